@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Configures and builds one build folder: scripts/build.sh [folder] [extra cmake options...]
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+dir="${1:-$here/build}"; shift || true
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  export CCACHE_BASEDIR="$here"
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+generator=()
+if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
+if [ ! -f "$dir/CMakeCache.txt" ]; then
+  cmake -S "$here" -B "$dir" "${generator[@]}" "${launcher[@]}" "$@"
+elif [ $# -gt 0 ]; then
+  cmake -S "$here" -B "$dir" "$@"
+fi
+cmake --build "$dir" -j "$(nproc)"

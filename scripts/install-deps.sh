@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Installs everything the build and the tests need from Debian's archive and fetches the
+# SQLCipher source into a cache folder outside the work tree. Idempotent.
+set -euo pipefail
+
+SUDO=""
+if [ "$(id -u)" != "0" ]; then SUDO="sudo"; fi
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cache="${NELVOTRIX_CACHE:-$HOME/.cache/nelvotrix}"
+
+src_list=/etc/apt/sources.list.d/nelvotrix-src.sources
+if [ ! -f "$src_list" ]; then
+  $SUDO tee "$src_list" >/dev/null <<'SRC'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: trixie
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SRC
+fi
+bpo_list=/etc/apt/sources.list.d/nelvotrix-backports.sources
+if [ ! -f "$bpo_list" ]; then
+  $SUDO tee "$bpo_list" >/dev/null <<'SRC'
+Types: deb
+URIs: http://deb.debian.org/debian
+Suites: bookworm-backports
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SRC
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends \
+  build-essential cmake ninja-build pkg-config dpkg-dev tcl \
+  juce-modules-source fst-dev libssl-dev \
+  libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libfreetype-dev libfontconfig-dev \
+  libasound2-dev libcurl4-openssl-dev \
+  libgtest-dev libgmock-dev libbenchmark-dev \
+  xvfb xauth x11-apps imagemagick valgrind clang libclang-rt-14-dev \
+  dpf-plugins-vst dragonfly-reverb-vst zynaddsubfx-vst libsqlite3-dev >/dev/null
+$SUDO apt-get install -y -qq -t bookworm-backports sqlcipher >/dev/null
+
+mkdir -p "$cache"
+if ! ls "$cache"/sqlcipher_*.orig.tar.* >/dev/null 2>&1; then
+  (cd "$cache" && apt-get source --download-only sqlcipher/trixie)
+fi
+echo "dependencies ready; SQLCipher source in $cache"
