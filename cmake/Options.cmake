@@ -22,3 +22,18 @@ function(nelvo_folder_library name folder)
     target_link_libraries(${name} INTERFACE ${ARGN})
   endif()
 endfunction()
+
+# The donation page of the product: its host and the maker's account there.
+set(NELVO_DONATION_HOST "donate.example.org" CACHE STRING "Host of the donation page")
+set(NELVO_DONATION_ACCOUNT "donations@example.org" CACHE STRING "Account identifier on the donation page")
+
+# The key setting of the presets file: the key identifier (the word of the key text), the fixed
+# values of the key derivation and the fallback key texts. Files written with one setting are
+# read only by builds with the same setting. Printable ASCII only, no quotes or backslashes.
+set(NELVO_DB_KEY_IDENTIFIER "QJX" CACHE STRING "Key identifier of the presets file")
+set(NELVO_DB_KEY_CASE_RULES "ULLU" CACHE STRING
+  "Key derivation case rules: U(pper)/L(ower) for even and odd positions, first run then second run")
+set(NELVO_DB_KEY_REPLACEMENT "o0" CACHE STRING
+  "Key derivation: the letter replaced in the second run, then its digit")
+set(NELVO_DB_KEY_SEPARATOR "#" CACHE STRING "Key derivation separator character")
+set(NELVO_DB_KEY_FALLBACKS "" CACHE STRING "Fallback key texts of the presets file (a CMake list)")

@@ -1,0 +1,77 @@
+#include "CBuildInfo.h"
+
+#include "SPluginInfo.h"
+
+#ifndef NELVO_BITS
+#error "NELVO_BITS must come from the build (nelvo_build_info)"
+#endif
+
+namespace
+{
+constexpr std::int32_t versionCode = 100010777;
+constexpr std::uint8_t buildByte = 11;
+constexpr std::uint8_t secondBuildByte = 6;
+constexpr const char* versionText = "1.0.1.777";
+constexpr const char* configurationText = "Release";
+constexpr int maxComputerNameLength = 127;
+
+juce::String bitnessText()
+{
+    return juce::String(NELVO_BITS);
+}
+} // namespace
+
+const juce::Time gBuildTime = MakeBuildTime(__DATE__, __TIME__);
+
+juce::Time MakeBuildTime(const char* dateText, const char* timeText)
+{
+    juce::StringArray items;
+    items.addTokens(juce::String(dateText), " \n\r\t", "\"");
+    items.addTokens(juce::String(timeText), ":", "");
+    items.removeEmptyStrings();
+
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    int month = 0;
+    for (int m = 0; m < 12; ++m)
+        if (items[0].equalsIgnoreCase(months[m]))
+        {
+            month = m;
+            break;
+        }
+
+    const auto number = [&items](int index) { return items[index].getIntValue(); };
+    return juce::Time(number(2), month, number(1), number(3), number(4), number(5), 0, true);
+}
+
+char CBuildInfo::ReleaseLetter(int releaseType)
+{
+    switch (releaseType)
+    {
+        case Internal: return 'I';
+        case Alpha: return 'A';
+        case Beta: return 'B';
+        case Demo: return 'D';
+        case Release: return 'R';
+        default: return 'U';
+    }
+}
+
+CBuildInfo::CBuildInfo()
+    : releaseType(Release),
+      buildTime(gBuildTime),
+      bitness(bitnessText()),
+      configuration(configurationText),
+      computerName(juce::SystemStats::getComputerName().substring(0, maxComputerNameLength)),
+      userName(juce::SystemStats::getLogonName()),
+      userRegion(juce::SystemStats::getUserRegion()),
+      versionCode(::versionCode),
+      buildByte(::buildByte),
+      secondBuildByte(::secondBuildByte)
+{
+    const auto& plugin = GetPluginInfo();
+    versionTexts.fullVersionName = plugin.productName + "-QZ-" + bitness + "-" + juce::String::charToString(ReleaseLetter(releaseType))
+                                   + "-" + configuration + "-" + juce::String(buildByte) + "-" + versionText;
+    versionTexts.rights = "Copyright (c) " + plugin.companyName + ". All rights reserved.";
+    versionTexts.version = versionText;
+}
