@@ -1,0 +1,99 @@
+#pragma once
+
+#include "DbError.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+namespace Nelvo
+{
+
+// The connection to one encrypted presets file: open with a derived key and fallback keys,
+// PRAGMA wrappers, transactions, close. Every operation returns false on failure and fills the
+// DbError it is given; nothing throws and nothing is logged here. Message thread only.
+class Db
+{
+public:
+    explicit Db(std::string path);
+    // Closes a connection that is still open without calling FinalizeAllStatements (a derived
+    // class has closed it before, as its statements are gone by now).
+    virtual ~Db();
+    Db(const Db&) = delete;
+    Db& operator=(const Db&) = delete;
+
+    // Finalizes every statement the derived class keeps, so that the connection can close.
+    virtual void FinalizeAllStatements() = 0;
+
+    // True when the attributes of Path can be read (a file or a folder).
+    bool Exists() const;
+
+    // Renames the closed database file, and its "-journal", "-wal" and "-shm" files, to the first
+    // free name stem + "_(n)" + extension (name replaces the stem when not empty). Never
+    // replaces an existing file. The new path goes to newPath when one is given.
+    bool RenameToBackup(std::string* newPath = nullptr, std::string_view name = {});
+
+    // Opens Path (creating it when missing), keys it with the key derived from keyText and checks
+    // the key. When the key does not fit, each fallback key text is tried; one that fits is
+    // re-keyed to the primary key. The fallback texts are wiped and the list emptied. Call only
+    // while nothing is open. A key that does not fit fails with SQLITE_NOTADB (26).
+    bool Open(std::string_view keyText, std::vector<std::string>&& fallbackKeyTexts, DbError& error);
+
+    // The database key (a passphrase) derived from a key text: the word before the first at sign
+    // takes part through its lower-case ASCII letters, see DbKeySetting.
+    static std::string DeriveKey(std::string_view keyText);
+
+    bool GetForeignKeys(bool& enforced, bool& supported, DbError& error);
+    bool EnableForeignKeys(DbError& error);
+    bool SetDeferForeignKeys(bool on, DbError& error);
+    bool GetUserVersion(std::int64_t& version, DbError& error);
+    bool SetUserVersion(std::uint64_t version, DbError& error);
+    bool GetApplicationId(std::int32_t& applicationId, DbError& error);
+    // Writes the application ID made of the letters "NELV" (least significant byte first).
+    bool SetApplicationId(DbError& error);
+
+    // Finalizes all statements and closes the connection; Handle is null afterwards even when
+    // the close fails. True with nothing open.
+    bool Close(DbError& error);
+
+    // Runs one SQL text (sqlite3_exec). With nothing open it succeeds without action.
+    bool Execute(const char* sql, DbError& error);
+    bool BeginTransaction(DbError& error);
+    bool CommitTransaction(DbError& error);
+    bool RollbackTransaction(DbError& error);
+
+    // The connection's last inserted row ID, 0 with nothing open.
+    std::int64_t GetLastInsertRowId() const;
+
+    // Ends every operation: empties error, then returns true when result equals expected and a
+    // connection is open (or force is set); otherwise fills error (Message: customMessage when
+    // given, else the connection's message) and returns false. Without a connection and without
+    // force it fails with code 2.
+    bool endDbFunction(int result, DbError& error, const char* customMessage = nullptr,
+                       int expected = 0, bool force = false);
+
+    // The value of "NELV" as the application ID.
+    static std::int32_t NelvApplicationId();
+
+    // The database file's path (UTF-8) and the connection, null while nothing is open.
+    const std::string Path;
+    sqlite3* Handle = nullptr;
+
+protected:
+    // The busy time-out of every connection: another instance of the same wrapper may hold the
+    // shared presets file for a moment.
+    static constexpr int busyTimeoutMs = 2000;
+
+private:
+    bool RunPragmaReader(const char* sql, std::int64_t& value, bool& gotRow, DbError& error);
+    bool RunPragmaWriter(const std::string& sql, DbError& error);
+    bool FailOpen(int code, const char* message, DbError& error);
+    int OpenConnection();
+    void CloseConnection();
+    static void DeriveKeyInto(std::string_view keyText, std::string& key);
+};
+
+} // namespace Nelvo

@@ -1,0 +1,193 @@
+// Opening and keying the presets file.
+
+#include "Db.h"
+
+#include "DbKeySetting.h"
+
+#include <sqlite3.h>
+
+#include <cctype>
+#include <limits>
+#include <string.h>
+
+namespace Nelvo
+{
+
+namespace
+{
+
+// Key material never outlives its use: overwrite it before the memory goes back.
+void Wipe(std::string& text)
+{
+    if (!text.empty())
+        explicit_bzero(text.data(), text.size());
+    text.clear();
+}
+
+struct KeyWiper
+{
+    std::string& primary;
+    std::string& candidate;
+    std::vector<std::string>& fallbacks;
+
+    ~KeyWiper()
+    {
+        Wipe(primary);
+        Wipe(candidate);
+        for (std::string& fallback : fallbacks)
+            Wipe(fallback);
+        fallbacks.clear();
+    }
+};
+
+char ApplyCase(char letter, char rule)
+{
+    return rule == 'U' ? static_cast<char>(letter - 'a' + 'A') : letter;
+}
+
+int KeyConnection(sqlite3* handle, const std::string& key)
+{
+    if (key.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return SQLITE_TOOBIG;
+    return sqlite3_key_v2(handle, "main", key.data(), static_cast<int>(key.size()));
+}
+
+// A key that does not fit makes the first read of the file fail with SQLITE_NOTADB.
+int CheckKey(sqlite3* handle)
+{
+    return sqlite3_exec(handle, "SELECT Count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+}
+
+} // namespace
+
+void Db::DeriveKeyInto(std::string_view keyText, std::string& key)
+{
+    Wipe(key);
+    const std::size_t at = keyText.find('@');
+    if (keyText.empty() || at == std::string_view::npos)
+    {
+        key.reserve(keyText.size());
+        key.append(keyText);
+        return;
+    }
+    const std::string_view word = keyText.substr(0, at);
+    const std::string_view tail = keyText.substr(at);
+    std::size_t letters = 0;
+    for (char c : word)
+        if (c >= 'a' && c <= 'z')
+            ++letters;
+    // Reserved once, so that no copy of the key is left behind by a reallocation.
+    key.reserve(2 * letters + tail.size() + 1);
+
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if (word[i] >= 'a' && word[i] <= 'z')
+            key += ApplyCase(word[i], i % 2 == 0 ? DbKeySetting::FirstRunEvenCase()
+                                                 : DbKeySetting::FirstRunOddCase());
+    key.append(tail);
+    key += DbKeySetting::Separator();
+    for (std::size_t i = word.size(); i-- > 0;)
+    {
+        if (word[i] < 'a' || word[i] > 'z')
+            continue;
+        char c = ApplyCase(word[i], i % 2 == 0 ? DbKeySetting::SecondRunEvenCase()
+                                               : DbKeySetting::SecondRunOddCase());
+        if (c == DbKeySetting::ReplacedLetter())
+            c = DbKeySetting::ReplacementDigit();
+        key += c;
+    }
+}
+
+std::string Db::DeriveKey(std::string_view keyText)
+{
+    std::string key;
+    DeriveKeyInto(keyText, key);
+    return key;
+}
+
+int Db::OpenConnection()
+{
+    const int result = sqlite3_open_v2(Path.c_str(), &Handle,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (result == SQLITE_OK)
+        sqlite3_busy_timeout(Handle, busyTimeoutMs);
+    return result;
+}
+
+void Db::CloseConnection()
+{
+    if (Handle != nullptr)
+    {
+        FinalizeAllStatements();
+        sqlite3_close_v2(Handle);
+        Handle = nullptr;
+    }
+}
+
+bool Db::FailOpen(int code, const char* message, DbError& error)
+{
+    CloseConnection();
+    return endDbFunction(code, error, message, SQLITE_OK, true);
+}
+
+bool Db::Open(std::string_view keyText, std::vector<std::string>&& fallbackKeyTexts, DbError& error)
+{
+    std::string primary;
+    std::string candidate;
+    const KeyWiper wiper{primary, candidate, fallbackKeyTexts};
+
+    error = DbError{};
+    if (Handle != nullptr)
+        return endDbFunction(SQLITE_MISUSE, error, "The database is open already.");
+
+    int result = OpenConnection();
+    if (result != SQLITE_OK)
+        return FailOpen(result, "The database file could not be opened.", error);
+
+    // Decrypted pages must never reach a temporary file on disk.
+    if (sqlite3_compileoption_used("TEMP_STORE=3") == 0)
+        return FailOpen(SQLITE_ERROR, "The database library keeps temporary data on disk.", error);
+
+    DeriveKeyInto(keyText, primary);
+    if (primary.empty())
+        return FailOpen(SQLITE_ERROR, "The database key is empty.", error);
+
+    result = KeyConnection(Handle, primary);
+    if (result != SQLITE_OK)
+        return FailOpen(result, "The database could not be keyed.", error);
+
+    result = CheckKey(Handle);
+    if (result != SQLITE_OK)
+    {
+        for (const std::string& fallback : fallbackKeyTexts)
+        {
+            DeriveKeyInto(fallback, candidate);
+            if (candidate.empty())
+                continue;
+            // Every attempt starts from a fresh connection, so that nothing of the key tried
+            // before stays with it.
+            CloseConnection();
+            const int reopened = OpenConnection();
+            if (reopened != SQLITE_OK)
+                return FailOpen(reopened, "The database file could not be opened again.", error);
+            if (KeyConnection(Handle, candidate) != SQLITE_OK)
+                continue;
+            // Re-key only a file that this key really reads, then read it with the new key.
+            result = CheckKey(Handle);
+            if (result != SQLITE_OK)
+                continue;
+            if (sqlite3_rekey_v2(Handle, "main", primary.data(), static_cast<int>(primary.size()))
+                != SQLITE_OK)
+                continue;
+            result = CheckKey(Handle);
+            if (result == SQLITE_OK)
+                break;
+        }
+    }
+    if (result != SQLITE_OK)
+        return FailOpen(result, "The database key does not fit the database file.", error);
+
+    sqlite3_extended_result_codes(Handle, 1);
+    return true;
+}
+
+} // namespace Nelvo

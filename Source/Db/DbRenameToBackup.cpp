@@ -1,0 +1,107 @@
+// Setting a database file aside under a backup name.
+
+#include "Db.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Nelvo
+{
+
+namespace
+{
+
+// The files that belong to a database file and must move with it: a hot journal left beside
+// the old name would be rolled back into whatever file takes that name next.
+constexpr const char* companionSuffixes[] = {"-journal", "-wal", "-shm"};
+
+// 1 when path exists, 0 when it does not, -1 when that cannot be told.
+int PathExists(const std::string& path)
+{
+    struct stat attributes {};
+    if (::lstat(path.c_str(), &attributes) == 0)
+        return 1;
+    return errno == ENOENT ? 0 : -1;
+}
+
+// Renames without ever replacing an existing target; 0 or the errno of the failure.
+int RenameNoReplace(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    int failure = errno;
+    if (failure == EINVAL || failure == ENOSYS)
+    {
+        // A file system without no-replace renames: a hard link fails on an existing target too.
+        if (::link(from.c_str(), to.c_str()) != 0)
+            return errno;
+        if (::unlink(from.c_str()) != 0)
+        {
+            failure = errno;
+            ::unlink(to.c_str());
+            return failure;
+        }
+        return 0;
+    }
+    return failure;
+}
+
+} // namespace
+
+bool Db::RenameToBackup(std::string* newPath, std::string_view name)
+{
+    const std::filesystem::path path(Path);
+    const std::filesystem::path folder = path.parent_path();
+    const std::string stem = name.empty() ? path.stem().string() : std::string(name);
+    const std::string extension = path.extension().string();
+
+    for (unsigned long n = 1; n != 0; ++n)
+    {
+        const std::string candidate =
+            (folder / (stem + "_(" + std::to_string(n) + ")" + extension)).string();
+
+        bool taken = false;
+        for (const std::string& probe : {candidate, candidate + companionSuffixes[0],
+                                         candidate + companionSuffixes[1], candidate + companionSuffixes[2]})
+        {
+            const int exists = PathExists(probe);
+            if (exists < 0)
+                return false;
+            taken = taken || exists == 1;
+        }
+        if (taken)
+            continue;
+
+        const int failure = RenameNoReplace(Path, candidate);
+        if (failure == EEXIST)
+            continue; // taken meanwhile
+        if (failure != 0)
+            return false;
+
+        std::vector<const char*> moved;
+        for (const char* suffix : companionSuffixes)
+        {
+            if (PathExists(Path + suffix) != 1)
+                continue;
+            if (RenameNoReplace(Path + suffix, candidate + suffix) != 0)
+            {
+                // Put everything back rather than leave the file apart from its journal.
+                for (const char* back : moved)
+                    RenameNoReplace(candidate + back, Path + back);
+                RenameNoReplace(candidate, Path);
+                return false;
+            }
+            moved.push_back(suffix);
+        }
+        if (newPath != nullptr)
+            *newPath = candidate;
+        return true;
+    }
+    return false;
+}
+
+} // namespace Nelvo

@@ -1,0 +1,70 @@
+#include "DbSqlFragments.h"
+
+void AppendSetColumn(std::string_view column, const DbParameter& value,
+                     std::vector<DbParameter>& parameters, std::string& sql)
+{
+    if (!parameters.empty())
+        sql += ",";
+    parameters.push_back(value);
+    sql.append(column);
+    sql += "=?" + std::to_string(parameters.size());
+}
+
+bool AppendIdParameters(const std::set<long long>& ids, std::vector<DbParameter>& parameters,
+                        std::string& sql, bool zeroIsNull)
+{
+    if (ids.empty())
+        return false;
+    bool first = true;
+    for (long long id : ids)
+    {
+        if (zeroIsNull && id == 0)
+            continue;
+        if (!first)
+            sql += ",";
+        first = false;
+        parameters.push_back(DbParameter::FromInt64(id));
+        sql += "?" + std::to_string(parameters.size());
+    }
+    return true;
+}
+
+bool AppendIdCondition(std::string_view column, const std::set<long long>& ids,
+                       std::vector<DbParameter>& parameters, std::string& sql, bool zeroIsNull)
+{
+    if (ids.empty())
+        return false;
+    const bool zeroMeansNull = zeroIsNull && ids.count(0) != 0;
+    if (ids.size() == 1)
+    {
+        sql += " ";
+        sql.append(column);
+        if (zeroMeansNull)
+        {
+            sql += " IS NULL";
+        }
+        else
+        {
+            parameters.push_back(DbParameter::FromInt64(*ids.begin()));
+            sql += " =?" + std::to_string(parameters.size());
+        }
+        return true;
+    }
+    if (zeroMeansNull)
+    {
+        sql += " (";
+        sql.append(column);
+        sql += " IS NULL OR ";
+        sql.append(column);
+        sql += " IN(";
+        AppendIdParameters(ids, parameters, sql, true);
+        sql += "))";
+        return true;
+    }
+    sql += " ";
+    sql.append(column);
+    sql += " IN(";
+    AppendIdParameters(ids, parameters, sql, false);
+    sql += ")";
+    return true;
+}

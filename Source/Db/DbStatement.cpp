@@ -1,0 +1,45 @@
+#include "DbStatement.h"
+
+#include <sqlite3.h>
+
+DbStatement::~DbStatement()
+{
+    Finalize();
+}
+
+DbStatement::DbStatement(DbStatement&& other) noexcept : statement(other.statement)
+{
+    other.statement = nullptr;
+}
+
+DbStatement& DbStatement::operator=(DbStatement&& other) noexcept
+{
+    if (this != &other)
+    {
+        Finalize();
+        statement = other.statement;
+        other.statement = nullptr;
+    }
+    return *this;
+}
+
+sqlite3_stmt** DbStatement::Receive()
+{
+    Finalize();
+    return &statement;
+}
+
+void DbStatement::Reset()
+{
+    if (statement != nullptr)
+        sqlite3_reset(statement);
+}
+
+void DbStatement::Finalize()
+{
+    if (statement != nullptr)
+    {
+        sqlite3_finalize(statement);
+        statement = nullptr;
+    }
+}

@@ -1,0 +1,68 @@
+// The presets database object and its statement cache.
+
+#include "NelvoDb.h"
+
+#include <sqlite3.h>
+
+#include <limits>
+
+namespace Nelvo
+{
+
+NelvoDb::NelvoDb(std::string path) : Db(std::move(path)) {}
+
+NelvoDb::~NelvoDb()
+{
+    // Closed here, while FinalizeAllStatements is still this class's own.
+    DbError ignored;
+    Close(ignored);
+}
+
+void NelvoDb::FinalizeAllStatements()
+{
+    for (DbStatement& slot : Slots)
+        slot.Finalize();
+}
+
+DbStatementHandle NelvoDb::GetStatement(DbStatement& slot, std::string_view sql,
+                                        std::string_view name, unsigned slotNumber, DbError& error)
+{
+    error = DbError{};
+    if (Handle == nullptr)
+    {
+        error.Code = SQLITE_INTERNAL;
+        error.CodeText = "unknown error";
+        error.Message = "Db not opened when trying to use ";
+        if (!name.empty())
+            error.Message += "Function '" + std::string(name);
+        else
+            error.Message += "DbStatement with index '" + std::to_string(slotNumber);
+        error.Message += "'.";
+        return {};
+    }
+    if (slot.Get() != nullptr)
+    {
+        slot.Reset();
+        return DbStatementHandle(&slot);
+    }
+    if (sql.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+    {
+        endDbFunction(SQLITE_TOOBIG, error);
+        return {};
+    }
+    const int result = sqlite3_prepare_v2(Handle, sql.data(), static_cast<int>(sql.size()),
+                                          slot.Receive(), nullptr);
+    if (result != SQLITE_OK)
+    {
+        endDbFunction(result, error);
+        return {};
+    }
+    if (slot.Get() == nullptr)
+    {
+        endDbFunction(SQLITE_INTERNAL, error, "The statement text holds no statement.");
+        return {};
+    }
+    return DbStatementHandle(&slot);
+}
+
+} // namespace Nelvo

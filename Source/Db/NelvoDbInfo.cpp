@@ -1,0 +1,70 @@
+// The Info rows of the presets file.
+
+#include "NelvoDb.h"
+
+#include "DbInfoKey.h"
+
+#include <sqlite3.h>
+
+namespace Nelvo
+{
+
+bool NelvoDb::InsertInfo(std::uint8_t infoId, std::string_view value, DbError& error)
+{
+    const std::string_view key = GetInfoKeyText(infoId);
+    if (key.empty())
+    {
+        error = DbError{};
+        error.Code = SQLITE_ERROR;
+        error.CodeText = sqlite3_errstr(SQLITE_ERROR);
+        error.Message = "Unknown info ID " + std::to_string(infoId) + ".";
+        return false;
+    }
+    const auto statement = GetStatement(Slots[SlotInsertInfo],
+                                        "INSERT INTO Info(Key,Value)VALUES(?1,?2);", {},
+                                        SlotInsertInfo, error);
+    if (statement == nullptr)
+        return false;
+    const int bound = BindParameters(statement, {DbParameter::FromText(key), DbParameter::FromText(value)});
+    if (bound != SQLITE_OK)
+        return endDbFunction(bound, error);
+    return endDbFunction(sqlite3_step(statement), error, nullptr, SQLITE_DONE);
+}
+
+bool NelvoDb::SelectVSTUID(std::string& vstUid, DbError& error)
+{
+    const auto statement = GetStatement(Slots[SlotSelectVSTUID], "SELECT Value FROM Info WHERE Key=?1",
+                                        {}, SlotSelectVSTUID, error);
+    if (statement == nullptr)
+        return false;
+    const int bound = BindParameters(statement, {DbParameter::FromText(GetInfoKeyText(InfoVSTUID))});
+    if (bound != SQLITE_OK)
+        return endDbFunction(bound, error);
+    int result;
+    while ((result = sqlite3_step(statement)) == SQLITE_ROW)
+    {
+        // The raw ID may hold any byte, a zero byte included: take the stored length.
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        vstUid.assign(text != nullptr ? text : "",
+                      text != nullptr ? static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)) : 0);
+    }
+    return endDbFunction(result, error, nullptr, SQLITE_DONE);
+}
+
+bool NelvoDb::InsertVSTUIDAsIntAndAsAscii(std::string_view vstUidAsInt, std::string_view vstUidAsAscii,
+                                          DbError& error)
+{
+    if (!InsertInfo(InfoVSTUIDAsInt, vstUidAsInt, error))
+    {
+        error.Context = "Failed to insert 'VSTUID_AsInt' into table 'Info'";
+        return false;
+    }
+    if (!InsertInfo(InfoVSTUIDAsAscii, vstUidAsAscii, error))
+    {
+        error.Context = "Failed to insert 'VSTUID_AsAscii' into table 'Info'";
+        return false;
+    }
+    return true;
+}
+
+} // namespace Nelvo
