@@ -1,0 +1,68 @@
+#pragma once
+
+#include "GlobalSettings.h"
+
+#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+// The settings of one plug-in instance: the local settings file of its wrapper (last-used folders,
+// the preset picker's filter heights and the "Id" of the wrapped plug-in), the default folder for
+// file dialogs and the global settings. A user of a key checks that localKeys holds its index and
+// that localSettings exists; otherwise it reads the default and writes nothing.
+class CSettings
+{
+public:
+    // Indexes into localKeys.
+    enum LocalKey : std::size_t
+    {
+        LRUBD = 0, // last bank folder, relative to defaultFolder
+        LRUPD = 1, // last preset folder, relative to defaultFolder
+        PPMPW = 2, // unused
+        PPLPW = 3, // unused
+        PPRPW = 4, // unused
+        FTGH = 5,  // picker filter heights in pixels
+        FTPH = 6,
+        FRPH = 7,
+        FSPH = 8,
+        FBAPH = 9
+    };
+
+    CSettings();
+    // Deletes the local settings file object, which saves pending changes.
+    ~CSettings();
+
+    CSettings(const CSettings&) = delete;
+    CSettings& operator=(const CSettings&) = delete;
+
+    // Opens the local settings file (replacing any earlier one) and tells whether it belongs to the
+    // wrapped plug-in of that descriptive name. A file that cannot be read gives false; a file
+    // without "Id", or no file yet, is given the name (saved one second later) and gives true.
+    bool OpenLocalSettings(const juce::File& path, const juce::String& descriptiveName);
+
+    // The folder for a bank (bankFlag 1) or preset (bankFlag 0) file dialog: the requested folder
+    // (a stored value, relative to defaultFolder) when it exists and is not the default folder,
+    // else the last folder of the other kind, else the default folder; a fall-back is stored
+    // under the own key.
+    void GetLRUDirectory(juce::File& result, const juce::String& requested, int bankFlag);
+
+    // Loads the global settings once, setting the attempted, failed and older flags.
+    bool LoadGlobalSettings();
+
+    std::vector<juce::Identifier> localKeys;
+    juce::Identifier idKey;
+    std::unique_ptr<juce::PropertiesFile> localSettings;
+    juce::File defaultFolder; // the wrapped plug-in's folder; none without one
+    Nelvo::GlobalSettings globalSettings;
+    bool globalSettingsLoadAttempted = false;
+    bool globalSettingsLoadFailed = false;
+    bool globalSettingsOlder = false;
+
+private:
+    juce::File Resolve(const juce::String& folderText) const;
+    juce::String ReadKey(std::size_t index) const;
+    void WriteKey(std::size_t index, const juce::String& value);
+};

@@ -1,0 +1,232 @@
+// The local settings file and the last-used folders of the file dialogs.
+
+#include "CSettings.h"
+#include "TempFolder.h"
+
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace
+{
+juce::PropertiesFile::Options FileOptions()
+{
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
+    options.millisecondsBeforeSaving = 0;
+    return options;
+}
+
+// Writes a properties file in the local settings form with the given values.
+void WriteSettings(const juce::File& file, const juce::StringPairArray& values)
+{
+    juce::PropertiesFile properties(file, FileOptions());
+
+    for (const auto& key : values.getAllKeys())
+        properties.setValue(key, values[key]);
+
+    ASSERT_TRUE(properties.save());
+}
+
+juce::StringPairArray ReadSettings(const juce::File& file)
+{
+    juce::PropertiesFile properties(file, FileOptions());
+    return properties.getAllProperties();
+}
+
+struct OpenCase
+{
+    const char* name;
+    std::optional<juce::StringPairArray> before; // none: no file; an empty array with corrupt: bytes
+    bool corrupt;
+    bool expected;
+    juce::StringPairArray after; // after the settings object is deleted
+};
+
+juce::StringPairArray Values(std::initializer_list<std::pair<const char*, const char*>> values)
+{
+    juce::StringPairArray array;
+
+    for (const auto& [k, v] : values)
+        array.set(k, v);
+
+    return array;
+}
+
+TEST(CSettings, OpenLocalSettingsTable)
+{
+    const OpenCase cases[] = {
+        { "no file yet", std::nullopt, false, true, Values({ { "Id", "Synth" } }) },
+        { "file without Id", Values({ { "FTGH", "120" } }), false, true, Values({ { "FTGH", "120" }, { "Id", "Synth" } }) },
+        { "file of this plug-in", Values({ { "Id", "Synth" }, { "LRUBD", "." } }), false, true,
+          Values({ { "Id", "Synth" }, { "LRUBD", "." } }) },
+        { "file of another plug-in", Values({ { "Id", "Other" } }), false, false, Values({ { "Id", "Other" } }) },
+        { "Id compared with case", Values({ { "Id", "SYNTH" } }), false, false, Values({ { "Id", "SYNTH" } }) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempFolder t;
+        const auto file = t / "data/SynthVo.vld";
+        file.getParentDirectory().createDirectory();
+
+        if (c.before)
+            WriteSettings(file, *c.before);
+
+        {
+            CSettings settings;
+            EXPECT_EQ(c.expected, settings.OpenLocalSettings(file, "Synth"));
+        }
+
+        EXPECT_EQ(c.after, ReadSettings(file));
+    }
+}
+
+TEST(CSettings, CorruptFileGivesFalse)
+{
+    TempFolder t;
+    const auto file = t / "SynthVo.vld";
+    ASSERT_TRUE(file.replaceWithText("this is not a properties file"));
+
+    CSettings settings;
+    EXPECT_FALSE(settings.OpenLocalSettings(file, "Synth"));
+    EXPECT_NE(nullptr, settings.localSettings);
+}
+
+TEST(CSettings, KeyTableAndStorageForm)
+{
+    CSettings settings;
+    const std::vector<juce::Identifier> keys { "LRUBD", "LRUPD", "PPMPW", "PPLPW", "PPRPW",
+                                               "FTGH",  "FTPH",  "FRPH",  "FSPH",  "FBAPH" };
+    EXPECT_EQ(keys, settings.localKeys);
+    EXPECT_EQ(juce::Identifier("Id"), settings.idKey);
+    EXPECT_EQ(nullptr, settings.localSettings);
+
+    // The file is JUCE's compressed binary form: "CPRP" first.
+    TempFolder t;
+    const auto file = t / "SynthVo.vld";
+    {
+        CSettings owner;
+        owner.OpenLocalSettings(file, "Synth");
+    }
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE(file.loadFileAsData(bytes));
+    ASSERT_GE(bytes.getSize(), 4u);
+    EXPECT_EQ((int) juce::ByteOrder::makeInt('C', 'P', 'R', 'P'), (int) juce::ByteOrder::littleEndianInt(bytes.getData()));
+}
+
+TEST(CSettings, FirstStartWritesTheIdOneSecondLater)
+{
+    auto* messageManager = juce::MessageManager::getInstance();
+    messageManager->setCurrentThreadAsMessageThread();
+
+    {
+        TempFolder t;
+        const auto file = t / "SynthVo.vld";
+        CSettings settings;
+        EXPECT_TRUE(settings.OpenLocalSettings(file, "Synth"));
+        EXPECT_FALSE(file.exists());
+
+        messageManager->runDispatchLoopUntil(400);
+        EXPECT_FALSE(file.exists());
+
+        for (int i = 0; i < 30 && ! file.exists(); ++i)
+            messageManager->runDispatchLoopUntil(100);
+
+        EXPECT_TRUE(file.existsAsFile());
+        EXPECT_EQ(Values({ { "Id", "Synth" } }), ReadSettings(file));
+    }
+
+    juce::MessageManager::deleteInstance();
+}
+
+struct LruCase
+{
+    const char* name;
+    int bankFlag;
+    const char* requested;
+    const char* lrubdBefore;
+    const char* lrupdBefore;
+    const char* expected; // relative to the root
+    const char* lrubdAfter;
+    const char* lrupdAfter;
+};
+
+TEST(CSettings, GetLRUDirectoryTable)
+{
+    const LruCase cases[] = {
+        { "stored bank folder exists", 1, "Banks", "Banks", "Presets", "plug/Banks", "Banks", "Presets" },
+        { "bank folder gone: last preset folder", 1, "Gone", "Gone", "Presets", "plug/Presets", "Presets", "Presets" },
+        { "bank folder gone, preset folder gone: default", 1, "Gone", "Gone", "Gone2", "plug", ".", "Gone2" },
+        { "bank folder gone, no preset folder: default", 1, "Gone", "Gone", "", "plug", ".", "" },
+        { "stored default folder: nothing stored", 1, ".", ".", "", "plug", ".", "" },
+        { "preset folder gone: last bank folder outside", 0, "Gone", "../other", "Gone", "other", "../other", "../other" },
+        { "preset folder is the default: falls back to the bank folder", 0, ".", "Banks", ".", "plug/Banks", "Banks", "Banks" },
+        { "other folder is the default: default", 1, "Gone", "Gone", ".", "plug", ".", "." },
+        { "absolute stored folder", 1, "{T}/other", "{T}/other", "", "other", "{T}/other", "" },
+        { "empty request: default, nothing stored", 0, "", "", "", "plug", "", "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempFolder t;
+        const auto root = t.Root().getFullPathName();
+        const auto expand = [&root](const char* text) { return juce::String(text).replace("{T}", root); };
+
+        for (const auto* folder : { "plug/Banks", "plug/Presets", "other" })
+            ASSERT_TRUE((t / folder).createDirectory().wasOk());
+
+        CSettings settings;
+        settings.defaultFolder = t / "plug";
+        settings.OpenLocalSettings(t / "SynthVo.vld", "Synth");
+        auto& properties = *settings.localSettings;
+
+        if (*c.lrubdBefore)
+            properties.setValue("LRUBD", expand(c.lrubdBefore));
+
+        if (*c.lrupdBefore)
+            properties.setValue("LRUPD", expand(c.lrupdBefore));
+
+        juce::File result;
+        settings.GetLRUDirectory(result, expand(c.requested), c.bankFlag);
+
+        EXPECT_EQ((t / c.expected).getFullPathName(), result.getFullPathName());
+        EXPECT_EQ(expand(c.lrubdAfter), properties.getValue("LRUBD"));
+        EXPECT_EQ(expand(c.lrupdAfter), properties.getValue("LRUPD"));
+    }
+}
+
+TEST(CSettings, GetLRUDirectoryWithoutFileOrWrappedPlugin)
+{
+    TempFolder t;
+    ASSERT_TRUE((t / "plug/Banks").createDirectory().wasOk());
+
+    CSettings settings;
+    settings.defaultFolder = t / "plug";
+    juce::File result;
+    settings.GetLRUDirectory(result, "Gone", 1);
+    EXPECT_EQ(t / "plug", result);
+    settings.GetLRUDirectory(result, "Banks", 1);
+    EXPECT_EQ(t / "plug/Banks", result);
+
+    CSettings nothingWrapped;
+    nothingWrapped.GetLRUDirectory(result, "Banks", 0);
+    EXPECT_EQ(juce::File(), result);
+}
+
+TEST(CSettings, GlobalSettingsLoadFailsWithoutAFile)
+{
+    CSettings settings;
+    EXPECT_FALSE(settings.LoadGlobalSettings());
+    EXPECT_TRUE(settings.globalSettingsLoadAttempted);
+    EXPECT_TRUE(settings.globalSettingsLoadFailed);
+    EXPECT_FALSE(settings.globalSettingsOlder);
+    EXPECT_FALSE(settings.globalSettings.data.LogToFile);
+    EXPECT_TRUE(settings.globalSettings.data.UseSubDirs);
+    EXPECT_EQ("Nelvotrix", settings.globalSettings.expectedId);
+}
+} // namespace
