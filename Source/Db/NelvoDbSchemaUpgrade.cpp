@@ -1,0 +1,115 @@
+// Bringing a presets file of an older schema version to the current one, step by step.
+
+#include "NelvoDb.h"
+
+#include "NelvoDbUpgradeStep.h"
+
+#include <sqlite3.h>
+
+namespace Nelvo
+{
+
+namespace
+{
+
+// Runs the statements and operations of one step inside its open transaction. Stops at the
+// first failure, with error's Context set.
+bool RunStepActions(NelvoDb& db, const NelvoDbUpgradeStep& step, std::string_view userName,
+                    std::string_view machineName, std::string_view regionCode,
+                    std::string_view vstUidAsInt, std::string_view vstUidAsAscii, DbError& error)
+{
+    for (const NelvoDbUpgradeStep::Action& action : step.Actions)
+    {
+        switch (action.What)
+        {
+            case NelvoDbUpgradeStep::Action::Kind::Execute:
+                if (!db.Execute(action.Sql.c_str(), error))
+                {
+                    error.Context = action.Context;
+                    return false;
+                }
+                break;
+
+            case NelvoDbUpgradeStep::Action::Kind::InsertFirstUser:
+                if (!db.InsertFirstUser(userName, machineName, regionCode, error))
+                    return false;
+                // Every existing row is attributed to user 1 by the statements that follow.
+                if (db.CurrentUser.ID != 1)
+                {
+                    error = DbError{};
+                    error.Code = SQLITE_ERROR;
+                    error.CodeText = sqlite3_errstr(SQLITE_ERROR);
+                    error.Context = "First user inserted into table 'Users' didn't get the "
+                                    "expected ID '1', instead it got '" +
+                                    std::to_string(db.GetLastInsertRowId()) + "'.";
+                    return false;
+                }
+                break;
+
+            case NelvoDbUpgradeStep::Action::Kind::InsertVSTUIDInfo:
+                if (!db.InsertVSTUIDAsIntAndAsAscii(vstUidAsInt, vstUidAsAscii, error))
+                    return false;
+                break;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool NelvoDb::UpdateToCurrentDbVersion(std::string_view userName, std::string_view machineName,
+                                       std::string_view regionCode, std::string_view vstUidAsInt,
+                                       std::string_view vstUidAsAscii, DbError& error,
+                                       DbError& commitError)
+{
+    error = DbError{};
+    commitError = DbError{};
+
+    std::int64_t version = 0;
+    if (!GetUserVersion(version, error))
+    {
+        error.Context = "Failed to retrieve user version";
+        return false;
+    }
+
+    for (std::int64_t next = version + 1; next <= currentDbVersion; ++next)
+    {
+        if (next < 2)
+            continue;
+        const NelvoDbUpgradeStep step = NelvoDbUpgradeStep::ForVersion(static_cast<int>(next));
+        const std::string versionText = std::to_string(next);
+
+        if (!BeginTransaction(error))
+        {
+            error.Context = "Failed to begin transaction for updating to DB version '" +
+                            versionText + "'";
+            return false;
+        }
+
+        // SQLite switches the deferral off at the end of every transaction, so it is switched
+        // on inside this one.
+        bool ok = !step.DefersForeignKeys || SetDeferForeignKeys(true, error);
+
+        // A rolled-back first user is not the current user.
+        const CDbUser userBefore = CurrentUser;
+        if (ok)
+            ok = RunStepActions(*this, step, userName, machineName, regionCode, vstUidAsInt,
+                                vstUidAsAscii, error);
+        if (ok && !SetUserVersion(static_cast<std::uint64_t>(next), error))
+        {
+            error.Context = "Failed to set DB version to '" + versionText +
+                            "' after updating the DB to this version";
+            ok = false;
+        }
+        if (ok && CommitTransaction(commitError))
+            continue;
+
+        DbError ignored;
+        RollbackTransaction(ignored);
+        CurrentUser = userBefore;
+        return false;
+    }
+    return true;
+}
+
+} // namespace Nelvo
