@@ -2,6 +2,7 @@
 
 #include "ElfFiles.h"
 #include "FilesUsed.h"
+#include "FixturePaths.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,9 @@ TEST(DllBitness, RealLibrariesOfThisBuild)
 {
     const int own = sizeof(void*) == 8 ? FilesUsed::Bitness64 : FilesUsed::Bitness32;
     EXPECT_EQ(own, FilesUsed::GetDllBitness(FilesUsed::GetOwnModuleFile()));
+
+    for (const auto& variant : nelvo::fixture_paths::kAll)
+        EXPECT_EQ(own, FilesUsed::GetDllBitness(juce::File(variant.path))) << variant.name;
 
     const juce::File plugin(NELVO_TEST_BINARY_DIR "/Nelvotrix-" + juce::String(sizeof(void*) == 8 ? 64 : 32) + "-R.so");
 

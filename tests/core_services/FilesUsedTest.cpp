@@ -6,6 +6,7 @@
 #include "CapturingLogger.h"
 #include "ElfFiles.h"
 #include "FilesUsed.h"
+#include "FixturePaths.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ enum class Kind
     Text,     // a few bytes of text
     ElfOwn,   // hand-made ELF header of this build's class
     ElfOther, // hand-made ELF header of the other class
-    RealOwn,  // a copy of a real library/program of this build
+    RealOwn,  // a copy of the fixture plug-in, a real library of this build
     Tiny,     // "MZ" and nothing else: neither ELF nor PE
     Dir
 };
@@ -91,7 +92,9 @@ void Make(const TempFolder& t, const Item& item)
             ASSERT_TRUE(file.replaceWithData(header.getData(), header.getSize()));
             break;
         }
-        case Kind::RealOwn: ASSERT_TRUE(FilesUsed::GetOwnModuleFile().copyFileTo(file)); break;
+        case Kind::RealOwn:
+            ASSERT_TRUE(juce::File(nelvo::fixture_paths::fixture_effect_params).copyFileTo(file));
+            break;
         case Kind::Tiny: ASSERT_TRUE(file.replaceWithText("MZ")); break;
         case Kind::Dir: break;
     }
