@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AdditionalPresetInfo.h"
 #include "CDbAuthor.h"
 #include "CDbAuthorForPreset.h"
 #include "CDbBank.h"
@@ -19,11 +20,14 @@
 #include "SRating.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Nelvo
@@ -111,7 +115,123 @@ public:
 
     // ---- Preset operations ---------------------------------------------------------------
 
+    // Stores one preset (rating 0). data (size bytes, the stored preset data) is bound without a
+    // copy. newId becomes 0 first and the new row's ID on success.
+    bool InsertPreset(std::string_view name, std::int64_t hash, const std::uint8_t* data,
+                      std::int32_t size, DbError& error, std::int64_t importedBy,
+                      std::int64_t importedAt, long long* newId = nullptr);
+    // Lists a preset in a bank at position, or with atFirstFreePosition at the bank's smallest
+    // free position from 0 (position is then not used).
+    bool InsertBankPreset(std::int64_t bankId, std::int64_t position, std::int64_t presetId,
+                          bool atFirstFreePosition, DbError& error);
+    bool InsertPresetAuthor(std::int64_t presetId, std::int64_t authorId, DbError& error);
+    bool DeletePresetAuthor(std::int64_t presetId, std::int64_t authorId, DbError& error);
+    bool InsertPresetTag(std::int64_t presetId, std::int64_t tagId, DbError& error);
+    bool DeletePresetTag(std::int64_t presetId, std::int64_t tagId, DbError& error);
+    // One author (tag) for many presets in one transaction; presets that had it already go into
+    // alreadyAssigned (emptied first) and count as success. An empty set is refused.
+    bool InsertPresetsAuthor(const std::set<long long>& presetIds, std::int64_t authorId,
+                             DbError& error, std::set<long long>* alreadyAssigned = nullptr);
+    bool InsertPresetsTag(const std::set<long long>& presetIds, std::int64_t tagId, DbError& error,
+                          std::set<long long>* alreadyAssigned = nullptr);
+    // Many tags for one preset, without a transaction of its own; tags it has already count as
+    // success. An empty tag list is refused.
+    bool InsertPresetTags(const std::pair<const long long, std::vector<long long>>& presetTags,
+                          DbError& error);
+    // The whole map (a PresetTagsMap) in one transaction; elements with an empty tag list are
+    // skipped.
+    bool InsertPresetsTags(const std::map<long long, std::vector<long long>>& presetsTags, DbError& error);
+
+    // Deletes presets with their author and tag links in one transaction. IDs below 1 are
+    // refused (0 is the ID of rows that are no stored preset). A preset that a bank still lists
+    // is not deleted: the foreign key fails and nothing is deleted.
+    bool DeletePresets(const std::set<long long>& presetIds, DbError& error);
+    // Deletes a bank and its positions in one transaction; the presets stay. IDs below 1 are
+    // refused.
+    bool DeleteBank(std::int64_t bankId, DbError& error);
+    // Deletes a bank, its positions and those of its presets that no other bank lists, with
+    // their links, in one transaction. IDs below 1 are refused.
+    bool DeleteBankWithPresets(std::int64_t bankId, DbError& error);
+    // Deletes from table ("PresetAuthors", "PresetTags" or "Presets") the rows of the presets
+    // presetIds, or, for an empty set, of the presets that bank bankId lists and no other bank
+    // lists; the set {0} means every row. Runs inside the callers' transactions.
+    bool DeletePresetsFrom(std::int64_t bankId, const std::set<long long>& presetIds,
+                           const char* table, const char* statementName, DbError& error);
+
+    // Every preset with the hash, by name.
+    bool SelectPresetsWithHash(std::int64_t hash, std::map<std::string, std::int64_t>& presets,
+                               DbError& error);
+    // The stored data of a preset; empty (and success) for an unknown ID.
+    bool GetPresetData(std::int64_t presetId, std::vector<std::uint8_t>& data, DbError& error);
+    // Comment, import user and import time of a preset.
+    bool GetAdditionalPresetInfo(std::int64_t presetId, AdditionalPresetInfo& info, DbError& error);
+    bool SelectTagsForPreset(std::int64_t presetId, std::vector<CDbTagForPreset>& tags,
+                             DbError& error);
+    bool SelectBanksForPreset(std::int64_t presetId, std::vector<CDbBankForPreset>& banks,
+                              DbError& error);
+    bool SelectAuthorsForPreset(std::int64_t presetId, std::vector<CDbAuthorForPreset>& authors,
+                                DbError& error);
+    // Preset ID -> the item that colours it: coloringKind is SlotSelectPresetsForColoringTags
+    // (the tags of tagGroupId), ...Authors or ...Banks.
+    bool SelectPresetsForColoring(std::uint8_t coloringKind, std::map<long long, long long>& items,
+                                  DbError& error, std::int64_t tagGroupId = 0);
+    // The filtered preset list (see SelectPresetsQuery); currentIndex becomes the position of the
+    // first row of currentPresetId. namePattern is a LIKE pattern with "\" as escape.
+    bool SelectPresets(std::vector<CDbPreset>& presets, const std::set<long long>& tagIds,
+                       bool tagsAnded, const std::set<long long>& bankIds,
+                       const std::set<long long>& authorIds, bool bankOrAuthorsAnded,
+                       std::optional<std::size_t>& currentIndex, DbError& error,
+                       std::int64_t currentPresetId, std::string_view namePattern,
+                       const std::set<long long>& ratings,
+                       const std::set<long long>& excludedTagGroupIds);
+
     // ---- Tag group, tag, author and bank operations --------------------------------------
+
+    // Inserts a tag group with the first free ID from 101 upward (a built-in group: from -1
+    // downward) and the next sort number; newId gets the chosen ID on success.
+    bool InsertTagGroup(std::string_view name, DbError& error, bool builtIn,
+                        const std::optional<std::int32_t>& color, long long* newId = nullptr);
+    // Inserts a tag into group tagGroupId: a built-in tag of a built-in group takes the first
+    // free ID downward from tagGroupId*100 - 1, every other tag upward from |tagGroupId|*1000 + 1.
+    bool InsertTag(std::string_view name, std::int64_t tagGroupId, DbError& error, bool builtIn,
+                   const std::optional<std::int32_t>& color, long long* newId = nullptr);
+    // Inserts a bank: a 'virtual' bank is named by the text and takes IDs from 100001; a bank
+    // file's bank is named after the file (the path's last part without its last extension;
+    // "/" and "\" both separate) and takes IDs from 1. authorId 0 stores no author.
+    bool InsertBank(std::string_view nameOrPath, long long* newId, DbError& error,
+                    std::int64_t importedBy, std::int64_t importedAt, bool isVirtual,
+                    std::int64_t authorId);
+    // Inserts an author of that exact name unless one exists; newId is 0 when it existed.
+    bool InsertAuthorIfMissing(std::string_view name, long long* newId, DbError& error);
+
+    // "DELETE FROM table WHERE idColumn =id AND extraCondition". An ID of 0 without an extra
+    // condition would delete every row and is refused.
+    bool DeleteRow(const char* table, const char* idColumn, std::int64_t id, DbError& error,
+                   std::string_view extraCondition = {});
+
+    // Write the columns that differ between changed and original, addressed by the original's
+    // ID; both records must have the same ID.
+    bool UpdateTagGroup(const CDbTagGroup& changed, const CDbTagGroup& original, DbError& error);
+    bool UpdateTag(const CDbTag& changed, const CDbTag& original, DbError& error);
+    bool UpdateBank(const CDbBank& changed, const CDbBank& original, DbError& error);
+    bool UpdateAuthor(const CDbAuthor& changed, const CDbAuthor& original, DbError& error);
+    // Renumber SortNo 1, 2, 3, ... in the given order, in one transaction. Tag pairs are (tag ID,
+    // tag group ID); the pseudo tag 0 is skipped and the others must share one group.
+    bool UpdateTagGroupsSortNo(const std::vector<long long>& tagGroupIds, DbError& error);
+    bool UpdateTagsSortNo(const std::vector<std::pair<long long, long long>>& tags, DbError& error);
+
+    bool SelectTagGroups(std::vector<CDbTagGroup>& tagGroups, DbError& error);
+    // The tags of the groups (all for none); with withPseudoRows and exactly one group its
+    // "<no " + name + ">" tag comes first.
+    bool SelectTags(std::vector<CDbTag>& tags, DbError& error,
+                    const std::vector<CDbTagGroup>& tagGroups = {}, bool withPseudoRows = false);
+    // "<no author>" first, then the authors by name.
+    bool SelectAuthors(std::vector<CDbAuthor>& authors, DbError& error);
+    // "<no bank>" first, then the banks by name.
+    bool SelectBanks(std::vector<CDbBank>& banks, DbError& error);
+    // The number of presets that carry no tag of the group.
+    bool CountPresetsWithoutTagOfGroup(std::int64_t tagGroupId, std::uint64_t& count,
+                                       DbError& error);
 
     // ---- Fields --------------------------------------------------------------------------
 

@@ -1,0 +1,136 @@
+// Authors: insert unless the name exists, update, select with the "no author" row.
+
+#include "NelvoDb.h"
+
+#include "DbSqlFragments.h"
+#include "DbStatementTools.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+
+namespace Nelvo
+{
+
+namespace
+{
+
+std::int64_t now()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// All authors by name, with "<no author>" first: its counts are the banks and presets without
+// an author.
+std::string selectAuthorsSql()
+{
+    std::string sql = "SELECT ";
+    sql += "* FROM (SELECT ";
+    sql += "ID,Name,FirstName,MiddleName,LastName,Company,Comment,Color,CreateUser,CreatedBy,"
+           "CreatedAtLocalTime,CreatedAt,BanksCount,PresetsCount,Rating FROM V_Authors";
+    sql += " UNION ALL SELECT 0,'<no author>','','','','','',0,NULL,0,NULL,0,(SELECT COUNT(ID) FROM "
+           "Banks WHERE AuthorID IS NULL),(SELECT COUNT(ID) FROM Presets WHERE ID NOT IN(SELECT "
+           "PresetID FROM PresetAuthors)),0)";
+    sql += " ORDER BY ";
+    sql += "CASE WHEN ID=0 THEN 0 ELSE 1 END, ";
+    sql += "Name COLLATE NOCASE";
+    return sql;
+}
+
+} // namespace
+
+bool NelvoDb::InsertAuthorIfMissing(std::string_view name, long long* newId, DbError& error)
+{
+    if (newId != nullptr)
+        *newId = 0;
+    {
+        const auto lookup = GetStatement(Slots[SlotSelectAuthorByName],
+                                         "SELECT ID FROM Authors WHERE Name=?1", {},
+                                         SlotSelectAuthorByName, error);
+        if (lookup != nullptr && BindParameters(lookup, {DbParameter::FromText(name)}) == SQLITE_OK
+            && sqlite3_step(lookup) == SQLITE_ROW)
+        {
+            error = DbError{};
+            return true;
+        }
+    }
+    const std::string_view empty;
+    const std::vector<DbParameter> parameters{
+        DbParameter::FromText(name),  DbParameter::FromText(empty), DbParameter::FromText(empty),
+        DbParameter::FromText(empty), DbParameter::FromText(empty), DbParameter::FromText(empty),
+        DbParameter::FromInt64(now()), DbParameter::FromInt64(CurrentUser.ID),
+    };
+    if (!DbStatementTools::RunOnce(*this, SlotInsertAuthor,
+                                   "INSERT INTO Authors(Name,FirstName,MiddleName,LastName,Company,"
+                                   "Comment,CreatedAt,CreatedBy)VALUES(?1,?2,?3,?4,?5,?6,?7,?8)",
+                                   {}, parameters, error))
+        return false;
+    if (newId != nullptr)
+        *newId = GetLastInsertRowId();
+    return true;
+}
+
+bool NelvoDb::UpdateAuthor(const CDbAuthor& changed, const CDbAuthor& original, DbError& error)
+{
+    if (changed.ID != original.ID)
+    {
+        DbStatementTools::FillOwnError(error, SQLITE_ERROR, "Mismatching author IDs",
+                                       "For 'UpdateAuthor', the ID of the possibly changed and the "
+                                       "original author must be the same.");
+        return false;
+    }
+    std::vector<DbParameter> parameters;
+    std::string sql = "UPDATE Authors SET ";
+    const auto setIfChanged = [&](const char* column, const std::string& now, const std::string& was) {
+        if (now != was)
+            AppendSetColumn(column, DbParameter::FromText(now), parameters, sql);
+    };
+    setIfChanged("Name", changed.Name, original.Name);
+    setIfChanged("FirstName", changed.FirstName, original.FirstName);
+    setIfChanged("MiddleName", changed.MiddleName, original.MiddleName);
+    setIfChanged("LastName", changed.LastName, original.LastName);
+    setIfChanged("Company", changed.Company, original.Company);
+    setIfChanged("Comment", changed.Comment, original.Comment);
+    if (parameters.empty())
+    {
+        error = DbError{};
+        return true;
+    }
+    sql += " WHERE";
+    AppendIdCondition("ID", {original.ID}, parameters, sql, false);
+    return DbStatementTools::RunOnce(*this, SlotNone, sql, "UpdateAuthor", parameters, error);
+}
+
+bool NelvoDb::SelectAuthors(std::vector<CDbAuthor>& authors, DbError& error)
+{
+    authors.clear();
+    const auto statement = GetStatement(Slots[SlotSelectAuthors], selectAuthorsSql(), {},
+                                        SlotSelectAuthors, error);
+    if (statement == nullptr)
+        return false;
+    int result;
+    while ((result = sqlite3_step(statement)) == SQLITE_ROW)
+    {
+        CDbAuthor author(sqlite3_column_int64(statement, 0),
+                         DbStatementTools::ColumnText(statement, 1));
+        author.FirstName = DbStatementTools::ColumnText(statement, 2);
+        author.MiddleName = DbStatementTools::ColumnText(statement, 3);
+        author.LastName = DbStatementTools::ColumnText(statement, 4);
+        author.Company = DbStatementTools::ColumnText(statement, 5);
+        author.Comment = DbStatementTools::ColumnText(statement, 6);
+        author.Color = DbStatementTools::ColumnOptionalInt32(statement, 7);
+        author.CreateUser = DbStatementTools::ColumnText(statement, 8);
+        author.CreatedBy = sqlite3_column_int64(statement, 9);
+        author.CreatedAtLocalTime = DbStatementTools::ColumnText(statement, 10);
+        author.CreatedAt = sqlite3_column_int64(statement, 11);
+        author.BanksCount = sqlite3_column_int64(statement, 12);
+        author.PresetsCount = sqlite3_column_int64(statement, 13);
+        author.Rating = static_cast<std::uint8_t>(sqlite3_column_int(statement, 14));
+        authors.push_back(std::move(author));
+    }
+    return endDbFunction(result, error, nullptr, SQLITE_DONE);
+}
+
+} // namespace Nelvo

@@ -1,0 +1,231 @@
+// Reading presets: the filtered preset list, the duplicate search by hash, the stored data and
+// the texts, tags, banks and authors of one preset, and the colour-bar maps.
+
+#include "NelvoDb.h"
+
+#include "DbStatementTools.h"
+#include "SelectPresetsQuery.h"
+
+#include <sqlite3.h>
+
+namespace Nelvo
+{
+
+namespace
+{
+// Binds one ID to ?1 of a cached statement.
+int bindId(sqlite3_stmt* statement, std::int64_t id)
+{
+    return BindParameters(statement, {DbParameter::FromInt64(id)});
+}
+} // namespace
+
+bool NelvoDb::SelectPresets(std::vector<CDbPreset>& presets, const std::set<long long>& tagIds,
+                            bool tagsAnded, const std::set<long long>& bankIds,
+                            const std::set<long long>& authorIds, bool bankOrAuthorsAnded,
+                            std::optional<std::size_t>& currentIndex, DbError& error,
+                            std::int64_t currentPresetId, std::string_view namePattern,
+                            const std::set<long long>& ratings,
+                            const std::set<long long>& excludedTagGroupIds)
+{
+    presets.clear();
+    const SelectPresetsQuery query(tagIds, tagsAnded, bankIds, authorIds, bankOrAuthorsAnded,
+                                   namePattern, ratings, excludedTagGroupIds);
+    if (query.GetRefusal() != SelectPresetsQuery::Refusal::None)
+    {
+        DbStatementTools::FillOwnError(error, SQLITE_ERROR, "Invalid arguments",
+                                       "The combination of filters is not supported.");
+        error.Context = SelectPresetsQuery::GetRefusalText(query.GetRefusal());
+        return false;
+    }
+    currentIndex.reset();
+    if (Handle == nullptr)
+        return endDbFunction(SQLITE_INTERNAL, error);
+
+    DbStatement local;
+    const unsigned slot = query.GetSlot();
+    const bool cached = slot < SlotCount;
+    const auto statement = GetStatement(cached ? Slots[slot] : local, query.GetSql(),
+                                        cached ? "" : "SelectPresets", slot, error);
+    if (statement == nullptr)
+        return false;
+    const int bound = BindParameters(statement, query.GetParameters());
+    if (bound != SQLITE_OK)
+        return endDbFunction(bound, error);
+    int result;
+    while ((result = sqlite3_step(statement)) == SQLITE_ROW)
+    {
+        CDbPreset preset(sqlite3_column_int64(statement, 0), DbStatementTools::ColumnText(statement, 1));
+        preset.Rating = static_cast<std::uint8_t>(sqlite3_column_int(statement, 2));
+        if (preset.ID == currentPresetId && !currentIndex.has_value())
+            currentIndex = presets.size();
+        presets.push_back(std::move(preset));
+    }
+    return endDbFunction(result, error, nullptr, SQLITE_DONE);
+}
+
+bool NelvoDb::SelectPresetsWithHash(std::int64_t hash, std::map<std::string, std::int64_t>& presets,
+                                    DbError& error)
+{
+    presets.clear();
+    const auto statement = GetStatement(Slots[SlotSelectPresetsWithHash],
+                                        "SELECT ID, Name FROM Presets WHERE Hash=?1", {},
+                                        SlotSelectPresetsWithHash, error);
+    if (statement == nullptr)
+        return false;
+    const int bound = bindId(statement, hash);
+    if (bound != SQLITE_OK)
+        return endDbFunction(bound, error);
+    int result;
+    while ((result = sqlite3_step(statement)) == SQLITE_ROW)
+        presets[DbStatementTools::ColumnText(statement, 1)] = sqlite3_column_int64(statement, 0);
+    return endDbFunction(result, error, nullptr, SQLITE_DONE);
+}
+
+bool NelvoDb::GetPresetData(std::int64_t presetId, std::vector<std::uint8_t>& data, DbError& error)
+{
+    data.clear();
+    const auto statement = GetStatement(Slots[SlotGetPresetData], "SELECT Data FROM Presets WHERE ID=?1",
+                                        {}, SlotGetPresetData, error);
+    if (statement == nullptr)
+        return false;
+    const int bound = bindId(statement, presetId);
+    if (bound != SQLITE_OK)
+        return endDbFunction(bound, error);
+    int result;
+    while ((result = sqlite3_step(statement)) == SQLITE_ROW)
+    {
+        const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement, 0));
+        const int size = sqlite3_column_bytes(statement, 0);
+        data.assign(bytes, bytes != nullptr ? bytes + size : bytes);
+    }
+    return endDbFunction(result, error, nullptr, SQLITE_DONE);
+}
+
+bool NelvoDb::GetAdditionalPresetInfo(std::int64_t presetId, AdditionalPresetInfo& info, DbError& error)
+{
+    info.ImportUser.clear();
+    const auto statement = GetStatement(
+        Slots[SlotGetAdditionalPresetInfo],
+        "SELECT DISTINCT Comment,ImportedAtLocalTime,ImportUser FROM V_Presets WHERE ID=?1", {},
+        SlotGetAdditionalPresetInfo, error);
+    if (statement == nullptr)
+        return false;
+    const int bound = bindId(statement, presetId);
+    if (bound != SQLITE_OK)
+        return endDbFunction(bound, error);
+    int result;
+    while ((result = sqlite3_step(statement)) == SQLITE_ROW)
+    {
+        info.Comment = DbStatementTools::ColumnText(statement, 0);
+        info.ImportedAtLocalTime = DbStatementTools::ColumnText(statement, 1);
+        info.ImportUser = DbStatementTools::ColumnText(statement, 2);
+    }
+    return endDbFunction(result, error, nullptr, SQLITE_DONE);
+}
+
+bool NelvoDb::SelectTagsForPreset(std::int64_t presetId, std::vector<CDbTagForPreset>& tags,
+                                  DbError& error)
+{
+    tags.clear();
+    const auto statement = GetStatement(
+        Slots[SlotSelectTagsForPreset],
+        "SELECT ID, NAME, TagGroupID FROM V_TagsForPreset WHERE PresetID=?1 ORDER BY Name", {},
+        SlotSelectTagsForPreset, error);
+    if (statement == nullptr)
+        return false;
+    const int bound = bindId(statement, presetId);
+    if (bound != SQLITE_OK)
+        return endDbFunction(bound, error);
+    int result;
+    while ((result = sqlite3_step(statement)) == SQLITE_ROW)
+    {
+        CDbTagForPreset tag(sqlite3_column_int64(statement, 0), DbStatementTools::ColumnText(statement, 1));
+        tag.TagGroupID = sqlite3_column_int64(statement, 2);
+        tags.push_back(std::move(tag));
+    }
+    return endDbFunction(result, error, nullptr, SQLITE_DONE);
+}
+
+bool NelvoDb::SelectBanksForPreset(std::int64_t presetId, std::vector<CDbBankForPreset>& banks,
+                                   DbError& error)
+{
+    banks.clear();
+    const auto statement = GetStatement(
+        Slots[SlotSelectBanksForPreset],
+        "SELECT Name, OriginalLocation FROM V_BanksForPreset WHERE PresetID=?1", {},
+        SlotSelectBanksForPreset, error);
+    if (statement == nullptr)
+        return false;
+    const int bound = bindId(statement, presetId);
+    if (bound != SQLITE_OK)
+        return endDbFunction(bound, error);
+    int result;
+    while ((result = sqlite3_step(statement)) == SQLITE_ROW)
+    {
+        CDbBankForPreset bank(DbStatementTools::ColumnText(statement, 0));
+        bank.OriginalLocation = DbStatementTools::ColumnText(statement, 1);
+        banks.push_back(std::move(bank));
+    }
+    return endDbFunction(result, error, nullptr, SQLITE_DONE);
+}
+
+bool NelvoDb::SelectAuthorsForPreset(std::int64_t presetId, std::vector<CDbAuthorForPreset>& authors,
+                                     DbError& error)
+{
+    authors.clear();
+    const auto statement = GetStatement(
+        Slots[SlotSelectAuthorsForPreset],
+        "SELECT ID,Name FROM V_AuthorsForPreset WHERE PresetID=?1 ORDER BY Name", {},
+        SlotSelectAuthorsForPreset, error);
+    if (statement == nullptr)
+        return false;
+    const int bound = bindId(statement, presetId);
+    if (bound != SQLITE_OK)
+        return endDbFunction(bound, error);
+    int result;
+    while ((result = sqlite3_step(statement)) == SQLITE_ROW)
+        authors.emplace_back(sqlite3_column_int64(statement, 0), DbStatementTools::ColumnText(statement, 1));
+    return endDbFunction(result, error, nullptr, SQLITE_DONE);
+}
+
+bool NelvoDb::SelectPresetsForColoring(std::uint8_t coloringKind, std::map<long long, long long>& items,
+                                       DbError& error, std::int64_t tagGroupId)
+{
+    items.clear();
+    std::string sql = "SELECT PresetID,";
+    switch (coloringKind)
+    {
+        case SlotSelectPresetsForColoringTags:
+            sql += std::string("TagIDForColoring") + " FROM " + "V_PresetTagsForColoring"
+                   + " WHERE TagGroupIDForColoring=?1";
+            break;
+        case SlotSelectPresetsForColoringAuthors:
+            sql += std::string("AuthorIDForColoring") + " FROM " + "V_PresetAuthorsForColoring";
+            break;
+        case SlotSelectPresetsForColoringBanks:
+            sql += std::string("BankIDForColoring") + " FROM " + "V_PresetBanksForColoring";
+            break;
+        default:
+            DbStatementTools::FillOwnError(error, SQLITE_INTERNAL, sqlite3_errstr(SQLITE_INTERNAL),
+                                           "Unknown colouring kind "
+                                               + std::to_string(coloringKind)
+                                               + " passed in to 'SelectPresetsForColoring'");
+            return false;
+    }
+    const auto statement = GetStatement(Slots[coloringKind], sql, {}, coloringKind, error);
+    if (statement == nullptr)
+        return false;
+    if (coloringKind == SlotSelectPresetsForColoringTags)
+    {
+        const int bound = bindId(statement, tagGroupId);
+        if (bound != SQLITE_OK)
+            return endDbFunction(bound, error);
+    }
+    int result;
+    while ((result = sqlite3_step(statement)) == SQLITE_ROW)
+        items.emplace(sqlite3_column_int64(statement, 0), sqlite3_column_int64(statement, 1));
+    return endDbFunction(result, error, nullptr, SQLITE_DONE);
+}
+
+} // namespace Nelvo

@@ -1,0 +1,181 @@
+#include "PresetsDbFixture.h"
+
+#include <sqlite3.h>
+
+using Ids = std::vector<long long>;
+
+TEST_F(PresetsDbTest, DeleteBankWithPresetsKeepsPresetsAnotherBankLists)
+{
+    BuildLibrary();
+    // Bank 1 lists alpha (twice), Beta and back\slash; Beta also lies in bank 2.
+    ASSERT_TRUE(db->DeleteBankWithPresets(bankOne, error)) << error.ToString();
+    EXPECT_EQ(SelectIds("SELECT ID FROM Presets ORDER BY ID"), (Ids{2, 3, 4, 5, 6, 8, 9, 10, 11}));
+    EXPECT_EQ(SelectIds("SELECT ID FROM Banks"), (Ids{bankTwo}));
+    EXPECT_EQ(SelectIds("SELECT PresetID FROM BankPresets ORDER BY Position"), (Ids{2, 4, 6, 9}));
+    EXPECT_EQ(SelectIds("SELECT TagID FROM PresetTags WHERE PresetID=2 ORDER BY TagID"), (Ids{bass, dark}));
+    EXPECT_EQ(SelectIds("SELECT AuthorID FROM PresetAuthors WHERE PresetID=2 ORDER BY AuthorID"), (Ids{alice, bob}));
+    EXPECT_EQ(Scalar("SELECT Count(*) FROM PresetTags WHERE PresetID IN(1,7)"), 0);
+    EXPECT_EQ(Scalar("SELECT Count(*) FROM PresetAuthors WHERE PresetID IN(1,7)"), 0);
+    // The deferral of the foreign keys ends with the transaction.
+    EXPECT_EQ(Scalar("PRAGMA defer_foreign_keys"), 0);
+}
+
+TEST_F(PresetsDbTest, DeleteBankKeepsThePresets)
+{
+    BuildLibrary();
+    ASSERT_TRUE(db->DeleteBank(bankTwo, error)) << error.ToString();
+    EXPECT_EQ(Scalar("SELECT Count(*) FROM Presets"), 11);
+    EXPECT_EQ(SelectIds("SELECT DISTINCT BankID FROM BankPresets"), (Ids{bankOne}));
+    EXPECT_EQ(SelectIds("SELECT ID FROM Banks"), (Ids{bankOne}));
+}
+
+TEST_F(PresetsDbTest, DeletionsRefuseIdsThatNameNoRow)
+{
+    BuildLibrary();
+    long long virtualBank = 0;
+    ASSERT_TRUE(db->InsertBank("Favourites", &virtualBank, error, db->CurrentUser.ID, 1, true, 0));
+    // 0 is the "no bank"/"no author" row and the ID of the wrapped plug-in's own programs: it
+    // must never widen a deletion to every row.
+    EXPECT_FALSE(db->DeleteBank(0, error));
+    EXPECT_NE(error.Code, 0);
+    EXPECT_FALSE(db->DeleteBankWithPresets(0, error));
+    EXPECT_NE(error.Code, 0);
+    EXPECT_FALSE(db->DeleteBank(-1, error));
+    EXPECT_NE(error.Code, 0);
+    EXPECT_FALSE(db->DeletePresets({0}, error));
+    EXPECT_NE(error.Code, 0);
+    EXPECT_FALSE(db->DeletePresets({0, 8}, error));
+    EXPECT_FALSE(db->DeleteRow("Authors", "ID", 0, error));
+    EXPECT_NE(error.Code, 0);
+    EXPECT_EQ(Scalar("SELECT Count(*) FROM Presets"), 11);
+    EXPECT_EQ(Scalar("SELECT Count(*) FROM Banks"), 3);
+    EXPECT_EQ(Scalar("SELECT Count(*) FROM BankPresets"), 8);
+    EXPECT_EQ(Scalar("SELECT Count(*) FROM Authors"), 2);
+    EXPECT_EQ(Scalar("SELECT Count(*) FROM PresetTags"), 10);
+}
+
+TEST_F(PresetsDbTest, DeletePresetsTakesTheLinksOrNothing)
+{
+    BuildLibrary();
+    // Delta lies in bank 2: the foreign key stops the whole deletion.
+    EXPECT_FALSE(db->DeletePresets({4, 8}, error));
+    EXPECT_EQ(error.Code, SQLITE_CONSTRAINT_FOREIGNKEY);
+    EXPECT_EQ(Scalar("SELECT Count(*) FROM PresetAuthors WHERE PresetID=8"), 1);
+
+    ASSERT_TRUE(db->DeletePresets({3, 8}, error)) << error.ToString();
+    EXPECT_EQ(Scalar("SELECT Count(*) FROM Presets WHERE ID IN(3,8)"), 0);
+    EXPECT_EQ(Scalar("SELECT Count(*) FROM PresetTags WHERE PresetID IN(3,8)"), 0);
+    EXPECT_EQ(Scalar("SELECT Count(*) FROM PresetAuthors WHERE PresetID IN(3,8)"), 0);
+    EXPECT_EQ(Scalar("SELECT Count(*) FROM Presets"), 9);
+
+    // A row may be deleted by a condition alone.
+    ASSERT_TRUE(db->DeleteRow("PresetTags", "PresetID", 0, error, "TagID<0")) << error.ToString();
+    EXPECT_EQ(SelectIds("SELECT DISTINCT TagID FROM PresetTags ORDER BY TagID"), (Ids{dark, bright}));
+}
+
+TEST_F(PresetsDbTest, ManyAtOnceLinksCollectExistingOnesAndRollBack)
+{
+    BuildLibrary();
+    std::set<long long> already{99};
+    ASSERT_TRUE(db->InsertPresetsTag({1, 2, 4}, dark, error, &already)) << error.ToString();
+    EXPECT_EQ(already, (std::set<long long>{2}));
+    EXPECT_EQ(SelectIds("SELECT PresetID FROM PresetTags WHERE TagID=101001 ORDER BY PresetID"), (Ids{1, 2, 4, 5}));
+
+    // An unknown preset fails its foreign key: none of the links stays.
+    EXPECT_FALSE(db->InsertPresetsAuthor({3, 4, 999}, alice, error, &already));
+    EXPECT_EQ(error.Code, SQLITE_CONSTRAINT_FOREIGNKEY);
+    EXPECT_EQ(Scalar("SELECT Count(*) FROM PresetAuthors WHERE AuthorID=1 AND PresetID IN(3,4)"), 0);
+
+    EXPECT_FALSE(db->InsertPresetsTag({}, dark, error));
+    EXPECT_EQ(error.Code, 2);
+    EXPECT_EQ(error.Message, "Empty set of presetIDs passed in to 'InsertPresetsTag'");
+
+    // Existing tags count as success; elements without tags are skipped.
+    ASSERT_TRUE(db->InsertPresetsTags({{1, {bass, pad}}, {4, {}}, {10, {bright}}}, error)) << error.ToString();
+    EXPECT_EQ(SelectIds("SELECT TagID FROM PresetTags WHERE PresetID=1 ORDER BY TagID"), (Ids{pad, bass, dark}));
+    EXPECT_EQ(SelectIds("SELECT TagID FROM PresetTags WHERE PresetID=10"), (Ids{bright}));
+    EXPECT_FALSE(db->InsertPresetTags({10, {}}, error));
+    EXPECT_EQ(error.Message, "Empty vector of tags for preset passed in to 'InsertPresetTags'");
+    EXPECT_FALSE(db->InsertPresetsTags({}, error));
+
+    // A single link that exists fails with the primary-key code; deleting a missing link is fine.
+    EXPECT_FALSE(db->InsertPresetTag(10, bright, error));
+    EXPECT_EQ(error.Code, SQLITE_CONSTRAINT_PRIMARYKEY);
+    ASSERT_TRUE(db->DeletePresetTag(10, bright, error));
+    ASSERT_TRUE(db->DeletePresetTag(10, bright, error));
+    ASSERT_TRUE(db->DeletePresetAuthor(2, bob, error));
+    EXPECT_EQ(SelectIds("SELECT AuthorID FROM PresetAuthors WHERE PresetID=2"), (Ids{alice}));
+}
+
+TEST_F(PresetsDbTest, BankPositionsAndPresetReads)
+{
+    BuildLibrary();
+    long long bank = 0;
+    ASSERT_TRUE(db->InsertBank("Picked", &bank, error, db->CurrentUser.ID, 5, true, 0));
+    ASSERT_TRUE(db->InsertBankPreset(bank, 77, 3, true, error)) << error.ToString();
+    ASSERT_TRUE(db->InsertBankPreset(bank, 1, 5, false, error));
+    ASSERT_TRUE(db->InsertBankPreset(bank, 3, 8, false, error));
+    ASSERT_TRUE(db->InsertBankPreset(bank, 0, 10, true, error));
+    EXPECT_FALSE(db->InsertBankPreset(bank, 3, 11, false, error)) << "position 3 is taken";
+    EXPECT_EQ(SelectIds("SELECT Position FROM BankPresets WHERE BankID=" + std::to_string(bank) + " AND PresetID=10"),
+              (Ids{2}));
+
+    std::vector<std::uint8_t> data{1, 2, 3};
+    ASSERT_TRUE(db->GetPresetData(5, data, error));
+    EXPECT_EQ(data, (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 0, 1, 4}));
+    ASSERT_TRUE(db->GetPresetData(12345, data, error));
+    EXPECT_TRUE(data.empty());
+
+    std::map<std::string, std::int64_t> withHash;
+    ASSERT_TRUE(db->SelectPresetsWithHash(2 * 7919, withHash, error));
+    EXPECT_EQ(withHash, (std::map<std::string, std::int64_t>{{"gamma", 3}}));
+    EXPECT_FALSE(db->InsertPreset("gamma", 2 * 7919, data.data(), 0, error, db->CurrentUser.ID, 1));
+    EXPECT_EQ(error.Code, SQLITE_CONSTRAINT_UNIQUE);
+
+    ASSERT_TRUE(db->UpdateTextColumn("Presets", "Comment", "warm", {2}, error, SlotUpdatePresetComment, "ID"));
+    Nelvo::AdditionalPresetInfo info;
+    ASSERT_TRUE(db->GetAdditionalPresetInfo(2, info, error)) << error.ToString();
+    EXPECT_EQ(info.Comment, "warm");
+    EXPECT_EQ(info.ImportUser, "tester@machine");
+    EXPECT_EQ(info.ImportedAtLocalTime.size(), 19u);
+    info.ImportUser = "stale";
+    ASSERT_TRUE(db->GetAdditionalPresetInfo(4, info, error));
+    EXPECT_EQ(info.Comment, "");
+
+    std::vector<Nelvo::CDbTagForPreset> tags;
+    ASSERT_TRUE(db->SelectTagsForPreset(3, tags, error));
+    ASSERT_EQ(tags.size(), 2u);
+    EXPECT_EQ(tags[0].Name, "Bright");
+    EXPECT_EQ(tags[0].TagGroupID, mood);
+    EXPECT_EQ(tags[1].ID, pad);
+    std::vector<Nelvo::CDbBankForPreset> banks;
+    ASSERT_TRUE(db->SelectBanksForPreset(1, banks, error));
+    ASSERT_EQ(banks.size(), 1u) << "a preset listed twice in one bank names the bank once";
+    EXPECT_EQ(banks[0].Name, "Bank One");
+    EXPECT_EQ(banks[0].OriginalLocation, "/home/u/banks/Bank One.fxb");
+    std::vector<Nelvo::CDbAuthorForPreset> authors;
+    ASSERT_TRUE(db->SelectAuthorsForPreset(2, authors, error));
+    ASSERT_EQ(authors.size(), 2u);
+    EXPECT_EQ(authors[0].Name, "Alice");
+    EXPECT_EQ(authors[1].Name, "bob");
+}
+
+TEST_F(PresetsDbTest, ColouringMapsTakeTheFirstLinkedItem)
+{
+    BuildLibrary();
+    // Beta was linked to bob before Alice; bank 2 was imported after bank 1.
+    Exec("UPDATE PresetAuthors SET MinWins=10 WHERE PresetID=2 AND AuthorID=2");
+    Exec("UPDATE PresetAuthors SET MinWins=20 WHERE PresetID=2 AND AuthorID=1");
+    Exec("UPDATE PresetTags SET MinWins=5 WHERE PresetID=9 AND TagID=-102");
+    std::map<long long, long long> items;
+    ASSERT_TRUE(db->SelectPresetsForColoring(SlotSelectPresetsForColoringAuthors, items, error));
+    EXPECT_EQ(items, (std::map<long long, long long>{{1, alice}, {2, bob}, {3, bob}, {6, alice}, {7, bob}, {8, alice}}));
+    ASSERT_TRUE(db->SelectPresetsForColoring(SlotSelectPresetsForColoringBanks, items, error));
+    EXPECT_EQ(items.at(2), bankOne);
+    EXPECT_EQ(items.size(), 6u);
+    ASSERT_TRUE(db->SelectPresetsForColoring(SlotSelectPresetsForColoringTags, items, error, category));
+    EXPECT_EQ(items.at(9), pad);
+    EXPECT_EQ(items.count(5), 0u);
+    EXPECT_FALSE(db->SelectPresetsForColoring(SlotSelectBanks, items, error));
+    EXPECT_NE(error.Code, 0);
+}
