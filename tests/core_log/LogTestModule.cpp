@@ -23,6 +23,7 @@ std::map<int, std::unique_ptr<Nelvo::CLogData>>& logs()
 // Starts an instance as a plug-in instance would; returns its number.
 NELVO_TEST_EXPORT int NelvoTestCreateInstance(const char* logFile)
 {
+    juce::MessageManager::getInstance(); // this copy's own JUCE, as a plug-in would have
     const auto number = NextInstanceNumber();
     auto log = std::make_unique<Nelvo::CLogData>(number, SLogEntry::Debug);
     CLoggerRegistry::Register(*log);
@@ -39,6 +40,8 @@ NELVO_TEST_EXPORT void NelvoTestDestroyInstance(int number)
         Nelvo::CFileLogger::DeleteShared();
     CountInstanceDestroyed();
     logs().erase(number);
+    if (gLiveInstanceCount == 0)
+        juce::MessageManager::deleteInstance();
 }
 
 NELVO_TEST_EXPORT int NelvoTestLogInfo(int number, const char* text)
