@@ -6,8 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -104,6 +110,33 @@ TEST_F(PageEdge, UnreadableAddressesAreNotACopyAndDoNotCrash)
     std::memcpy(edge() - 4, "abcd", 4);
     EXPECT_TRUE(SafeMemoryReader::Read(edge() - 4, out, sizeof(out)));
     EXPECT_EQ(0, std::memcmp(out, "abcd", 4));
+}
+
+// Sandboxed hosts may forbid the kernel's memory copy call; the reader then takes another way.
+TEST_F(PageEdge, ReadsSafelyWhereTheMemoryCopyCallIsForbidden)
+{
+    std::memcpy(edge() - 6, "Nelvo", 6);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        sock_filter filter[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_process_vm_readv, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | 1 /* EPERM */),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+        if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+            _exit(2);
+        const bool ok = SProductInfo::IsProductCodeAt(edge() - 6) && !SProductInfo::IsProductCodeAt(edge() - 5)
+                        && !SProductInfo::IsProductCodeAt(edge()) && !SProductInfo::IsProductCodeAt("Nelvox");
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the reader crashed";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(BuildInfo, DescribesThisBuild)
