@@ -1,0 +1,74 @@
+#include "JuceHost.h"
+
+namespace nelvo::test
+{
+
+JuceHost::JuceHost()
+{
+    formats.addFormat (new juce::VSTPluginFormat());
+}
+
+JuceHost::~JuceHost() = default;
+
+juce::PluginDescription JuceHost::describe (const juce::String& path)
+{
+    juce::PluginDescription d;
+    d.fileOrIdentifier = path;
+    d.pluginFormatName = "VST";
+    d.name = juce::File (path).getFileName();
+    d.descriptiveName = d.name;
+    return d;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> JuceHost::load (const juce::String& path, juce::String& error,
+                                                           double sampleRate, int blockSize)
+{
+    error.clear();
+    if (! juce::File (path).existsAsFile())
+    {
+        error = "no such file: " + path;
+        return nullptr;
+    }
+    auto instance = formats.createPluginInstance (describe (path), sampleRate, blockSize, error);
+    if (instance == nullptr && error.isEmpty())
+        error = "JUCE's VST hosting gave no instance";
+    return instance;
+}
+
+void JuceHost::pumpMessages (int milliseconds)
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    if (mm == nullptr)
+        return;
+   #if JUCE_MODAL_LOOPS_PERMITTED
+    mm->runDispatchLoopUntil (milliseconds);
+   #else
+    juce::ignoreUnused (milliseconds);
+   #endif
+}
+
+void* getAEffect (juce::AudioPluginInstance& instance)
+{
+    struct Visitor : juce::ExtensionsVisitor
+    {
+        void* effect = nullptr;
+        void visitVSTClient (const VSTClient& client) override { effect = client.getAEffectPtr(); }
+    } visitor;
+    instance.getExtensions (visitor);
+    return visitor.effect;
+}
+
+juce::String describeBuses (juce::AudioPluginInstance& instance)
+{
+    auto layout = instance.getBusesLayout();
+    auto side = [] (const juce::Array<juce::AudioChannelSet>& buses)
+    {
+        juce::StringArray parts;
+        for (const auto& b : buses)
+            parts.add (juce::String (b.size()) + " (" + b.getDescription() + ")");
+        return parts.isEmpty() ? juce::String ("none") : parts.joinIntoString (", ");
+    };
+    return "in: " + side (layout.inputBuses) + " / out: " + side (layout.outputBuses);
+}
+
+}  // namespace nelvo::test
