@@ -156,34 +156,33 @@ bool Db::Open(std::string_view keyText, std::vector<std::string>&& fallbackKeyTe
         return FailOpen(result, "The database could not be keyed.", error);
 
     result = CheckKey(Handle);
-    if (result != SQLITE_OK)
+    bool keyFits = result == SQLITE_OK;
+    for (const std::string& fallback : fallbackKeyTexts)
     {
-        for (const std::string& fallback : fallbackKeyTexts)
-        {
-            DeriveKeyInto(fallback, candidate);
-            if (candidate.empty())
-                continue;
-            // Every attempt starts from a fresh connection, so that nothing of the key tried
-            // before stays with it.
-            CloseConnection();
-            const int reopened = OpenConnection();
-            if (reopened != SQLITE_OK)
-                return FailOpen(reopened, "The database file could not be opened again.", error);
-            if (KeyConnection(Handle, candidate) != SQLITE_OK)
-                continue;
-            // Re-key only a file that this key really reads, then read it with the new key.
-            result = CheckKey(Handle);
-            if (result != SQLITE_OK)
-                continue;
-            if (sqlite3_rekey_v2(Handle, "main", primary.data(), static_cast<int>(primary.size()))
-                != SQLITE_OK)
-                continue;
-            result = CheckKey(Handle);
-            if (result == SQLITE_OK)
-                break;
-        }
+        if (keyFits)
+            break;
+        DeriveKeyInto(fallback, candidate);
+        if (candidate.empty())
+            continue;
+        // Every attempt starts from a fresh connection, so that nothing of the key tried before
+        // stays with it.
+        CloseConnection();
+        const int reopened = OpenConnection();
+        if (reopened != SQLITE_OK)
+            return FailOpen(reopened, "The database file could not be opened again.", error);
+        if (KeyConnection(Handle, candidate) != SQLITE_OK)
+            continue;
+        // Re-key only a file that this key really reads, then read it with the new key.
+        result = CheckKey(Handle);
+        if (result != SQLITE_OK)
+            continue;
+        result = sqlite3_rekey_v2(Handle, "main", primary.data(), static_cast<int>(primary.size()));
+        if (result != SQLITE_OK)
+            continue;
+        result = CheckKey(Handle);
+        keyFits = result == SQLITE_OK;
     }
-    if (result != SQLITE_OK)
+    if (!keyFits)
         return FailOpen(result, "The database key does not fit the database file.", error);
 
     sqlite3_extended_result_codes(Handle, 1);
