@@ -338,7 +338,9 @@ juce::String FilesUsed::FolderHashText(const juce::String& wrapperFolderPath)
 {
     std::uint32_t hash = 0;
 
-    for (auto p = wrapperFolderPath.toLowerCase().getCharPointer(); ! p.isEmpty();)
+    const auto lower = wrapperFolderPath.toLowerCase();
+
+    for (auto p = lower.getCharPointer(); ! p.isEmpty();)
         hash = hash * 31u + static_cast<std::uint32_t>(p.getAndAdvance());
 
     return juce::String(static_cast<std::int32_t>(hash));
