@@ -37,4 +37,4 @@ nelvo_juce_library(nelvo_juce_base
 nelvo_juce_library(nelvo_juce_audio
   MODULES juce::juce_audio_basics juce::juce_audio_processors juce::juce_graphics
           juce::juce_gui_basics juce::juce_gui_extra
-  LINK nelvo_juce_base nelvo_vst2)
+  LINK nelvo_juce_base nelvo_vst2 juce::pkgconfig_JUCE_IMG_LINUX_DEPS)

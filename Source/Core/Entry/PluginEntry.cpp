@@ -1,18 +1,17 @@
 // The two exported symbols of the plug-in. Hosts look for VSTPluginMain; older Linux hosts look
 // for main.
-#include <pluginterfaces/vst2.x/aeffectx.h>
+#include "PluginEntryPoint.h"
 
 #define NELVO_EXPORT extern "C" __attribute__ ((visibility ("default")))
 
-NELVO_EXPORT AEffect* VSTPluginMain (audioMasterCallback audioMaster)
+NELVO_EXPORT Vst2::AEffect* VSTPluginMain (Vst2::audioMasterCallback audioMaster)
 {
-    (void) audioMaster;
-    return nullptr;
+    return pluginEntryPoint (audioMaster);
 }
 
-NELVO_EXPORT AEffect* nelvoMainEntry (audioMasterCallback audioMaster) asm ("main");
+NELVO_EXPORT Vst2::AEffect* nelvoMainEntry (Vst2::audioMasterCallback audioMaster) asm ("main");
 
-AEffect* nelvoMainEntry (audioMasterCallback audioMaster)
+Vst2::AEffect* nelvoMainEntry (Vst2::audioMasterCallback audioMaster)
 {
     return VSTPluginMain (audioMaster);
 }

@@ -1,0 +1,7 @@
+#include "InstanceLifecycle.h"
+
+std::mutex& InstanceLifecycle::getLock()
+{
+    static std::mutex lock;
+    return lock;
+}

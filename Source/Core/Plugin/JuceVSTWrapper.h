@@ -1,0 +1,177 @@
+// The plug-in shell: the object behind the AEffect that the host talks to. It behaves like JUCE's
+// VST 2.4 client wrapper, except that it shows the host the wrapped plug-in instead of a plug-in
+// of its own: the AEffect is the wrapped plug-in's, several requests are answered by the wrapped
+// plug-in's own dispatcher, names come from the wrapped plug-in, parameter requests fall through
+// to the wrapped parameters, and MIDI abilities are asked of the processor at run time.
+#pragma once
+
+#include "VstInterface.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <memory>
+
+#include <juce_audio_processors/format_types/juce_LegacyAudioParameter.cpp>
+
+class NelvoProcessor;
+class PluginMessageThread;
+
+class JuceVSTWrapper : public juce::AudioProcessorListener,
+                       public juce::AudioPlayHead,
+                       private juce::Timer,
+                       private juce::AudioProcessorParameter::Listener
+{
+public:
+    JuceVSTWrapper (Vst2::audioMasterCallback hostCallback, std::unique_ptr<NelvoProcessor> processor);
+    ~JuceVSTWrapper() override;
+
+    Vst2::AEffect* getAEffect() noexcept { return &vstEffect; }
+    NelvoProcessor* getProcessor() const noexcept { return processor.get(); }
+
+    // AEffect callbacks.
+    static juce::pointer_sized_int dispatcherCB (Vst2::AEffect*, juce::int32 opCode, juce::int32 index,
+                                                 juce::pointer_sized_int value, void* ptr, float opt);
+    static void processReplacingCB (Vst2::AEffect*, float** inputs, float** outputs, juce::int32 numSamples);
+    static void processDoubleReplacingCB (Vst2::AEffect*, double** inputs, double** outputs, juce::int32 numSamples);
+    static float getParameterCB (Vst2::AEffect*, juce::int32 index);
+    static void setParameterCB (Vst2::AEffect*, juce::int32 index, float value);
+
+    // juce::AudioProcessorListener
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue) override;
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override;
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override;
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override;
+
+    // juce::AudioPlayHead
+    juce::Optional<PositionInfo> getPosition() const override { return currentPosition; }
+
+    struct OpCodeArgs
+    {
+        juce::int32 index;
+        juce::pointer_sized_int value;
+        void* ptr;
+        float opt;
+    };
+
+    juce::pointer_sized_int dispatcher (juce::int32 opCode, OpCodeArgs args);
+
+    class EditorCompWrapper;
+
+private:
+    template <typename FloatType>
+    struct TempBuffers
+    {
+        ~TempBuffers() { release(); }
+        void release() noexcept;
+
+        juce::HeapBlock<FloatType*> channels;
+        juce::Array<FloatType*> tempChannels;
+    };
+
+    // Sends the host's change notifications from the message thread.
+    class HostChangeUpdater : private juce::AsyncUpdater
+    {
+    public:
+        explicit HostChangeUpdater (JuceVSTWrapper& o) : owner (o) {}
+        ~HostChangeUpdater() override { cancelPendingUpdate(); }
+        void update (const ChangeDetails&);
+
+    private:
+        void handleAsyncUpdate() override;
+
+        static constexpr int updateDisplayBit = 1 << 0;
+        static constexpr int ioChangedBit = 1 << 1;
+
+        JuceVSTWrapper& owner;
+        std::atomic<int> callbackBits { 0 };
+    };
+
+    template <typename FloatType>
+    void processInternal (FloatType** inputs, FloatType** outputs, juce::int32 numSamples, TempBuffers<FloatType>&);
+    void sendMidiToHost (int numSamples);
+    void updateCallbackContextInfo();
+    bool isProcessLevelOffline();
+
+    void resume();
+    void suspend();
+    void deleteTempChannels();
+
+    juce::AudioProcessorParameter* findParameter (juce::int32 index) const;
+    void setValueAndNotifyIfChanged (juce::AudioProcessorParameter&, float newValue);
+
+    void timerCallback() override;
+    void parameterValueChanged (int, float newValue) override;
+    void parameterGestureChanged (int, bool) override {}
+
+    // Opcode handlers.
+    juce::pointer_sized_int forwardToWrapped (juce::int32 opCode, OpCodeArgs args, juce::pointer_sized_int fallback);
+    juce::pointer_sized_int handleClose();
+    juce::pointer_sized_int handleSetProgram (OpCodeArgs);
+    juce::pointer_sized_int handleGetProgram();
+    juce::pointer_sized_int handleSetProgramName (OpCodeArgs);
+    juce::pointer_sized_int handleGetProgramName (OpCodeArgs);
+    juce::pointer_sized_int handleGetProgramNameIndexed (OpCodeArgs);
+    juce::pointer_sized_int handleGetParameterLabel (OpCodeArgs);
+    juce::pointer_sized_int handleGetParameterText (OpCodeArgs);
+    juce::pointer_sized_int handleGetParameterName (OpCodeArgs);
+    juce::pointer_sized_int handleCanBeAutomated (OpCodeArgs);
+    juce::pointer_sized_int handleStringToParameter (OpCodeArgs);
+    juce::pointer_sized_int handleMainsChanged (OpCodeArgs);
+    juce::pointer_sized_int handleGetEditorBounds (OpCodeArgs);
+    juce::pointer_sized_int handleOpenEditor (OpCodeArgs);
+    juce::pointer_sized_int handleCloseEditor();
+    juce::pointer_sized_int handleEditIdle();
+    juce::pointer_sized_int handleGetChunk (OpCodeArgs);
+    juce::pointer_sized_int handleSetChunk (OpCodeArgs);
+    juce::pointer_sized_int handleProcessEvents (OpCodeArgs);
+    juce::pointer_sized_int handlePinProperties (OpCodeArgs, bool isInput);
+    juce::pointer_sized_int handleSetSpeakerArrangement (OpCodeArgs);
+    juce::pointer_sized_int handleGetSpeakerArrangement (OpCodeArgs);
+    juce::pointer_sized_int handleSetBypass (OpCodeArgs);
+    juce::pointer_sized_int handleGetEffectName (OpCodeArgs, int bufferSize);
+    juce::pointer_sized_int handleGetVendorString (OpCodeArgs);
+    juce::pointer_sized_int handleVendorSpecific (OpCodeArgs);
+    juce::pointer_sized_int handleGetTailSize();
+    juce::pointer_sized_int handleSetProcessPrecision (OpCodeArgs);
+    juce::pointer_sized_int handleSetContentScaleFactor (float scale);
+    juce::pointer_sized_int handleCockosGetParameterText (juce::pointer_sized_int index, void* dest, float value);
+
+    void createEditorComp();
+    void deleteEditor (bool canDeleteLaterIfModal);
+    void setHasEditorFlag (bool);
+
+    // Stays first: JUCE's GUI support outlives everything below.
+    juce::ScopedJuceInitialiser_GUI libraryInitialiser;
+    std::unique_ptr<PluginMessageThread> messageThread;
+
+    Vst2::audioMasterCallback hostCallback;
+    std::unique_ptr<NelvoProcessor> processor;
+    Vst2::AEffect* wrappedEffect = nullptr;
+    double sampleRate = 44100.0;
+    juce::int32 blockSize = 1024;
+    Vst2::AEffect vstEffect;
+    juce::CriticalSection stateInformationLock;
+    juce::MemoryBlock chunkMemory;
+    juce::uint32 chunkMemoryTime = 0;
+    float editorScaleFactor = 1.0f;
+    std::unique_ptr<EditorCompWrapper> editorComp;
+    Vst2::ERect editorRect {};
+    juce::MidiBuffer midiEvents;
+    juce::VSTMidiEventList outgoingEvents;
+    juce::Optional<PositionInfo> currentPosition;
+    juce::LegacyAudioParametersWrapper juceParameters;
+
+    bool isProcessing = false, isBypassed = false, hasShutdown = false;
+    bool firstProcessCallback = true, shouldDeleteEditor = false;
+
+    TempBuffers<float> floatTempBuffers;
+    TempBuffers<double> doubleTempBuffers;
+    int maxNumInChannels = 0, maxNumOutChannels = 0;
+
+    juce::HeapBlock<Vst2::VstSpeakerArrangement> cachedInArrangement, cachedOutArrangement;
+    juce::ThreadLocalValue<bool> inParameterChangedCallback;
+    HostChangeUpdater hostChangeUpdater { *this };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JuceVSTWrapper)
+};

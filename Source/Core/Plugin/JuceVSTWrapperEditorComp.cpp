@@ -1,0 +1,162 @@
+#include "JuceVSTWrapperEditorComp.h"
+
+using namespace juce;
+
+JuceVSTWrapper::EditorCompWrapper::EditorCompWrapper (JuceVSTWrapper& w, AudioProcessorEditor& editor, float initialScale)
+    : wrapper (w)
+{
+    editor.setOpaque (true);
+    editor.setScaleFactor (initialScale);
+    addAndMakeVisible (editor);
+
+    const auto bounds = getSizeToContainChild();
+    setSize (bounds.getWidth(), bounds.getHeight());
+    setOpaque (true);
+}
+
+JuceVSTWrapper::EditorCompWrapper::~EditorCompWrapper()
+{
+    // The editor may have been moved to another parent that owns it by now.
+    deleteAllChildren();
+}
+
+void JuceVSTWrapper::EditorCompWrapper::paint (Graphics& g)
+{
+    g.fillAll (Colours::black);
+}
+
+AudioProcessorEditor* JuceVSTWrapper::EditorCompWrapper::getEditorComp() const noexcept
+{
+    return dynamic_cast<AudioProcessorEditor*> (getChildComponent (0));
+}
+
+void JuceVSTWrapper::EditorCompWrapper::getEditorBounds (Vst2::ERect& bounds)
+{
+    const auto b = getSizeToContainChild();
+    bounds = convertToHostBounds ({ 0, 0, (int16) b.getHeight(), (int16) b.getWidth() });
+}
+
+void JuceVSTWrapper::EditorCompWrapper::attachToHost (void* nativeParent)
+{
+    setVisible (false);
+    // On X11 the peer's window is created as a child of the host's window.
+    addToDesktop (0, nativeParent);
+    hostWindow = nativeParent;
+    setVisible (true);
+}
+
+void JuceVSTWrapper::EditorCompWrapper::detachHostWindow()
+{
+    hostWindow = nullptr;
+}
+
+void JuceVSTWrapper::EditorCompWrapper::resized()
+{
+    if (auto* editor = getEditorComp())
+    {
+        if (! resizingParent)
+        {
+            const auto newBounds = getLocalBounds();
+
+            {
+                const ScopedValueSetter<bool> childSetter (resizingChild, true);
+                editor->setBounds (editor->getLocalArea (this, newBounds).withPosition (0, 0));
+            }
+
+            lastBounds = newBounds;
+        }
+
+        updateWindowSize();
+    }
+}
+
+void JuceVSTWrapper::EditorCompWrapper::parentSizeChanged()
+{
+    updateWindowSize();
+    repaint();
+}
+
+void JuceVSTWrapper::EditorCompWrapper::childBoundsChanged (Component*)
+{
+    if (resizingChild)
+        return;
+
+    const auto newBounds = getSizeToContainChild();
+
+    if (newBounds != lastBounds)
+    {
+        updateWindowSize();
+        lastBounds = newBounds;
+    }
+}
+
+juce::Rectangle<int> JuceVSTWrapper::EditorCompWrapper::getSizeToContainChild()
+{
+    if (auto* editor = getEditorComp())
+        return getLocalArea (editor, editor->getLocalBounds());
+
+    return {};
+}
+
+void JuceVSTWrapper::EditorCompWrapper::resizeHostWindow (juce::Rectangle<int> bounds)
+{
+    const auto rect = convertToHostBounds ({ 0, 0, (int16) bounds.getHeight(), (int16) bounds.getWidth() });
+    const int newWidth = rect.right - rect.left;
+    const int newHeight = rect.bottom - rect.top;
+
+    if (auto host = wrapper.hostCallback)
+    {
+        const auto canSize = host (wrapper.getAEffect(), Vst2::audioMasterCanDo, 0, 0, const_cast<char*> ("sizeWindow"), 0);
+
+        if (canSize == 1)
+        {
+            const ScopedValueSetter<bool> parentSetter (resizingParent, true);
+            host (wrapper.getAEffect(), Vst2::audioMasterSizeWindow, newWidth, newHeight, nullptr, 0);
+        }
+    }
+
+    // Our own window inside the host's follows in any case.
+    const ScopedValueSetter<bool> parentSetter (resizingParent, true);
+    setSize (newWidth, newHeight);
+}
+
+void JuceVSTWrapper::EditorCompWrapper::updateWindowSize()
+{
+    if (resizingParent || getEditorComp() == nullptr || hostWindow == nullptr)
+        return;
+
+    resizeHostWindow (getSizeToContainChild());
+
+    const ScopedValueSetter<bool> parentSetter (resizingParent, true);
+
+    if (auto* peer = getPeer())
+        peer->updateBounds();
+}
+
+void JuceVSTWrapper::EditorCompWrapper::setContentScaleFactor (float scale)
+{
+    if (auto* editor = getEditorComp())
+    {
+        const auto previous = editor->getLocalArea (this, lastBounds);
+
+        {
+            const ScopedValueSetter<bool> childSetter (resizingChild, true);
+            editor->setScaleFactor (scale);
+            editor->setBounds (previous.withPosition (0, 0));
+        }
+
+        lastBounds = getSizeToContainChild();
+        updateWindowSize();
+    }
+}
+
+Vst2::ERect JuceVSTWrapper::EditorCompWrapper::convertToHostBounds (const Vst2::ERect& rect)
+{
+    const auto scale = Desktop::getInstance().getGlobalScaleFactor();
+
+    if (approximatelyEqual (scale, 1.0f))
+        return rect;
+
+    return { (int16) roundToInt (rect.top * scale), (int16) roundToInt (rect.left * scale),
+             (int16) roundToInt (rect.bottom * scale), (int16) roundToInt (rect.right * scale) };
+}

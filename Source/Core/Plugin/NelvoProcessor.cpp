@@ -1,0 +1,588 @@
+#include "NelvoProcessor.h"
+
+#include "WrappedPluginEditor.h"
+
+#include "CFileLogger.h"
+#include "CLoggerRegistry.h"
+#include "FilesUsed.h"
+#include "InstanceCounters.h"
+#include "SPluginInfo.h"
+
+using namespace juce;
+
+namespace
+{
+const String crlf ("\r\n");
+
+// The folder part of a path: everything before its last separator.
+String folderOf (const String& path)
+{
+    return path.upToLastOccurrenceOf ("/", false, false);
+}
+
+String fileNameOf (const String& path)
+{
+    return path.fromLastOccurrenceOf ("/", false, false);
+}
+} // namespace
+
+//==============================================================================
+NelvoProcessor::NelvoProcessor()
+    : AudioProcessor (BusesProperties().withOutput ("Output", AudioChannelSet::stereo(), true))
+{
+    instanceId = NextInstanceNumber();
+
+    logData = std::make_unique<Nelvo::CLogData> (instanceId, SLogEntry::Debug);
+    CLoggerRegistry::Register (*logData);
+
+    wrappedInfo.Clear();
+
+    buildInfo = std::make_unique<CBuildInfo>();
+    settings = std::make_unique<CSettings>();
+    presetFilter = std::make_unique<CPresetFilter>();
+    options = COptions();
+    productInfo = std::make_unique<SProductInfo> (*buildInfo);
+
+    latencyFollower = std::make_unique<LatencyFollower> (*this);
+    programChangeForwarder = std::make_unique<ProgramChangeForwarder> (*this);
+
+    const auto liveCount = CountInstanceCreated();
+    const auto& pluginInfo = GetPluginInfo();
+
+    if (liveCount == 1)
+        gFilesUsed = std::make_unique<FilesUsed> (instanceId, FilesUsed::GetOwnModuleFile(), pluginInfo.makerName,
+                                                  pluginInfo.productName);
+    else if (gFilesUsed != nullptr)
+        gFilesUsed->ReportPaths (instanceId);
+
+    settings->LoadGlobalSettings();
+
+    Nelvo::CFileLogger::FinishInstanceStartUp (*logData, liveCount == 1,
+                                               gFilesUsed != nullptr ? gFilesUsed->GetLogFile() : File());
+
+    if (gFilesUsed != nullptr)
+    {
+        loadWrappedPlugin();
+        gFilesUsed->LogError (instanceId);
+    }
+}
+
+NelvoProcessor::~NelvoProcessor()
+{
+    if (gLiveInstanceCount == 1)
+    {
+        Nelvo::CFileLogger::DeleteShared();
+        gFilesUsed.reset();
+    }
+
+    CountInstanceDestroyed();
+
+    programChangeForwarder.reset();
+    productInfo.reset();
+    options.listeners.clear();
+    presetFilter.reset();
+    settings.reset();
+    buildInfo.reset();
+    wrappedInfo.Clear();
+    wrappedDescription = PluginDescription();
+
+    if (wrappedPlugin != nullptr)
+        wrappedPlugin->removeListener (latencyFollower.get());
+
+    wrappedEffect = nullptr;
+    wrappedPlugin.reset();
+    latencyFollower.reset();
+
+    logData.reset();
+}
+
+//==============================================================================
+// Loading the wrapped plug-in.
+void NelvoProcessor::loadWrappedPlugin()
+{
+    if (gFilesUsed->HasError())
+        return;
+
+    const auto productName = GetPluginInfo().productName;
+    const auto wrappedPath = gFilesUsed->GetWrappedDllFile().getFullPathName();
+
+    if (wrappedPath.isEmpty())
+    {
+        gFilesUsed->SetErrorText ("Internal " + productName + " error:" + crlf
+                                      + "The wrapped VST file in 'FilesUsed' doesn't have a path," + crlf
+                                      + "although the constructor for 'FilesUsed' didn't result in an error!",
+                                  true);
+        return;
+    }
+
+    const auto name = fileNameOf (wrappedPath);
+    const auto folder = folderOf (wrappedPath);
+
+    wrappedDescription.fileOrIdentifier = wrappedPath;
+    wrappedDescription.pluginFormatName = "VST";
+    wrappedDescription.name = name;
+    wrappedDescription.descriptiveName = name;
+
+    {
+        AudioPluginFormatManager formatManager;
+        formatManager.addFormat (new VSTPluginFormat());
+
+        String error;
+        wrappedPlugin = formatManager.createPluginInstance (wrappedDescription, 44100.0, 512, error);
+
+        if (wrappedPlugin == nullptr)
+        {
+            auto text = "The wrapped file '" + name + "'" + crlf + "in '" + folder + "'" + crlf
+                      + "doesn't seem to be a valid VST!";
+
+            if (error.isNotEmpty())
+                text += crlf + "Creating the plugin instance failed with the following error:" + crlf + error;
+
+            gFilesUsed->SetErrorText (text);
+            return;
+        }
+
+        Visitor visitor;
+        wrappedPlugin->getExtensions (visitor);
+
+        if (visitor.effect == nullptr)
+        {
+            gFilesUsed->SetErrorText ("The wrapped file '" + name + "'" + crlf + "in '" + folder + "'" + crlf
+                                      + "is strange because no AEffect is available!" + crlf
+                                      + "Therefore it cannot be considered as a valid VST plugin.");
+            wrappedPlugin.reset();
+            return;
+        }
+
+        if (visitor.effect->user != nullptr && SProductInfo::IsProductCodeAt (visitor.effect->user))
+        {
+            gFilesUsed->SetErrorText ("The wrapped VST '" + name + "'" + crlf + "in '" + folder + "'" + crlf
+                                      + "is a " + productName + " VST." + crlf
+                                      + "It is not allowed to wrap a " + productName + " VST.");
+            wrappedPlugin.reset();
+            return;
+        }
+
+        wrappedEffect = visitor.effect;
+    }
+
+    wrappedPlugin->fillInPluginDescription (wrappedDescription);
+    wrappedInfo.uniqueId = wrappedEffect->uniqueID;
+
+    settings->defaultFolder = gFilesUsed->GetWrappedDllFile().getParentDirectory();
+    settings->OpenLocalSettings (gFilesUsed->GetLocalSettingsFile(), wrappedDescription.descriptiveName);
+
+    wrappedDescription.numInputChannels = wrappedEffect->numInputs;
+    wrappedDescription.numOutputChannels = wrappedEffect->numOutputs;
+    wrappedDescription.version = String (wrappedEffect->version);
+
+    fillWrappedInfo();
+
+    wrappedPlugin->addListener (latencyFollower.get());
+    setLatencySamples (wrappedPlugin->getLatencySamples());
+}
+
+void NelvoProcessor::fillWrappedInfo()
+{
+    auto* effect = wrappedEffect;
+    const auto dispatch = [effect] (int32 opcode, void* ptr)
+    {
+        return effect->dispatcher (effect, opcode, 0, 0, ptr, 0.0f);
+    };
+
+    wrappedInfo.numPrograms = (std::uint16_t) wrappedPlugin->getNumPrograms();
+    wrappedInfo.numParameters = (std::uint16_t) wrappedPlugin->getParameters().size();
+    wrappedInfo.canReplacing = (effect->flags & Vst2::effFlagsCanReplacing) != 0;
+    wrappedInfo.canDoubleReplacing = (effect->flags & Vst2::effFlagsCanDoubleReplacing) != 0;
+    wrappedInfo.noSoundInStop = (effect->flags & Vst2::effFlagsNoSoundInStop) != 0;
+    wrappedInfo.programChunks = (effect->flags & Vst2::effFlagsProgramChunks) != 0;
+    wrappedInfo.vstVersion = (std::int16_t) dispatch (Vst2::effGetVstVersion, nullptr);
+
+    const auto category = (std::uint16_t) dispatch (Vst2::effGetPlugCategory, nullptr);
+    wrappedInfo.category = category <= 10 ? (std::int16_t) category : (std::int16_t) 0;
+
+    for (auto& [key, answer] : wrappedInfo.canDo)
+        answer = dispatch (Vst2::effCanDo, const_cast<char*> (SWrappedVSTInfo::CanDoText (key))) > 0;
+
+    const bool accepts = wrappedPlugin->acceptsMidi();
+
+    if (wrappedInfo.canDo[SWrappedVSTInfo::ReceiveVstMidiEvent] != accepts)
+        wrappedInfo.canDo[SWrappedVSTInfo::ReceiveVstMidiEvent] = accepts;
+
+    wrappedProducesMidi = wrappedPlugin->producesMidi();
+}
+
+//==============================================================================
+// Identity.
+const String NelvoProcessor::getName() const
+{
+    return wrappedDescription.descriptiveName + "Vo";
+}
+
+std::int32_t NelvoProcessor::getVersionCode() const noexcept
+{
+    return buildInfo != nullptr ? buildInfo->versionCode : 0;
+}
+
+String NelvoProcessor::getFallbackEffectName() const
+{
+    return GetPluginInfo().productName;
+}
+
+String NelvoProcessor::getFallbackProductString() const
+{
+    return buildInfo != nullptr ? buildInfo->versionTexts.fullVersionName : String();
+}
+
+String NelvoProcessor::getFallbackVendor() const
+{
+    return GetPluginInfo().makerName;
+}
+
+//==============================================================================
+// Buses.
+void NelvoProcessor::copyBusesFrom (const AudioProcessor& other)
+{
+    for (const bool isInput : { true, false })
+    {
+        while (getBusCount (isInput) > 0)
+            if (! removeBus (isInput))
+                break;
+
+        for (int i = 0; i < other.getBusCount (isInput); ++i)
+        {
+            const auto* bus = other.getBus (isInput, i);
+            pendingBus = BusProperties { bus->getName(), bus->getDefaultLayout(), bus->isEnabledByDefault() };
+            addBus (isInput);
+        }
+    }
+
+    pendingBus.reset();
+    setBusesLayout (other.getBusesLayout());
+}
+
+bool NelvoProcessor::canApplyBusCountChange (bool isInput, bool isAdding, BusProperties& outProperties)
+{
+    if (isAdding && pendingBus.has_value())
+    {
+        outProperties = *pendingBus;
+        return true;
+    }
+
+    return AudioProcessor::canApplyBusCountChange (isInput, isAdding, outProperties);
+}
+
+bool NelvoProcessor::isBusesLayoutSupported (const BusesLayout&) const
+{
+    return true;
+}
+
+//==============================================================================
+// Processing.
+void NelvoProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    if (wrappedPlugin == nullptr)
+        return;
+
+    if (wrappedPlugin->supportsDoublePrecisionProcessing())
+        wrappedPlugin->setProcessingPrecision (getProcessingPrecision());
+
+    wrappedPlugin->prepareToPlay (sampleRate, samplesPerBlock);
+    wrappedProducesMidi = wrappedPlugin->producesMidi();
+    setLatencySamples (wrappedPlugin->getLatencySamples());
+}
+
+void NelvoProcessor::releaseResources()
+{
+    if (wrappedPlugin != nullptr)
+        wrappedPlugin->releaseResources();
+}
+
+void NelvoProcessor::processBlock (AudioBuffer<double>& buffer, MidiBuffer& midi)
+{
+    if (wrappedPlugin != nullptr)
+        wrappedPlugin->processBlock (buffer, midi);
+}
+
+void NelvoProcessor::processBlock (AudioBuffer<float>& buffer, MidiBuffer& midi)
+{
+    if (wrappedPlugin != nullptr)
+        wrappedPlugin->processBlock (buffer, midi);
+}
+
+void NelvoProcessor::processBlockBypassed (AudioBuffer<double>& buffer, MidiBuffer& midi)
+{
+    if (wrappedPlugin != nullptr)
+        wrappedPlugin->processBlockBypassed (buffer, midi);
+}
+
+void NelvoProcessor::processBlockBypassed (AudioBuffer<float>& buffer, MidiBuffer& midi)
+{
+    if (wrappedPlugin != nullptr)
+        wrappedPlugin->processBlockBypassed (buffer, midi);
+}
+
+bool NelvoProcessor::supportsDoublePrecisionProcessing() const
+{
+    return wrappedPlugin != nullptr && wrappedPlugin->supportsDoublePrecisionProcessing();
+}
+
+double NelvoProcessor::getTailLengthSeconds() const
+{
+    return wrappedPlugin != nullptr ? wrappedPlugin->getTailLengthSeconds() : 0.0;
+}
+
+bool NelvoProcessor::acceptsMidi() const
+{
+    return wrappedPlugin != nullptr && wrappedPlugin->acceptsMidi();
+}
+
+bool NelvoProcessor::producesMidi() const
+{
+    // Asked on the audio thread: the answer was taken when loading and when preparing.
+    return wrappedProducesMidi.load();
+}
+
+bool NelvoProcessor::supportsMPE() const
+{
+    return wrappedPlugin != nullptr && wrappedPlugin->supportsMPE();
+}
+
+bool NelvoProcessor::isMidiEffect() const
+{
+    return wrappedPlugin != nullptr && wrappedPlugin->isMidiEffect();
+}
+
+void NelvoProcessor::reset()
+{
+    if (wrappedPlugin != nullptr)
+        wrappedPlugin->reset();
+}
+
+void NelvoProcessor::setNonRealtime (bool isNonRealtime) noexcept
+{
+    if (wrappedPlugin != nullptr)
+        wrappedPlugin->setNonRealtime (isNonRealtime);
+}
+
+void NelvoProcessor::refreshParameterList()
+{
+    if (wrappedPlugin != nullptr)
+        wrappedPlugin->refreshParameterList();
+}
+
+AudioProcessorParameter* NelvoProcessor::getBypassParameter() const
+{
+    return wrappedPlugin != nullptr ? wrappedPlugin->getBypassParameter() : nullptr;
+}
+
+void NelvoProcessor::LatencyFollower::audioProcessorChanged (AudioProcessor*, const ChangeDetails& details)
+{
+    if (details.latencyChanged && owner.wrappedPlugin != nullptr)
+        owner.setLatencySamples (owner.wrappedPlugin->getLatencySamples());
+}
+
+//==============================================================================
+// Editor.
+AudioProcessorEditor* NelvoProcessor::createEditor()
+{
+    return new WrappedPluginEditor (*this, wrappedHasNoEditor);
+}
+
+bool NelvoProcessor::hasEditor() const
+{
+    wrappedHasNoEditor = ! (wrappedPlugin != nullptr && wrappedPlugin->hasEditor());
+    return true;
+}
+
+//==============================================================================
+// Programs.
+int NelvoProcessor::getNumPrograms()
+{
+    return wrappedPlugin != nullptr ? wrappedPlugin->getNumPrograms() : 1;
+}
+
+int NelvoProcessor::getCurrentProgram()
+{
+    return wrappedPlugin != nullptr ? wrappedPlugin->getCurrentProgram() : 0;
+}
+
+void NelvoProcessor::setCurrentProgram (int index)
+{
+    if (wrappedPlugin == nullptr)
+        return;
+
+    wrappedPlugin->setCurrentProgram (index);
+    afterProgramChange (index);
+}
+
+const String NelvoProcessor::getProgramName (int index)
+{
+    return wrappedPlugin != nullptr ? wrappedPlugin->getProgramName (index) : String();
+}
+
+void NelvoProcessor::changeProgramName (int index, const String& newName)
+{
+    if (wrappedPlugin != nullptr)
+        wrappedPlugin->changeProgramName (index, newName);
+}
+
+void NelvoProcessor::afterProgramChange (int program)
+{
+    // The host may call from any thread; what the message thread also touches is changed there.
+    programChangeForwarder->program = program;
+    programChangeForwarder->programChanged = true;
+    programChangeForwarder->triggerAsyncUpdate();
+}
+
+void NelvoProcessor::ProgramChangeForwarder::handleAsyncUpdate()
+{
+    if (! programChanged.exchange (false))
+        return;
+
+    const int n = program.load();
+
+    if (owner.getActiveEditor() == nullptr || owner.presetFilter == nullptr || n < 0)
+        return;
+
+    owner.presetFilter->currentDatabaseRow.reset();
+    owner.presetFilter->currentInternalRow = (CPresetFilter::Row) n;
+}
+
+//==============================================================================
+// State: the wrapped plug-in's own chunk, nothing of ours.
+void NelvoProcessor::getStateInformation (MemoryBlock& destData)
+{
+    if (wrappedPlugin != nullptr)
+        VSTPluginFormat::getChunkData (wrappedPlugin.get(), destData, false);
+}
+
+void NelvoProcessor::getCurrentProgramStateInformation (MemoryBlock& destData)
+{
+    if (wrappedPlugin != nullptr)
+        VSTPluginFormat::getChunkData (wrappedPlugin.get(), destData, true);
+}
+
+void NelvoProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (wrappedPlugin != nullptr)
+        VSTPluginFormat::setChunkData (wrappedPlugin.get(), data, sizeInBytes, false);
+}
+
+void NelvoProcessor::setCurrentProgramStateInformation (const void* data, int sizeInBytes)
+{
+    if (wrappedPlugin != nullptr)
+        VSTPluginFormat::setChunkData (wrappedPlugin.get(), data, sizeInBytes, true);
+}
+
+//==============================================================================
+// Notifications and the rest.
+void NelvoProcessor::numChannelsChanged()
+{
+    if (wrappedPlugin != nullptr)
+        wrappedPlugin->numChannelsChanged();
+}
+
+void NelvoProcessor::numBusesChanged()
+{
+    if (wrappedPlugin != nullptr)
+        wrappedPlugin->numBusesChanged();
+}
+
+void NelvoProcessor::processorLayoutsChanged()
+{
+    if (wrappedPlugin != nullptr)
+        wrappedPlugin->processorLayoutsChanged();
+}
+
+void NelvoProcessor::setPlayHead (AudioPlayHead* newPlayHead)
+{
+    if (wrappedPlugin != nullptr)
+        wrappedPlugin->setPlayHead (newPlayHead);
+}
+
+AudioProcessor::CurveData NelvoProcessor::getResponseCurve (CurveData::Type type) const
+{
+    return wrappedPlugin != nullptr ? wrappedPlugin->getResponseCurve (type) : CurveData();
+}
+
+void NelvoProcessor::updateTrackProperties (const TrackProperties& properties)
+{
+    if (wrappedPlugin != nullptr)
+        wrappedPlugin->updateTrackProperties (properties);
+}
+
+//==============================================================================
+// Parameters: the wrapped plug-in's own.
+AudioProcessorParameter* NelvoProcessor::wrappedParameter (int index) const
+{
+    if (wrappedPlugin == nullptr)
+        return nullptr;
+
+    const auto& params = wrappedPlugin->getParameters();
+    return isPositiveAndBelow (index, params.size()) ? params[index] : nullptr;
+}
+
+int NelvoProcessor::getNumParameters()
+{
+    return wrappedPlugin != nullptr ? wrappedPlugin->getParameters().size() : 0;
+}
+
+String NelvoProcessor::getParameterName (int index, int maximumStringLength)
+{
+    auto* param = wrappedParameter (index);
+    return param != nullptr ? param->getName (maximumStringLength) : String();
+}
+
+const String NelvoProcessor::getParameterName (int index)
+{
+    return getParameterName (index, 1024);
+}
+
+float NelvoProcessor::getParameter (int index)
+{
+    auto* param = wrappedParameter (index);
+    return param != nullptr ? param->getValue() : 0.0f;
+}
+
+String NelvoProcessor::getParameterText (int index, int maximumStringLength)
+{
+    auto* param = wrappedParameter (index);
+    return param != nullptr ? param->getCurrentValueAsText().substring (0, maximumStringLength) : String();
+}
+
+const String NelvoProcessor::getParameterText (int index)
+{
+    auto* param = wrappedParameter (index);
+    return param != nullptr ? param->getCurrentValueAsText() : String();
+}
+
+void NelvoProcessor::setParameter (int index, float newValue)
+{
+    if (auto* param = wrappedParameter (index))
+        param->setValue (newValue);
+}
+
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+
+const String NelvoProcessor::getInputChannelName (int channelIndex) const
+{
+    return wrappedPlugin != nullptr ? wrappedPlugin->getInputChannelName (channelIndex) : String (channelIndex + 1);
+}
+
+const String NelvoProcessor::getOutputChannelName (int channelIndex) const
+{
+    return wrappedPlugin != nullptr ? wrappedPlugin->getOutputChannelName (channelIndex) : String (channelIndex + 1);
+}
+
+bool NelvoProcessor::isInputChannelStereoPair (int index) const
+{
+    return wrappedPlugin != nullptr ? wrappedPlugin->isInputChannelStereoPair (index) : true;
+}
+
+bool NelvoProcessor::isOutputChannelStereoPair (int index) const
+{
+    return wrappedPlugin != nullptr ? wrappedPlugin->isOutputChannelStereoPair (index) : true;
+}
+
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
