@@ -1,5 +1,48 @@
 #!/usr/bin/env bash
-# Loads the built plug-in in the command-line host and prints what the host sees.
+# Main job: wraps a real plug-in from Debian's archive and loads it in a host.
+#
+# Copies MVerb-vst.so and, beside it, the built wrapper as MVerb-vstVo.so (real copies, not links)
+# into a fresh folder, loads the wrapper in the command-line host, processes one second of audio,
+# and prints what the host sees and the paths the wrapper chose for its files.
+#
+#   scripts/demo.sh <build folder> [plug-in .so to wrap]
 set -euo pipefail
 build="${1:?build folder}"
-"$build/tests/support/nelvo-host" "$build/Nelvotrix-64-R.so"
+plugin="${2:-/usr/lib/vst/MVerb-vst.so}"
+wrapper_so="$build/Nelvotrix-64-R.so"
+host="$build/tests/support/nelvo-host"
+
+for f in "$wrapper_so" "$host" "$plugin"; do
+  [ -e "$f" ] || { echo "missing: $f" >&2; exit 1; }
+done
+
+folder="$(mktemp -d "${TMPDIR:-/tmp}/nelvotrix-demo.XXXXXX")"
+name="$(basename "$plugin" .so)"
+cp "$plugin" "$folder/$name.so"
+cp "$wrapper_so" "$folder/${name}Vo.so"
+
+echo "== wrapping $plugin"
+echo "   $folder/$name.so"
+echo "   $folder/${name}Vo.so (the wrapper)"
+echo
+echo "== what the host sees"
+# JUCE's own loading messages go to stderr.
+"$host" --quiet-programs "$folder/${name}Vo.so" 2>/dev/null
+
+# The wrapper logs every path it chose; its log file lies below the user's home.
+log="$(find "$HOME/.config/Vorlenk/Nelvotrix" "$HOME/Documents/Vorlenk/Nelvotrix" "$folder" \
+        -name "${name}Vo.log" -newer "$folder/${name}Vo.so" 2>/dev/null | head -n 1 || true)"
+echo
+echo "== paths the wrapper chose"
+if [ -n "$log" ]; then
+  settings="$(sed -n "s/.*The local settings file is '\(.*\)'\..*/\1/p" "$log" | head -n 1)"
+  echo "data folder: $(dirname "$settings")"
+  echo "log file:    $log"
+  sed -n "s/.*\t\(The [a-zA-Z ]* file is '.*'\.\)/  \1/p" "$log"
+  if grep -q $'\tError\t' "$log"; then
+    echo "errors:"
+    grep $'\tError\t' "$log" | cut -f4- | sed 's/^/  /'
+  fi
+else
+  echo "no log file found"
+fi
