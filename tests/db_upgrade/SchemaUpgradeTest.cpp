@@ -231,6 +231,7 @@ struct FailureCase
     // Run on the fixture before the upgrade: makes one step fail.
     const char* Damage;
     int VersionAfter;
+    // The error's Context; null when the COMMIT fails (its error goes to the commit record).
     const char* Context;
 };
 
@@ -250,10 +251,20 @@ TEST_P(SchemaUpgradeFailure, StopsAtLastCommittedVersionAndLosesNothing)
     const char* const saveTables = "SELECT name FROM sqlite_master WHERE name LIKE '%_Save'";
     const Rows saveTablesBefore = DbSnapshot::Query(db->Handle, saveTables);
 
+    const Rows foreignKeyCheckBefore = DbSnapshot::Query(db->Handle, "PRAGMA foreign_key_check");
+
     EXPECT_FALSE(Upgrade(*db, error, commitError));
-    EXPECT_EQ(error.Context, failure.Context);
-    EXPECT_NE(error.Code, 0);
-    EXPECT_EQ(commitError.Code, 0);
+    if (failure.Context != nullptr)
+    {
+        EXPECT_EQ(error.Context, failure.Context);
+        EXPECT_NE(error.Code, 0);
+        EXPECT_EQ(commitError.Code, 0);
+    }
+    else
+    {
+        EXPECT_EQ(error.Code, 0) << error.ToString();
+        EXPECT_EQ(commitError.Code, SQLITE_CONSTRAINT_FOREIGNKEY) << commitError.ToString();
+    }
     EXPECT_EQ(UserVersion(db->Handle), failure.VersionAfter);
 
     EXPECT_EQ(CommonRows(db->Handle), rowsBefore);
@@ -263,7 +274,7 @@ TEST_P(SchemaUpgradeFailure, StopsAtLastCommittedVersionAndLosesNothing)
         EXPECT_EQ(DbSnapshot::Schema(db->Handle), schemaBefore);
     }
     EXPECT_EQ(DbSnapshot::Query(db->Handle, saveTables), saveTablesBefore);
-    EXPECT_EQ(DbSnapshot::Query(db->Handle, "PRAGMA foreign_key_check"), Rows{});
+    EXPECT_EQ(DbSnapshot::Query(db->Handle, "PRAGMA foreign_key_check"), foreignKeyCheckBefore);
     // Only a committed step 7 makes the first user the current one.
     EXPECT_EQ(db->CurrentUser.ID, failure.Version < 7 && failure.VersionAfter >= 7 ? 1 : 0);
 }
@@ -287,7 +298,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "INSERT INTO Info(Key,Value)VALUES('VSTUID_AsInt','1096966756')", 9,
                     "Failed to insert 'VSTUID_AsInt' into table 'Info'"},
         FailureCase{"OldViewMissing", 10, "DROP VIEW V_Tags", 10,
-                    "Update to Db version 11: Failed to drop view 'V_Tags'"}),
+                    "Update to Db version 11: Failed to drop view 'V_Tags'"},
+        // A link to an author that an old file lost: copied with deferred foreign keys, it fails
+        // the COMMIT of step 9.
+        FailureCase{"OrphanAuthorLinkFailsCommit", 8,
+                    "PRAGMA foreign_keys=OFF;INSERT INTO PresetAuthors(PresetID,AuthorID)"
+                    "VALUES(3,99);PRAGMA foreign_keys=ON",
+                    8, nullptr}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // A version-10 file without the Info row "CreatedAt" still upgrades: its users are dated to the
