@@ -282,6 +282,8 @@ TEST_P(SchemaUpgradeFailure, StopsAtLastCommittedVersionAndLosesNothing)
 INSTANTIATE_TEST_SUITE_P(
     Cases, SchemaUpgradeFailure,
     ::testing::Values(
+        FailureCase{"TransactionAlreadyOpen", 1, "BEGIN", 1,
+                    "Failed to begin transaction for updating to DB version '2'"},
         FailureCase{"BanksWithoutColorAtVersion8", 8,
                     "DROP VIEW V_Banks;ALTER TABLE Banks DROP COLUMN Color", 8,
                     "Update to Db version 9: Failed to insert into new table 'Banks' from "
@@ -320,6 +322,16 @@ TEST_F(SchemaUpgrade, MissingCreationTimeDatesUsersToUpgrade)
                                 Now()),
               (Rows{"1|now", "2|now"}));
     EXPECT_EQ(UserVersion(db->Handle), 11);
+}
+
+// Without an open file there is no version to start from.
+TEST_F(SchemaUpgrade, ClosedFileFailsToReadVersion)
+{
+    NelvoDb db((folder / "closed.NelvotrixPresets").string());
+    DbError error, commitError;
+    EXPECT_FALSE(Upgrade(db, error, commitError));
+    EXPECT_EQ(error.Context, "Failed to retrieve user version");
+    EXPECT_EQ(error.Code, 2);
 }
 
 // Files of the current version or a newer one are not touched.
