@@ -4,6 +4,7 @@
 // overflows the heap the moment it hosts any of these plug-ins.
 #include "FixturePaths.h"
 #include "JuceHost.h"
+#include "ScreenProbe.h"
 
 #include <pluginterfaces/vst2.x/aeffectx.h>
 
@@ -288,6 +289,46 @@ TEST_P (FixtureHosting, LatencyChangeReachesJuce)
     EXPECT_EQ (p->getLatencySamples(), v.config.latency);
     juce::VSTPluginFormat::dispatcher (p.get(), effVendorSpecific, fx::kVendorSetLatency, 777, nullptr, 0.0f);
     EXPECT_EQ (p->getLatencySamples(), 777);
+}
+
+// The fixture's X11 editor inside JUCE's own VST editor window (what the shell's editor embeds):
+// a person sees the left half red and the right half blue. Needs a display (xvfb-run).
+TEST (FixtureEditorThroughJuce, ShowsRedAndBlue)
+{
+    if (! nelvo::test::haveDisplay())
+        GTEST_SKIP() << "no display";
+    const auto& c = paths::config::fixture_effect_params::kConfig;
+    juce::String error;
+    auto p = host().load (paths::fixture_effect_params, error);
+    ASSERT_NE (p, nullptr) << error;
+    ASSERT_TRUE (p->hasEditor());
+    std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditor());
+    ASSERT_NE (editor, nullptr);
+    editor->setTopLeftPosition (100, 100);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    uint32_t left = 0, right = 0;
+    juce::Rectangle<int> area;
+    for (int attempt = 0; attempt < 150; ++attempt)
+    {
+        JuceHost::pumpMessages (20);
+        area = editor->getScreenBounds();
+        if (area.getWidth() == c.editorWidth && area.getHeight() == c.editorHeight
+            && nelvo::test::readScreenPixel (area.getX() + 5, area.getCentreY(), left)
+            && nelvo::test::readScreenPixel (area.getRight() - 5, area.getCentreY(), right)
+            && left == fx::kEditorLeftColour && right == fx::kEditorRightColour)
+            break;
+    }
+    nelvo::test::saveScreenRect (area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                 NELVO_TEST_BINARY_DIR "/tests/platform/juce_editor_fixture_effect_params.ppm");
+    EXPECT_EQ (area.getWidth(), c.editorWidth);
+    EXPECT_EQ (area.getHeight(), c.editorHeight);
+    EXPECT_EQ (left, fx::kEditorLeftColour);
+    EXPECT_EQ (right, fx::kEditorRightColour);
+    EXPECT_EQ (nelvo::test::x11ErrorCount(), 0);
+    editor.reset();
+    JuceHost::pumpMessages (20);
+    p.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P (Fixtures, FixtureHosting, ::testing::ValuesIn (paths::kAll),

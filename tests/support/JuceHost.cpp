@@ -1,7 +1,10 @@
 #include "JuceHost.h"
+#include "ScreenProbe.h"
 
 namespace nelvo::test
 {
+
+JuceHost::PrepareX11::PrepareX11() { prepareX11ForJuce(); }
 
 JuceHost::JuceHost()
 {

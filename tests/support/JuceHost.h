@@ -38,6 +38,10 @@ public:
     static void pumpMessages (int milliseconds);
 
 private:
+    struct PrepareX11
+    {
+        PrepareX11();
+    } prepareX11;   // first: before JUCE opens its display
     juce::ScopedJuceInitialiser_GUI gui;
     juce::AudioPluginFormatManager formats;
 };

@@ -1,0 +1,115 @@
+#include "ScreenProbe.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace nelvo::test
+{
+namespace
+{
+struct DisplayHandle
+{
+    Display* d = std::getenv ("DISPLAY") != nullptr ? XOpenDisplay (nullptr) : nullptr;
+    ~DisplayHandle()
+    {
+        if (d != nullptr)
+            XCloseDisplay (d);
+    }
+};
+
+XImage* grab (Display* d, int x, int y, int width, int height)
+{
+    const int screen = DefaultScreen (d);
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > DisplayWidth (d, screen)
+        || y + height > DisplayHeight (d, screen))
+        return nullptr;
+    XSync (d, False);
+    return XGetImage (d, RootWindow (d, screen), x, y, (unsigned) width, (unsigned) height, AllPlanes, ZPixmap);
+}
+int gErrorCount = 0;
+
+int printingErrorHandler (Display* d, XErrorEvent* e)
+{
+    char text[128] = {};
+    XGetErrorText (d, e->error_code, text, sizeof text);
+    std::fprintf (stderr, "X error (ignored by the test's handler): %s, request %d.%d, resource 0x%lx\n", text,
+                  (int) e->request_code, (int) e->minor_code, (unsigned long) e->resourceid);
+    ++gErrorCount;
+    return 0;
+}
+}  // namespace
+
+void prepareX11ForJuce()
+{
+    static Display* keep = nullptr;
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    if (std::getenv ("DISPLAY") == nullptr)
+        return;
+    keep = XOpenDisplay (nullptr);
+    if (keep == nullptr)
+        return;
+    static const char* const names[] = { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING",
+                                         "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",
+                                         "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_FULLSCREEN", "_NET_FRAME_EXTENTS",
+                                         "_NET_WORKAREA", "_MOTIF_WM_HINTS", "_NET_WM_WINDOW_TYPE_NORMAL",
+                                         "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_WINDOW_TYPE_TOOLTIP",
+                                         "_NET_WM_WINDOW_TYPE_COMBO", "_NET_WM_STATE_SKIP_TASKBAR",
+                                         "_NET_WM_STATE_ABOVE" };
+    for (const char* n : names)
+        XInternAtom (keep, n, False);
+    XSync (keep, False);
+    XSetErrorHandler (printingErrorHandler);
+}
+
+int x11ErrorCount() { return gErrorCount; }
+
+bool haveDisplay()
+{
+    DisplayHandle h;
+    return h.d != nullptr;
+}
+
+bool readScreenPixel (int x, int y, uint32_t& rgb)
+{
+    DisplayHandle h;
+    if (h.d == nullptr)
+        return false;
+    XImage* image = grab (h.d, x, y, 1, 1);
+    if (image == nullptr)
+        return false;
+    rgb = (uint32_t) (XGetPixel (image, 0, 0) & 0xFFFFFF);
+    XDestroyImage (image);
+    return true;
+}
+
+bool saveScreenRect (int x, int y, int width, int height, const std::string& path)
+{
+    DisplayHandle h;
+    if (h.d == nullptr)
+        return false;
+    XImage* image = grab (h.d, x, y, width, height);
+    if (image == nullptr)
+        return false;
+    FILE* f = std::fopen (path.c_str(), "wb");
+    if (f != nullptr)
+    {
+        std::fprintf (f, "P6\n%d %d\n255\n", width, height);
+        for (int row = 0; row < height; ++row)
+            for (int col = 0; col < width; ++col)
+            {
+                const unsigned long p = XGetPixel (image, col, row);
+                const unsigned char px[3] = { (unsigned char) (p >> 16), (unsigned char) (p >> 8), (unsigned char) p };
+                std::fwrite (px, 1, 3, f);
+            }
+        std::fclose (f);
+    }
+    XDestroyImage (image);
+    return f != nullptr;
+}
+}  // namespace nelvo::test

@@ -1,0 +1,32 @@
+// Reads what the X server shows (the root window's pixels: with no compositor, exactly what a
+// person sees), for GUI tests under Xvfb. Plain functions without X11 types, so that tests can
+// include this beside JUCE and GoogleTest (Xlib's macros clash with both).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace nelvo::test
+{
+// Makes a bare X server (Xvfb without a window manager) safe for JUCE windows in a test
+// process: JUCE looks up the window-manager atoms (WM_STATE, WM_PROTOCOLS, _NET_WM_STATE ...)
+// only if they exist and then uses atom 0 in requests (BadAtom); and outside a JUCEApplication it
+// installs no X error handler, so Xlib's default handler ends the process on the first error.
+// This creates those atoms on a connection kept open for the life of the process (so that the
+// server does not reset and forget them) and installs an X error handler that prints the error
+// and carries on. Idempotent; does nothing without a display. JuceHost calls it first.
+void prepareX11ForJuce();
+
+// The number of X errors the handler installed by prepareX11ForJuce has seen.
+int x11ErrorCount();
+
+// True when an X display can be opened ($DISPLAY set and reachable).
+bool haveDisplay();
+
+// The colour (0xRRGGBB) at screen position x, y; false when there is no display or the position
+// is off screen.
+bool readScreenPixel (int x, int y, uint32_t& rgb);
+
+// Saves the screen rectangle as a binary PPM (P6); false on failure.
+bool saveScreenRect (int x, int y, int width, int height, const std::string& path);
+}
