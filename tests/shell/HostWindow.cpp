@@ -1,0 +1,77 @@
+#include "HostWindow.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace nelvo::test
+{
+
+namespace
+{
+// Like any host, survive X errors of plug-in code (JUCE installs no handler inside a plug-in, and
+// without a window manager some of its atoms do not exist).
+int ignoreXError (Display*, XErrorEvent*)
+{
+    return 0;
+}
+}  // namespace
+
+HostWindow::HostWindow (int width, int height)
+{
+    auto* d = XOpenDisplay (nullptr);
+    if (d == nullptr)
+        return;
+
+    display = d;
+    XSetErrorHandler (ignoreXError);
+    const int screen = DefaultScreen (d);
+    XSetWindowAttributes attributes {};
+    attributes.override_redirect = True;
+    attributes.background_pixel = BlackPixel (d, screen);
+    window = XCreateWindow (d, RootWindow (d, screen), 0, 0, (unsigned) width, (unsigned) height, 0, CopyFromParent,
+                            InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised (d, window);
+    XSync (d, False);
+}
+
+HostWindow::~HostWindow()
+{
+    if (display == nullptr)
+        return;
+
+    auto* d = static_cast<Display*> (display);
+    if (window != 0)
+        XDestroyWindow (d, window);
+    XCloseDisplay (d);
+}
+
+void HostWindow::sync()
+{
+    if (display == nullptr)
+        return;
+
+    auto* d = static_cast<Display*> (display);
+    while (XPending (d) > 0)
+    {
+        XEvent event;
+        XNextEvent (d, &event);
+    }
+    XSync (d, False);
+}
+
+bool HostWindow::pixelAt (int x, int y, unsigned int& rgb)
+{
+    if (display == nullptr)
+        return false;
+
+    auto* d = static_cast<Display*> (display);
+    XImage* image = XGetImage (d, RootWindow (d, DefaultScreen (d)), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return false;
+
+    rgb = (unsigned int) (XGetPixel (image, 0, 0) & 0xFFFFFF);
+    XDestroyImage (image);
+    return true;
+}
+
+}  // namespace nelvo::test

@@ -1,0 +1,32 @@
+// A plain X11 top-level window standing in for a host's editor window, for GUI tests under Xvfb.
+// No X11 types here, so tests can include it beside GoogleTest.
+#pragma once
+
+namespace nelvo::test
+{
+
+class HostWindow
+{
+public:
+    // Opens the display and maps a window of this size at the screen's top left corner. valid()
+    // is false when there is no display.
+    HostWindow (int width, int height);
+    ~HostWindow();
+
+    HostWindow (const HostWindow&) = delete;
+    HostWindow& operator= (const HostWindow&) = delete;
+
+    bool valid() const { return window != 0; }
+    // The window's X11 id, as a plug-in's effEditOpen expects it in ptr.
+    void* handle() const { return reinterpret_cast<void*> (window); }
+    // Handles the window's pending events and waits for the server.
+    void sync();
+    // The colour (0xRRGGBB) the screen shows at x, y (no compositor under Xvfb: what a person sees).
+    bool pixelAt (int x, int y, unsigned int& rgb);
+
+private:
+    void* display = nullptr;
+    unsigned long window = 0;
+};
+
+}  // namespace nelvo::test

@@ -1,0 +1,92 @@
+// The editor in the host's X11 window: size request, opening, the host-driven message loop
+// through effEditIdle, and closing. Runs under Xvfb; skipped without a display.
+#include "HostWindow.h"
+#include "RawHost.h"
+#include "WrapperSandbox.h"
+
+#include <FixturePaths.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using nelvo::test::HostWindow;
+using nelvo::test::RawHost;
+using nelvo::test::WrapperSandbox;
+namespace fp = nelvo::fixture_paths;
+namespace fx = nelvo::fixture;
+
+namespace
+{
+void idleFor (RawHost& host, HostWindow& window, int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        host.dispatch (effEditIdle);
+        window.sync();
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    }
+}
+}  // namespace
+
+TEST (ShellEditor, TheWrappedEditorAppearsInTheHostWindow)
+{
+    if (! HostWindow (1, 1).valid())
+        GTEST_SKIP() << "no X display";
+
+    WrapperSandbox sandbox;
+    RawHost host;
+    std::string error;
+    ASSERT_TRUE (host.load (sandbox.wrap (fp::fixture_effect_params, "Plug"), &error)) << error;
+    host.start();
+
+    const auto& config = fp::config::fixture_effect_params::kConfig;
+    ERect* rect = nullptr;
+    ASSERT_NE (host.dispatch (effEditGetRect, 0, 0, &rect), 0);
+    ASSERT_NE (rect, nullptr);
+    EXPECT_EQ (rect->right - rect->left, config.editorWidth);
+    EXPECT_EQ (rect->bottom - rect->top, config.editorHeight);
+
+    HostWindow window (config.editorWidth, config.editorHeight);
+    ASSERT_TRUE (window.valid());
+    EXPECT_EQ (host.dispatch (effEditOpen, 0, 0, window.handle()), 1);
+    idleFor (host, window, 1500);
+
+    unsigned int left = 0, right = 0;
+    ASSERT_TRUE (window.pixelAt (20, config.editorHeight / 2, left));
+    ASSERT_TRUE (window.pixelAt (config.editorWidth - 20, config.editorHeight / 2, right));
+    EXPECT_EQ (left, fx::kEditorLeftColour);
+    EXPECT_EQ (right, fx::kEditorRightColour);
+
+    EXPECT_EQ (host.dispatch (effEditClose), 0);
+    idleFor (host, window, 200);
+
+    // Opening again after closing works the same way.
+    EXPECT_EQ (host.dispatch (effEditOpen, 0, 0, window.handle()), 1);
+    idleFor (host, window, 300);
+    EXPECT_EQ (host.dispatch (effEditClose), 0);
+}
+
+TEST (ShellEditor, WithNothingWrappedTheEditorStillOpens)
+{
+    if (! HostWindow (1, 1).valid())
+        GTEST_SKIP() << "no X display";
+
+    WrapperSandbox sandbox;
+    RawHost host;
+    std::string error;
+    ASSERT_TRUE (host.load (sandbox.wrap ("", "Missing"), &error)) << error;
+
+    ERect* rect = nullptr;
+    ASSERT_NE (host.dispatch (effEditGetRect, 0, 0, &rect), 0);
+    ASSERT_NE (rect, nullptr);
+    EXPECT_GT (rect->right - rect->left, 0);
+
+    HostWindow window (rect->right - rect->left, rect->bottom - rect->top);
+    ASSERT_TRUE (window.valid());
+    EXPECT_EQ (host.dispatch (effEditOpen, 0, 0, window.handle()), 1);
+    idleFor (host, window, 300);
+    EXPECT_EQ (host.dispatch (effEditClose), 0);
+}
