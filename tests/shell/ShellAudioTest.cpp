@@ -170,3 +170,54 @@ TEST (ShellLatency, TheWrappedPluginsLatencyReachesTheHost)
     wrapped.start();
     EXPECT_EQ (wrapped.effect()->initialDelay, 256);
 }
+
+TEST (ShellBypass, ABypassedEffectPassesItsInputThrough)
+{
+    WrapperSandbox sandbox;
+    RawHost wrapped;
+    std::string error;
+    ASSERT_TRUE (wrapped.load (sandbox.wrap (fp::fixture_effect_params, "Plug"), &error)) << error;
+    wrapped.start();
+
+    const auto in = noise<float> (2, 128, 7);
+    EXPECT_NE (wrapped.processReplacing (in, 128), in);
+
+    EXPECT_EQ (wrapped.dispatch (effSetBypass, 0, 1), 1);
+    EXPECT_EQ (wrapped.processReplacing (in, 128), in);
+
+    EXPECT_EQ (wrapped.dispatch (effSetBypass, 0, 0), 1);
+    EXPECT_NE (wrapped.processReplacing (in, 128), in);
+}
+
+TEST (ShellSpeakers, OnlyMonoAndStereoLayoutsAreAccepted)
+{
+    WrapperSandbox sandbox;
+    RawHost wrapped;
+    std::string error;
+    ASSERT_TRUE (wrapped.load (sandbox.wrap (fp::fixture_effect_params, "Plug"), &error)) << error;
+
+    const auto arrangement = [] (int type, int channels)
+    {
+        VstSpeakerArrangement a {};
+        a.type = type;
+        a.numChannels = channels;
+        return a;
+    };
+
+    auto stereoIn = arrangement (kSpeakerArrStereo, 2), stereoOut = arrangement (kSpeakerArrStereo, 2);
+    EXPECT_EQ (wrapped.dispatch (effSetSpeakerArrangement, 0, (VstIntPtr) &stereoIn, &stereoOut), 1);
+
+    auto monoIn = arrangement (kSpeakerArrMono, 1);
+    EXPECT_EQ (wrapped.dispatch (effSetSpeakerArrangement, 0, (VstIntPtr) &monoIn, &stereoOut), 0);
+
+    auto inconsistent = arrangement (kSpeakerArrStereo, 3);
+    EXPECT_EQ (wrapped.dispatch (effSetSpeakerArrangement, 0, (VstIntPtr) &inconsistent, &stereoOut), 0);
+
+    VstSpeakerArrangement* in = nullptr;
+    VstSpeakerArrangement* out = nullptr;
+    ASSERT_EQ (wrapped.dispatch (effGetSpeakerArrangement, 0, (VstIntPtr) &in, &out), 1);
+    ASSERT_NE (in, nullptr);
+    ASSERT_NE (out, nullptr);
+    EXPECT_EQ (in->numChannels, 2);
+    EXPECT_EQ (out->type, kSpeakerArrStereo);
+}

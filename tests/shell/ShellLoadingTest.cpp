@@ -136,3 +136,18 @@ TEST (ShellLoading, HostWithoutVersionGetsNoPlugin)
     std::string error;
     EXPECT_FALSE (host.load (sandbox.wrap (fp::fixture_effect_params, "Plug"), &error));
 }
+
+TEST (ShellLoading, ALaterInstanceFindsTheSameStartUpErrorAndLogsItAsItsOwn)
+{
+    WrapperSandbox sandbox;
+    const auto wrapper = sandbox.wrap (fp::fixture_effect_params, "Plug", "Wrapped");
+    RawHost first, second;
+    std::string error;
+    ASSERT_TRUE (first.load (wrapper, &error)) << error;
+    ASSERT_TRUE (second.load (wrapper, &error)) << error;
+    EXPECT_EQ (second.effect()->uniqueID, CCONST ('N', 'l', 'V', 'k'));
+
+    const auto log = sandbox.logText ("PlugWrapped");
+    EXPECT_NE (log.find ("\t1\tError\tRenaming not done according to conventions."), std::string::npos) << log;
+    EXPECT_NE (log.find ("\t2\tError\tRenaming not done according to conventions."), std::string::npos) << log;
+}
