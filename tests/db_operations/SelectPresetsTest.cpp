@@ -45,6 +45,8 @@ const FilterCase filterCases[] = {
     {"no bank", {}, false, {0}, {}, false, "", {}, {}, {11, 5, 8, 3, 10}},
     {"no bank or a bank: the bank first", {}, false, {0, PresetsDbTest::bankTwo}, {}, false, "", {}, {},
      {2, 4, 6, 9, 11, 5, 8, 3, 10}},
+    {"no bank or a bank, with a tag: still the bank first", {pad}, false, {0, PresetsDbTest::bankTwo}, {}, false, "",
+     {}, {}, {6, 9, 3}},
     {"no bank and a bank", {}, false, {0, PresetsDbTest::bankTwo}, {}, true, "", {}, {}, {}},
     {"a bank with another filter: each preset once", {bass}, false, {PresetsDbTest::bankOne}, {}, false, "", {}, {},
      {1, 2}},
