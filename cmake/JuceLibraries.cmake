@@ -34,7 +34,23 @@ nelvo_juce_library(nelvo_juce_base
   MODULES juce::juce_core juce::juce_events juce::juce_data_structures
   LINK Threads::Threads ${CMAKE_DL_LIBS})
 
-nelvo_juce_library(nelvo_juce_audio
-  MODULES juce::juce_audio_basics juce::juce_audio_processors juce::juce_graphics
-          juce::juce_gui_basics juce::juce_gui_extra
-  LINK nelvo_juce_base nelvo_vst2 juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+# The audio and GUI modules are compiled from their own sources only: linking JUCE's module
+# targets would bring juce_core, juce_events and juce_data_structures in a second time.
+set(_nelvo_audio_modules juce_audio_basics juce_audio_processors juce_graphics juce_gui_basics juce_gui_extra)
+add_library(nelvo_juce_audio STATIC)
+foreach(_m ${_nelvo_audio_modules})
+  get_target_property(_src juce::${_m} INTERFACE_SOURCES)
+  target_sources(nelvo_juce_audio PRIVATE ${_src})
+  target_compile_definitions(nelvo_juce_audio PUBLIC JUCE_MODULE_AVAILABLE_${_m}=1)
+  get_target_property(_libs juce::${_m} INTERFACE_LINK_LIBRARIES)
+  foreach(_l ${_libs})
+    string(REGEX REPLACE "^juce::" "" _bare "${_l}")
+    list(FIND _nelvo_audio_modules "${_bare}" _own)
+    if(_own EQUAL -1 AND NOT _bare MATCHES "^juce_(core|events|data_structures)$")
+      target_link_libraries(nelvo_juce_audio PRIVATE ${_l})
+    endif()
+  endforeach()
+endforeach()
+target_link_libraries(nelvo_juce_audio PUBLIC nelvo_juce_base nelvo_vst2 juce::juce_recommended_config_flags
+  PRIVATE juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+target_compile_options(nelvo_juce_audio PRIVATE -w)
