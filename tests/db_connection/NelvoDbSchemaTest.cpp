@@ -314,3 +314,22 @@ TEST(NelvoDbSchemaCreation, FailureRollsEverythingBack)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(NelvoDbUsers, FirstUserOfAnOldUsersTable)
+{
+    DbTempFolder folder;
+    Nelvo::NelvoDb db(folder.File("old.db"));
+    DbError error;
+    ASSERT_TRUE(db.Open("QJX@Abcd", {}, error));
+    ASSERT_TRUE(db.Execute("CREATE TABLE Users(ID INTEGER NOT NULL PRIMARY KEY,MachineName TEXT,UserName TEXT)", error));
+    ASSERT_TRUE(db.InsertFirstUser("anna", "studio", "AT", error)) << error.ToString();
+    EXPECT_EQ(db.CurrentUser.ID, 1);
+    EXPECT_EQ(db.CurrentUser.DisplayName, "anna@studio");
+    EXPECT_EQ(db.CurrentUser.RegionCode, "AT");
+    EXPECT_EQ(Column(db.Handle, "SELECT MachineName||'/'||UserName FROM Users"), std::vector<std::string>{"studio/anna"});
+}
+
+} // namespace
