@@ -340,10 +340,34 @@ TEST_P (FixtureOpcodes, UserPointer)
         return;
     }
     ASSERT_NE (user, nullptr);
+    // Whether the kernel can read n bytes at p (write to a pipe fails with EFAULT if not).
+    auto readable = [] (const void* p, size_t n)
+    {
+        int fds[2];
+        if (pipe (fds) != 0)
+            return false;
+        const bool ok = write (fds[1], p, n) == (ssize_t) n;
+        close (fds[0]);
+        close (fds[1]);
+        return ok;
+    };
+    if (c.userKind == 4)
+    {
+        EXPECT_FALSE (readable (user, 1));
+        return;
+    }
+    if (c.userKind == 5)
+    {
+        ASSERT_TRUE (readable (user, 6));
+        EXPECT_EQ (std::memcmp (user, "Nelvo\0", 6), 0);
+        EXPECT_FALSE (readable (static_cast<const char*> (user) + 6, 1));
+        return;
+    }
     const auto expected = fx::userRecord (c.userKind);
     EXPECT_EQ (std::memcmp (user, expected.data(), expected.size()), 0);
     const bool isNelvo = std::memcmp (user, "Nelvo\0", 6) == 0;
     EXPECT_EQ (isNelvo, c.userKind == 1 || c.userKind == 2);
+    EXPECT_TRUE (readable (user, 64));
 }
 
 TEST_P (FixtureOpcodes, EditorRectangle)
