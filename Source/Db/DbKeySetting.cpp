@@ -9,8 +9,9 @@ std::string_view DbKeySetting::KeyIdentifier() { return NELVO_DB_KEY_IDENTIFIER_
 
 std::vector<std::string> DbKeySetting::FallbackKeyTexts()
 {
+    static constexpr const char* fallbacks[] = {NELVO_DB_KEY_FALLBACKS_VALUE nullptr};
     std::vector<std::string> texts;
-    for (const char* text : {NELVO_DB_KEY_FALLBACKS_VALUE nullptr})
+    for (const char* text : fallbacks)
         if (text != nullptr && *text != '\0')
             texts.emplace_back(text);
     return texts;
