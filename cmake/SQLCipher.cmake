@@ -30,7 +30,7 @@ if(NOT EXISTS "${_nelvo_amalg_dir}/sqlite3.c")
   file(GLOB _src_dir LIST_DIRECTORIES true "${_work}/sqlcipher*")
   execute_process(
     COMMAND ./configure --enable-tempstore=always --disable-tcl
-            "CFLAGS=-DSQLITE_HAS_CODEC -DSQLITE_EXTRA_INIT=sqlcipher_extra_init -DSQLITE_EXTRA_SHUTDOWN=sqlcipher_extra_shutdown"
+            "CFLAGS=-DSQLITE_HAS_CODEC"
             "LDFLAGS=-lcrypto"
     WORKING_DIRECTORY "${_src_dir}" RESULT_VARIABLE _rc OUTPUT_QUIET ERROR_VARIABLE _err)
   if(NOT _rc EQUAL 0)
@@ -58,9 +58,7 @@ target_compile_definitions(nelvo_sqlcipher
     SQLCIPHER_CRYPTO_OPENSSL
     SQLITE_DEFAULT_FOREIGN_KEYS=1
     SQLITE_TEMP_STORE=3
-    SQLITE_THREADSAFE=1
-    SQLITE_EXTRA_INIT=sqlcipher_extra_init
-    SQLITE_EXTRA_SHUTDOWN=sqlcipher_extra_shutdown)
+    SQLITE_THREADSAFE=1)
 set_target_properties(nelvo_sqlcipher PROPERTIES POSITION_INDEPENDENT_CODE ON C_VISIBILITY_PRESET hidden)
 target_compile_options(nelvo_sqlcipher PRIVATE -w)
 target_link_libraries(nelvo_sqlcipher PUBLIC OpenSSL::Crypto Threads::Threads ${CMAKE_DL_LIBS} m)
