@@ -876,10 +876,8 @@ juce::pointer_sized_int JuceVSTWrapper::handleGetVendorString (OpCodeArgs args)
     if (args.ptr == nullptr)
         return 0;
 
-    String vendor = processor->wrappedPlugin != nullptr ? processor->wrappedDescription.manufacturerName : String();
-
-    if (vendor.isEmpty())
-        vendor = processor->getFallbackVendor();
+    const String vendor = processor->wrappedPlugin != nullptr ? processor->wrappedDescription.manufacturerName
+                                                              : processor->getFallbackVendor();
 
     // The host's buffer holds 64 bytes.
     vendor.copyToUTF8 ((char*) args.ptr, 64);
