@@ -1,0 +1,230 @@
+#include "NelvoPilot.h"
+
+#include "BankState.h"
+#include "LogFunctions.h"
+#include "NelvoDb.h"
+
+#include <string>
+
+namespace
+{
+// A program is requested again every requestEvery polls; a poll sleeps pollMs and then reads the
+// current program; a program is given at most maxPolls polls.
+constexpr int pollMs = 10;
+constexpr int requestEvery = 10;
+constexpr int maxPolls = 500;
+
+// Selects the remembered program again when it goes away, whichever way the import ends.
+class ProgramRestorer
+{
+public:
+    ProgramRestorer(juce::AudioPluginInstance& plugin, int program) : wrapped(plugin), remembered(program) {}
+    ~ProgramRestorer()
+    {
+        if (remembered >= 0)
+            wrapped.setCurrentProgram(remembered);
+    }
+    ProgramRestorer(const ProgramRestorer&) = delete;
+    ProgramRestorer& operator=(const ProgramRestorer&) = delete;
+
+private:
+    juce::AudioPluginInstance& wrapped;
+    int remembered;
+};
+
+void rollback(Nelvo::NelvoDb& db)
+{
+    DbError ignored;
+    db.Execute("ROLLBACK", ignored);
+}
+} // namespace
+
+bool NelvoPilot::LoadOrImportBank(const SImportContext* context, std::int32_t authorId, bool autoAssign,
+                                  std::int32_t typeId, juce::AudioPluginInstance* wrapped,
+                                  const std::vector<std::int32_t>& acceptedIds, bool loadMode,
+                                  const juce::String& bankText, std::int32_t* programCount)
+{
+    const std::uint16_t instance = context != nullptr ? context->instance : 0;
+    if (wrapped == nullptr || (!loadMode && (context == nullptr || context->db == nullptr)))
+    {
+        if (programCount != nullptr)
+            *programCount = wrapped != nullptr ? wrapped->getNumPrograms() : 0;
+        LogInternalError("'NelvoPilot::LoadOrImportBank' was called without a wrapped VST or a presets database.",
+                         instance, __FILE__, __LINE__);
+        return false;
+    }
+    const std::string T = bankText.toStdString();
+
+    // 1. Kind.
+    const bool bankFile = loadMode || juce::File::isAbsolutePath(bankText);
+    if (bankFile)
+        LogVerbose(((loadMode ? "Loading" : "Importing") + std::string(" bank '") + T + "'...").c_str(), instance);
+    else
+        LogVerbose(("Importing internal bank as '" + T + "'...").c_str(), instance);
+
+    // 2. Remember the current program; make selecting program 0 a change.
+    int P = 0;
+    int R = -1;
+    if (!loadMode)
+    {
+        P = wrapped->getNumPrograms();
+        R = wrapped->getCurrentProgram();
+        if (R == 0 && P > 1)
+            wrapped->setCurrentProgram(1);
+    }
+    const ProgramRestorer restorer(*wrapped, R);
+
+    // 3. A bank file is tested and loaded into the wrapped plug-in.
+    if (bankFile)
+    {
+        if (programCount != nullptr)
+            *programCount = wrapped->getNumPrograms();
+        SFileTestResult outcome;
+        juce::MemoryBlock data;
+        bool ok = TestBankOrPresetFile(bankText, true, acceptedIds, &outcome, nullptr, &data);
+        if (ok)
+        {
+            const int current = wrapped->getCurrentProgram();
+            ok = LoadFileDataIntoVST(wrapped, data, true);
+            data.reset();
+            if (ok)
+            {
+                wrapped->setCurrentProgram(current);
+                if (loadMode)
+                    return true;
+            }
+            else
+                outcome.Result = TestResult::NativeLoadProblem;
+        }
+        if (!ok)
+        {
+            HandleLoadBankOrPresetIntoVSTError(context, bankText, true, outcome);
+            return false;
+        }
+    }
+    else if (programCount != nullptr)
+        *programCount = P;
+
+    Nelvo::NelvoDb& db = *context->db;
+    DbError error;
+
+    // 4.
+    if (!db.BeginTransaction(error))
+    {
+        LogError(("Failed to import bank '" + T + "', because 'BeginTransaction' failed with the following error: "
+                  + error.ToString())
+                     .c_str(),
+                 instance);
+        return false;
+    }
+
+    // 5.
+    const std::int64_t importedAt = juce::Time::currentTimeMillis() / 1000;
+    long long bankId = 0;
+    if (!db.InsertBank(T, &bankId, error, db.CurrentUser.ID, importedAt, !bankFile, authorId > 0 ? authorId : 0)
+        || bankId < 1)
+    {
+        if (error.Code == 2067)
+            LogWarning(("The bank '" + T + "' didn't get imported, because it is already in the database.").c_str(),
+                       instance);
+        else
+            LogError(("Failed to import bank '" + T + "', because 'InsertBank' failed with the following error: "
+                      + error.ToString())
+                         .c_str(),
+                     instance);
+        rollback(db);
+        return false;
+    }
+
+    // 6. Each program: select it, wait until the plug-in has switched, import it.
+    for (int i = 0; i < P; ++i)
+    {
+        // A plug-in that switches at once needs no wait at all.
+        wrapped->setCurrentProgram(i);
+        int c = wrapped->getCurrentProgram();
+        int polls = 0;
+        while (c != i && polls < maxPolls)
+        {
+            if (polls % requestEvery == 0 && polls != 0)
+                wrapped->setCurrentProgram(i);
+            juce::Thread::sleep(pollMs);
+            ++polls;
+            c = wrapped->getCurrentProgram();
+        }
+        if (c != i)
+        {
+            LogError(("Import failed, because the VST refused to set the current program to '" + std::to_string(i)
+                      + "'. Instead it still was '" + std::to_string(c) + "' after " + std::to_string(5010)
+                      + " milliseconds.")
+                         .c_str(),
+                     instance);
+            rollback(db);
+            return false;
+        }
+        if (polls > 1)
+            LogVerbose(("Waited " + std::to_string(pollMs * polls) + " milliseconds until the current program was '"
+                        + std::to_string(c) + "'.")
+                           .c_str(),
+                       instance);
+        if (!ImportBankOrPresetDataIntoDb(context, authorId, autoAssign, typeId, wrapped, db.CurrentUser.ID,
+                                          importedAt, bankId, static_cast<std::size_t>(i), bankText, {}, nullptr,
+                                          !bankFile))
+        {
+            rollback(db);
+            return false;
+        }
+    }
+
+    // 7.
+    if (!db.CommitTransaction(error))
+    {
+        rollback(db);
+        LogError(("Failed to import bank '" + T + "', because 'CommitTransaction' failed with the following error: "
+                  + error.ToString())
+                     .c_str(),
+                 instance);
+        return false;
+    }
+    return true;
+}
+
+bool NelvoPilot::ImportOrLoadBankFile(const SImportContext* context, juce::AudioPluginInstance* wrapped,
+                                      const std::vector<std::int32_t>& acceptedIds, juce::MemoryBlock& wrappedBankCopy,
+                                      bool load, std::int32_t authorId, bool autoAssign, std::int32_t typeId,
+                                      const juce::String& path, std::int32_t* programCount)
+{
+    if (wrapped == nullptr)
+        return false;
+    if (!load && wrappedBankCopy.isEmpty())
+    {
+        // The import replaces the wrapped plug-in's programs: without a copy of them there is no
+        // way back, so the import is refused.
+        const int current = wrapped->getCurrentProgram();
+        juce::MemoryBlock snapshot;
+        const bool saved = getBankState(*wrapped, snapshot);
+        if (current >= 0)
+            wrapped->setCurrentProgram(current);
+        if (!saved)
+        {
+            if (programCount != nullptr)
+                *programCount = wrapped->getNumPrograms();
+            LogError(("Failed to import bank '" + path.toStdString()
+                      + "', because the bank of the wrapped VST could not be saved beforehand, so it could not "
+                        "be restored afterwards.")
+                         .c_str(),
+                     context != nullptr ? context->instance : 0);
+            return false;
+        }
+        wrappedBankCopy.swapWith(snapshot);
+    }
+    return LoadOrImportBank(context, authorId, autoAssign, typeId, wrapped, acceptedIds, load, path, programCount);
+}
+
+bool NelvoPilot::ImportInternalBank(const SImportContext* context, juce::AudioPluginInstance* wrapped,
+                                    std::int32_t authorId, bool autoAssign, std::int32_t typeId,
+                                    const juce::String& bankName, std::int32_t* programCount)
+{
+    if (wrapped == nullptr)
+        return false;
+    return LoadOrImportBank(context, authorId, autoAssign, typeId, wrapped, {}, false, bankName, programCount);
+}

@@ -1,0 +1,297 @@
+#include "NelvoPilot.h"
+
+#include "AutoTagType.h"
+#include "LogFunctions.h"
+#include "NelvoDb.h"
+#include "PresetDataBlob.h"
+#include "VstFileReader.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+namespace
+{
+std::string text(const juce::String& value)
+{
+    return value.toStdString();
+}
+
+std::int64_t now()
+{
+    return juce::Time::currentTimeMillis() / 1000;
+}
+
+// Whether the plug-in gave a usable image of its current program: complete, and for a chunk
+// plug-in with a chunk (JUCE reports success with an empty one when the plug-in gives none).
+bool isUsableProgramImage(const juce::MemoryBlock& image)
+{
+    const auto* bytes = static_cast<const std::uint8_t*>(image.getData());
+    const std::size_t size = image.getSize();
+    if (VstFileReader::CheckPresetImage(bytes, size) != VstFileReader::PresetCheck::Complete)
+        return false;
+    return VstFileReader::KindOf(bytes, size) != VstFileReader::Kind::ChunkPreset
+           || VstFileReader::ChunkSizeOfPreset(bytes) > 0;
+}
+
+// The first stored preset (by name) with the hash whose stored data equal blob, byte for byte.
+bool findDuplicate(Nelvo::NelvoDb& db, long long hash, const std::vector<std::uint8_t>& blob, std::string& name,
+                   std::int64_t& id, DbError& error)
+{
+    std::map<std::string, std::int64_t> sameHash;
+    if (!db.SelectPresetsWithHash(hash, sameHash, error))
+        return false;
+    std::vector<std::uint8_t> stored;
+    for (const auto& [storedName, storedId] : sameHash)
+    {
+        if (!db.GetPresetData(storedId, stored, error))
+            continue;
+        if (stored == blob)
+        {
+            name = storedName;
+            id = storedId;
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+bool NelvoPilot::ImportBankOrPresetDataIntoDb(const SImportContext* context, std::int32_t authorId, bool autoAssign,
+                                              std::int32_t typeId, juce::AudioPluginInstance* wrapped,
+                                              std::int64_t importedBy, std::int64_t importedAt, std::int64_t bankId,
+                                              std::size_t programIndex, const juce::String& bankName,
+                                              const juce::String& name, juce::MemoryBlock* image, bool virtualBank)
+{
+    if (context == nullptr || context->db == nullptr)
+    {
+        LogInternalError("'NelvoPilot::ImportBankOrPresetDataIntoDb' was called without a presets database.",
+                         context != nullptr ? context->instance : 0, __FILE__, __LINE__);
+        return false;
+    }
+    const std::uint16_t instance = context->instance;
+    Nelvo::NelvoDb& db = *context->db;
+    const bool fileBank = bankId != 0 && !virtualBank;
+    const std::string B = text(bankName);
+    const std::string I = std::to_string(programIndex);
+
+    // 1. The image: the one handed in, or the wrapped plug-in's current program.
+    juce::MemoryBlock ownImage;
+    if (image == nullptr)
+    {
+        const bool got = wrapped != nullptr && juce::VSTPluginFormat::saveToFXBFile(wrapped, ownImage, false)
+                         && isUsableProgramImage(ownImage);
+        if (!got)
+        {
+            const std::string message =
+                fileBank ? "Failed to import bank '" + B + "', because the FileData of preset at index " + I
+                               + " could not be retrieved."
+                         : std::string("Failed to import preset, because it's FileData could not be retrieved.");
+            LogError(message.c_str(), instance);
+            return false;
+        }
+        image = &ownImage;
+    }
+
+    // 2. The name; a program without one gets a name from its position.
+    std::string N = text(name);
+    if (N.empty() && wrapped != nullptr)
+        N = text(wrapped->getProgramName(static_cast<int>(programIndex)));
+    if (N.empty())
+        N = "Program " + std::to_string(programIndex + 1);
+
+    const auto* bytes = static_cast<const std::uint8_t*>(image->getData());
+    const std::size_t size = image->getSize();
+    const auto check = VstFileReader::CheckPresetImage(bytes, size);
+    if (check != VstFileReader::PresetCheck::Complete)
+    {
+        const std::string reason = check == VstFileReader::PresetCheck::TooShort
+                                       ? "is shorter than the 56 bytes of a VST preset header."
+                                       : "is no complete VST preset (its parameter count or chunk size does not "
+                                         "fit its size).";
+        const std::string message = fileBank ? "Failed to import bank '" + B + "', because the FileData of preset '"
+                                                   + N + "' at index " + I + " " + reason
+                                             : "Failed to import preset '" + N + "', because its FileData " + reason;
+        LogError(message.c_str(), instance);
+        return false;
+    }
+
+    // 3. and 4. Stored data, hash and an equal stored preset.
+    std::vector<std::uint8_t> blob;
+    PresetDataBlob::Build(bytes, size, blob);
+    const long long hash = PresetDataBlob::Hash(bytes, size);
+    DbError error;
+    std::string D;
+    std::int64_t d = 0;
+    const bool duplicate = findDuplicate(db, hash, blob, D, d, error);
+    const std::string sameData = " is already in the database with exactly the same FileData (with Name '" + D
+                                 + "' and ID '" + std::to_string(d) + "') and thus was not inserted into it again.";
+
+    std::int64_t presetId = 0;
+    if (duplicate && bankId == 0)
+    {
+        // 5.
+        LogVerbose(("The preset '" + N + "'" + sameData).c_str(), instance);
+        return true;
+    }
+    if (duplicate)
+    {
+        // 6.
+        if (d < 1)
+        {
+            const std::string message =
+                virtualBank ? "Failed to import preset '" + N
+                                  + "', because the ID of a duplicate of it already in the database (with Name '" + D
+                                  + "') could not be retrieved."
+                            : "Failed to import bank '" + B + "', because the ID of a duplicate of preset '" + N
+                                  + "' at index " + I + " already in the database (with Name '" + D
+                                  + "') could not be retrieved.";
+            LogInternalError(message.c_str(), instance, __FILE__, __LINE__);
+            return false;
+        }
+        const std::string where = virtualBank ? "' of the internal bank" : "' contained in bank '" + B + "'";
+        LogVerbose(("The preset '" + N + where + sameData).c_str(), instance);
+        presetId = d;
+    }
+    else
+    {
+        // 7.
+        long long newId = 0;
+        const bool inserted = db.InsertPreset(N, hash, blob.data(), static_cast<std::int32_t>(blob.size()), error,
+                                              importedBy, importedAt, &newId);
+        if (!inserted || newId < 1)
+        {
+            std::string message;
+            if (error.Code != 0)
+                message = fileBank ? "Failed to import bank '" + B + "', because 'InsertPreset' for preset '" + N
+                                         + "' at index " + I + " failed with the following error: " + error.ToString()
+                                   : "Failed to import preset '" + N
+                                         + "', because 'InsertPreset' failed with the following error: "
+                                         + error.ToString();
+            else
+                message = fileBank ? "Failed to import bank '" + B
+                                         + "', because 'InsertPreset' was not able to retrieve a valid ID for the just "
+                                           "inserted preset '"
+                                         + N + "'."
+                                   : "Failed to import preset '" + N
+                                         + "', because 'InsertPreset' was not able to retrieve a valid ID for that "
+                                           "just inserted preset.";
+            LogError(message.c_str(), instance);
+            return false;
+        }
+        presetId = newId;
+    }
+
+    // 8.
+    if (bankId != 0
+        && !db.InsertBankPreset(bankId, static_cast<std::int64_t>(programIndex), presetId, virtualBank, error))
+    {
+        if (!virtualBank)
+        {
+            const std::string message = "Failed to import bank '" + B
+                                        + "', because 'InsertBankPreset' (with arguments 'bankID'='"
+                                        + std::to_string(bankId) + "' and 'bankIndex'='" + I + "' and 'presetID'='"
+                                        + std::to_string(presetId)
+                                        + "') failed with the following error: " + error.ToString();
+            LogError(message.c_str(), instance);
+            return false;
+        }
+        const std::string message = "Failed to add preset '" + N
+                                    + "' to virtual bank, because 'InsertBankPreset' (with arguments 'bankID'='"
+                                    + std::to_string(bankId) + "' and 'presetID'='" + std::to_string(presetId)
+                                    + "') failed with the following error: " + error.ToString();
+        LogError(message.c_str(), instance);
+    }
+
+    // 9. Type tags and author of a new preset; their failures are not reported.
+    if (!duplicate)
+    {
+        if (autoAssign)
+        {
+            Nelvo::PresetTagsMap tags;
+            Nelvo::AutoTagType({Nelvo::PresetIdAndName{presetId, N}}, tags);
+            if (!tags.empty())
+                db.InsertPresetTags(*tags.begin(), error);
+        }
+        else if (typeId < -100 || typeId > 1000)
+            db.InsertPresetTag(presetId, typeId, error);
+        if (authorId > 0)
+            db.InsertPresetAuthor(presetId, authorId, error);
+    }
+    return true;
+}
+
+bool NelvoPilot::ImportCurrentProgramIntoDb(const SImportContext* context, std::int32_t authorId, bool autoAssign,
+                                            std::int32_t typeId, juce::AudioPluginInstance* wrapped, bool virtualBank,
+                                            std::int64_t importedBy, std::int64_t importedAt, const juce::String& name,
+                                            juce::MemoryBlock* image)
+{
+    const int current = wrapped != nullptr ? std::max(0, wrapped->getCurrentProgram()) : 0;
+    return ImportBankOrPresetDataIntoDb(context, authorId, autoAssign, typeId, wrapped, importedBy, importedAt, 0,
+                                        static_cast<std::size_t>(current), {}, name, image, virtualBank);
+}
+
+bool NelvoPilot::LoadFileDataIntoVST(juce::AudioPluginInstance* wrapped, const juce::MemoryBlock& data, bool isBank)
+{
+    if (wrapped == nullptr)
+        return false;
+    juce::MemoryBlock copy;
+    if (!VstFileReader::MakeLoadableCopy(data.getData(), data.getSize(), isBank, copy))
+        return false;
+    return juce::VSTPluginFormat::loadFromFXBFile(wrapped, copy.getData(), copy.getSize());
+}
+
+bool NelvoPilot::ImportOrLoadPresetFile(const SImportContext* context, juce::AudioPluginInstance* wrapped,
+                                        const std::vector<std::int32_t>& acceptedIds, bool load, std::int32_t authorId,
+                                        bool autoAssign, std::int32_t typeId, const juce::String& path)
+{
+    if (wrapped == nullptr)
+        return false;
+    const std::uint16_t instance = context != nullptr ? context->instance : 0;
+    LogVerbose(((load ? "Loading" : "Importing") + std::string(" preset '") + text(path) + "'...").c_str(), instance);
+
+    SFileTestResult outcome;
+    juce::String name;
+    juce::MemoryBlock data;
+    if (!TestBankOrPresetFile(path, false, acceptedIds, &outcome, &name, &data))
+    {
+        HandleLoadBankOrPresetIntoVSTError(context, path, false, outcome);
+        return false;
+    }
+    if (!load)
+    {
+        // The file is outside input: its header and everything it declares must be present.
+        const auto check = VstFileReader::CheckPresetImage(static_cast<const std::uint8_t*>(data.getData()),
+                                                           data.getSize());
+        if (check != VstFileReader::PresetCheck::Complete)
+        {
+            const std::string reason = check == VstFileReader::PresetCheck::TooShort
+                                           ? "it is shorter than the 56 bytes of a VST preset header."
+                                           : "its parameter count or chunk size does not fit its size.";
+            LogError(("Failed to import preset file '" + text(path) + "', because " + reason).c_str(), instance);
+            return false;
+        }
+        if (context == nullptr || context->db == nullptr)
+            return ImportBankOrPresetDataIntoDb(context, authorId, autoAssign, typeId, wrapped, 0, 0, 0, 0, {}, name,
+                                                &data, false);
+        const int current = std::max(0, wrapped->getCurrentProgram());
+        return ImportBankOrPresetDataIntoDb(context, authorId, autoAssign, typeId, wrapped,
+                                            context->db->CurrentUser.ID, now(), 0, static_cast<std::size_t>(current),
+                                            {}, name, &data, false);
+    }
+    if (LoadFileDataIntoVST(wrapped, data, false))
+        return true;
+    outcome.Result = TestResult::NativeLoadProblem;
+    HandleLoadBankOrPresetIntoVSTError(context, path, false, outcome);
+    return false;
+}
+
+bool NelvoPilot::ImportInternalPreset(const SImportContext* context, juce::AudioPluginInstance* wrapped,
+                                      std::int32_t authorId, bool autoAssign, std::int32_t typeId,
+                                      const juce::String& name)
+{
+    if (wrapped == nullptr)
+        return false;
+    const std::int64_t user = context != nullptr && context->db != nullptr ? context->db->CurrentUser.ID : 0;
+    return ImportCurrentProgramIntoDb(context, authorId, autoAssign, typeId, wrapped, true, user, now(), name, nullptr);
+}

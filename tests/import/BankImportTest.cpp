@@ -1,0 +1,331 @@
+// Banks through the wrapped plug-in (fixture plug-ins and a Debian plug-in hosted by JUCE):
+// bank files loaded and imported in one transaction, the internal bank as a 'virtual' bank,
+// preset files, and what the wrapped plug-in is left with.
+#include "BankState.h"
+#include "FxImages.h"
+#include "ImportDb.h"
+#include "JuceHost.h"
+#include "LogCapture.h"
+#include "PresetDataBlob.h"
+#include "VstFileReader.h"
+
+#include <FixturePaths.h>
+
+#include <gtest/gtest.h>
+
+namespace paths = nelvo::fixture_paths;
+using namespace fximages;
+
+namespace
+{
+constexpr std::uint16_t instance = 23;
+
+class BankImport : public ::testing::Test
+{
+protected:
+    std::unique_ptr<juce::AudioPluginInstance> load(const char* path)
+    {
+        juce::String error;
+        auto plugin = host.load(path, error);
+        EXPECT_NE(plugin, nullptr) << path << ": " << error;
+        return plugin;
+    }
+
+    static std::vector<std::int32_t> idOf(juce::AudioPluginInstance& plugin)
+    {
+        return {plugin.getPluginDescription().uniqueId};
+    }
+
+    // The wrapped plug-in's bank as a file in the test folder.
+    std::string saveBank(juce::AudioPluginInstance& plugin, const std::string& name)
+    {
+        juce::MemoryBlock bank;
+        EXPECT_TRUE(juce::VSTPluginFormat::saveToFXBFile(&plugin, bank, true));
+        const auto* bytes = static_cast<const std::uint8_t*>(bank.getData());
+        return store.folder.write(name, Bytes(bytes, bytes + bank.getSize()));
+    }
+
+    // The stored data that program p of the plug-in gives.
+    static std::vector<std::uint8_t> blobOfProgram(juce::AudioPluginInstance& plugin, int p)
+    {
+        plugin.setCurrentProgram(p);
+        juce::MemoryBlock image;
+        EXPECT_TRUE(juce::VSTPluginFormat::saveToFXBFile(&plugin, image, false));
+        std::vector<std::uint8_t> blob;
+        PresetDataBlob::Build(static_cast<const std::uint8_t*>(image.getData()), image.getSize(), blob);
+        return blob;
+    }
+
+    long long count(const std::string& table) { return store.Scalar("SELECT COUNT(*) FROM " + table); }
+
+    nelvo::test::JuceHost host;
+    ImportDb store{instance};
+    LogCapture log{instance};
+};
+} // namespace
+
+TEST_F(BankImport, ParameterBankFileOf128ProgramsWithDuplicatesInside)
+{
+    auto plugin = load(paths::fixture_128_params);
+    ASSERT_NE(plugin, nullptr);
+    const std::string file = saveBank(*plugin, "Big Bank.fxb");
+    plugin->setCurrentProgram(5);
+    std::int32_t programs = -1;
+    ASSERT_TRUE(NelvoPilot::LoadOrImportBank(&store.context, ImportDb::alice, true, -1, plugin.get(), idOf(*plugin),
+                                             false, juce::String(file), &programs));
+    EXPECT_EQ(programs, 128);
+    EXPECT_EQ(plugin->getCurrentProgram(), 5);
+    // The fixture's values repeat every 64 programs: program p + 64 is stored once, linked twice.
+    EXPECT_EQ(count("Presets"), 64);
+    EXPECT_EQ(count("BankPresets"), 128);
+    EXPECT_EQ(store.Scalar("SELECT COUNT(*) FROM Banks WHERE Name='Big Bank' AND OriginalLocation='" + file
+                           + "' AND AuthorID=1"),
+              1);
+    for (int p : {0, 1, 63, 64, 127})
+    {
+        SCOPED_TRACE(p);
+        const long long preset = store.Scalar("SELECT PresetID FROM BankPresets WHERE Position=" + std::to_string(p));
+        EXPECT_EQ(store.Data(preset), blobOfProgram(*plugin, p));
+    }
+    EXPECT_EQ(store.Scalar("SELECT PresetID FROM BankPresets WHERE Position=64"),
+              store.Scalar("SELECT PresetID FROM BankPresets WHERE Position=0"));
+    EXPECT_EQ(count("PresetAuthors"), 64);
+    EXPECT_TRUE(log.TextsAt(SLogEntry::Error).empty());
+    EXPECT_EQ(log.TextsAt(SLogEntry::Verbose).front(), "Importing bank '" + file + "'...");
+}
+
+TEST_F(BankImport, SameBankTwiceIsRefusedAndACopyOnlyLinks)
+{
+    auto plugin = load(paths::fixture_effect_params);
+    ASSERT_NE(plugin, nullptr);
+    const std::string file = saveBank(*plugin, "Four.fxb");
+    ASSERT_TRUE(NelvoPilot::LoadOrImportBank(&store.context, 0, false, -1, plugin.get(), idOf(*plugin), false,
+                                             juce::String(file), nullptr));
+    EXPECT_FALSE(NelvoPilot::LoadOrImportBank(&store.context, 0, false, -1, plugin.get(), idOf(*plugin), false,
+                                              juce::String(file), nullptr));
+    EXPECT_TRUE(log.Has(SLogEntry::Warning,
+                        "The bank '" + file + "' didn't get imported, because it is already in the database."));
+    EXPECT_EQ(count("Banks"), 1);
+    EXPECT_EQ(count("Presets"), 4);
+
+    const std::string copy = saveBank(*plugin, "Four copy.fxb");
+    ASSERT_TRUE(NelvoPilot::LoadOrImportBank(&store.context, 0, false, -1, plugin.get(), idOf(*plugin), false,
+                                             juce::String(copy), nullptr));
+    EXPECT_EQ(count("Banks"), 2);
+    EXPECT_EQ(count("Presets"), 4);
+    EXPECT_EQ(count("BankPresets"), 8);
+}
+
+TEST_F(BankImport, ChunkBankFileAndTheWrappedBankAfterwards)
+{
+    auto plugin = load(paths::fixture_effect_chunk);
+    ASSERT_NE(plugin, nullptr);
+    // A bank file whose programs differ from the plug-in's own: change program 2 and save.
+    juce::MemoryBlock original;
+    plugin->setCurrentProgram(2);
+    plugin->getParameters()[0]->setValue(0.875f);
+    const std::string file = saveBank(*plugin, "Chunks.fxb");
+    ASSERT_TRUE(juce::VSTPluginFormat::getChunkData(plugin.get(), original, false));
+    plugin->getParameters()[0]->setValue(0.125f);
+    plugin->setCurrentProgram(1);
+    juce::MemoryBlock before;
+    ASSERT_TRUE(juce::VSTPluginFormat::getChunkData(plugin.get(), before, false));
+
+    juce::MemoryBlock kept;
+    std::int32_t programs = 0;
+    ASSERT_TRUE(NelvoPilot::ImportOrLoadBankFile(&store.context, plugin.get(), idOf(*plugin), kept, false, 0, false,
+                                                 -101, juce::String(file), &programs));
+    EXPECT_EQ(programs, 4);
+    EXPECT_EQ(plugin->getCurrentProgram(), 1);
+    EXPECT_EQ(kept, before);
+    EXPECT_EQ(count("Presets"), 4);
+    EXPECT_EQ(count("PresetTags"), 4);
+    const long long preset = store.Scalar("SELECT PresetID FROM BankPresets WHERE Position=2");
+    const auto data = store.Data(preset);
+    ASSERT_GE(data.size(), 12u);
+    EXPECT_EQ(data[0], 1);
+    EXPECT_EQ(VstFileReader::ReadUInt32(data.data() + 8) + 12, data.size());
+    EXPECT_EQ(data, blobOfProgram(*plugin, 2)); // the file's program 2, loaded into the plug-in
+    // The bar puts the kept bank back after the job.
+    ASSERT_TRUE(setBankState(*plugin, kept));
+    juce::MemoryBlock after;
+    ASSERT_TRUE(juce::VSTPluginFormat::getChunkData(plugin.get(), after, false));
+    EXPECT_EQ(after, before);
+    EXPECT_NE(after, original);
+}
+
+TEST_F(BankImport, FailureInTheMiddleLeavesNothingOfTheBank)
+{
+    auto plugin = load(paths::fixture_effect_params);
+    ASSERT_NE(plugin, nullptr);
+    const std::string file = saveBank(*plugin, "Fails.fxb");
+    store.Exec("CREATE TEMP TRIGGER FailThird BEFORE INSERT ON Presets WHEN (SELECT COUNT(*) FROM Presets) >= 2 "
+               "BEGIN SELECT RAISE(ABORT, 'no room'); END");
+    plugin->setCurrentProgram(3);
+    EXPECT_FALSE(NelvoPilot::LoadOrImportBank(&store.context, 0, false, -1, plugin.get(), idOf(*plugin), false,
+                                              juce::String(file), nullptr));
+    EXPECT_EQ(count("Banks"), 0);
+    EXPECT_EQ(count("Presets"), 0);
+    EXPECT_EQ(count("BankPresets"), 0);
+    EXPECT_EQ(plugin->getCurrentProgram(), 3);
+    ASSERT_EQ(log.TextsAt(SLogEntry::Error).size(), 1u);
+    EXPECT_EQ(log.TextsAt(SLogEntry::Error)[0].rfind("Failed to import bank '" + file
+                                                         + "', because 'InsertPreset' for preset 'Program 003' at "
+                                                           "index 2 failed with the following error: ",
+                                                     0),
+              0u)
+        << log.TextsAt(SLogEntry::Error)[0];
+    // The database is usable afterwards: no transaction was left open.
+    store.Exec("DROP TRIGGER FailThird");
+    EXPECT_TRUE(NelvoPilot::LoadOrImportBank(&store.context, 0, false, -1, plugin.get(), idOf(*plugin), false,
+                                             juce::String(file), nullptr));
+    EXPECT_EQ(count("Presets"), 4);
+}
+
+TEST_F(BankImport, InternalBankBecomesAVirtualBank)
+{
+    auto plugin = load(paths::fixture_synth_midi);
+    ASSERT_NE(plugin, nullptr);
+    plugin->setCurrentProgram(0);
+    std::int32_t programs = 0;
+    ASSERT_TRUE(NelvoPilot::ImportInternalBank(&store.context, plugin.get(), 0, false, -1, "My Synth", &programs));
+    EXPECT_EQ(programs, 8);
+    EXPECT_EQ(plugin->getCurrentProgram(), 0);
+    EXPECT_GT(store.Scalar("SELECT ID FROM Banks WHERE Name='My Synth' AND OriginalLocation=''"), 100000);
+    EXPECT_EQ(count("Presets"), 8);
+    EXPECT_EQ(store.Column("SELECT Position FROM BankPresets ORDER BY Position"),
+              (std::vector<long long>{0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(log.TextsAt(SLogEntry::Verbose).front(), "Importing internal bank as 'My Synth'...");
+    for (const auto& text : log.TextsAt(SLogEntry::Verbose))
+        EXPECT_EQ(text.find("Waited "), std::string::npos) << text;
+
+    // A plug-in without programs gives an empty bank.
+    auto none = load(paths::fixture_no_programs);
+    ASSERT_NE(none, nullptr);
+    ASSERT_TRUE(NelvoPilot::ImportInternalBank(&store.context, none.get(), 0, false, -1, "Empty", &programs));
+    EXPECT_EQ(programs, 0);
+    EXPECT_EQ(store.Scalar("SELECT COUNT(*) FROM Banks WHERE Name='Empty'"), 1);
+}
+
+TEST_F(BankImport, PluginWithoutChunkCannotGiveItsPrograms)
+{
+    auto plugin = load(paths::fixture_chunk_empty);
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_FALSE(NelvoPilot::ImportInternalBank(&store.context, plugin.get(), 0, false, -1, "Nothing", nullptr));
+    EXPECT_EQ(count("Banks"), 0);
+    EXPECT_TRUE(log.Has(SLogEntry::Error, "Failed to import preset, because it's FileData could not be retrieved."));
+
+    // Its bank cannot be kept, so a bank file is not imported over it.
+    const Bytes file = chunkBank(static_cast<std::uint32_t>(plugin->getPluginDescription().uniqueId), 4, Bytes(8, 1));
+    const std::string path = store.folder.write("Other.fxb", file);
+    juce::MemoryBlock kept;
+    EXPECT_FALSE(NelvoPilot::ImportOrLoadBankFile(&store.context, plugin.get(), idOf(*plugin), kept, false, 0, false,
+                                                  -1, juce::String(path), nullptr));
+    EXPECT_TRUE(log.Has(SLogEntry::Error, "Failed to import bank '" + path
+                                              + "', because the bank of the wrapped VST could not be saved "
+                                                "beforehand, so it could not be restored afterwards."));
+    EXPECT_EQ(count("Banks"), 0);
+}
+
+TEST_F(BankImport, LoadModeLoadsValidatedFilesOnly)
+{
+    auto plugin = load(paths::fixture_effect_params);
+    ASSERT_NE(plugin, nullptr);
+    const auto id = static_cast<std::uint32_t>(plugin->getPluginDescription().uniqueId);
+    const NelvoPilot::SImportContext noDb{instance, nullptr};
+
+    // A version-2 bank (as VST 2.4 writes it) with other values: loaded, the database untouched.
+    const std::string good = store.folder.write("v2.fxb", parameterBank(id, 4, 3, 2));
+    plugin->setCurrentProgram(1);
+    ASSERT_TRUE(NelvoPilot::LoadOrImportBank(&noDb, 0, false, -1, plugin.get(), idOf(*plugin), true,
+                                             juce::String(good), nullptr));
+    EXPECT_FLOAT_EQ(plugin->getParameters()[1]->getValue(), static_cast<float>((1 * 7 + 1 * 3) % 64) / 64.0f);
+    EXPECT_EQ(plugin->getProgramName(1), "Bank Program 2");
+
+    // Counts beyond the bytes never reach the plug-in.
+    Bytes lying = parameterBank(id, 4, 3);
+    putU32(lying, 24, 400);
+    const std::string bad = store.folder.write("lying.fxb", lying);
+    EXPECT_FALSE(NelvoPilot::LoadOrImportBank(&noDb, 0, false, -1, plugin.get(), idOf(*plugin), true,
+                                              juce::String(bad), nullptr));
+    EXPECT_TRUE(log.Has(SLogEntry::Error, "The bank file '" + bad
+                                              + "' could not be loaded. There was a native problem - e.g. mismatch "
+                                                "between file size and chunk size or something similar."));
+    // A file of another plug-in.
+    const std::string other = store.folder.write("other.fxb", parameterBank(0x41424344, 4, 3));
+    EXPECT_FALSE(NelvoPilot::LoadOrImportBank(&noDb, 0, false, -1, plugin.get(), idOf(*plugin), true,
+                                              juce::String(other), nullptr));
+    EXPECT_TRUE(log.Has(SLogEntry::Error, "The bank file '" + other + "' belongs to a different VST (1094861636/ABCD)."));
+    EXPECT_EQ(count("Banks"), 0);
+}
+
+TEST_F(BankImport, PresetFileItems)
+{
+    auto plugin = load(paths::fixture_effect_params);
+    ASSERT_NE(plugin, nullptr);
+    const auto id = static_cast<std::uint32_t>(plugin->getPluginDescription().uniqueId);
+    const auto accepted = idOf(*plugin);
+    const std::string warm = store.folder.write("Warm Pad.fxp", parameterPreset(id, "Warm", {0.5f, 0.25f, 0.75f}));
+    ASSERT_TRUE(NelvoPilot::ImportOrLoadPresetFile(&store.context, plugin.get(), accepted, false, ImportDb::alice,
+                                                   false, -102, juce::String(warm)));
+    EXPECT_EQ(store.Scalar("SELECT COUNT(*) FROM Presets WHERE Name='Warm Pad'"), 1);
+    EXPECT_TRUE(log.Has(SLogEntry::Verbose, "Importing preset '" + warm + "'..."));
+
+    Bytes shortImage = parameterPreset(id, "s", {});
+    shortImage.resize(40);
+    const std::string shortFile = store.folder.write("Short.fxp", shortImage);
+    EXPECT_FALSE(NelvoPilot::ImportOrLoadPresetFile(&store.context, plugin.get(), accepted, false, 0, false, -1,
+                                                    juce::String(shortFile)));
+    EXPECT_TRUE(log.Has(SLogEntry::Error, "Failed to import preset file '" + shortFile
+                                              + "', because it is shorter than the 56 bytes of a VST preset header."));
+
+    const std::string counted = store.folder.write("Counted.fxp", parameterPreset(id, "c", {0.5f}, 99));
+    EXPECT_FALSE(NelvoPilot::ImportOrLoadPresetFile(&store.context, plugin.get(), accepted, false, 0, false, -1,
+                                                    juce::String(counted)));
+    EXPECT_TRUE(log.Has(SLogEntry::Error, "Failed to import preset file '" + counted
+                                              + "', because its parameter count or chunk size does not fit its size."));
+    EXPECT_FALSE(NelvoPilot::ImportOrLoadPresetFile(&store.context, plugin.get(), accepted, true, 0, false, -1,
+                                                    juce::String(counted)));
+    EXPECT_TRUE(log.Has(SLogEntry::Error, "The preset file '" + counted + "' could not be loaded.", false));
+    EXPECT_EQ(count("Presets"), 1);
+
+    // Load: the values reach the current program.
+    plugin->setCurrentProgram(2);
+    ASSERT_TRUE(NelvoPilot::ImportOrLoadPresetFile(&store.context, plugin.get(), accepted, true, 0, false, -1,
+                                                   juce::String(warm)));
+    EXPECT_FLOAT_EQ(plugin->getParameters()[2]->getValue(), 0.75f);
+}
+
+TEST_F(BankImport, CurrentProgramOfAPluginAsPreset)
+{
+    auto plugin = load(paths::fixture_effect_chunk);
+    ASSERT_NE(plugin, nullptr);
+    plugin->setCurrentProgram(3);
+    ASSERT_TRUE(NelvoPilot::ImportInternalPreset(&store.context, plugin.get(), 0, false, -1, ""));
+    EXPECT_EQ(store.Data(store.Scalar("SELECT ID FROM Presets WHERE Name='" + plugin->getProgramName(3).toStdString()
+                                      + "'")),
+              blobOfProgram(*plugin, 3));
+    // Again: a duplicate, not a second row.
+    ASSERT_TRUE(NelvoPilot::ImportInternalPreset(&store.context, plugin.get(), 0, false, -1, "Other name"));
+    EXPECT_EQ(count("Presets"), 1);
+}
+
+TEST_F(BankImport, RealPluginBankThroughJuce)
+{
+    const char* path = "/usr/lib/lxvst/DragonflyRoomReverb-vst.so";
+    if (!juce::File(path).existsAsFile())
+        GTEST_SKIP() << path << " is not installed";
+    auto plugin = load(path);
+    ASSERT_NE(plugin, nullptr);
+    const std::string file = saveBank(*plugin, "Dragonfly Room.fxb");
+    juce::MemoryBlock kept;
+    std::int32_t programs = 0;
+    ASSERT_TRUE(NelvoPilot::ImportOrLoadBankFile(&store.context, plugin.get(), idOf(*plugin), kept, false, 0, true,
+                                                 -1, juce::String(file), &programs));
+    EXPECT_EQ(count("Presets"), programs);
+    EXPECT_EQ(count("BankPresets"), programs);
+    EXPECT_FALSE(kept.isEmpty());
+    if (programs > 0)
+        EXPECT_EQ(store.Data(store.Scalar("SELECT PresetID FROM BankPresets WHERE Position=0")),
+                  blobOfProgram(*plugin, 0));
+}

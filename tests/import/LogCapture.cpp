@@ -1,0 +1,37 @@
+#include "LogCapture.h"
+
+#include "CLoggerRegistry.h"
+
+LogCapture::LogCapture(std::uint16_t instance) : Nelvo::ILogger(instance, 10)
+{
+    CLoggerRegistry::Register(*this);
+}
+
+LogCapture::~LogCapture()
+{
+    CLoggerRegistry::Unregister(*this);
+}
+
+bool LogCapture::Log(const SLogEntry& entry)
+{
+    entries.push_back(entry);
+    return true;
+}
+
+std::vector<std::string> LogCapture::TextsAt(std::uint8_t level) const
+{
+    std::vector<std::string> texts;
+    for (const auto& entry : entries)
+        if (entry.level == level)
+            texts.push_back(entry.text.toStdString());
+    return texts;
+}
+
+bool LogCapture::Has(std::uint8_t level, const std::string& text, bool exact) const
+{
+    for (const auto& entry : entries)
+        if (entry.level == level
+            && (exact ? entry.text.toStdString() == text : entry.text.toStdString().find(text) != std::string::npos))
+            return true;
+    return false;
+}
