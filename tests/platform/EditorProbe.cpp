@@ -12,7 +12,13 @@ namespace nelvo::test
 bool probeEditorColours (RawHost& host, int width, int height, uint32_t expectLeft, uint32_t expectRight,
                          uint32_t& left, uint32_t& right, std::string& error, const std::string& screenshotPath)
 {
-    Display* d = XOpenDisplay (nullptr);
+    Display* d = nullptr;
+    for (int attempt = 0; attempt < 20 && d == nullptr; ++attempt)
+    {
+        d = XOpenDisplay (nullptr);   // Xvfb refuses connections for a moment while it resets
+        if (d == nullptr)
+            std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    }
     if (d == nullptr)
     {
         error = "cannot open the X display";
@@ -31,6 +37,7 @@ bool probeEditorColours (RawHost& host, int width, int height, uint32_t expectLe
     }
     for (int attempt = 0; ok && attempt < 100; ++attempt)
     {
+        XRaiseWindow (d, parent);
         host.dispatch (effEditIdle);
         XSync (d, False);
         XImage* image = XGetImage (d, parent, 0, 0, (unsigned) width, (unsigned) height, AllPlanes, ZPixmap);

@@ -172,6 +172,26 @@ TEST_P (FixtureOpcodes, ChunkRoundTrip)
     EXPECT_EQ (host.getChunk (false), before);
 }
 
+TEST_P (FixtureOpcodes, LongProgramNameKeepsItsFirst24Bytes)
+{
+    const auto& c = config();
+    if (c.numPrograms == 0)
+        GTEST_SKIP() << "no programs";
+    char name[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";
+    host.dispatch (effSetProgramName, 0, 0, name);
+    EXPECT_EQ (host.programName(), "ABCDEFGHIJKLMNOPQRSTUVWX");
+    if (c.chunks && ! c.chunkEmpty)
+    {
+        const auto program = host.getChunk (true);
+        fx::State s = fx::defaultState (c);
+        ASSERT_TRUE (fx::applyChunk (c, s, program.data(), program.size(), true));
+        EXPECT_EQ (s.programs[0].name, "ABCDEFGHIJKLMNOPQRSTUVWX");
+        host.setProgram (1);
+        EXPECT_EQ (host.setChunk (program, true), 1);
+        EXPECT_EQ (host.programName(), "ABCDEFGHIJKLMNOPQRSTUVWX");
+    }
+}
+
 TEST_P (FixtureOpcodes, CanDoAnswers)
 {
     const auto& c = config();

@@ -6,13 +6,30 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <unistd.h>
+
 namespace nelvo::test
 {
 namespace
 {
+// Xvfb (without -noreset) refuses connections for a moment while it resets after its last
+// client left: try for a second.
+Display* openDisplay()
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        return nullptr;
+    for (int attempt = 0; attempt < 20; ++attempt)
+    {
+        if (Display* d = XOpenDisplay (nullptr))
+            return d;
+        usleep (50 * 1000);
+    }
+    return nullptr;
+}
+
 struct DisplayHandle
 {
-    Display* d = std::getenv ("DISPLAY") != nullptr ? XOpenDisplay (nullptr) : nullptr;
+    Display* d = openDisplay();
     ~DisplayHandle()
     {
         if (d != nullptr)
@@ -51,7 +68,7 @@ void prepareX11ForJuce()
     done = true;
     if (std::getenv ("DISPLAY") == nullptr)
         return;
-    keep = XOpenDisplay (nullptr);
+    keep = openDisplay();
     if (keep == nullptr)
         return;
     static const char* const names[] = { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING",
