@@ -6,6 +6,7 @@
 #include "NelvoProcessor.h"
 #include "PluginMessageThread.h"
 
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -52,7 +53,9 @@ JuceVSTWrapper::JuceVSTWrapper (Vst2::audioMasterCallback cb, std::unique_ptr<Ne
 
     if (wrappedEffect != nullptr)
     {
-        std::memcpy (&vstEffect, wrappedEffect, sizeof (vstEffect));
+        // Plug-ins built with VST 2.3 headers end their AEffect before processDoubleReplacing,
+        // which is ours in any case: copy what lies before it.
+        std::memcpy (&vstEffect, wrappedEffect, offsetof (Vst2::AEffect, processDoubleReplacing));
     }
     else
     {
