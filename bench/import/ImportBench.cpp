@@ -3,6 +3,8 @@
 // importing 10,000 preset files one by one. Goals: a bank in at most 0.5 s, the files in 30 s.
 //
 //   import_bench [number of preset files, default 10000]
+// The preset files are imported twice: each by its own statements (one commit per file, as the
+// import dialog runs them), and all inside one transaction (what the commits cost).
 #include "JuceHost.h"
 #include "NelvoDb.h"
 #include "NelvoPilot.h"
@@ -88,7 +90,7 @@ bool benchBank(nelvo::test::JuceHost& host, const char* plugin, const char* labe
     return ok;
 }
 
-bool benchFiles(nelvo::test::JuceHost& host, const fs::path& folder, int count)
+bool benchFiles(nelvo::test::JuceHost& host, const fs::path& folder, int count, bool oneTransaction)
 {
     juce::String error;
     auto instance = host.load(paths::fixture_128_params, error);
@@ -108,6 +110,7 @@ bool benchFiles(nelvo::test::JuceHost& host, const fs::path& folder, int count)
     for (int i = 0; i < count; ++i)
     {
         std::snprintf(reinterpret_cast<char*>(image + 28), 28, "Preset %05d", i);
+        fs::remove(presets / ("Preset " + std::to_string(i) + ".fxp"));
         for (int j = 0; j < 8; ++j)
         {
             float value = static_cast<float>((i * 8 + j) % 1000003) / 1000003.0f;
@@ -119,20 +122,26 @@ bool benchFiles(nelvo::test::JuceHost& host, const fs::path& folder, int count)
         writeFile(file, image, sizeof image);
         files.push_back(juce::String(file.string()));
     }
-    auto db = freshDb(folder / "files.NelvotrixPresets");
+    auto db = freshDb(folder / (oneTransaction ? "files1.NelvotrixPresets" : "files.NelvotrixPresets"));
     if (db == nullptr)
         return false;
     const NelvoPilot::SImportContext context{1, db.get()};
     const std::vector<std::int32_t> accepted{static_cast<std::int32_t>(id)};
     int imported = 0;
+    DbError dbError;
     const auto start = Clock::now();
+    if (oneTransaction)
+        db->BeginTransaction(dbError);
     for (const auto& file : files)
         imported += NelvoPilot::ImportOrLoadPresetFile(&context, instance.get(), accepted, false, 0, true, -1, file)
                         ? 1
                         : 0;
+    if (oneTransaction)
+        db->CommitTransaction(dbError);
     const double seconds = secondsSince(start);
-    std::printf("%-28s %d of %d imported in %.2f s (goal 30 s), %.2f ms per file\n", "preset files", imported, count,
-                seconds, 1000.0 * seconds / count);
+    std::printf("%-28s %d of %d imported in %.2f s (goal 30 s), %.2f ms per file\n",
+                oneTransaction ? "preset files, 1 transaction" : "preset files", imported, count, seconds,
+                1000.0 * seconds / count);
     return imported == count;
 }
 } // namespace
@@ -147,7 +156,10 @@ int main(int argc, char** argv)
         nelvo::test::JuceHost host;
         ok = benchBank(host, paths::fixture_128_params, "parameter bank (fixture)", folder) && ok;
         ok = benchBank(host, paths::fixture_128_chunk, "chunk bank (fixture)", folder) && ok;
-        ok = benchFiles(host, folder, count) && ok;
+        // As the import dialog runs them: each file is written by its own statements (one commit
+        // each); and, for comparison, all files inside one transaction.
+        ok = benchFiles(host, folder, count, false) && ok;
+        ok = benchFiles(host, folder, count, true) && ok;
     }
     fs::remove_all(folder);
     return ok ? 0 : 1;
