@@ -3,6 +3,7 @@
 #include "FxImages.h"
 #include "LogCapture.h"
 #include "NelvoPilot.h"
+#include "RegularFileReader.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -239,6 +240,21 @@ TEST(FileTest, PresetNameComesFromProgramNameOrFileName)
     // A file shorter than the name field: only the bytes present are read.
     const Bytes shortImage = cut(parameterPreset(ownId, "Short name here", {}), 33);
     EXPECT_EQ(NelvoPilot::ChoosePresetName("/p/x.fxp", shortImage.data(), shortImage.size()).toStdString(), "Short");
+}
+
+TEST(FileTest, FileAboveTheSizeLimitIsNotRead)
+{
+    TempFolder folder;
+    const std::string file = folder.write("huge.fxb", parameterBank(ownId, 1, 1));
+    // Sparse: no disk space is used.
+    std::filesystem::resize_file(file, RegularFileReader::maxSize + 1);
+    SFileTestResult outcome;
+    juce::MemoryBlock data;
+    EXPECT_FALSE(NelvoPilot::TestBankOrPresetFile(juce::String(file), true, own, &outcome, nullptr, &data));
+    EXPECT_EQ(outcome.Result, TestResult::NotReadable);
+    EXPECT_EQ(data.getSize(), 0u);
+    std::filesystem::resize_file(file, RegularFileReader::maxSize);
+    EXPECT_TRUE(NelvoPilot::TestBankOrPresetFile(juce::String(file), true, own, &outcome, nullptr, nullptr));
 }
 
 TEST(FileTest, BankTestWritesNoName)

@@ -197,3 +197,15 @@ TEST_F(PresetImport, WithoutAVstInstanceTheCurrentProgramCannotBeRetrieved)
     EXPECT_EQ(log.TextsAt(SLogEntry::Error),
               std::vector<std::string>{"Failed to import preset, because it's FileData could not be retrieved."});
 }
+
+TEST_F(PresetImport, ProgramWithoutNameGetsItsPositionAsName)
+{
+    DbError error;
+    long long bank = 0;
+    ASSERT_TRUE(store.db->InsertBank("/banks/Unnamed.fxb", &bank, error, 1, 1, false, 0));
+    const Bytes image = parameterPreset(id, "", {0.3f});
+    juce::MemoryBlock block(image.data(), image.size());
+    ASSERT_TRUE(NelvoPilot::ImportBankOrPresetDataIntoDb(&store.context, 0, false, -1, nullptr, 1, 1, bank, 4,
+                                                         "/banks/Unnamed.fxb", "", &block, false));
+    EXPECT_EQ(store.Scalar("SELECT COUNT(*) FROM Presets WHERE Name='Program 5'"), 1);
+}
