@@ -55,8 +55,9 @@ bool NelvoPilot::LoadOrImportBank(const SImportContext* context, std::int32_t au
     }
     const std::string T = bankText.toStdString();
 
-    // 1. Kind.
-    const bool bankFile = loadMode || juce::File::isAbsolutePath(bankText);
+    // 1. Kind: a text beginning with "/" is the absolute path of a bank file, anything else the
+    // name of the internal bank ("~" is no path here: it may begin a bank's name).
+    const bool bankFile = loadMode || bankText.startsWithChar('/');
     if (bankFile)
         LogVerbose(((loadMode ? "Loading" : "Importing") + std::string(" bank '") + T + "'...").c_str(), instance);
     else

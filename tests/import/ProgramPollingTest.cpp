@@ -101,3 +101,15 @@ TEST_F(ProgramPolling, FirstProgramCurrentIsSwitchedAwayFirstAndBackAfterwards)
     for (const auto& text : log.TextsAt(SLogEntry::Verbose))
         EXPECT_EQ(text.find("Waited"), std::string::npos);
 }
+
+TEST_F(ProgramPolling, BankNamedLikeAPathIsTestedAsAFile)
+{
+    LaggingPlugin plugin(1, 0);
+    EXPECT_FALSE(NelvoPilot::ImportInternalBank(&store.context, &plugin, 0, false, -1, "/banks/x.fxb", nullptr));
+    EXPECT_TRUE(log.Has(SLogEntry::Verbose, "Importing bank '/banks/x.fxb'..."));
+    EXPECT_TRUE(log.Has(SLogEntry::InternalError, "The function 'NelvoPilot::HandleLoadBankOrPresetIntoVSTError' was "
+                                                  "called with no unique ID for the wrapped VST."));
+    log.entries.clear();
+    EXPECT_FALSE(NelvoPilot::ImportInternalBank(&store.context, &plugin, 0, false, -1, "~Mine", nullptr));
+    EXPECT_TRUE(log.Has(SLogEntry::Verbose, "Importing internal bank as '~Mine'..."));
+}
