@@ -1,10 +1,23 @@
 #include "TempFolder.h"
 
-TempFolder::TempFolder()
-    : root(juce::File::getSpecialLocation(juce::File::tempDirectory)
-               .getNonexistentChildFile("nelvo-core-services-", "", false))
+#include <stdlib.h>
+
+namespace
 {
-    root.createDirectory();
+// mkdtemp creates the folder atomically, so test processes running in parallel never share one.
+juce::File MakeUniqueFolder()
+{
+    auto pattern = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                       .getChildFile("nelvo-core-services-XXXXXX").getFullPathName().toStdString();
+    if (mkdtemp(pattern.data()) == nullptr)
+        return {};
+    return juce::File(pattern);
+}
+}
+
+TempFolder::TempFolder()
+    : root(MakeUniqueFolder())
+{
 }
 
 TempFolder::~TempFolder()
