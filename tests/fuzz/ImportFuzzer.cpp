@@ -76,11 +76,21 @@ void walkTrusting(const juce::MemoryBlock& copy, int currentProgram)
     }
 }
 
-std::string scratchFile()
+std::string scratchPath()
 {
     const char* folder = std::getenv("TMPDIR");
     return std::string(folder != nullptr ? folder : "/tmp") + "/nelvo_import_fuzz_" + std::to_string(::getpid())
            + ".fxb";
+}
+
+// The file that each input is written to; removed when the process ends.
+const std::string& scratchFile()
+{
+    static const std::string path = [] {
+        std::atexit([] { std::remove(scratchPath().c_str()); });
+        return scratchPath();
+    }();
+    return path;
 }
 } // namespace
 
@@ -105,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
 
     // The same bytes as a file.
-    static const std::string file = scratchFile();
+    const std::string& file = scratchFile();
     if (FILE* out = std::fopen(file.c_str(), "wb"))
     {
         std::fwrite(data, 1, size, out);
