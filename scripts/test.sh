@@ -9,7 +9,7 @@ jobs="$(nproc)"
 run_suite() {
   local dir="$1"; shift
   scripts/build.sh "$dir" "$@"
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600
+  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600
 }
 
 run_suite "$here/build"
