@@ -46,3 +46,7 @@ if [ -n "$log" ]; then
 else
   echo "no log file found"
 fi
+
+echo
+echo "== importing the plug-in's bank into a presets database"
+"$build/tests/import/nelvo-import" "$folder/$name.so" "$folder/Demo.NelvotrixPresets" 2>/dev/null
