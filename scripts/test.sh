@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the normal build, then the same suite built with
-# AddressSanitizer and UndefinedBehaviorSanitizer. GUI tests run under Xvfb.
+# AddressSanitizer and UndefinedBehaviorSanitizer, then a bounded libFuzzer run (clang, ASan) over
+# the reading of bank and preset files. GUI tests run under Xvfb.
 set -euo pipefail
+start=$(date +%s)
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
 jobs="$(nproc)"
@@ -16,4 +18,19 @@ run_suite "$here/build"
 if [ "${NELVO_SKIP_ASAN:-0}" != "1" ]; then
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     run_suite "$here/build-asan" -DNELVO_SANITIZE=ON -DNELVO_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+fi
+
+# The fuzz run is bounded in time; on a slow machine that has used up its budget it is skipped
+# (and says so), so that the whole run stays within CI's limit.
+if [ "${NELVO_SKIP_FUZZ:-0}" != "1" ]; then
+  if [ $(( $(date +%s) - start )) -gt "${NELVO_FUZZ_BUDGET_START:-1800}" ]; then
+    echo "fuzz run skipped: the suites took more than ${NELVO_FUZZ_BUDGET_START:-1800} s"
+  else
+    CC=clang CXX=clang++ NELVO_TARGET=import_fuzzer scripts/build.sh "$here/build-fuzz" \
+      -DNELVO_FUZZ=ON -DNELVO_SANITIZE=ON -DNELVO_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    mkdir -p "$here/build-fuzz/tests/fuzz/corpus"
+    ASAN_OPTIONS=detect_leaks=0 TMPDIR=/dev/shm "$here/build-fuzz/tests/fuzz/import_fuzzer" \
+      -max_total_time="${NELVO_FUZZ_SECONDS:-60}" -max_len=4096 -print_final_stats=1 \
+      "$here/build-fuzz/tests/fuzz/corpus" "$here/tests/fuzz/corpus"
+  fi
 fi
