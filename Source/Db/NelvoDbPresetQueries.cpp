@@ -18,6 +18,19 @@ int bindId(sqlite3_stmt* statement, std::int64_t id)
 {
     return BindParameters(statement, {DbParameter::FromInt64(id)});
 }
+
+// Binds one ID to ?1, hands every result row to readRow and ends the operation.
+template <typename ReadRow>
+bool readRowsForId(Db& db, sqlite3_stmt* statement, std::int64_t id, DbError& error, ReadRow readRow)
+{
+    const int bound = bindId(statement, id);
+    if (bound != SQLITE_OK)
+        return db.endDbFunction(bound, error);
+    int result;
+    while ((result = sqlite3_step(statement)) == SQLITE_ROW)
+        readRow(statement);
+    return db.endDbFunction(result, error, nullptr, SQLITE_DONE);
+}
 } // namespace
 
 bool NelvoDb::SelectPresets(std::vector<CDbPreset>& presets, const std::set<long long>& tagIds,
@@ -73,13 +86,9 @@ bool NelvoDb::SelectPresetsWithHash(std::int64_t hash, std::map<std::string, std
                                         SlotSelectPresetsWithHash, error);
     if (statement == nullptr)
         return false;
-    const int bound = bindId(statement, hash);
-    if (bound != SQLITE_OK)
-        return endDbFunction(bound, error);
-    int result;
-    while ((result = sqlite3_step(statement)) == SQLITE_ROW)
-        presets[DbStatementTools::ColumnText(statement, 1)] = sqlite3_column_int64(statement, 0);
-    return endDbFunction(result, error, nullptr, SQLITE_DONE);
+    return readRowsForId(*this, statement, hash, error, [&](sqlite3_stmt* row) {
+        presets[DbStatementTools::ColumnText(row, 1)] = sqlite3_column_int64(row, 0);
+    });
 }
 
 bool NelvoDb::GetPresetData(std::int64_t presetId, std::vector<std::uint8_t>& data, DbError& error)
@@ -89,17 +98,11 @@ bool NelvoDb::GetPresetData(std::int64_t presetId, std::vector<std::uint8_t>& da
                                         {}, SlotGetPresetData, error);
     if (statement == nullptr)
         return false;
-    const int bound = bindId(statement, presetId);
-    if (bound != SQLITE_OK)
-        return endDbFunction(bound, error);
-    int result;
-    while ((result = sqlite3_step(statement)) == SQLITE_ROW)
-    {
-        const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement, 0));
-        const int size = sqlite3_column_bytes(statement, 0);
+    return readRowsForId(*this, statement, presetId, error, [&](sqlite3_stmt* row) {
+        const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(row, 0));
+        const int size = sqlite3_column_bytes(row, 0);
         data.assign(bytes, bytes != nullptr ? bytes + size : bytes);
-    }
-    return endDbFunction(result, error, nullptr, SQLITE_DONE);
+    });
 }
 
 bool NelvoDb::GetAdditionalPresetInfo(std::int64_t presetId, AdditionalPresetInfo& info, DbError& error)
@@ -111,17 +114,11 @@ bool NelvoDb::GetAdditionalPresetInfo(std::int64_t presetId, AdditionalPresetInf
         SlotGetAdditionalPresetInfo, error);
     if (statement == nullptr)
         return false;
-    const int bound = bindId(statement, presetId);
-    if (bound != SQLITE_OK)
-        return endDbFunction(bound, error);
-    int result;
-    while ((result = sqlite3_step(statement)) == SQLITE_ROW)
-    {
-        info.Comment = DbStatementTools::ColumnText(statement, 0);
-        info.ImportedAtLocalTime = DbStatementTools::ColumnText(statement, 1);
-        info.ImportUser = DbStatementTools::ColumnText(statement, 2);
-    }
-    return endDbFunction(result, error, nullptr, SQLITE_DONE);
+    return readRowsForId(*this, statement, presetId, error, [&](sqlite3_stmt* row) {
+        info.Comment = DbStatementTools::ColumnText(row, 0);
+        info.ImportedAtLocalTime = DbStatementTools::ColumnText(row, 1);
+        info.ImportUser = DbStatementTools::ColumnText(row, 2);
+    });
 }
 
 bool NelvoDb::SelectTagsForPreset(std::int64_t presetId, std::vector<CDbTagForPreset>& tags,
@@ -134,17 +131,11 @@ bool NelvoDb::SelectTagsForPreset(std::int64_t presetId, std::vector<CDbTagForPr
         SlotSelectTagsForPreset, error);
     if (statement == nullptr)
         return false;
-    const int bound = bindId(statement, presetId);
-    if (bound != SQLITE_OK)
-        return endDbFunction(bound, error);
-    int result;
-    while ((result = sqlite3_step(statement)) == SQLITE_ROW)
-    {
-        CDbTagForPreset tag(sqlite3_column_int64(statement, 0), DbStatementTools::ColumnText(statement, 1));
-        tag.TagGroupID = sqlite3_column_int64(statement, 2);
+    return readRowsForId(*this, statement, presetId, error, [&](sqlite3_stmt* row) {
+        CDbTagForPreset tag(sqlite3_column_int64(row, 0), DbStatementTools::ColumnText(row, 1));
+        tag.TagGroupID = sqlite3_column_int64(row, 2);
         tags.push_back(std::move(tag));
-    }
-    return endDbFunction(result, error, nullptr, SQLITE_DONE);
+    });
 }
 
 bool NelvoDb::SelectBanksForPreset(std::int64_t presetId, std::vector<CDbBankForPreset>& banks,
@@ -157,17 +148,11 @@ bool NelvoDb::SelectBanksForPreset(std::int64_t presetId, std::vector<CDbBankFor
         SlotSelectBanksForPreset, error);
     if (statement == nullptr)
         return false;
-    const int bound = bindId(statement, presetId);
-    if (bound != SQLITE_OK)
-        return endDbFunction(bound, error);
-    int result;
-    while ((result = sqlite3_step(statement)) == SQLITE_ROW)
-    {
-        CDbBankForPreset bank(DbStatementTools::ColumnText(statement, 0));
-        bank.OriginalLocation = DbStatementTools::ColumnText(statement, 1);
+    return readRowsForId(*this, statement, presetId, error, [&](sqlite3_stmt* row) {
+        CDbBankForPreset bank(DbStatementTools::ColumnText(row, 0));
+        bank.OriginalLocation = DbStatementTools::ColumnText(row, 1);
         banks.push_back(std::move(bank));
-    }
-    return endDbFunction(result, error, nullptr, SQLITE_DONE);
+    });
 }
 
 bool NelvoDb::SelectAuthorsForPreset(std::int64_t presetId, std::vector<CDbAuthorForPreset>& authors,
@@ -180,13 +165,9 @@ bool NelvoDb::SelectAuthorsForPreset(std::int64_t presetId, std::vector<CDbAutho
         SlotSelectAuthorsForPreset, error);
     if (statement == nullptr)
         return false;
-    const int bound = bindId(statement, presetId);
-    if (bound != SQLITE_OK)
-        return endDbFunction(bound, error);
-    int result;
-    while ((result = sqlite3_step(statement)) == SQLITE_ROW)
-        authors.emplace_back(sqlite3_column_int64(statement, 0), DbStatementTools::ColumnText(statement, 1));
-    return endDbFunction(result, error, nullptr, SQLITE_DONE);
+    return readRowsForId(*this, statement, presetId, error, [&](sqlite3_stmt* row) {
+        authors.emplace_back(sqlite3_column_int64(row, 0), DbStatementTools::ColumnText(row, 1));
+    });
 }
 
 bool NelvoDb::SelectPresetsForColoring(std::uint8_t coloringKind, std::map<long long, long long>& items,
