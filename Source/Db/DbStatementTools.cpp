@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+
 namespace Nelvo
 {
 
@@ -45,6 +47,13 @@ void DbStatementTools::FillOwnError(DbError& error, std::int32_t code, std::stri
     error.Code = code;
     error.CodeText = std::move(codeText);
     error.Message = std::move(message);
+}
+
+std::int64_t DbStatementTools::UnixTimeNow()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 } // namespace Nelvo

@@ -31,6 +31,9 @@ public:
     // The value of a column as a colour; NULL reads as none.
     static std::optional<std::int32_t> ColumnOptionalInt32(sqlite3_stmt* statement, int column);
 
+    // The current time in whole seconds since 1970, as the CreatedAt columns keep it.
+    static std::int64_t UnixTimeNow();
+
     // Fills error with a failure of the database layer's own (no SQLite call failed).
     static void FillOwnError(DbError& error, std::int32_t code, std::string codeText,
                              std::string message);

@@ -7,20 +7,11 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
-
 namespace Nelvo
 {
 
 namespace
 {
-
-std::int64_t now()
-{
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 // All authors by name, with "<no author>" first: its counts are the banks and presets without
 // an author.
@@ -60,7 +51,7 @@ bool NelvoDb::InsertAuthorIfMissing(std::string_view name, long long* newId, DbE
     const std::vector<DbParameter> parameters{
         DbParameter::FromText(name),  DbParameter::FromText(empty), DbParameter::FromText(empty),
         DbParameter::FromText(empty), DbParameter::FromText(empty), DbParameter::FromText(empty),
-        DbParameter::FromInt64(now()), DbParameter::FromInt64(CurrentUser.ID),
+        DbParameter::FromInt64(DbStatementTools::UnixTimeNow()), DbParameter::FromInt64(CurrentUser.ID),
     };
     if (!DbStatementTools::RunOnce(*this, SlotInsertAuthor,
                                    "INSERT INTO Authors(Name,FirstName,MiddleName,LastName,Company,"

@@ -8,20 +8,11 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
-
 namespace Nelvo
 {
 
 namespace
 {
-
-std::int64_t now()
-{
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 // The insert that chooses the first free ID from ?1: upward for groups made by the user (from
 // 100), downward for the built-in groups (from 0).
@@ -47,7 +38,7 @@ bool NelvoDb::InsertTagGroup(std::string_view name, DbError& error, bool builtIn
         DbParameter::FromInt64(builtIn ? 0 : 100),
         DbParameter::FromText(name),
         color ? DbParameter::FromInt32(*color) : DbParameter::FromNull(),
-        DbParameter::FromInt64(now()),
+        DbParameter::FromInt64(DbStatementTools::UnixTimeNow()),
         DbParameter::FromInt64(CurrentUser.ID),
     };
     const unsigned slot = builtIn ? SlotInsertBuiltInTagGroup : SlotInsertTagGroup;

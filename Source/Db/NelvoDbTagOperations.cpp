@@ -9,7 +9,6 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
 #include <cstdlib>
 
 namespace Nelvo
@@ -17,13 +16,6 @@ namespace Nelvo
 
 namespace
 {
-
-std::int64_t now()
-{
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 // The insert that chooses the first ID from ?1 that no tag of group ?2 uses: upward for the
 // user's tags, downward for the built-in tags of a built-in group.
@@ -56,7 +48,7 @@ bool NelvoDb::InsertTag(std::string_view name, std::int64_t tagGroupId, DbError&
         DbParameter::FromInt64(tagGroupId),
         DbParameter::FromText(name),
         color ? DbParameter::FromInt32(*color) : DbParameter::FromNull(),
-        DbParameter::FromInt64(now()),
+        DbParameter::FromInt64(DbStatementTools::UnixTimeNow()),
         DbParameter::FromInt64(CurrentUser.ID),
     };
     const unsigned slot = downward ? SlotInsertTagDownward : SlotInsertTagUpward;
