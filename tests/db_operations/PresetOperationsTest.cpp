@@ -179,3 +179,16 @@ TEST_F(PresetsDbTest, ColouringMapsTakeTheFirstLinkedItem)
     EXPECT_FALSE(db->SelectPresetsForColoring(SlotSelectBanks, items, error));
     EXPECT_NE(error.Code, 0);
 }
+
+// A size without data is refused: no memory of the process reaches the file.
+TEST_F(PresetsDbTest, InsertPresetRefusesASizeWithoutData)
+{
+    long long id = 7;
+    EXPECT_FALSE(db->InsertPreset("Ghost", 1, nullptr, 64, error, db->CurrentUser.ID, 1, &id));
+    EXPECT_EQ(error.Code, 2);
+    EXPECT_EQ(id, 0);
+    EXPECT_EQ(Scalar("SELECT Count(*) FROM Presets"), 0);
+    // Neither data nor size: an empty preset.
+    ASSERT_TRUE(db->InsertPreset("Empty", 2, nullptr, 0, error, db->CurrentUser.ID, 1, &id)) << error.ToString();
+    EXPECT_EQ(Scalar("SELECT length(Data) FROM Presets WHERE ID=" + std::to_string(id)), 0);
+}

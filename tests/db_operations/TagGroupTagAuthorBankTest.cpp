@@ -115,6 +115,17 @@ TEST_F(PresetsDbTest, SelectsAddThePseudoRowsAndCounts)
     ASSERT_TRUE(db->SelectTags(tags, error, {groups[0], groups[1]}, true));
     EXPECT_EQ(tags.size(), 4u) << "no pseudo rows for two groups";
     EXPECT_EQ(tags[0].ID, bass);
+    // The group 0 reads "TagGroupID IS NULL", any other single group "TagGroupID =?1": on one
+    // connection neither may run the other's statement.
+    const Nelvo::CDbTagGroup noGroup(0, "none");
+    for (int round = 0; round < 2; ++round)
+    {
+        ASSERT_TRUE(db->SelectTags(tags, error, {noGroup})) << error.ToString();
+        EXPECT_TRUE(tags.empty());
+        ASSERT_TRUE(db->SelectTags(tags, error, {groups[0]})) << error.ToString();
+        ASSERT_EQ(tags.size(), 2u);
+        EXPECT_EQ(tags[0].ID, bass);
+    }
     ASSERT_TRUE(db->SelectTags(tags, error));
     EXPECT_EQ(tags.size(), 4u);
 

@@ -301,6 +301,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "Failed to insert 'VSTUID_AsInt' into table 'Info'"},
         FailureCase{"OldViewMissing", 10, "DROP VIEW V_Tags", 10,
                     "Update to Db version 11: Failed to drop view 'V_Tags'"},
+        // Only six views keep an older view of their name; a stale V_TagGroups is no version-11
+        // view and must not pass for one.
+        FailureCase{"OlderTagGroupsView", 10, "CREATE VIEW V_TagGroups AS SELECT ID,Name FROM TagGroups", 10,
+                    "Update to Db version 11: Failed to create view 'V_TagGroups'"},
         // A link to an author that an old file lost: copied with deferred foreign keys, it fails
         // the COMMIT of step 9.
         FailureCase{"OrphanAuthorLinkFailsCommit", 8,

@@ -50,9 +50,8 @@ bool Db::endDbFunction(int result, DbError& error, const char* customMessage, in
         error.CodeText = sqlite3_errstr(result);
         return false;
     }
-    error.Code = SQLITE_INTERNAL;
-    error.CodeText = "unknown error";
-    error.Message = "'endDbFunction' called without having opened the database prior";
+    error.SetOwnFailure(SQLITE_INTERNAL, "'endDbFunction' called without having opened the database prior",
+                        "unknown error");
     return false;
 }
 

@@ -39,7 +39,8 @@ public:
     // Opens Path (creating it when missing), keys it with the key derived from keyText and checks
     // the key. When the key does not fit, each fallback key text is tried; one that fits is
     // re-keyed to the primary key. The fallback texts are wiped and the list emptied. Call only
-    // while nothing is open. A key that does not fit fails with SQLITE_NOTADB (26).
+    // while nothing is open. A key that does not fit fails with SQLITE_NOTADB (26); a file that
+    // another connection holds fails with its SQLITE_BUSY or SQLITE_LOCKED, and no fallback is tried.
     bool Open(std::string_view keyText, std::vector<std::string>&& fallbackKeyTexts, DbError& error);
 
     // The database key (a passphrase) derived from a key text: the word before the first at sign

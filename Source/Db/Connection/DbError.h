@@ -19,4 +19,9 @@ struct DbError
 
     // "No error" for code 0; otherwise [Context " - "] Code ": " CodeText " (" Message ")".
     std::string ToString() const;
+
+    // The one way to record a failure of the database layer's own (no SQLite call failed, or
+    // none could be made): empties the record, then sets code and message; codeText defaults to
+    // SQLite's name of the code.
+    void SetOwnFailure(std::int32_t code, std::string message, std::string codeText = {});
 };

@@ -58,6 +58,28 @@ int CheckKey(sqlite3* handle)
     return sqlite3_exec(handle, "SELECT Count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
 }
 
+// Only SQLITE_NOTADB says that the key does not fit; any other failure of the check (another
+// connection holding the file, an I/O error) is no answer about the key, and no other key would
+// get a better one.
+bool KeyDoesNotFit(int checkResult)
+{
+    return (checkResult & 0xff) == SQLITE_NOTADB;
+}
+
+const char* CheckFailureMessage(int checkResult)
+{
+    switch (checkResult & 0xff)
+    {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return "The database file is locked by another connection.";
+        case SQLITE_NOTADB:
+            return "The database key does not fit the database file.";
+        default:
+            return "The database file could not be read or re-keyed.";
+    }
+}
+
 } // namespace
 
 void Db::DeriveKeyInto(std::string_view keyText, std::string& key)
@@ -159,7 +181,7 @@ bool Db::Open(std::string_view keyText, std::vector<std::string>&& fallbackKeyTe
     bool keyFits = result == SQLITE_OK;
     for (const std::string& fallback : fallbackKeyTexts)
     {
-        if (keyFits)
+        if (keyFits || !KeyDoesNotFit(result))
             break;
         DeriveKeyInto(fallback, candidate);
         if (candidate.empty())
@@ -175,7 +197,7 @@ bool Db::Open(std::string_view keyText, std::vector<std::string>&& fallbackKeyTe
         // Re-key only a file that this key really reads, then read it with the new key.
         result = CheckKey(Handle);
         if (result != SQLITE_OK)
-            continue;
+            continue; // only a key that does not fit goes on to the next one
         result = sqlite3_rekey_v2(Handle, "main", primary.data(), static_cast<int>(primary.size()));
         if (result != SQLITE_OK)
             continue;
@@ -183,7 +205,7 @@ bool Db::Open(std::string_view keyText, std::vector<std::string>&& fallbackKeyTe
         keyFits = result == SQLITE_OK;
     }
     if (!keyFits)
-        return FailOpen(result, "The database key does not fit the database file.", error);
+        return FailOpen(result, CheckFailureMessage(result), error);
 
     sqlite3_extended_result_codes(Handle, 1);
     return true;

@@ -7,9 +7,11 @@ DbStatement::~DbStatement()
     Finalize();
 }
 
-DbStatement::DbStatement(DbStatement&& other) noexcept : statement(other.statement)
+DbStatement::DbStatement(DbStatement&& other) noexcept
+    : statement(other.statement), text(std::move(other.text))
 {
     other.statement = nullptr;
+    other.text.clear();
 }
 
 DbStatement& DbStatement::operator=(DbStatement&& other) noexcept
@@ -18,7 +20,9 @@ DbStatement& DbStatement::operator=(DbStatement&& other) noexcept
     {
         Finalize();
         statement = other.statement;
+        text = std::move(other.text);
         other.statement = nullptr;
+        other.text.clear();
     }
     return *this;
 }
@@ -42,4 +46,5 @@ void DbStatement::Finalize()
         sqlite3_finalize(statement);
         statement = nullptr;
     }
+    text.clear();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 struct sqlite3_stmt;
 
 // Owns one prepared statement or nothing; destroying it finalizes the statement. It is either a
@@ -22,6 +25,12 @@ public:
     // Finalizes a held statement and empties the object.
     void Finalize();
 
+    // The text the held statement was prepared from, so that a cache slot can tell that it is
+    // asked for the text it holds; empty while nothing is held.
+    const std::string& GetText() const { return text; }
+    void SetText(std::string_view preparedText) { text = preparedText; }
+
 private:
     sqlite3_stmt* statement = nullptr;
+    std::string text;
 };

@@ -11,18 +11,29 @@ namespace Nelvo
 
 bool DbStatementTools::RunOnce(NelvoDb& db, unsigned slot, std::string_view sql,
                                std::string_view name, const std::vector<DbParameter>& parameters,
-                               DbError& error)
+                               DbError& error, const Blob* blob)
 {
     DbStatement local;
     const bool cached = slot < SlotCount;
-    const auto statement = db.GetStatement(cached ? db.Slots[slot] : local, sql,
-                                           cached ? std::string_view() : name, slot, error);
+    const auto statement = db.GetStatement(cached ? db.Slots[slot] : local, sql, name, slot, error);
     if (statement == nullptr)
         return false;
-    const int bound = BindParameters(statement, parameters);
-    if (bound != SQLITE_OK)
-        return db.endDbFunction(bound, error);
-    return db.endDbFunction(sqlite3_step(statement), error, nullptr, SQLITE_DONE);
+    int result = BindParameters(statement, parameters);
+    if (result != SQLITE_OK)
+        return db.endDbFunction(result, error);
+    if (blob != nullptr)
+    {
+        // An empty buffer is still an (empty) blob, not NULL.
+        static const unsigned char noData = 0;
+        result = sqlite3_bind_blob(statement, static_cast<int>(parameters.size()) + 1,
+                                   blob->Data != nullptr ? blob->Data : &noData, blob->Size,
+                                   SQLITE_STATIC);
+    }
+    if (result == SQLITE_OK)
+        result = sqlite3_step(statement);
+    if (blob != nullptr)
+        sqlite3_clear_bindings(statement);
+    return db.endDbFunction(result, error, nullptr, SQLITE_DONE);
 }
 
 std::string DbStatementTools::ColumnText(sqlite3_stmt* statement, int column)
@@ -38,15 +49,6 @@ std::optional<std::int32_t> DbStatementTools::ColumnOptionalInt32(sqlite3_stmt* 
     if (sqlite3_column_type(statement, column) == SQLITE_NULL)
         return std::nullopt;
     return static_cast<std::int32_t>(sqlite3_column_int64(statement, column));
-}
-
-void DbStatementTools::FillOwnError(DbError& error, std::int32_t code, std::string codeText,
-                                    std::string message)
-{
-    error = DbError{};
-    error.Code = code;
-    error.CodeText = std::move(codeText);
-    error.Message = std::move(message);
 }
 
 std::int64_t DbStatementTools::UnixTimeNow()

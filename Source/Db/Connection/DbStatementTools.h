@@ -21,10 +21,20 @@ class NelvoDb;
 class DbStatementTools
 {
 public:
-    // Gets the statement of slot (a local one for SlotNone, then named by name), binds the
-    // parameters, steps once and expects SQLITE_DONE.
+    // A blob bound without a copy: the caller keeps it alive while the statement runs.
+    struct Blob
+    {
+        const void* Data = nullptr;
+        int Size = 0;
+    };
+
+    // The one way to run a statement once: gets the statement of slot (a local one for
+    // SlotNone; name names it in the not-opened message), binds the parameters (and the blob, when
+    // one is given, after them), steps once and expects SQLITE_DONE. A cached statement does not
+    // keep the blob once this returns.
     static bool RunOnce(NelvoDb& db, unsigned slot, std::string_view sql, std::string_view name,
-                        const std::vector<DbParameter>& parameters, DbError& error);
+                        const std::vector<DbParameter>& parameters, DbError& error,
+                        const Blob* blob = nullptr);
 
     // The text of a column; NULL reads as the empty text.
     static std::string ColumnText(sqlite3_stmt* statement, int column);
@@ -33,10 +43,6 @@ public:
 
     // The current time in whole seconds since 1970, as the CreatedAt columns keep it.
     static std::int64_t UnixTimeNow();
-
-    // Fills error with a failure of the database layer's own (no SQLite call failed).
-    static void FillOwnError(DbError& error, std::int32_t code, std::string codeText,
-                             std::string message);
 };
 
 } // namespace Nelvo

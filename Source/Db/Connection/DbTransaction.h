@@ -9,14 +9,30 @@ namespace Nelvo
 
 class Db;
 
-// Runs the steps of a database change that takes several statements in one transaction of its
-// own: "BEGIN" (only while a database is open), the steps until the first fails, then "COMMIT",
-// or "ROLLBACK" after a failure or a failed COMMIT. error keeps the first failure; the
-// rollback's own failure is not reported. Must not run inside another open transaction.
+// The one way a transaction ends in the database layer. Begin() runs "BEGIN" (only while a
+// database is open: with nothing open every statement fails on its own and there is nothing to
+// end); Commit() runs "COMMIT". Whatever way the scope is left without a successful Commit() -
+// a failed step, a failed COMMIT, an exception - the destructor runs "ROLLBACK", whose own
+// failure is not reported. Must not be used inside another open transaction.
 class DbTransaction
 {
 public:
+    explicit DbTransaction(Db& db);
+    ~DbTransaction();
+    DbTransaction(const DbTransaction&) = delete;
+    DbTransaction& operator=(const DbTransaction&) = delete;
+
+    bool Begin(DbError& error);
+    bool Commit(DbError& error);
+    // Ends the transaction now instead of at the end of the scope.
+    void Rollback();
+
+    // Begin, the steps, then Commit; error keeps the first failure.
     static bool Run(Db& db, DbError& error, const std::function<bool(DbError&)>& steps);
+
+private:
+    Db& db;
+    bool open = false;
 };
 
 } // namespace Nelvo

@@ -30,18 +30,26 @@ DbStatementHandle NelvoDb::GetStatement(DbStatement& slot, std::string_view sql,
     error = DbError{};
     if (Handle == nullptr)
     {
-        error.Code = SQLITE_INTERNAL;
-        error.CodeText = "unknown error";
-        error.Message = "Db not opened when trying to use ";
-        if (!name.empty())
-            error.Message += "Function '" + std::string(name);
-        else
-            error.Message += "DbStatement with index '" + std::to_string(slotNumber);
-        error.Message += "'.";
+        error.SetOwnFailure(SQLITE_INTERNAL,
+                            "Db not opened when trying to use "
+                                + (!name.empty() ? "Function '" + std::string(name)
+                                                 : "DbStatement with index '" + std::to_string(slotNumber))
+                                + "'.",
+                            "unknown error");
         return {};
     }
     if (slot.Get() != nullptr)
     {
+        // A slot belongs to one text: a caller that asks it for another would run the old
+        // statement with its own parameters.
+        if (slot.GetText() != sql)
+        {
+            error.SetOwnFailure(SQLITE_INTERNAL,
+                                "DbStatement with index '" + std::to_string(slotNumber)
+                                    + "' was prepared with another statement text.",
+                                "unknown error");
+            return {};
+        }
         slot.Reset();
         return DbStatementHandle(&slot);
     }
@@ -62,6 +70,7 @@ DbStatementHandle NelvoDb::GetStatement(DbStatement& slot, std::string_view sql,
         endDbFunction(SQLITE_INTERNAL, error, "The statement text holds no statement.");
         return {};
     }
+    slot.SetText(sql);
     return DbStatementHandle(&slot);
 }
 

@@ -203,6 +203,10 @@ public:
                     std::int64_t authorId);
     // Inserts an author of that exact name unless one exists; newId is 0 when it existed.
     bool InsertAuthorIfMissing(std::string_view name, long long* newId, DbError& error);
+    // Inserts an author with the parts of the name; newId becomes 0 first, then the new ID.
+    bool InsertAuthor(std::string_view name, std::string_view firstName, std::string_view middleName,
+                      std::string_view lastName, std::string_view company, std::string_view comment,
+                      long long* newId, DbError& error);
 
     // "DELETE FROM table WHERE idColumn =id AND extraCondition". An ID of 0 without an extra
     // condition would delete every row and is refused.

@@ -3,6 +3,7 @@
 #include "NelvoDb.h"
 
 #include "DbSqlFragments.h"
+#include "DbStatementTools.h"
 
 #include <sqlite3.h>
 
@@ -25,10 +26,8 @@ bool NelvoDb::UpdateColumn(const char* table, const char* column, const std::opt
 {
     if (ids.empty())
     {
-        error = DbError{};
-        error.Code = SQLITE_ERROR;
-        error.CodeText = sqlite3_errstr(SQLITE_ERROR);
-        error.Message = std::string("No IDs passed into 'Update ") + column + " of " + table + "'.";
+        error.SetOwnFailure(SQLITE_ERROR,
+                            std::string("No IDs passed into 'Update ") + column + " of " + table + "'.");
         return false;
     }
 
@@ -48,18 +47,10 @@ bool NelvoDb::UpdateColumn(const char* table, const char* column, const std::opt
 
     // Only the single-row form has a text of its own that never changes; the others are built
     // for this call.
-    DbStatement local;
     const bool cached = ids.size() == 1 && slot < SlotCount;
-    DbStatement& target = cached ? Slots[slot] : local;
-    const auto statement = GetStatement(target, sql,
-                                        std::string("Update column ") + column + " in table " + table,
-                                        cached ? slot : static_cast<unsigned>(SlotNone), error);
-    if (statement == nullptr)
-        return false;
-    const int bound = BindParameters(statement, parameters);
-    if (bound != SQLITE_OK)
-        return endDbFunction(bound, error);
-    return endDbFunction(sqlite3_step(statement), error, nullptr, SQLITE_DONE);
+    return DbStatementTools::RunOnce(*this, cached ? slot : static_cast<unsigned>(SlotNone), sql,
+                                     std::string("Update column ") + column + " in table " + table,
+                                     parameters, error);
 }
 
 bool NelvoDb::UpdateTextColumn(const char* table, const char* column,

@@ -47,10 +47,20 @@ bool NelvoDb::InsertAuthorIfMissing(std::string_view name, long long* newId, DbE
             return true;
         }
     }
-    const std::string_view empty;
+    return InsertAuthor(name, {}, {}, {}, {}, {}, newId, error);
+}
+
+bool NelvoDb::InsertAuthor(std::string_view name, std::string_view firstName,
+                           std::string_view middleName, std::string_view lastName,
+                           std::string_view company, std::string_view comment, long long* newId,
+                           DbError& error)
+{
+    if (newId != nullptr)
+        *newId = 0;
     const std::vector<DbParameter> parameters{
-        DbParameter::FromText(name),  DbParameter::FromText(empty), DbParameter::FromText(empty),
-        DbParameter::FromText(empty), DbParameter::FromText(empty), DbParameter::FromText(empty),
+        DbParameter::FromText(name),     DbParameter::FromText(firstName),
+        DbParameter::FromText(middleName), DbParameter::FromText(lastName),
+        DbParameter::FromText(company),  DbParameter::FromText(comment),
         DbParameter::FromInt64(DbStatementTools::UnixTimeNow()), DbParameter::FromInt64(CurrentUser.ID),
     };
     if (!DbStatementTools::RunOnce(*this, SlotInsertAuthor,
@@ -67,9 +77,7 @@ bool NelvoDb::UpdateAuthor(const CDbAuthor& changed, const CDbAuthor& original, 
 {
     if (changed.ID != original.ID)
     {
-        DbStatementTools::FillOwnError(error, SQLITE_ERROR, "Mismatching author IDs",
-                                       "For 'UpdateAuthor', the ID of the possibly changed and the "
-                                       "original author must be the same.");
+        error.SetOwnFailure(SQLITE_ERROR, "For 'UpdateAuthor', the ID of the possibly changed and the original author must be the same.", "Mismatching author IDs");
         return false;
     }
     std::vector<DbParameter> parameters;

@@ -76,9 +76,7 @@ bool NelvoDb::UpdateBank(const CDbBank& changed, const CDbBank& original, DbErro
 {
     if (changed.ID != original.ID)
     {
-        DbStatementTools::FillOwnError(error, SQLITE_ERROR, "Mismatching bank IDs",
-                                       "For 'UpdateBank', the ID of the possibly changed and the "
-                                       "original bank must be the same.");
+        error.SetOwnFailure(SQLITE_ERROR, "For 'UpdateBank', the ID of the possibly changed and the original bank must be the same.", "Mismatching bank IDs");
         return false;
     }
     std::vector<DbParameter> parameters;

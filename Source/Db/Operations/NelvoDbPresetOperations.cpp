@@ -35,26 +35,18 @@ bool NelvoDb::InsertPreset(std::string_view name, std::int64_t hash, const std::
 {
     if (newId != nullptr)
         *newId = 0;
-    const auto statement = GetStatement(
-        Slots[SlotInsertPreset],
-        "INSERT INTO Presets(Name,Hash,Rating,ImportedAt,ImportedBy,Data)VALUES(?1,?2,?3,?4,?5,?6)", {},
-        SlotInsertPreset, error);
-    if (statement == nullptr)
-        return false;
     if (size < 0)
         return endDbFunction(SQLITE_INTERNAL, error, "Negative data size passed in to 'InsertPreset'");
-    int result = BindParameters(statement, {DbParameter::FromText(name), DbParameter::FromInt64(hash),
-                                            DbParameter::FromUInt8(0), DbParameter::FromInt64(importedAt),
-                                            DbParameter::FromInt64(importedBy)});
-    // The data is bound without a copy; an empty buffer is still an (empty) blob, not NULL.
-    static const std::uint8_t noData = 0;
-    if (result == SQLITE_OK)
-        result = sqlite3_bind_blob(statement, 6, data != nullptr ? data : &noData, size, SQLITE_STATIC);
-    if (result == SQLITE_OK)
-        result = sqlite3_step(statement);
-    // The cached statement must not keep the caller's buffer once this returns.
-    sqlite3_clear_bindings(statement);
-    if (!endDbFunction(result, error, nullptr, SQLITE_DONE))
+    // A size without data would store whatever memory lies at the null pointer's stand-in.
+    if (data == nullptr && size > 0)
+        return endDbFunction(SQLITE_INTERNAL, error, "No data for the given size passed in to 'InsertPreset'");
+    const DbStatementTools::Blob blob{data, size};
+    if (!DbStatementTools::RunOnce(
+            *this, SlotInsertPreset,
+            "INSERT INTO Presets(Name,Hash,Rating,ImportedAt,ImportedBy,Data)VALUES(?1,?2,?3,?4,?5,?6)", {},
+            {DbParameter::FromText(name), DbParameter::FromInt64(hash), DbParameter::FromUInt8(0),
+             DbParameter::FromInt64(importedAt), DbParameter::FromInt64(importedBy)},
+            error, &blob))
         return false;
     if (newId != nullptr)
         *newId = GetLastInsertRowId();
@@ -120,25 +112,21 @@ bool linkPresets(NelvoDb& db, const std::set<long long>& presetIds, DbError& err
 {
     if (presetIds.empty())
         return db.endDbFunction(SQLITE_INTERNAL, error, emptyMessage);
-    if (db.Handle != nullptr && !db.BeginTransaction(error))
-        return false;
-    if (alreadyAssigned != nullptr)
-        alreadyAssigned->clear();
-    for (const long long presetId : presetIds)
-    {
-        if (insertLink(presetId, error))
-            continue;
-        if (error.Code != linkExists)
-            break;
+    return DbTransaction::Run(db, error, [&](DbError& stepError) {
         if (alreadyAssigned != nullptr)
-            alreadyAssigned->insert(presetId);
-        error = DbError{};
-    }
-    if (db.endDbFunction(error.Code, error) && db.CommitTransaction(error))
-        return true;
-    DbError scratch;
-    db.RollbackTransaction(scratch);
-    return false;
+            alreadyAssigned->clear();
+        for (const long long presetId : presetIds)
+        {
+            if (insertLink(presetId, stepError))
+                continue;
+            if (stepError.Code != linkExists)
+                break;
+            if (alreadyAssigned != nullptr)
+                alreadyAssigned->insert(presetId);
+            stepError = DbError{};
+        }
+        return db.endDbFunction(stepError.Code, stepError);
+    });
 }
 } // namespace
 
@@ -237,9 +225,7 @@ bool refuseNonRowId(NelvoDb& db, long long id, const char* operation, DbError& e
 {
     if (id >= 1)
         return false;
-    DbStatementTools::FillOwnError(error, SQLITE_INTERNAL, sqlite3_errstr(SQLITE_INTERNAL),
-                                   "Invalid ID " + std::to_string(id) + " passed in to '" + operation
-                                       + "'");
+    error.SetOwnFailure(SQLITE_INTERNAL, "Invalid ID " + std::to_string(id) + " passed in to '" + operation + "'");
     return true;
 }
 } // namespace
@@ -272,22 +258,18 @@ bool NelvoDb::DeleteBankWithPresets(std::int64_t bankId, DbError& error)
     // The presets go before their positions: the foreign keys are checked at COMMIT.
     if (!SetDeferForeignKeys(true, error))
         return false;
-    if (Handle != nullptr && !BeginTransaction(error))
+    DbTransaction transaction(*this);
+    if (!transaction.Begin(error))
     {
         DbError scratch;
         SetDeferForeignKeys(false, scratch);
         return false;
     }
-    const bool done = DeletePresetsFrom(bankId, {}, "PresetAuthors", "DeletePresetsAuthors", error)
-                      && DeletePresetsFrom(bankId, {}, "PresetTags", "DeletePresetsTags", error)
-                      && DeletePresetsFrom(bankId, {}, "Presets", "DeletePresets", error)
-                      && DeleteRow("BankPresets", "BankID", bankId, error)
-                      && DeleteRow("Banks", "ID", bankId, error);
-    if (done && CommitTransaction(error))
-        return true;
-    DbError scratch;
-    RollbackTransaction(scratch);
-    return false;
+    return DeletePresetsFrom(bankId, {}, "PresetAuthors", "DeletePresetsAuthors", error)
+           && DeletePresetsFrom(bankId, {}, "PresetTags", "DeletePresetsTags", error)
+           && DeletePresetsFrom(bankId, {}, "Presets", "DeletePresets", error)
+           && DeleteRow("BankPresets", "BankID", bankId, error)
+           && DeleteRow("Banks", "ID", bankId, error) && transaction.Commit(error);
 }
 
 } // namespace Nelvo

@@ -46,8 +46,7 @@ bool NelvoDb::SelectPresets(std::vector<CDbPreset>& presets, const std::set<long
                                    namePattern, ratings, excludedTagGroupIds);
     if (query.GetRefusal() != SelectPresetsQuery::Refusal::None)
     {
-        DbStatementTools::FillOwnError(error, SQLITE_ERROR, "Invalid arguments",
-                                       "The combination of filters is not supported.");
+        error.SetOwnFailure(SQLITE_ERROR, "The combination of filters is not supported.", "Invalid arguments");
         error.Context = SelectPresetsQuery::GetRefusalText(query.GetRefusal());
         return false;
     }
@@ -188,10 +187,7 @@ bool NelvoDb::SelectPresetsForColoring(std::uint8_t coloringKind, std::map<long 
             sql += std::string("BankIDForColoring") + " FROM " + "V_PresetBanksForColoring";
             break;
         default:
-            DbStatementTools::FillOwnError(error, SQLITE_INTERNAL, sqlite3_errstr(SQLITE_INTERNAL),
-                                           "Unknown colouring kind "
-                                               + std::to_string(coloringKind)
-                                               + " passed in to 'SelectPresetsForColoring'");
+            error.SetOwnFailure(SQLITE_INTERNAL, "Unknown colouring kind " + std::to_string(coloringKind) + " passed in to 'SelectPresetsForColoring'");
             return false;
     }
     const auto statement = GetStatement(Slots[coloringKind], sql, {}, coloringKind, error);

@@ -53,9 +53,7 @@ bool NelvoDb::UpdateTagGroup(const CDbTagGroup& changed, const CDbTagGroup& orig
 {
     if (changed.ID != original.ID)
     {
-        DbStatementTools::FillOwnError(error, SQLITE_ERROR, "Mismatching tag group IDs",
-                                       "For 'UpdateTagGroup', the ID of the possibly changed and "
-                                       "the original tag group must be the same.");
+        error.SetOwnFailure(SQLITE_ERROR, "For 'UpdateTagGroup', the ID of the possibly changed and the original tag group must be the same.", "Mismatching tag group IDs");
         return false;
     }
     if (changed.Name == original.Name)
@@ -73,9 +71,7 @@ bool NelvoDb::UpdateTagGroupsSortNo(const std::vector<long long>& tagGroupIds, D
 {
     if (tagGroupIds.empty())
     {
-        DbStatementTools::FillOwnError(error, SQLITE_INTERNAL, sqlite3_errstr(SQLITE_INTERNAL),
-                                       "Empty vector of tag groups passed in to "
-                                       "'UpdateTagGroupsSortNo'");
+        error.SetOwnFailure(SQLITE_INTERNAL, "Empty vector of tag groups passed in to 'UpdateTagGroupsSortNo'");
         return false;
     }
     return DbTransaction::Run(*this, error, [&](DbError& stepError) {

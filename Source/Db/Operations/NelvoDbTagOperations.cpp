@@ -63,9 +63,7 @@ bool NelvoDb::UpdateTag(const CDbTag& changed, const CDbTag& original, DbError& 
 {
     if (changed.ID != original.ID)
     {
-        DbStatementTools::FillOwnError(error, SQLITE_ERROR, "Mismatching tag IDs",
-                                       "For 'UpdateTag', the ID of the possibly changed and the "
-                                       "original tag must be the same.");
+        error.SetOwnFailure(SQLITE_ERROR, "For 'UpdateTag', the ID of the possibly changed and the original tag must be the same.", "Mismatching tag IDs");
         return false;
     }
     std::vector<DbParameter> parameters;
@@ -94,17 +92,14 @@ bool NelvoDb::UpdateTagsSortNo(const std::vector<std::pair<long long, long long>
             groupId = tagGroupId;
         else if (tagGroupId != groupId)
         {
-            DbStatementTools::FillOwnError(error, SQLITE_ERROR, "Invalid TagGroup",
-                                           "For 'UpdateTagsSortNo', only tags belonging to the same "
-                                           "tag group must be used.");
+            error.SetOwnFailure(SQLITE_ERROR, "For 'UpdateTagsSortNo', only tags belonging to the same tag group must be used.", "Invalid TagGroup");
             return false;
         }
         tagIds.push_back(tagId);
     }
     if (tagIds.empty())
     {
-        DbStatementTools::FillOwnError(error, SQLITE_INTERNAL, sqlite3_errstr(SQLITE_INTERNAL),
-                                       "Empty vector of tags passed in to 'UpdateTagsSortNo'");
+        error.SetOwnFailure(SQLITE_INTERNAL, "Empty vector of tags passed in to 'UpdateTagsSortNo'");
         return false;
     }
     return DbTransaction::Run(*this, error, [&](DbError& stepError) {
@@ -139,8 +134,8 @@ bool NelvoDb::SelectTags(std::vector<CDbTag>& tags, DbError& error,
     unsigned slot = SlotNone;
     if (groupIds.empty())
         slot = SlotSelectTagsAllGroups;
-    else if (groupIds.size() == 1)
-        slot = SlotSelectTagsOneGroup;
+    else if (groupIds.size() == 1 && *groupIds.begin() != 0)
+        slot = SlotSelectTagsOneGroup; // "TagGroupID =?1"; the group 0 reads "IS NULL" and is not cached
     const auto statement = GetStatement(slot == SlotNone ? local : Slots[slot], sql,
                                         slot == SlotNone ? "SelectTags" : "", slot, error);
     if (statement == nullptr)

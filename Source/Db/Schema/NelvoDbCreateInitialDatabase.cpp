@@ -3,6 +3,7 @@
 #include "NelvoDb.h"
 
 #include "DbInfoKey.h"
+#include "DbTransaction.h"
 #include "NelvoDbSchema.h"
 
 namespace Nelvo
@@ -15,16 +16,15 @@ bool NelvoDb::CreateInitialDatabase(std::string_view vstUid, std::string_view vs
 {
     error = DbError{};
     commitError = DbError{};
-    if (!BeginTransaction(error))
+    DbTransaction transaction(*this);
+    if (!transaction.Begin(error))
     {
         error.Context = "Failed to begin transaction for creating initial database";
         return false;
     }
 
-    const auto fail = [this, &error](std::string context) {
+    const auto fail = [&error](std::string context) {
         error.Context = std::move(context);
-        DbError ignored;
-        RollbackTransaction(ignored);
         return false;
     };
 
@@ -57,13 +57,7 @@ bool NelvoDb::CreateInitialDatabase(std::string_view vstUid, std::string_view vs
     if (!SetUserVersion(static_cast<std::uint64_t>(currentDbVersion), error))
         return fail("Failed to set current db version to " + std::to_string(currentDbVersion));
 
-    if (!CommitTransaction(commitError))
-    {
-        DbError ignored;
-        RollbackTransaction(ignored);
-        return false;
-    }
-    return true;
+    return transaction.Commit(commitError);
 }
 
 } // namespace Nelvo

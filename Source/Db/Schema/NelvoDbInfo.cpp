@@ -3,6 +3,7 @@
 #include "NelvoDb.h"
 
 #include "DbInfoKey.h"
+#include "DbStatementTools.h"
 
 #include <sqlite3.h>
 
@@ -14,21 +15,11 @@ bool NelvoDb::InsertInfo(std::uint8_t infoId, std::string_view value, DbError& e
     const std::string_view key = GetInfoKeyText(infoId);
     if (key.empty())
     {
-        error = DbError{};
-        error.Code = SQLITE_ERROR;
-        error.CodeText = sqlite3_errstr(SQLITE_ERROR);
-        error.Message = "Unknown info ID " + std::to_string(infoId) + ".";
+        error.SetOwnFailure(SQLITE_ERROR, "Unknown info ID " + std::to_string(infoId) + ".");
         return false;
     }
-    const auto statement = GetStatement(Slots[SlotInsertInfo],
-                                        "INSERT INTO Info(Key,Value)VALUES(?1,?2);", {},
-                                        SlotInsertInfo, error);
-    if (statement == nullptr)
-        return false;
-    const int bound = BindParameters(statement, {DbParameter::FromText(key), DbParameter::FromText(value)});
-    if (bound != SQLITE_OK)
-        return endDbFunction(bound, error);
-    return endDbFunction(sqlite3_step(statement), error, nullptr, SQLITE_DONE);
+    return DbStatementTools::RunOnce(*this, SlotInsertInfo, "INSERT INTO Info(Key,Value)VALUES(?1,?2);", {},
+                                     {DbParameter::FromText(key), DbParameter::FromText(value)}, error);
 }
 
 bool NelvoDb::SelectVSTUID(std::string& vstUid, DbError& error)

@@ -2,6 +2,7 @@
 
 #include "NelvoDb.h"
 
+#include "DbTransaction.h"
 #include "NelvoDbUpgradeStep.h"
 
 #include <sqlite3.h>
@@ -36,9 +37,7 @@ bool RunStepActions(NelvoDb& db, const NelvoDbUpgradeStep& step, std::string_vie
                 // Every existing row is attributed to user 1 by the statements that follow.
                 if (db.CurrentUser.ID != 1)
                 {
-                    error = DbError{};
-                    error.Code = SQLITE_ERROR;
-                    error.CodeText = sqlite3_errstr(SQLITE_ERROR);
+                    error.SetOwnFailure(SQLITE_ERROR, {});
                     error.Context = "First user inserted into table 'Users' didn't get the "
                                     "expected ID '1', instead it got '" +
                                     std::to_string(db.GetLastInsertRowId()) + "'.";
@@ -79,7 +78,8 @@ bool NelvoDb::UpdateToCurrentDbVersion(std::string_view userName, std::string_vi
         const NelvoDbUpgradeStep step = NelvoDbUpgradeStep::ForVersion(static_cast<int>(next));
         const std::string versionText = std::to_string(next);
 
-        if (!BeginTransaction(error))
+        DbTransaction transaction(*this);
+        if (!transaction.Begin(error))
         {
             error.Context = "Failed to begin transaction for updating to DB version '" +
                             versionText + "'";
@@ -101,11 +101,10 @@ bool NelvoDb::UpdateToCurrentDbVersion(std::string_view userName, std::string_vi
                             "' after updating the DB to this version";
             ok = false;
         }
-        if (ok && CommitTransaction(commitError))
+        if (ok && transaction.Commit(commitError))
             continue;
 
-        DbError ignored;
-        RollbackTransaction(ignored);
+        transaction.Rollback();
         CurrentUser = userBefore;
         return false;
     }

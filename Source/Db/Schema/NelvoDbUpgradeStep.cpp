@@ -6,6 +6,8 @@
 
 #include "NelvoDbSchema.h"
 
+#include <algorithm>
+#include <iterator>
 #include <span>
 #include <string_view>
 
@@ -234,12 +236,18 @@ std::string FindSql(std::span<const DbSchemaObject> objects, std::string_view na
 std::string CurrentTable(std::string_view name) { return FindSql(NelvoDbSchema::Tables(), name); }
 std::string CurrentIndex(std::string_view name) { return FindSql(NelvoDbSchema::Indexes(), name); }
 
-// The current view's statement in its "IF NOT EXISTS" form.
+// The current view's statement. Six views are created with "IF NOT EXISTS", which leaves an
+// older view of the name in place (the steps drop them first where their definition changes);
+// every other view is created plainly, so that a stale view of its name fails the step.
 std::string CurrentView(std::string_view name)
 {
     std::string sql = FindSql(NelvoDbSchema::Views(), name);
+    constexpr std::string_view keptIfPresent[] = {"V_PresetTagsForColoring", "V_Presets", "V_Authors",
+                                                  "V_Banks", "V_PresetAuthorsForColoring",
+                                                  "V_PresetBanksForColoring"};
     constexpr std::string_view create = "CREATE VIEW ";
-    if (sql.compare(0, create.size(), create) == 0)
+    if (std::find(std::begin(keptIfPresent), std::end(keptIfPresent), name) != std::end(keptIfPresent)
+        && sql.compare(0, create.size(), create) == 0)
         sql.insert(create.size(), "IF NOT EXISTS ");
     return sql;
 }

@@ -49,7 +49,7 @@ private:
     void CreateIndex(const std::string& index, bool prefixed = true);
     void DropViewIfExists(const std::string& view);
     void DropView(const std::string& view);
-    // Creates view with "IF NOT EXISTS", so that an older view of the same name stays.
+    // Creates view with createSql (CurrentView tells which views keep an older one of the name).
     void CreateView(const std::string& view, const std::string& createSql);
     void CreateCurrentView(const std::string& view);
 

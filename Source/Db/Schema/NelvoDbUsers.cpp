@@ -2,9 +2,10 @@
 
 #include "NelvoDb.h"
 
+#include "DbStatementTools.h"
+
 #include <sqlite3.h>
 
-#include <ctime>
 
 namespace Nelvo
 {
@@ -83,21 +84,15 @@ bool NelvoDb::SelectCurrentUser(std::string_view userName, std::string_view mach
 bool NelvoDb::InsertCurrentUser(std::string_view userName, std::string_view machineName,
                                 std::string_view regionCode, DbError& error)
 {
-    const auto statement = GetStatement(
-        Slots[SlotInsertCurrentUser],
-        "INSERT INTO Users(MachineName,UserName,RegionCode,DisplayName,CreatedAt)VALUES(?1,?2,?3,?4,?5)",
-        {}, SlotInsertCurrentUser, error);
-    if (statement == nullptr)
-        return false;
     const std::string displayName = MakeDisplayName(userName, machineName);
-    const int bound = BindParameters(statement, {DbParameter::FromText(machineName),
-                                                 DbParameter::FromText(userName),
-                                                 DbParameter::FromText(regionCode),
-                                                 DbParameter::FromText(displayName),
-                                                 DbParameter::FromInt64(std::time(nullptr))});
-    if (bound != SQLITE_OK)
-        return endDbFunction(bound, error);
-    if (!endDbFunction(sqlite3_step(statement), error, nullptr, SQLITE_DONE))
+    if (!DbStatementTools::RunOnce(
+            *this, SlotInsertCurrentUser,
+            "INSERT INTO Users(MachineName,UserName,RegionCode,DisplayName,CreatedAt)VALUES(?1,?2,?3,?4,?5)",
+            {},
+            {DbParameter::FromText(machineName), DbParameter::FromText(userName),
+             DbParameter::FromText(regionCode), DbParameter::FromText(displayName),
+             DbParameter::FromInt64(DbStatementTools::UnixTimeNow())},
+            error))
         return false;
     CurrentUser.ID = GetLastInsertRowId();
     CurrentUser.Name = userName;
@@ -110,16 +105,10 @@ bool NelvoDb::InsertCurrentUser(std::string_view userName, std::string_view mach
 bool NelvoDb::InsertFirstUser(std::string_view userName, std::string_view machineName,
                               std::string_view regionCode, DbError& error)
 {
-    const auto statement = GetStatement(Slots[SlotInsertFirstUser],
-                                        "INSERT INTO Users(MachineName,UserName)VALUES(?1,?2)", {},
-                                        SlotInsertFirstUser, error);
-    if (statement == nullptr)
-        return false;
-    const int bound = BindParameters(statement, {DbParameter::FromText(machineName),
-                                                 DbParameter::FromText(userName)});
-    if (bound != SQLITE_OK)
-        return endDbFunction(bound, error);
-    if (!endDbFunction(sqlite3_step(statement), error, nullptr, SQLITE_DONE))
+    if (!DbStatementTools::RunOnce(*this, SlotInsertFirstUser,
+                                   "INSERT INTO Users(MachineName,UserName)VALUES(?1,?2)", {},
+                                   {DbParameter::FromText(machineName), DbParameter::FromText(userName)},
+                                   error))
         return false;
     CurrentUser.ID = GetLastInsertRowId();
     CurrentUser.Name = userName;
