@@ -2,6 +2,7 @@
 #include "CLogData.h"
 #include "CLoggerRegistry.h"
 #include "LogFunctions.h"
+#include "MessagePump.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -240,7 +241,7 @@ TEST(InMemoryLog, AnnouncesEachNewRecordOnTheMessageThread)
     EXPECT_TRUE(catcher.messages.isEmpty()); // delivered later, not during the call
 
     for (int i = 0; i < 50 && catcher.messages.size() < 2; ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        nelvo::test::runMessagesFor(20);
     EXPECT_EQ(catcher.messages, juce::StringArray({"LogDataAdded", "LogDataAdded"}));
     log.RemoveActionListener(&catcher);
 }

@@ -1,6 +1,7 @@
 // The local settings file and the last-used folders of the file dialogs.
 
 #include "CSettings.h"
+#include "MessagePump.h"
 #include "TempFolder.h"
 
 #include <juce_events/juce_events.h>
@@ -130,11 +131,11 @@ TEST(CSettings, FirstStartWritesTheIdOneSecondLater)
         EXPECT_TRUE(settings.OpenLocalSettings(file, "Synth"));
         EXPECT_FALSE(file.exists());
 
-        messageManager->runDispatchLoopUntil(400);
+        nelvo::test::runMessagesFor(400);
         EXPECT_FALSE(file.exists());
 
         for (int i = 0; i < 30 && ! file.exists(); ++i)
-            messageManager->runDispatchLoopUntil(100);
+            nelvo::test::runMessagesFor(100);
 
         EXPECT_TRUE(file.existsAsFile());
         EXPECT_EQ(Values({ { "Id", "Synth" } }), ReadSettings(file));

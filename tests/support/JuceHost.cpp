@@ -1,4 +1,5 @@
 #include "JuceHost.h"
+#include "MessagePump.h"
 #include "ScreenProbe.h"
 
 namespace nelvo::test
@@ -40,14 +41,9 @@ std::unique_ptr<juce::AudioPluginInstance> JuceHost::load (const juce::String& p
 
 void JuceHost::pumpMessages (int milliseconds)
 {
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    if (mm == nullptr)
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
         return;
-   #if JUCE_MODAL_LOOPS_PERMITTED
-    mm->runDispatchLoopUntil (milliseconds);
-   #else
-    juce::ignoreUnused (milliseconds);
-   #endif
+    runMessagesFor (milliseconds);
 }
 
 void* getAEffect (juce::AudioPluginInstance& instance)
