@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -128,5 +129,65 @@ bool saveScreenRect (int x, int y, int width, int height, const std::string& pat
     }
     XDestroyImage (image);
     return f != nullptr;
+}
+bool grabScreenRect (int x, int y, int width, int height, std::vector<uint32_t>& pixels)
+{
+    DisplayHandle h;
+    if (h.d == nullptr)
+        return false;
+    XImage* image = grab (h.d, x, y, width, height);
+    if (image == nullptr)
+        return false;
+    pixels.resize ((size_t) width * (size_t) height);
+    for (int row = 0; row < height; ++row)
+        for (int col = 0; col < width; ++col)
+            pixels[(size_t) row * (size_t) width + (size_t) col] = (uint32_t) (XGetPixel (image, col, row) & 0xFFFFFF);
+    XDestroyImage (image);
+    return true;
+}
+
+namespace
+{
+bool haveTestExtension (Display* d)
+{
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    return XTestQueryExtension (d, &eventBase, &errorBase, &major, &minor) != 0;
+}
+}  // namespace
+
+bool fakeMouseMove (int screenX, int screenY)
+{
+    DisplayHandle h;
+    if (h.d == nullptr || ! haveTestExtension (h.d))
+        return false;
+    XTestFakeMotionEvent (h.d, -1, screenX, screenY, CurrentTime);
+    XSync (h.d, False);
+    return true;
+}
+
+bool fakeMouseButton (int button, bool down)
+{
+    DisplayHandle h;
+    if (h.d == nullptr || ! haveTestExtension (h.d))
+        return false;
+    XTestFakeButtonEvent (h.d, (unsigned) button, down ? True : False, CurrentTime);
+    XSync (h.d, False);
+    return true;
+}
+
+bool fakeKey (const char* keysymName, bool down)
+{
+    DisplayHandle h;
+    if (h.d == nullptr || ! haveTestExtension (h.d))
+        return false;
+    const KeySym sym = XStringToKeysym (keysymName);
+    if (sym == NoSymbol)
+        return false;
+    const KeyCode code = XKeysymToKeycode (h.d, sym);
+    if (code == 0)
+        return false;
+    XTestFakeKeyEvent (h.d, code, down ? True : False, CurrentTime);
+    XSync (h.d, False);
+    return true;
 }
 }  // namespace nelvo::test

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace nelvo::test
 {
@@ -29,4 +30,15 @@ bool readScreenPixel (int x, int y, uint32_t& rgb);
 
 // Saves the screen rectangle as a binary PPM (P6); false on failure.
 bool saveScreenRect (int x, int y, int width, int height, const std::string& path);
+
+// The screen rectangle's pixels, row by row, as 0xRRGGBB; false when there is no display or the
+// rectangle is not wholly on screen.
+bool grabScreenRect (int x, int y, int width, int height, std::vector<uint32_t>& pixels);
+
+// Input as a person gives it, through the X server's test extension (the events reach whichever
+// window is under the pointer or has the X focus). Buttons: 1 left, 2 middle, 3 right. Key names
+// are X keysym names ("Escape", "Return", "a", "Alt_L"). False without a display or the extension.
+bool fakeMouseMove (int screenX, int screenY);
+bool fakeMouseButton (int button, bool down);
+bool fakeKey (const char* keysymName, bool down);
 }

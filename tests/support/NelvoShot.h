@@ -1,0 +1,30 @@
+// The pieces of the interface that nelvo-shot can show: one table entry each (NelvoShotPieces.cpp).
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace nelvo::shot
+{
+struct Shot
+{
+    // A window already on the desktop, or content that nelvo-shot puts into a plain window.
+    std::unique_ptr<juce::Component> component;
+    // Runs once the window is on screen (to move the pointer over a control, say).
+    std::function<void()> afterShown;
+    // Whatever else the piece needs alive while it is shown (the last entries go first).
+    std::vector<std::shared_ptr<void>> keep;
+};
+
+struct Piece
+{
+    const char* name;
+    const char* description;
+    std::function<Shot()> make;
+};
+
+const std::vector<Piece>& Pieces();
+} // namespace nelvo::shot

@@ -1,0 +1,251 @@
+// The pieces nelvo-shot can show. Adding a piece: write a function that builds it and add one
+// entry to the table at the end.
+#include "NelvoShot.h"
+
+#include "CImageButtonEx.h"
+#include "CImageLabelEx.h"
+#include "ComboBoxRatings.h"
+#include "DialogEx.h"
+#include "DialogExContentBridge.h"
+#include "ScreenProbe.h"
+#include "SharedLookAndFeel.h"
+
+namespace nelvo::shot
+{
+namespace
+{
+//==============================================================================
+// A dialog with Apply, OK and Cancel around a small form.
+class DemoForm : public juce::Component, public Qyb_JuceEx::DialogExContentBridge
+{
+public:
+    DemoForm()
+    {
+        label.setText("Display name", juce::dontSendNotification);
+        editor.setText("Vorlenk");
+        addAndMakeVisible(label);
+        addAndMakeVisible(editor);
+        setSize(280, 56);
+    }
+    void resized() override
+    {
+        label.setBounds(0, 0, getWidth(), 22);
+        editor.setBounds(0, 28, getWidth(), 24);
+    }
+
+private:
+    juce::Label label;
+    juce::TextEditor editor;
+};
+
+Shot Dialog()
+{
+    Shot shot;
+    // The system's look-and-feel is the default before any content is made, as under the bar.
+    shot.keep.push_back(std::make_shared<Nelvo::SharedLookAndFeel>());
+    auto form = std::make_shared<DemoForm>();
+    Qyb_JuceEx::DialogEx::Options options;
+    options.title = "Your display name";
+    options.hasCloseButton = true;
+    options.showApplyButton = true;
+    shot.component = std::make_unique<Qyb_JuceEx::DialogEx>(form.get(), 40, 40, Qyb_JuceEx::DialogEx::ResultCallback{},
+                                                             nullptr, options);
+    shot.keep.push_back(form);
+    return shot;
+}
+
+//==============================================================================
+// Image buttons and a label in their states and border modes.
+class ImageControlsRow : public juce::Component
+{
+public:
+    ImageControlsRow()
+    {
+        const auto add = [this](const char* text, auto setUp)
+        {
+            auto* button = buttons.add(new CImageButtonEx(text, {}));
+            button->setButtonText(text);
+            button->setColour(juce::TextButton::buttonColourId, juce::Colours::white);
+            button->setColour(juce::TextButton::textColourOffId, juce::Colours::black);
+            button->setColour(juce::ComboBox::outlineColourId, juce::Colour(0xff404040));
+            button->gaps = juce::BorderSize<int>(0, 2, 0, 2);
+            setUp(*button);
+            addAndMakeVisible(button);
+        };
+        add("Normal", [](CImageButtonEx&) {});
+        add("Hover", [](CImageButtonEx&) {});
+        add("Disabled", [](CImageButtonEx& b) { b.setEnabled(false); });
+        add("", [](CImageButtonEx& b)
+            {
+                b.setColour(juce::TextButton::buttonColourId, juce::Colour(0xff4060a0));
+                b.setEnabled(false);
+            });
+        add("Outline 2", [](CImageButtonEx& b) { b.allSides = 2; });
+        add("Bottom 1", [](CImageButtonEx& b) { b.bottom = 1; });
+        add("No left", [](CImageButtonEx& b)
+            {
+                b.allSides = 3;
+                b.left = 0;
+                b.setColour(juce::ComboBox::outlineColourId, juce::Colour(0xffc04040));
+            });
+        add("Image", [](CImageButtonEx& b)
+            {
+                // A gradient image wider than the button: cut, not scaled.
+                juce::Image image(juce::Image::ARGB, 200, 22, true);
+                juce::Graphics g(image);
+                g.setGradientFill(juce::ColourGradient::horizontal(juce::Colour(0xffffd700), 0.0f,
+                                                                   juce::Colour(0xff42a2c8), 200.0f));
+                g.fillAll();
+                b.setImages(false, false, false, image, 1.0f, {}, {}, 1.0f, {}, {}, 1.0f, {});
+                b.justification = juce::Justification::centredRight;
+            });
+
+        label.setText("Label, outline 1", juce::dontSendNotification);
+        label.setColour(juce::Label::backgroundColourId, juce::Colour(0xfffffff0));
+        label.setColour(juce::Label::textColourId, juce::Colours::black);
+        label.setColour(juce::Label::outlineColourId, juce::Colour(0xff404040));
+        label.allSides = 1;
+        addAndMakeVisible(label);
+
+        int x = 0;
+        for (auto* b : buttons)
+        {
+            b->setBounds(x, 0, 76, 22);
+            x += 82;
+        }
+        label.setBounds(0, 30, 158, 22);
+        setSize(x - 6, 52);
+    }
+
+    juce::Component& hoverButton() { return *buttons[1]; }
+
+private:
+    juce::OwnedArray<CImageButtonEx> buttons;
+    CImageLabelEx label{ "label", {}, {} };
+};
+
+Shot ImageButtons()
+{
+    Shot shot;
+    auto row = std::make_unique<ImageControlsRow>();
+    auto* hover = &row->hoverButton();
+    shot.afterShown = [hover]
+    {
+        const auto centre = hover->getScreenBounds().getCentre();
+        nelvo::test::fakeMouseMove(centre.x, centre.y);
+    };
+    shot.component = std::move(row);
+    return shot;
+}
+
+//==============================================================================
+// The look-and-feel: rating labels, scroll bars, a disabled text editor, a focused button, in a
+// window with the gold title bar.
+class LookAndFeelSampler : public juce::Component
+{
+public:
+    LookAndFeelSampler()
+    {
+        const char* texts[] = { "unrated", "*", "**", "***", "****", "favorite", "all colours" };
+        for (int i = 0; i < 7; ++i)
+        {
+            auto* box = boxes.add(new Nelvo::ComboBoxRatings(&images));
+            for (int id = 1; id <= 7; ++id)
+                box->addItem(texts[id - 1], id);
+            box->setSelectedId(i + 1, juce::dontSendNotification);
+            addAndMakeVisible(box);
+        }
+        auto* none = boxes.add(new Nelvo::ComboBoxRatings(&images));
+        none->addItem("unrated", 1);
+        none->setTextWhenNothingSelected("nothing selected");
+        addAndMakeVisible(none);
+
+        tall.setSize(400, 600);
+        viewport.setViewedComponent(&tall, false);
+        viewport.setScrollBarsShown(true, true);
+        addAndMakeVisible(viewport);
+
+        disabled.setText("Disabled text editor");
+        disabled.setEnabled(false);
+        addAndMakeVisible(disabled);
+        button.setButtonText("Button");
+        addAndMakeVisible(button);
+
+        setSize(360, 230);
+    }
+
+    void resized() override
+    {
+        for (int i = 0; i < boxes.size(); ++i)
+            boxes[i]->setBounds(10, 10 + i * 26, 150, 22);
+        viewport.setBounds(180, 10, 170, 150);
+        disabled.setBounds(180, 170, 170, 24);
+        button.setBounds(180, 200, 80, 24);
+    }
+
+    void paint(juce::Graphics& g) override { g.fillAll(findColour(juce::ResizableWindow::backgroundColourId)); }
+
+private:
+    class Tall : public juce::Component
+    {
+    public:
+        void paint(juce::Graphics& g) override
+        {
+            for (int y = 0; y < getHeight(); y += 20)
+            {
+                g.setColour((y / 20) % 2 == 0 ? juce::Colour(0xfff4f4f4) : juce::Colours::white);
+                g.fillRect(0, y, getWidth(), 20);
+            }
+        }
+    };
+
+    Nelvo::RatingImages images;
+    juce::OwnedArray<Nelvo::ComboBoxRatings> boxes;
+    Tall tall;
+    juce::Viewport viewport;
+    juce::TextEditor disabled;
+    juce::TextButton button;
+};
+
+class SamplerWindow : public juce::DocumentWindow
+{
+public:
+    explicit SamplerWindow(Nelvo::NelvoLookAndFeel& lnf)
+        : juce::DocumentWindow("Look and feel", juce::Colours::white, juce::DocumentWindow::closeButton, false)
+    {
+        setLookAndFeel(&lnf);
+        setTitleBarHeight(22);
+        setTitleBarTextCentred(false);
+        setContentOwned(new LookAndFeelSampler(), true);
+        setTopLeftPosition(40, 40);
+        addToDesktop();
+    }
+    ~SamplerWindow() override
+    {
+        clearContentComponent();
+        setLookAndFeel(nullptr);
+    }
+};
+
+Shot LookAndFeel()
+{
+    Shot shot;
+    auto lnf = std::make_shared<Nelvo::SharedLookAndFeel>();
+    shot.keep.push_back(lnf);
+    shot.component = std::make_unique<SamplerWindow>(lnf->get());
+    return shot;
+}
+} // namespace
+
+const std::vector<Piece>& Pieces()
+{
+    static const std::vector<Piece> pieces = {
+        { "dialog", "a dialog window with Apply, OK and Cancel around a small form", Dialog },
+        { "image-buttons", "image buttons in their states and border modes (pointer over 'Hover'), and an image label",
+          ImageButtons },
+        { "look-and-feel", "rating labels, scroll bars, text editor and button in a window with the gold title bar",
+          LookAndFeel },
+    };
+    return pieces;
+}
+} // namespace nelvo::shot
