@@ -1,6 +1,6 @@
 // Import benchmark: prints the time of importing a 128-program parameter bank and a 128-program
 // chunk bank (fixture plug-in, through JUCE's VST hosting) into a fresh presets database, and of
-// importing 10,000 preset files one by one. Goals: a bank in at most 0.5 s, the files in 30 s.
+// importing 10,000 preset files one by one. Goals: a bank in at most 0.5 s, the files in 20 s.
 //
 //   import_bench [number of preset files, default 10000]
 // The preset files are imported twice: each by its own statements (one commit per file, as the
@@ -139,7 +139,7 @@ bool benchFiles(nelvo::test::JuceHost& host, const fs::path& folder, int count, 
     if (oneTransaction)
         db->CommitTransaction(dbError);
     const double seconds = secondsSince(start);
-    std::printf("%-28s %d of %d imported in %.2f s (goal 30 s), %.2f ms per file\n",
+    std::printf("%-28s %d of %d imported in %.2f s (goal 20 s), %.2f ms per file\n",
                 oneTransaction ? "preset files, 1 transaction" : "preset files", imported, count, seconds,
                 1000.0 * seconds / count);
     return imported == count;

@@ -1,12 +1,16 @@
-// Builds a presets file of 100,000 presets (50 banks, 30 authors, 3 tag groups with 40 tags,
-// 0-4 tags per preset, names from a word list) and times SelectPresets for typical filters
-// against hand-written queries that return the same rows. Prints median and 95th percentile.
+// Times the filtered preset list on a generated library (50 banks, 30 authors, 3 tag groups with
+// 40 tags, 0-4 tags per preset, names from a word list), of 100,000 and of 10,000 presets, for the
+// filters the picker uses, in one run beside a hand-written query that returns the same rows.
+// "before" is the reference text over the view (what the list sent before it had a text of its
+// own), on a copy of the file without the list indexes and with SQLite's default page cache.
+// Prints medians and the goal of each case.
 //
-//   bench_select_presets [runs] [--indexes] [--cache-mb N] [--plan]
-// --indexes adds indexes that the schema lacks, to show what they would buy; --cache-mb sets the
-// page cache of the connection; --plan prints SQLite's query plan of each statement.
+//   bench_select_presets [runs] [--presets N] [--plan]
+// --presets measures one library size only; --plan prints SQLite's query plans.
 
 #include "NelvoDb.h"
+#include "NelvoDbSchema.h"
+#include "PresetListQuery.h"
 #include "SelectPresetsQuery.h"
 
 #include <sqlite3.h>
@@ -16,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -63,7 +68,7 @@ struct Library
     std::vector<long long> authorIds;
 };
 
-Library build(NelvoDb& db)
+Library build(NelvoDb& db, int presetCount)
 {
     Library library;
     DbError error;
@@ -102,7 +107,7 @@ Library build(NelvoDb& db)
     std::vector<long long> nextPosition(library.bankIds.size(), 0);
     std::uniform_int_distribution<std::size_t> word(0, std::size(words) - 1);
     std::vector<std::uint8_t> data(8 + 128 * 4);
-    for (int i = 0; i < 100000; ++i)
+    for (int i = 0; i < presetCount; ++i)
     {
         std::string name = std::string(words[word(random)]) + " " + words[word(random)];
         if (random() % 3 == 0)
@@ -202,132 +207,194 @@ struct Case
     Ids tags;
     bool tagsAnded;
     Ids banks;
+    Ids authors;
+    bool ownersAnded;
     Ids ratings;
     std::string pattern;
+    Ids excluded;
     std::string handWritten;
 };
-} // namespace
 
-int main(int argc, char** argv)
+double medianMs(int runs, const std::function<void()>& run)
 {
-    int runs = 30;
-    bool withIndexes = false;
-    int cacheMb = 0;
-    bool plan = false;
-    for (int i = 1; i < argc; ++i)
+    std::vector<double> times;
+    for (int i = -1; i < runs; ++i)
     {
-        if (std::strcmp(argv[i], "--indexes") == 0)
-            withIndexes = true;
-        else if (std::strcmp(argv[i], "--plan") == 0)
-            plan = true;
-        else if (std::strcmp(argv[i], "--cache-mb") == 0 && i + 1 < argc)
-            cacheMb = std::atoi(argv[++i]);
-        else
-            runs = std::max(1, std::atoi(argv[i]));
+        const auto start = Clock::now();
+        run();
+        if (i >= 0)
+            times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
+    return figures(times).median;
+}
 
-    const auto folder = std::filesystem::temp_directory_path() / ("nelvo_bench_select_presets_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+// Runs the reference text as the list ran it before.
+bool runReference(NelvoDb& db, const Case& c, std::vector<CDbPreset>& presets)
+{
+    const Nelvo::SelectPresetsQuery query(c.tags, c.tagsAnded, c.banks, c.authors, c.ownersAnded, c.pattern, c.ratings,
+                                          c.excluded);
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db.Handle, query.GetSql().c_str(), -1, &statement, nullptr) != SQLITE_OK)
+        return false;
+    BindParameters(statement, query.GetParameters());
+    const bool ok = runHandWritten(db, statement, presets);
+    sqlite3_finalize(statement);
+    return ok;
+}
+
+bool measure(const std::filesystem::path& folder, int presetCount, int runs, bool plan)
+{
+    const auto file = folder / ("Bench" + std::to_string(presetCount) + ".NelvotrixPresets");
+    const auto before = folder / ("Before" + std::to_string(presetCount) + ".NelvotrixPresets");
     DbError error, commitError;
     Library library;
     {
-        NelvoDb db((folder / "Bench.NelvotrixPresets").string());
+        NelvoDb db(file.string());
         check(db.Open("bench@BNCH", {}, error), error, "Open");
         check(db.CreateInitialDatabase("BNCH", "1112425288", "BNCH", "bench", "machine", "DE", "1700000000", error,
                                        commitError),
               error, "CreateInitialDatabase");
         const auto start = Clock::now();
-        library = build(db);
-        std::printf("library built in %.1f s\n", std::chrono::duration<double>(Clock::now() - start).count());
+        library = build(db, presetCount);
+        std::printf("\n%d presets: library built in %.1f s", presetCount,
+                    std::chrono::duration<double>(Clock::now() - start).count());
     }
+    std::filesystem::copy_file(file, before, std::filesystem::copy_options::overwrite_existing);
+    NelvoDb old(before.string());
+    check(old.Open("bench@BNCH", {}, error), error, "Open before");
+    for (const auto& index : Nelvo::NelvoDbSchema::ListIndexes())
+        exec(old, ("DROP INDEX " + std::string(index.Name)).c_str());
+    exec(old, "PRAGMA cache_size=-2000");
 
-    NelvoDb db((folder / "Bench.NelvotrixPresets").string());
+    NelvoDb db(file.string());
     check(db.Open("bench@BNCH", {}, error), error, "Open");
-    if (cacheMb > 0)
-        exec(db, ("PRAGMA cache_size=-" + std::to_string(cacheMb * 1024)).c_str());
-    if (withIndexes)
-    {
-        exec(db, "CREATE INDEX IF NOT EXISTS PresetTagsTag ON PresetTags(TagID)");
-        exec(db, "CREATE INDEX IF NOT EXISTS PresetAuthorsAuthor ON PresetAuthors(AuthorID)");
-        exec(db, "CREATE INDEX IF NOT EXISTS BankPresetsPreset ON BankPresets(PresetID)");
-        exec(db, "CREATE INDEX IF NOT EXISTS PresetsNameRating ON Presets(Name COLLATE NOCASE,Rating)");
-        exec(db, "ANALYZE");
-    }
-    std::printf("file %.1f MB, page cache %s, %s\n",
-                static_cast<double>(std::filesystem::file_size(folder / "Bench.NelvotrixPresets")) / 1e6,
-                cacheMb > 0 ? (std::to_string(cacheMb) + " MB").c_str() : "default (2 MB)",
-                withIndexes ? "with extra indexes" : "schema indexes only");
+    std::printf(", file %.1f MB, page cache %d MiB per connection\n",
+                static_cast<double>(std::filesystem::file_size(file)) / 1e6, Nelvo::Db::pageCacheKiB / 1024);
 
     const long long tagA = library.tagIds[2], tagB = library.tagIds[20], tagC = library.tagIds[33];
-    const long long bank = library.bankIds[7];
+    const long long bankA = library.bankIds[7], bankB = library.bankIds[8];
+    const long long authorA = library.authorIds[3], authorB = library.authorIds[4];
     const std::string a = std::to_string(tagA), b = std::to_string(tagB), c = std::to_string(tagC);
-    const std::string presetColumns = "SELECT ID,Name,Rating FROM Presets WHERE ";
+    const std::string bA = std::to_string(bankA), bB = std::to_string(bankB);
+    const std::string aA = std::to_string(authorA), aB = std::to_string(authorB);
+    const std::string columns = "SELECT ID,Name,Rating FROM Presets WHERE ";
     const std::string byName = " ORDER BY Name COLLATE NOCASE";
-    const std::string threeTags = "ID IN(SELECT PresetID FROM PresetTags WHERE TagID IN(" + a + "," + b + "," + c
-                                  + ") GROUP BY PresetID HAVING Count(*)=3)";
     const std::string twoTags = "ID IN(SELECT PresetID FROM PresetTags WHERE TagID IN(" + a + "," + b
                                 + ") GROUP BY PresetID HAVING Count(*)=2)";
     const Case cases[] = {
-        {"no filter", {}, false, {}, {}, "", "SELECT ID,Name,Rating FROM Presets" + byName},
-        {"one tag", {tagA}, false, {}, {}, "",
-         presetColumns + "ID IN(SELECT PresetID FROM PresetTags WHERE TagID=" + a + ")" + byName},
-        {"three tags anded", {tagA, tagB, tagC}, true, {}, {}, "", presetColumns + threeTags + byName},
-        {"rating set {4,5}", {}, false, {}, {4, 5}, "", presetColumns + "Rating IN(4,5)" + byName},
-        {"search text", {}, false, {}, {}, "%lo%", presetColumns + "Name LIKE '%lo%' ESCAPE '\\'" + byName},
-        {"all combined", {tagA, tagB}, true, {bank}, {3, 4, 5}, "%a%",
-         presetColumns + twoTags + " AND ID IN(SELECT PresetID FROM BankPresets WHERE BankID=" + std::to_string(bank)
+        {"no filter", {}, false, {}, {}, false, {}, "", {}, "SELECT ID,Name,Rating FROM Presets" + byName},
+        {"one tag", {tagA}, false, {}, {}, false, {}, "", {},
+         columns + "ID IN(SELECT PresetID FROM PresetTags WHERE TagID=" + a + ")" + byName},
+        {"three tags anded", {tagA, tagB, tagC}, true, {}, {}, false, {}, "", {},
+         columns + "ID IN(SELECT PresetID FROM PresetTags WHERE TagID IN(" + a + "," + b + "," + c
+             + ") GROUP BY PresetID HAVING Count(*)=3)" + byName},
+        {"ratings {4,5}", {}, false, {}, {}, false, {4, 5}, "", {}, columns + "Rating IN(4,5)" + byName},
+        {"search text", {}, false, {}, {}, false, {}, "%lo%", {}, columns + "Name LIKE '%lo%' ESCAPE '\\'" + byName},
+        {"excluded group", {}, false, {}, {}, false, {}, "", {-1},
+         columns + "ID NOT IN(SELECT PresetID FROM PresetTags WHERE TagID IN(SELECT ID FROM Tags WHERE TagGroupID=-1))"
+             + byName},
+        {"all combined", {tagA, tagB}, true, {bankA}, {}, false, {3, 4, 5}, "%a%", {},
+         columns + twoTags + " AND ID IN(SELECT PresetID FROM BankPresets WHERE BankID=" + bA
              + ") AND Rating IN(3,4,5) AND Name LIKE '%a%' ESCAPE '\\'" + byName},
+        {"one bank", {}, false, {bankA}, {}, false, {}, "", {},
+         "SELECT P.ID,P.Name,P.Rating FROM BankPresets B JOIN Presets P ON P.ID=B.PresetID WHERE B.BankID=" + bA
+             + " ORDER BY B.Position"},
+        {"two banks ored", {}, false, {bankA, bankB}, {}, false, {}, "", {},
+         "SELECT P.ID,P.Name,P.Rating FROM BankPresets B JOIN Presets P ON P.ID=B.PresetID WHERE B.BankID IN(" + bA + ","
+             + bB + ") ORDER BY B.BankID,B.Position"},
+        {"two banks anded", {}, false, {bankA, bankB}, {}, true, {}, "", {},
+         columns + "ID IN(SELECT PresetID FROM BankPresets WHERE BankID IN(" + bA + "," + bB
+             + ") GROUP BY PresetID HAVING Count(DISTINCT BankID)=2)" + byName},
+        {"two authors ored", {}, false, {}, {authorA, authorB}, false, {}, "", {},
+         columns + "ID IN(SELECT PresetID FROM PresetAuthors WHERE AuthorID IN(" + aA + "," + aB + "))" + byName},
+        {"two authors anded", {}, false, {}, {authorA, authorB}, true, {}, "", {},
+         columns + "ID IN(SELECT PresetID FROM PresetAuthors WHERE AuthorID IN(" + aA + "," + aB
+             + ") GROUP BY PresetID HAVING Count(*)=2)" + byName},
+        {"no bank or a bank", {}, false, {0, bankA}, {}, false, {}, "", {},
+         "SELECT P.ID,P.Name,P.Rating,0 AS Last,B.Position AS Pos FROM BankPresets B JOIN Presets P ON "
+         "P.ID=B.PresetID WHERE B.BankID="
+             + bA + " UNION ALL SELECT ID,Name,Rating,1,NULL FROM Presets WHERE ID NOT IN(SELECT PresetID FROM "
+             "BankPresets) ORDER BY Last,Pos,Name COLLATE NOCASE"},
     };
 
-    std::printf("%-18s %8s %10s %10s %10s %10s %8s\n", "filter", "rows", "median ms", "p95 ms", "hand med", "hand p95",
-                "ratio");
+    const int beforeRuns = presetCount > 20000 ? 3 : runs;
+    std::printf("%-18s %7s %10s %9s %9s %6s  %s\n", "case", "rows", "before ms", "ours ms", "hand ms", "ratio", "goal");
+    bool allMet = true;
     for (const Case& c : cases)
     {
-        std::vector<CDbPreset> presets, expected;
+        std::vector<CDbPreset> presets, expected, reference;
         std::optional<std::size_t> current;
         sqlite3_stmt* handWritten = nullptr;
         if (sqlite3_prepare_v2(db.Handle, c.handWritten.c_str(), -1, &handWritten, nullptr) != SQLITE_OK)
         {
             std::fprintf(stderr, "%s: %s\n", c.name, sqlite3_errmsg(db.Handle));
-            return 1;
+            return false;
         }
         if (plan)
         {
-            const Nelvo::SelectPresetsQuery query(c.tags, c.tagsAnded, c.banks, {}, false, c.pattern, c.ratings, {});
+            const Nelvo::PresetListQuery query(c.tags, c.tagsAnded, c.banks, c.authors, c.ownersAnded, c.pattern,
+                                               c.ratings, c.excluded);
             printPlan(db, c.name, query.GetSql());
             printPlan(db, "hand-written", c.handWritten);
         }
-        std::vector<double> ours, theirs;
-        for (int run = -2; run < runs; ++run)
-        {
-            auto start = Clock::now();
-            check(db.SelectPresets(presets, c.tags, c.tagsAnded, c.banks, {}, false, current, error, 0, c.pattern,
-                                   c.ratings, {}),
+        const double beforeMs = medianMs(beforeRuns, [&] {
+            if (!runReference(old, c, reference))
+                std::exit(1);
+        });
+        const double oursMs = medianMs(runs, [&] {
+            check(db.SelectPresets(presets, c.tags, c.tagsAnded, c.banks, c.authors, c.ownersAnded, current, error, 0,
+                                   c.pattern, c.ratings, c.excluded),
                   error, c.name);
-            const double oursMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-            start = Clock::now();
+        });
+        const double handMs = medianMs(runs, [&] {
             if (!runHandWritten(db, handWritten, expected))
-                return 1;
-            const double theirsMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-            if (run >= 0)
-            {
-                ours.push_back(oursMs);
-                theirs.push_back(theirsMs);
-            }
-        }
+                std::exit(1);
+        });
         sqlite3_finalize(handWritten);
-        if (sortedIds(presets) != sortedIds(expected))
+        if (sortedIds(presets) != sortedIds(expected) || sortedIds(presets) != sortedIds(reference))
         {
-            std::fprintf(stderr, "%s: the hand-written query returns other rows (%zu against %zu)\n", c.name,
-                         presets.size(), expected.size());
-            return 1;
+            std::fprintf(stderr, "%s: the queries return other rows (%zu, hand-written %zu, before %zu)\n", c.name,
+                         presets.size(), expected.size(), reference.size());
+            return false;
         }
-        const Figures o = figures(ours), t = figures(theirs);
-        std::printf("%-18s %8zu %10.2f %10.2f %10.2f %10.2f %8.2f\n", c.name, presets.size(), o.median, o.p95, t.median,
-                    t.p95, o.median / t.median);
+        const bool all = c.tags.empty() && c.banks.empty() && c.authors.empty() && c.ratings.empty() && c.pattern.empty()
+                         && c.excluded.empty();
+        const double goalMs = presetCount <= 10000 ? 5.0 : (all ? 40.0 : 10.0);
+        const double ratio = oursMs / handMs;
+        const bool met = oursMs <= goalMs && (presetCount <= 10000 || ratio <= 2.0);
+        allMet = allMet && met;
+        char goal[64];
+        if (presetCount <= 10000)
+            std::snprintf(goal, sizeof goal, "<= %.0f ms: %s", goalMs, met ? "met" : "NOT MET");
+        else
+            std::snprintf(goal, sizeof goal, "<= %.0f ms and <= 2x: %s", goalMs, met ? "met" : "NOT MET");
+        std::printf("%-18s %7zu %10.2f %9.2f %9.2f %6.2f  %s\n", c.name, presets.size(), beforeMs, oursMs, handMs, ratio,
+                    goal);
     }
-    DbError closeError;
-    db.Close(closeError);
+    return allMet;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int runs = 30;
+    bool plan = false;
+    std::vector<int> sizes{100000, 10000};
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--plan") == 0)
+            plan = true;
+        else if (std::strcmp(argv[i], "--presets") == 0 && i + 1 < argc)
+            sizes = {std::atoi(argv[++i])};
+        else
+            runs = std::max(1, std::atoi(argv[i]));
+    }
+    const auto folder = std::filesystem::temp_directory_path() / ("nelvo_bench_select_presets_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    bool allMet = true;
+    for (const int size : sizes)
+        allMet = measure(folder, size, runs, plan) && allMet;
     std::filesystem::remove_all(folder);
+    std::printf("\n%s\n", allMet ? "every goal met" : "some goals are not met");
     return 0;
 }

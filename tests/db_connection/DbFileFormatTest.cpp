@@ -71,3 +71,30 @@ TEST(DbFileFormat, ReadableOnlyWithTheDerivedKey)
 }
 
 } // namespace
+
+// While an instance has the file open, its last commits lie in the write-ahead log beside the
+// file: the tool reads them as well.
+TEST(DbFileFormat, ToolReadsCommitsStillInTheLog)
+{
+    if (!std::ifstream("/usr/bin/sqlcipher"))
+        GTEST_SKIP() << "the sqlcipher tool is not installed";
+    DbTempFolder folder;
+    const std::string path = folder.File("Synth.NelvotrixPresets");
+    Nelvo::NelvoDb db(path);
+    DbError error;
+    DbError commitError;
+    ASSERT_TRUE(db.Open("QJX@Abcd", {}, error)) << error.ToString();
+    ASSERT_TRUE(db.CreateInitialDatabase("Abcd", "1", "Abcd", "anna", "studio", "AT", "1", error, commitError))
+        << error.ToString();
+    ASSERT_TRUE(db.Execute("INSERT INTO Info(Key,Value)VALUES('Extra','42')", error)) << error.ToString();
+    ASSERT_TRUE(std::ifstream(path + "-wal").good());
+
+    const std::string key = Nelvo::Db::DeriveKey("QJX@Abcd");
+    const ToolResult withKey = RunTool(path,
+                                       "PRAGMA key='" + key
+                                           + "';\nPRAGMA journal_mode;\nSELECT Value FROM Info WHERE Key='Extra';\n"
+                                             "PRAGMA user_version;\n",
+                                       folder);
+    EXPECT_EQ(withKey.status, 0) << withKey.output;
+    EXPECT_EQ(withKey.output, "ok\nwal\n42\n11\n");
+}

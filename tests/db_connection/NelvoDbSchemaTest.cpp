@@ -51,8 +51,11 @@ TEST_F(NelvoDbSchemaTest, ObjectsOfANewFile)
     const std::vector<std::string> tables{"Users", "PresetBasedOn", "PresetHistory", "Info", "Presets",
                                           "TagGroups", "Tags", "PresetTags", "Authors", "PresetAuthors",
                                           "Banks", "BankPresets"};
-    const std::vector<std::string> indexes{"PresetsHash", "PresetsRating", "PresetsName",
-                                           "AuthorsName", "BanksName", "BanksAuthor"};
+    // The schema's indexes, then those of the filtered list.
+    const std::vector<std::string> indexes{"PresetsHash",     "PresetsRating", "PresetsName",
+                                           "AuthorsName",     "BanksName",     "BanksAuthor",
+                                           "PresetsNameList", "PresetTagsTag", "PresetAuthorsAuthor",
+                                           "BankPresetsPreset"};
     const std::vector<std::string> views{"V_PresetTagsForColoring", "V_Presets", "V_Authors", "V_Banks",
                                          "V_TagsForPreset", "V_BanksForPreset", "V_AuthorsForPreset", "V_Tags",
                                          "V_PresetAuthorsForColoring", "V_PresetBanksForColoring", "V_TagGroups"};

@@ -3,6 +3,7 @@
 #include "DbSnapshot.h"
 #include "LegacyPresetsFile.h"
 #include "NelvoDb.h"
+#include "NelvoDbSchema.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -356,3 +357,22 @@ TEST_F(SchemaUpgrade, CurrentAndNewerFilesStayAsTheyAre)
 }
 
 } // namespace
+
+// A version-11 file written before the list had indexes of its own gets them when it is opened,
+// and stays at version 11; a newer file is left to the program that wrote it.
+TEST_F(SchemaUpgrade, OpeningAddsTheListIndexesToVersion11Files)
+{
+    const char* const listIndexes = "SELECT name FROM sqlite_master WHERE type='index' AND name IN('PresetsNameList',"
+                                    "'PresetTagsTag','PresetAuthorsAuthor','BankPresetsPreset') ORDER BY name";
+    for (const int version : {11, 12})
+    {
+        const auto db = CreateCurrent("w" + std::to_string(version) + ".NelvotrixPresets");
+        DbError error, commitError;
+        for (const auto& index : Nelvo::NelvoDbSchema::ListIndexes())
+            ASSERT_TRUE(db->Execute(("DROP INDEX " + std::string(index.Name)).c_str(), error)) << error.ToString();
+        ASSERT_TRUE(db->SetUserVersion(static_cast<std::uint64_t>(version), error));
+        EXPECT_TRUE(Upgrade(*db, error, commitError)) << error.ToString();
+        EXPECT_EQ(UserVersion(db->Handle), version);
+        EXPECT_EQ(DbSnapshot::Query(db->Handle, listIndexes).size(), version == 11 ? 4u : 0u);
+    }
+}

@@ -82,7 +82,7 @@ bool Db::Execute(const char* sql, DbError& error)
     return endDbFunction(sqlite3_exec(Handle, sql, nullptr, nullptr, nullptr), error);
 }
 
-bool Db::BeginTransaction(DbError& error) { return Execute("BEGIN", error); }
+bool Db::BeginTransaction(DbError& error) { return Execute("BEGIN IMMEDIATE", error); }
 bool Db::CommitTransaction(DbError& error) { return Execute("COMMIT", error); }
 bool Db::RollbackTransaction(DbError& error) { return Execute("ROLLBACK", error); }
 

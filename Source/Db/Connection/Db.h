@@ -62,6 +62,9 @@ public:
 
     // Runs one SQL text (sqlite3_exec). With nothing open it succeeds without action.
     bool Execute(const char* sql, DbError& error);
+    // "BEGIN IMMEDIATE": the transaction takes the write lock at once (waiting for another
+    // instance's up to the busy time-out), so that it never has to be refused half-way when it
+    // goes from reading to writing after another instance wrote.
     bool BeginTransaction(DbError& error);
     bool CommitTransaction(DbError& error);
     bool RollbackTransaction(DbError& error);
@@ -79,6 +82,9 @@ public:
     // The value of "NELV" as the application ID.
     static std::int32_t NelvApplicationId();
 
+    // The most memory the page cache of one connection takes; it fills only as pages are read.
+    static constexpr int pageCacheKiB = 16 * 1024;
+
     // The database file's path (UTF-8) and the connection, null while nothing is open.
     const std::string Path;
     sqlite3* Handle = nullptr;
@@ -93,6 +99,11 @@ private:
     bool RunPragmaWriter(const std::string& sql, DbError& error);
     bool FailOpen(int code, const char* message, DbError& error);
     int OpenConnection();
+    // Every connection: the page cache, write-ahead logging (one sync per commit instead of four,
+    // and the readers and the writer of other instances do not wait for each other) and, in that
+    // mode, synchronous=NORMAL: a killed process loses no commit and leaves no damage; a power cut
+    // may take back the last commits, never more.
+    void ConfigureConnection();
     void CloseConnection();
     static void DeriveKeyInto(std::string_view keyText, std::string& key);
 };

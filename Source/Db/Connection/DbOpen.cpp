@@ -208,7 +208,28 @@ bool Db::Open(std::string_view keyText, std::vector<std::string>&& fallbackKeyTe
         return FailOpen(result, CheckFailureMessage(result), error);
 
     sqlite3_extended_result_codes(Handle, 1);
+    ConfigureConnection();
     return true;
+}
+
+void Db::ConfigureConnection()
+{
+    sqlite3_exec(Handle, ("PRAGMA cache_size=-" + std::to_string(pageCacheKiB)).c_str(), nullptr, nullptr,
+                 nullptr);
+    // The journal mode is kept in the file. Another instance that holds the file in the old mode
+    // keeps it from switching: the file then stays in that mode, with full syncs, until an
+    // opening finds it free.
+    std::string mode;
+    sqlite3_exec(
+        Handle, "PRAGMA journal_mode=WAL",
+        [](void* out, int columns, char** values, char**) {
+            if (columns > 0 && values[0] != nullptr)
+                *static_cast<std::string*>(out) = values[0];
+            return 0;
+        },
+        &mode, nullptr);
+    if (mode == "wal")
+        sqlite3_exec(Handle, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
 }
 
 } // namespace Nelvo

@@ -9,7 +9,7 @@ namespace Nelvo
 
 class Db;
 
-// The one way a transaction ends in the database layer. Begin() runs "BEGIN" (only while a
+// The one way a transaction ends in the database layer. Begin() runs "BEGIN IMMEDIATE" (only while a
 // database is open: with nothing open every statement fails on its own and there is nothing to
 // end); Commit() runs "COMMIT". Whatever way the scope is left without a successful Commit() -
 // a failed step, a failed COMMIT, an exception - the destructor runs "ROLLBACK", whose own

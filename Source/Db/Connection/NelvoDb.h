@@ -113,6 +113,10 @@ public:
                                   std::string_view vstUidAsAscii, DbError& error,
                                   DbError& commitError);
 
+    // Creates the indexes of NelvoDbSchema::ListIndexes that the file lacks; a failure leaves the
+    // file as it was and is not reported (the list is only slower without them).
+    void AddListIndexes();
+
     // ---- Preset operations ---------------------------------------------------------------
 
     // Stores one preset (rating 0). data (size bytes, the stored preset data) is bound without a

@@ -4,6 +4,7 @@
 #include "NelvoDb.h"
 
 #include "DbStatementTools.h"
+#include "PresetListQuery.h"
 #include "SelectPresetsQuery.h"
 
 #include <sqlite3.h>
@@ -42,14 +43,16 @@ bool NelvoDb::SelectPresets(std::vector<CDbPreset>& presets, const std::set<long
                             const std::set<long long>& excludedTagGroupIds)
 {
     presets.clear();
-    const SelectPresetsQuery query(tagIds, tagsAnded, bankIds, authorIds, bankOrAuthorsAnded,
-                                   namePattern, ratings, excludedTagGroupIds);
-    if (query.GetRefusal() != SelectPresetsQuery::Refusal::None)
+    const auto refusal = SelectPresetsQuery::RefusalOf(bankIds, authorIds, tagsAnded, bankOrAuthorsAnded,
+                                                       excludedTagGroupIds);
+    if (refusal != SelectPresetsQuery::Refusal::None)
     {
         error.SetOwnFailure(SQLITE_ERROR, "The combination of filters is not supported.", "Invalid arguments");
-        error.Context = SelectPresetsQuery::GetRefusalText(query.GetRefusal());
+        error.Context = SelectPresetsQuery::GetRefusalText(refusal);
         return false;
     }
+    const PresetListQuery query(tagIds, tagsAnded, bankIds, authorIds, bankOrAuthorsAnded, namePattern, ratings,
+                                excludedTagGroupIds);
     currentIndex.reset();
     if (Handle == nullptr)
         return endDbFunction(SQLITE_INTERNAL, error);

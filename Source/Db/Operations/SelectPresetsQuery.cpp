@@ -29,14 +29,50 @@ SelectPresetsQuery::SelectPresetsQuery(const std::set<long long>& tagIds, bool t
                                        const std::set<long long>& excludedTagGroupIds)
     : namePattern(namePattern), slot(SlotNone)
 {
-    if (!bankIds.empty() && !authorIds.empty())
-        refusal = Refusal::BanksAndAuthors;
-    else if (tagsAnded && bankOrAuthorsAnded)
-        refusal = Refusal::BothAnded;
-    else if (excludedTagGroupIds.size() > 1)
-        refusal = Refusal::SeveralExcludedGroups;
-    else
+    refusal = RefusalOf(bankIds, authorIds, tagsAnded, bankOrAuthorsAnded, excludedTagGroupIds);
+    if (refusal == Refusal::None)
         Build(tagIds, tagsAnded, bankIds, authorIds, bankOrAuthorsAnded, ratings, excludedTagGroupIds);
+}
+
+SelectPresetsQuery::Refusal SelectPresetsQuery::RefusalOf(const std::set<long long>& bankIds,
+                                                          const std::set<long long>& authorIds,
+                                                          bool tagsAnded, bool bankOrAuthorsAnded,
+                                                          const std::set<long long>& excludedTagGroupIds)
+{
+    if (!bankIds.empty() && !authorIds.empty())
+        return Refusal::BanksAndAuthors;
+    if (tagsAnded && bankOrAuthorsAnded)
+        return Refusal::BothAnded;
+    if (excludedTagGroupIds.size() > 1)
+        return Refusal::SeveralExcludedGroups;
+    return Refusal::None;
+}
+
+unsigned SelectPresetsQuery::ShapeSlot(const std::set<long long>& tagIds, const std::set<long long>& bankIds,
+                                       const std::set<long long>& authorIds, const std::set<long long>& ratings,
+                                       const std::set<long long>& excludedTagGroupIds, bool withNamePattern)
+{
+    const bool byBanks = !bankIds.empty();
+    const std::set<long long>& owners = byBanks ? bankIds : authorIds;
+    const bool excludesGroup = !excludedTagGroupIds.empty();
+    const bool withTags = !tagIds.empty();
+    if (tagIds.size() > 1 || owners.size() > 1 || ratings.size() > 1 || (excludesGroup && withTags))
+        return SlotNone;
+    const bool withNoOwner = owners.count(0) > 0;
+    unsigned shape = ownerNone;
+    if (byBanks)
+        shape = withNoOwner ? ownerNoBank : ownerBank;
+    else if (!authorIds.empty())
+        shape = withNoOwner ? ownerNoAuthor : ownerAuthor;
+    if (withTags)
+        shape += tagPartOneTag;
+    else if (excludesGroup)
+        shape += tagPartExcludedGroup;
+    if (withNamePattern)
+        shape += withPattern;
+    if (!ratings.empty())
+        shape += withOneRating;
+    return SlotSelectPresetsFirst + shape;
 }
 
 const char* SelectPresetsQuery::GetRefusalText(Refusal refusal)
@@ -183,25 +219,7 @@ void SelectPresetsQuery::Build(const std::set<long long>& tagIds, bool tagsAnded
         sql += "Name COLLATE NOCASE";
     }
 
-    const bool cached = tagIds.size() <= 1 && owners.size() <= 1 && ratings.size() <= 1
-                        && !(excludesGroup && withTags);
-    if (cached)
-    {
-        unsigned shape = ownerNone;
-        if (byBanks)
-            shape = withNoOwner ? ownerNoBank : ownerBank;
-        else if (!authorIds.empty())
-            shape = withNoOwner ? ownerNoAuthor : ownerAuthor;
-        if (withTags)
-            shape += tagPartOneTag;
-        else if (excludesGroup)
-            shape += tagPartExcludedGroup;
-        if (withNamePattern)
-            shape += withPattern;
-        if (withRatings)
-            shape += withOneRating;
-        slot = SlotSelectPresetsFirst + shape;
-    }
+    slot = ShapeSlot(tagIds, bankIds, authorIds, ratings, excludedTagGroupIds, withNamePattern);
 }
 
 } // namespace Nelvo

@@ -10,9 +10,11 @@
 namespace Nelvo
 {
 
-// The statement behind the filtered preset list: its SQL text, its parameters and the cache
-// slot of its shape (SlotNone for texts whose length depends on the number of IDs). It needs no
-// database: the text and the parameters follow from the filter alone.
+// The reference text of the filtered preset list, over the view V_Presets: its SQL text, its
+// parameters and the cache slot of its shape (SlotNone for texts whose length depends on the
+// number of IDs). It needs no database: the text and the parameters follow from the filter alone.
+// SelectPresets sends PresetListQuery's faster text, which must return the same rows in the same
+// order; the tests and the bench compare the two.
 //
 // The parameters may refer to the name pattern kept inside this object, so it can be neither
 // copied nor moved; bind them while it lives.
@@ -39,6 +41,15 @@ public:
     Refusal GetRefusal() const { return refusal; }
     // The context text of a refusal, empty for none.
     static const char* GetRefusalText(Refusal refusal);
+    // Why the filter is refused, checked in this order; None for a filter that is served.
+    static Refusal RefusalOf(const std::set<long long>& bankIds, const std::set<long long>& authorIds,
+                             bool tagsAnded, bool bankOrAuthorsAnded,
+                             const std::set<long long>& excludedTagGroupIds);
+    // The cache slot of the filter's shape: one tag, bank, author and rating at most, and not a
+    // tag together with an excluded group; SlotNone otherwise.
+    static unsigned ShapeSlot(const std::set<long long>& tagIds, const std::set<long long>& bankIds,
+                              const std::set<long long>& authorIds, const std::set<long long>& ratings,
+                              const std::set<long long>& excludedTagGroupIds, bool withNamePattern);
 
     const std::string& GetSql() const { return sql; }
     const std::vector<DbParameter>& GetParameters() const { return parameters; }

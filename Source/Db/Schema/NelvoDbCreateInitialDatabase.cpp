@@ -34,6 +34,9 @@ bool NelvoDb::CreateInitialDatabase(std::string_view vstUid, std::string_view vs
     for (const DbSchemaObject& index : NelvoDbSchema::Indexes())
         if (!Execute(index.Sql, error))
             return fail(std::string("Failed to create index '") + index.Name + "'");
+    for (const DbSchemaObject& index : NelvoDbSchema::ListIndexes())
+        if (!Execute(index.Sql, error))
+            return fail(std::string("Failed to create index '") + index.Name + "'");
     for (const DbSchemaObject& view : NelvoDbSchema::Views())
         if (!Execute(view.Sql, error))
             return fail(std::string("Failed to create view '") + view.Name + "'");

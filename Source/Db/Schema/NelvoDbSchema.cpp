@@ -118,6 +118,15 @@ constexpr DbSchemaObject indexes[] = {
     {"BanksAuthor", "CREATE INDEX BanksAuthor ON Banks(AuthorID)"},
 };
 
+constexpr DbSchemaObject listIndexes[] = {
+    // The whole list in name order, read from the index alone.
+    {"PresetsNameList", "CREATE INDEX IF NOT EXISTS PresetsNameList ON Presets(Name COLLATE NOCASE,ID,Rating)"},
+    // The presets of a tag, of an author; the banks of a preset.
+    {"PresetTagsTag", "CREATE INDEX IF NOT EXISTS PresetTagsTag ON PresetTags(TagID,PresetID)"},
+    {"PresetAuthorsAuthor", "CREATE INDEX IF NOT EXISTS PresetAuthorsAuthor ON PresetAuthors(AuthorID,PresetID)"},
+    {"BankPresetsPreset", "CREATE INDEX IF NOT EXISTS BankPresetsPreset ON BankPresets(PresetID,BankID)"},
+};
+
 constexpr DbSchemaObject views[] = {
     // Per preset and tag group, the tag assigned first (a lone MIN takes the other columns from
     // the row that holds the minimum).
@@ -266,5 +275,6 @@ constexpr DbSchemaObject views[] = {
 std::span<const DbSchemaObject> NelvoDbSchema::Tables() { return tables; }
 std::span<const DbSchemaObject> NelvoDbSchema::Indexes() { return indexes; }
 std::span<const DbSchemaObject> NelvoDbSchema::Views() { return views; }
+std::span<const DbSchemaObject> NelvoDbSchema::ListIndexes() { return listIndexes; }
 
 } // namespace Nelvo

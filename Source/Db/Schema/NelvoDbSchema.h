@@ -20,6 +20,10 @@ public:
     static std::span<const DbSchemaObject> Tables();
     static std::span<const DbSchemaObject> Indexes();
     static std::span<const DbSchemaObject> Views();
+    // Indexes that serve the filtered preset list. They are no part of the schema version: they
+    // are created with "IF NOT EXISTS" in every file of the current version, new or opened, and a
+    // file with or without them is the same version to every reader.
+    static std::span<const DbSchemaObject> ListIndexes();
 };
 
 } // namespace Nelvo

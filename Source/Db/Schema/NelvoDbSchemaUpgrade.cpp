@@ -3,6 +3,7 @@
 #include "NelvoDb.h"
 
 #include "DbTransaction.h"
+#include "NelvoDbSchema.h"
 #include "NelvoDbUpgradeStep.h"
 
 #include <sqlite3.h>
@@ -108,7 +109,22 @@ bool NelvoDb::UpdateToCurrentDbVersion(std::string_view userName, std::string_vi
         CurrentUser = userBefore;
         return false;
     }
+    if (version <= currentDbVersion)
+        AddListIndexes();
     return true;
+}
+
+void NelvoDb::AddListIndexes()
+{
+    // They only make the list faster: a file that cannot take them now (another instance writing
+    // for longer than the busy time-out) is served without them and gets them at the next opening.
+    DbError ignored;
+    DbTransaction::Run(*this, ignored, [this](DbError& stepError) {
+        for (const DbSchemaObject& index : NelvoDbSchema::ListIndexes())
+            if (!Execute(index.Sql, stepError))
+                return false;
+        return true;
+    });
 }
 
 } // namespace Nelvo

@@ -1,0 +1,225 @@
+// The presets file as several instances and a killed process leave it: write-ahead logging, a
+// process killed while it imports, the log files moving with the file, two connections writing
+// together.
+
+#include "DbTempFolder.h"
+#include "DbTransaction.h"
+#include "NelvoDb.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+
+constexpr const char* keyText = "QJX@Wal1";
+
+std::string QueryText(sqlite3* handle, const std::string& sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    std::string text;
+    if (sqlite3_prepare_v2(handle, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK)
+        while (sqlite3_step(statement) == SQLITE_ROW)
+        {
+            if (!text.empty())
+                text += "\n";
+            if (sqlite3_column_text(statement, 0) != nullptr)
+                text += reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        }
+    sqlite3_finalize(statement);
+    return text;
+}
+
+long long Scalar(sqlite3* handle, const std::string& sql)
+{
+    return std::stoll(QueryText(handle, sql));
+}
+
+// A new presets file with one bank, one author and one tag, for the items below.
+void CreateLibrary(const std::string& path)
+{
+    Nelvo::NelvoDb db(path);
+    DbError error, commitError;
+    ASSERT_TRUE(db.Open(keyText, {}, error)) << error.ToString();
+    ASSERT_TRUE(db.CreateInitialDatabase("Wal1", "1", "Wal1", "anna", "studio", "AT", "1", error, commitError))
+        << error.ToString() << commitError.ToString();
+    long long id = 0;
+    ASSERT_TRUE(db.InsertBank("Imported", &id, error, db.CurrentUser.ID, 1, true, 0)) << error.ToString();
+    ASSERT_TRUE(db.InsertTagGroup("Group", error, false, std::nullopt, &id)) << error.ToString();
+    ASSERT_TRUE(db.InsertTag("Tag", id, error, false, std::nullopt, &id)) << error.ToString();
+}
+
+// One imported item in one transaction, as the import stores a preset file: the preset, its place
+// in the bank, its author (looked up first, inserted when missing) and its tag.
+bool ImportItem(Nelvo::NelvoDb& db, int item, DbError& error)
+{
+    const std::vector<std::uint8_t> data(600, static_cast<std::uint8_t>(item));
+    return Nelvo::DbTransaction::Run(db, error, [&](DbError& stepError) {
+        long long presetId = 0;
+        long long authorId = 0;
+        const long long bankId = Scalar(db.Handle, "SELECT ID FROM Banks");
+        const long long tagId = Scalar(db.Handle, "SELECT ID FROM Tags");
+        return db.InsertPreset("Item " + std::to_string(item), item, data.data(), static_cast<std::int32_t>(data.size()),
+                               stepError, db.CurrentUser.ID, 1, &presetId)
+               && db.InsertBankPreset(bankId, 0, presetId, true, stepError)
+               && db.InsertAuthorIfMissing("Author " + std::to_string(item % 7), &authorId, stepError)
+               && db.InsertPresetAuthor(presetId,
+                                        authorId != 0 ? authorId
+                                                      : Scalar(db.Handle, "SELECT ID FROM Authors WHERE Name='Author "
+                                                                              + std::to_string(item % 7) + "'"),
+                                        stepError)
+               && db.InsertPresetTag(presetId, tagId, stepError);
+    });
+}
+
+TEST(DbSharedFile, EveryConnectionWritesAheadWithNormalSyncAndItsCache)
+{
+    DbTempFolder folder;
+    Nelvo::NelvoDb db(folder.File("Synth.NelvotrixPresets"));
+    DbError error;
+    ASSERT_TRUE(db.Open(keyText, {}, error)) << error.ToString();
+    EXPECT_EQ(QueryText(db.Handle, "PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(QueryText(db.Handle, "PRAGMA synchronous"), "1");
+    EXPECT_EQ(QueryText(db.Handle, "PRAGMA cache_size"), std::to_string(-Nelvo::Db::pageCacheKiB));
+}
+
+// A process killed at a random moment of an import leaves a sound file in which every item is
+// whole or missing; the log files move with the file when it is set aside, and the moved file
+// holds every committed item.
+TEST(DbSharedFile, KilledImportLeavesWholeItemsThatMoveWithTheFile)
+{
+    std::mt19937 random(20261213);
+    for (int run = 0; run < 5; ++run)
+    {
+        SCOPED_TRACE("run " + std::to_string(run));
+        DbTempFolder folder;
+        const std::string path = folder.File("Synth.NelvotrixPresets");
+        CreateLibrary(path);
+        if (HasFatalFailure())
+            return;
+
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            ::close(ready[0]);
+            Nelvo::NelvoDb db(path);
+            DbError error;
+            if (!db.Open(keyText, {}, error) || !db.SelectCurrentUser("anna", "studio", "AT", error))
+                ::_exit(1);
+            for (int item = 0;; ++item)
+            {
+                if (!ImportItem(db, item, error))
+                    ::_exit(2);
+                if (item == 0)
+                    (void) !::write(ready[1], "x", 1);
+            }
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the importing process failed at once";
+        ::close(ready[0]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(random() % 400));
+        ASSERT_EQ(::kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the importing process ended on its own: " << status;
+
+        ASSERT_TRUE(std::filesystem::exists(path + "-wal"));
+        Nelvo::NelvoDb db(path);
+        std::string moved;
+        ASSERT_TRUE(db.RenameToBackup(&moved));
+        for (const char* companion : {"-wal", "-shm"})
+        {
+            EXPECT_FALSE(std::filesystem::exists(path + companion)) << companion;
+            EXPECT_TRUE(std::filesystem::exists(moved + companion)) << companion;
+        }
+
+        Nelvo::NelvoDb backup(moved);
+        DbError error;
+        ASSERT_TRUE(backup.Open(keyText, {}, error)) << error.ToString();
+        EXPECT_EQ(QueryText(backup.Handle, "PRAGMA integrity_check"), "ok");
+        EXPECT_EQ(QueryText(backup.Handle, "PRAGMA cipher_integrity_check"), "");
+        EXPECT_EQ(QueryText(backup.Handle, "PRAGMA foreign_key_check"), "");
+        const long long items = Scalar(backup.Handle, "SELECT Count(*) FROM Presets");
+        EXPECT_GE(items, 1);
+        // Whole items, in the order they were imported, with nothing of a later one.
+        EXPECT_EQ(Scalar(backup.Handle, "SELECT Count(*) FROM Presets WHERE Name='Item '||(ID-1)"), items);
+        for (const char* table : {"BankPresets", "PresetAuthors", "PresetTags"})
+            EXPECT_EQ(Scalar(backup.Handle, std::string("SELECT Count(DISTINCT PresetID) FROM ") + table), items)
+                << table;
+        EXPECT_EQ(Scalar(backup.Handle, "SELECT Count(*) FROM BankPresets"), items);
+    }
+}
+
+// Two instances of one wrapper share the file: one imports item after item while the other lists,
+// rates and tags presets. Neither meets "database is locked".
+TEST(DbSharedFile, TwoConnectionsWriteWhileOneImports)
+{
+    DbTempFolder folder;
+    const std::string path = folder.File("Synth.NelvotrixPresets");
+    CreateLibrary(path);
+    if (HasFatalFailure())
+        return;
+    Nelvo::NelvoDb importer(path);
+    Nelvo::NelvoDb browser(path);
+    DbError error;
+    ASSERT_TRUE(importer.Open(keyText, {}, error)) << error.ToString();
+    ASSERT_TRUE(importer.SelectCurrentUser("anna", "studio", "AT", error)) << error.ToString();
+    ASSERT_TRUE(browser.Open(keyText, {}, error)) << error.ToString();
+    ASSERT_TRUE(browser.SelectCurrentUser("anna", "studio", "AT", error)) << error.ToString();
+    ASSERT_TRUE(ImportItem(importer, 0, error)) << error.ToString();
+
+    constexpr int itemCount = 300;
+    std::atomic<bool> importing{true};
+    std::string importFailure;
+    std::thread import([&] {
+        DbError importError;
+        for (int item = 1; item < itemCount && importFailure.empty(); ++item)
+            if (!ImportItem(importer, item, importError))
+                importFailure = "item " + std::to_string(item) + ": " + importError.ToString();
+        importing = false;
+    });
+
+    const long long tagId = Scalar(browser.Handle, "SELECT ID FROM Tags");
+    long long otherTag = 0;
+    std::vector<std::string> failures;
+    for (int round = 0; importing || round < 20; ++round)
+    {
+        std::vector<Nelvo::CDbPreset> presets;
+        std::optional<std::size_t> current;
+        DbError browseError;
+        if (!browser.SelectPresets(presets, {tagId}, false, {}, {}, false, current, browseError, 0, "Item%", {}, {}))
+            failures.push_back("list: " + browseError.ToString());
+        if (presets.empty())
+            continue;
+        const long long presetId = presets[static_cast<std::size_t>(round) % presets.size()].ID;
+        if (!browser.UpdateUInt8Column("Presets", "Rating", static_cast<std::uint8_t>(round % 6), {presetId},
+                                       browseError, "ID"))
+            failures.push_back("rating: " + browseError.ToString());
+        if (otherTag == 0 && !browser.InsertTag("Other", Scalar(browser.Handle, "SELECT ID FROM TagGroups"), browseError,
+                                                false, std::nullopt, &otherTag))
+            failures.push_back("tag: " + browseError.ToString());
+        std::set<long long> had;
+        if (otherTag != 0 && !browser.InsertPresetsTag({presetId}, otherTag, browseError, &had))
+            failures.push_back("tag presets: " + browseError.ToString());
+    }
+    import.join();
+    EXPECT_EQ(importFailure, "");
+    EXPECT_TRUE(failures.empty()) << failures.size() << " failures, the first: " << failures.front();
+    EXPECT_EQ(Scalar(browser.Handle, "SELECT Count(*) FROM Presets"), itemCount);
+}
+
+} // namespace
