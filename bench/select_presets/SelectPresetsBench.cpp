@@ -5,8 +5,9 @@
 // own), on a copy of the file without the list indexes and with SQLite's default page cache.
 // Prints medians and the goal of each case.
 //
-//   bench_select_presets [runs] [--presets N] [--plan]
-// --presets measures one library size only; --plan prints SQLite's query plans.
+//   bench_select_presets [runs] [--presets N] [--plan] [--keep]
+// --presets measures one library size only; --plan prints SQLite's query plans; --keep leaves the
+// generated files in place.
 
 #include "NelvoDb.h"
 #include "NelvoDbSchema.h"
@@ -379,11 +380,14 @@ int main(int argc, char** argv)
 {
     int runs = 30;
     bool plan = false;
+    bool keep = false;
     std::vector<int> sizes{100000, 10000};
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "--plan") == 0)
             plan = true;
+        else if (std::strcmp(argv[i], "--keep") == 0)
+            keep = true;
         else if (std::strcmp(argv[i], "--presets") == 0 && i + 1 < argc)
             sizes = {std::atoi(argv[++i])};
         else
@@ -394,7 +398,10 @@ int main(int argc, char** argv)
     bool allMet = true;
     for (const int size : sizes)
         allMet = measure(folder, size, runs, plan) && allMet;
-    std::filesystem::remove_all(folder);
+    if (keep)
+        std::printf("\nthe files stay in %s\n", folder.c_str());
+    else
+        std::filesystem::remove_all(folder);
     std::printf("\n%s\n", allMet ? "every goal met" : "some goals are not met");
     return 0;
 }

@@ -54,8 +54,8 @@ TEST_F(NelvoDbSchemaTest, ObjectsOfANewFile)
     // The schema's indexes, then those of the filtered list.
     const std::vector<std::string> indexes{"PresetsHash",     "PresetsRating", "PresetsName",
                                            "AuthorsName",     "BanksName",     "BanksAuthor",
-                                           "PresetsNameList", "PresetTagsTag", "PresetAuthorsAuthor",
-                                           "BankPresetsPreset"};
+                                           "PresetsNameList", "PresetsIdList", "PresetTagsTag",
+                                           "PresetAuthorsAuthor", "BankPresetsPreset"};
     const std::vector<std::string> views{"V_PresetTagsForColoring", "V_Presets", "V_Authors", "V_Banks",
                                          "V_TagsForPreset", "V_BanksForPreset", "V_AuthorsForPreset", "V_Tags",
                                          "V_PresetAuthorsForColoring", "V_PresetBanksForColoring", "V_TagGroups"};

@@ -276,3 +276,39 @@ TEST_F(PresetsDbTest, SelectPresetsMatchesTheReferenceOnARandomSweep)
             return;
     }
 }
+
+// A file without the list indexes that cannot take them now (another instance is writing) is
+// listed with the reference text, the same rows; the next opening adds them.
+TEST_F(PresetsDbTest, SelectPresetsWithoutTheListIndexes)
+{
+    BuildLibrary();
+    Exec("DROP INDEX PresetsIdList");
+    const std::string path = (folder / "Presets.NelvotrixPresets").string();
+    DbError closeError;
+    ASSERT_TRUE(db->Close(closeError)) << closeError.ToString();
+    Nelvo::NelvoDb writer(path);
+    ASSERT_TRUE(writer.Open("test@ABCD", {}, error)) << error.ToString();
+    ASSERT_TRUE(writer.Execute("BEGIN IMMEDIATE", error)) << error.ToString();
+
+    const auto listBass = [&] {
+        std::vector<Nelvo::CDbPreset> presets;
+        std::optional<std::size_t> current;
+        EXPECT_TRUE(db->SelectPresets(presets, {bass}, false, {}, {}, false, current, error, 9, "", {}, {}))
+            << error.ToString();
+        std::vector<long long> ids;
+        for (const auto& preset : presets)
+            ids.push_back(preset.ID);
+        EXPECT_EQ(current, std::optional<std::size_t>(2));
+        return ids;
+    };
+    ASSERT_TRUE(db->Open("test@ABCD", {}, error)) << error.ToString();
+    EXPECT_EQ(listBass(), (std::vector<long long>{1, 2, 9}));
+    EXPECT_EQ(Scalar("SELECT Count(*) FROM sqlite_master WHERE name='PresetsIdList'"), 0);
+
+    ASSERT_TRUE(writer.Execute("COMMIT", error)) << error.ToString();
+    ASSERT_TRUE(writer.Close(error));
+    ASSERT_TRUE(db->Close(closeError));
+    ASSERT_TRUE(db->Open("test@ABCD", {}, error)) << error.ToString();
+    EXPECT_EQ(listBass(), (std::vector<long long>{1, 2, 9}));
+    EXPECT_EQ(Scalar("SELECT Count(*) FROM sqlite_master WHERE name='PresetsIdList'"), 1);
+}

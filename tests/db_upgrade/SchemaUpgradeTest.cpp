@@ -363,7 +363,7 @@ TEST_F(SchemaUpgrade, CurrentAndNewerFilesStayAsTheyAre)
 TEST_F(SchemaUpgrade, OpeningAddsTheListIndexesToVersion11Files)
 {
     const char* const listIndexes = "SELECT name FROM sqlite_master WHERE type='index' AND name IN('PresetsNameList',"
-                                    "'PresetTagsTag','PresetAuthorsAuthor','BankPresetsPreset') ORDER BY name";
+                                    "'PresetsIdList','PresetTagsTag','PresetAuthorsAuthor','BankPresetsPreset')";
     for (const int version : {11, 12})
     {
         const auto db = CreateCurrent("w" + std::to_string(version) + ".NelvotrixPresets");
@@ -373,6 +373,6 @@ TEST_F(SchemaUpgrade, OpeningAddsTheListIndexesToVersion11Files)
         ASSERT_TRUE(db->SetUserVersion(static_cast<std::uint64_t>(version), error));
         EXPECT_TRUE(Upgrade(*db, error, commitError)) << error.ToString();
         EXPECT_EQ(UserVersion(db->Handle), version);
-        EXPECT_EQ(DbSnapshot::Query(db->Handle, listIndexes).size(), version == 11 ? 4u : 0u);
+        EXPECT_EQ(DbSnapshot::Query(db->Handle, listIndexes).size(), version == 11 ? Nelvo::NelvoDbSchema::ListIndexes().size() : 0u);
     }
 }

@@ -22,6 +22,8 @@ void NelvoDb::FinalizeAllStatements()
 {
     for (DbStatement& slot : Slots)
         slot.Finalize();
+    // The connection goes: the next file may have other indexes.
+    listIndexes = ListIndexes::Unknown;
 }
 
 DbStatementHandle NelvoDb::GetStatement(DbStatement& slot, std::string_view sql,

@@ -113,9 +113,10 @@ public:
                                   std::string_view vstUidAsAscii, DbError& error,
                                   DbError& commitError);
 
-    // Creates the indexes of NelvoDbSchema::ListIndexes that the file lacks; a failure leaves the
-    // file as it was and is not reported (the list is only slower without them).
-    void AddListIndexes();
+    // Creates the indexes of NelvoDbSchema::ListIndexes that the file lacks (writing only when
+    // one is missing). True when the file has all of them afterwards; a failure leaves the file
+    // as it was and is not reported: the list then runs its slower reference text.
+    bool AddListIndexes();
 
     // ---- Preset operations ---------------------------------------------------------------
 
@@ -248,6 +249,16 @@ public:
     CDbUser CurrentUser;
 
 private:
+    // Whether the open file has the list indexes: not known yet after opening, then found once.
+    enum class ListIndexes
+    {
+        Unknown,
+        Present,
+        Missing
+    };
+    ListIndexes listIndexes = ListIndexes::Unknown;
+    bool HasAllListIndexes();
+
     template <typename TValue>
     bool UpdateColumn(const char* table, const char* column, const std::optional<TValue>& value,
                       const std::set<long long>& ids, DbError& error, unsigned slot,

@@ -51,20 +51,31 @@ bool NelvoDb::SelectPresets(std::vector<CDbPreset>& presets, const std::set<long
         error.Context = SelectPresetsQuery::GetRefusalText(refusal);
         return false;
     }
-    const PresetListQuery query(tagIds, tagsAnded, bankIds, authorIds, bankOrAuthorsAnded, namePattern, ratings,
-                                excludedTagGroupIds);
     currentIndex.reset();
     if (Handle == nullptr)
         return endDbFunction(SQLITE_INTERNAL, error);
+    if (listIndexes == ListIndexes::Unknown)
+        AddListIndexes();
+
+    // Without its indexes the list runs the reference text, uncached: slower, the same rows.
+    std::optional<PresetListQuery> fast;
+    std::optional<SelectPresetsQuery> reference;
+    if (listIndexes == ListIndexes::Present)
+        fast.emplace(tagIds, tagsAnded, bankIds, authorIds, bankOrAuthorsAnded, namePattern, ratings,
+                     excludedTagGroupIds);
+    else
+        reference.emplace(tagIds, tagsAnded, bankIds, authorIds, bankOrAuthorsAnded, namePattern, ratings,
+                          excludedTagGroupIds);
+    const std::string& sql = fast ? fast->GetSql() : reference->GetSql();
+    const auto& parameters = fast ? fast->GetParameters() : reference->GetParameters();
 
     DbStatement local;
-    const unsigned slot = query.GetSlot();
+    const unsigned slot = fast ? fast->GetSlot() : static_cast<unsigned>(SlotNone);
     const bool cached = slot < SlotCount;
-    const auto statement = GetStatement(cached ? Slots[slot] : local, query.GetSql(),
-                                        cached ? "" : "SelectPresets", slot, error);
+    const auto statement = GetStatement(cached ? Slots[slot] : local, sql, cached ? "" : "SelectPresets", slot, error);
     if (statement == nullptr)
         return false;
-    const int bound = BindParameters(statement, query.GetParameters());
+    const int bound = BindParameters(statement, parameters);
     if (bound != SQLITE_OK)
         return endDbFunction(bound, error);
     int result;

@@ -85,6 +85,13 @@ PresetListQuery::PresetListQuery(const std::set<long long>& tagIds, bool tagsAnd
     for (const std::string& condition : conditions)
         where += (where.empty() ? " WHERE " : " AND ") + condition;
 
+    // The list columns come from an index, never from the rows of Presets, which hold the preset
+    // data: a filter that names presets (by tag, bank or author) looks them up by ID; any other
+    // walks the names in order and tests each.
+    const bool namesPresets = (withTags && !(excludesGroup && !tagsAnded)) || (!ownerIds.empty() && !withNoOwner);
+    const std::string presets = namesPresets && !nothing ? "Presets P INDEXED BY PresetsIdList"
+                                                         : "Presets P INDEXED BY PresetsNameList";
+
     // The first chosen bank of a preset and its first position there; with "anded" banks every
     // preset is listed once, at that place.
     const auto firstChosenBankPosition = [&]() {
@@ -100,18 +107,20 @@ PresetListQuery::PresetListQuery(const std::set<long long>& tagIds, bool tagsAnd
         {
             sql = "SELECT P.ID AS ID,P.Name AS Name,P.Rating AS Rating,K.BankID AS BankID,K.Position AS "
                   "Position FROM "
-                  + firstChosenBankPosition() + " K INNER JOIN Presets P ON P.ID=K.PresetID WHERE P.ID IN(SELECT "
+                  + firstChosenBankPosition() + " K INNER JOIN Presets P INDEXED BY PresetsIdList ON P.ID=K.PresetID WHERE P.ID IN(SELECT "
                   "PresetID FROM BankPresets WHERE BankID" + IdList(ownerIds)
                   + " GROUP BY PresetID HAVING Count(DISTINCT BankID)=" + std::to_string(owners.size()) + ")";
         }
         else
         {
             sql = "SELECT P.ID AS ID,P.Name AS Name,P.Rating AS Rating,BP.BankID AS BankID,BP.Position AS "
-                  "Position FROM BankPresets BP INNER JOIN Presets P ON P.ID=BP.PresetID WHERE BP.BankID"
+                  "Position FROM BankPresets BP INNER JOIN Presets P INDEXED BY PresetsIdList ON P.ID=BP.PresetID WHERE "
+                  "BP.BankID"
                   + IdList(ownerIds);
         }
         if (withNoOwner)
-            sql += " UNION ALL SELECT P.ID,P.Name,P.Rating,NULL,NULL FROM Presets P WHERE " + noOwner
+            sql += " UNION ALL SELECT P.ID,P.Name,P.Rating,NULL,NULL FROM Presets P INDEXED BY PresetsNameList WHERE "
+                   + noOwner
                    + " ORDER BY BankID NULLS LAST,Position,Name COLLATE NOCASE,ID";
         else
             sql += " ORDER BY BankID,Position";
@@ -119,7 +128,7 @@ PresetListQuery::PresetListQuery(const std::set<long long>& tagIds, bool tagsAnd
     else if (!nothing && !ownerIds.empty() && (withNoOwner || (ownersOnly && ownerIds.size() >= 2)))
     {
         // Listed by owner first (the presets of no owner last), then by name.
-        sql = "SELECT P.ID,P.Name,P.Rating FROM Presets P LEFT JOIN ";
+        sql = "SELECT P.ID,P.Name,P.Rating FROM " + presets + " LEFT JOIN ";
         if (byBanks)
             sql += firstChosenBankPosition() + " K ON K.PresetID=P.ID" + where
                    + " ORDER BY K.BankID NULLS LAST,K.Position,P.Name COLLATE NOCASE,P.ID";
@@ -130,7 +139,7 @@ PresetListQuery::PresetListQuery(const std::set<long long>& tagIds, bool tagsAnd
     }
     else
     {
-        sql = "SELECT P.ID,P.Name,P.Rating FROM Presets P" + where + " ORDER BY P.Name COLLATE NOCASE,P.ID";
+        sql = "SELECT P.ID,P.Name,P.Rating FROM " + presets + where + " ORDER BY P.Name COLLATE NOCASE,P.ID";
     }
 
     slot = SelectPresetsQuery::ShapeSlot(tagIds, bankIds, authorIds, ratings, excludedTagGroupIds,

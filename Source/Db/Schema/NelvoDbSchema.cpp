@@ -119,8 +119,10 @@ constexpr DbSchemaObject indexes[] = {
 };
 
 constexpr DbSchemaObject listIndexes[] = {
-    // The whole list in name order, read from the index alone.
+    // The whole list in name order, and the list rows of chosen presets, read from an index alone
+    // (the rows of Presets hold the preset data and are many times larger).
     {"PresetsNameList", "CREATE INDEX IF NOT EXISTS PresetsNameList ON Presets(Name COLLATE NOCASE,ID,Rating)"},
+    {"PresetsIdList", "CREATE INDEX IF NOT EXISTS PresetsIdList ON Presets(ID,Name,Rating)"},
     // The presets of a tag, of an author; the banks of a preset.
     {"PresetTagsTag", "CREATE INDEX IF NOT EXISTS PresetTagsTag ON PresetTags(TagID,PresetID)"},
     {"PresetAuthorsAuthor", "CREATE INDEX IF NOT EXISTS PresetAuthorsAuthor ON PresetAuthors(AuthorID,PresetID)"},

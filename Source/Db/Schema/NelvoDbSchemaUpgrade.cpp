@@ -114,17 +114,35 @@ bool NelvoDb::UpdateToCurrentDbVersion(std::string_view userName, std::string_vi
     return true;
 }
 
-void NelvoDb::AddListIndexes()
+bool NelvoDb::HasAllListIndexes()
 {
-    // They only make the list faster: a file that cannot take them now (another instance writing
-    // for longer than the busy time-out) is served without them and gets them at the next opening.
-    DbError ignored;
-    DbTransaction::Run(*this, ignored, [this](DbError& stepError) {
-        for (const DbSchemaObject& index : NelvoDbSchema::ListIndexes())
-            if (!Execute(index.Sql, stepError))
-                return false;
-        return true;
-    });
+    std::string sql = "SELECT Count(*) FROM sqlite_master WHERE type='index' AND name IN(";
+    for (const DbSchemaObject& index : NelvoDbSchema::ListIndexes())
+        sql += std::string(sql.back() == '(' ? "'" : ",'") + index.Name + "'";
+    sql += ")";
+    DbStatement statement;
+    if (Handle == nullptr || sqlite3_prepare_v2(Handle, sql.c_str(), -1, statement.Receive(), nullptr) != SQLITE_OK
+        || sqlite3_step(statement.Get()) != SQLITE_ROW)
+        return false;
+    return sqlite3_column_int64(statement.Get(), 0) == static_cast<std::int64_t>(NelvoDbSchema::ListIndexes().size());
+}
+
+bool NelvoDb::AddListIndexes()
+{
+    if (!HasAllListIndexes())
+    {
+        // They only make the list faster: a file that cannot take them now (another instance
+        // writing for longer than the busy time-out) is served without them for now.
+        DbError ignored;
+        DbTransaction::Run(*this, ignored, [this](DbError& stepError) {
+            for (const DbSchemaObject& index : NelvoDbSchema::ListIndexes())
+                if (!Execute(index.Sql, stepError))
+                    return false;
+            return true;
+        });
+    }
+    listIndexes = HasAllListIndexes() ? ListIndexes::Present : ListIndexes::Missing;
+    return listIndexes == ListIndexes::Present;
 }
 
 } // namespace Nelvo
