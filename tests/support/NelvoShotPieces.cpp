@@ -4,6 +4,8 @@
 
 #include "CImageButtonEx.h"
 #include "CImageLabelEx.h"
+#include "CLogComponent.h"
+#include "CLogData.h"
 #include "ComboBoxRatings.h"
 #include "DialogEx.h"
 #include "DialogExContentBridge.h"
@@ -235,6 +237,45 @@ Shot LookAndFeel()
     shot.component = std::make_unique<SamplerWindow>(lnf->get());
     return shot;
 }
+//==============================================================================
+// The log view with a dozen records of every level, all levels shown.
+Shot LogView()
+{
+    Shot shot;
+    shot.keep.push_back(std::make_shared<Nelvo::SharedLookAndFeel>());
+    auto log = std::make_shared<Nelvo::CLogData>(1, SLogEntry::Debug);
+    struct Record
+    {
+        std::uint8_t level;
+        const char* text;
+        const char* file;
+        int line;
+    };
+    const Record records[] = {
+        { SLogEntry::Info, "The data folder is '/home/musician/Plugins/SynthVo'.", nullptr, -1 },
+        { SLogEntry::Verbose, "The local settings were read from 'SynthVo.vld'.", nullptr, -1 },
+        { SLogEntry::Debug, "Editor opened at 655 x 420.", "NelvoEditor.cpp", 212 },
+        { SLogEntry::Info, "The presets file 'SynthVo.NelvotrixPresets' was opened.", nullptr, -1 },
+        { SLogEntry::Warning, "The compatibility file 'SynthVo.map' has no 'Compatible_UIDs'.", nullptr, -1 },
+        { SLogEntry::Info, "The preset 'Warm Pad' was imported.", nullptr, -1 },
+        { SLogEntry::Error, "The bank file 'Leads.fxb' belongs to another plug-in.", nullptr, -1 },
+        { SLogEntry::Verbose, "12 presets match the filter.", nullptr, -1 },
+        { SLogEntry::InternalError, "The function 'SelectPresets' was called without an open database.",
+          "NelvoDbPresetQueries.cpp", 88 },
+        { SLogEntry::Warning, "The layout file was written by version 1.1.2.", nullptr, -1 },
+        { SLogEntry::Info, "The bank 'Factory' was saved to 'Factory.fxb'.", nullptr, -1 },
+        { SLogEntry::Error, "The preset 'Bass 3' could not be loaded into the plug-in.", nullptr, -1 },
+    };
+    for (const auto& r : records)
+        log->Log(SLogEntry(1, r.text, r.level, r.file, r.line));
+    auto view = std::make_unique<Nelvo::CLogComponent>(*log, 0, false);
+    view->GetTable().ToggleLevel(SLogEntry::Verbose); // show every level
+    view->setSize(760, 300);
+    view->setVisible(true);
+    shot.keep.push_back(log);
+    shot.component = std::move(view);
+    return shot;
+}
 } // namespace
 
 const std::vector<Piece>& Pieces()
@@ -245,6 +286,7 @@ const std::vector<Piece>& Pieces()
           ImageButtons },
         { "look-and-feel", "rating labels, scroll bars, text editor and button in a window with the gold title bar",
           LookAndFeel },
+        { "log-view", "the log view with a dozen records of every level", LogView },
     };
     return pieces;
 }

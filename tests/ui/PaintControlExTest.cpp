@@ -106,6 +106,11 @@ const std::vector<PaintCase> paintCases = {
       red, { { 3, 3, magenta }, { 2, 2, green }, { 0, 0, red }, { 1, 1, red } } },
 };
 
+void PrintTo(const PaintCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class PaintControlExCases : public ::testing::TestWithParam<PaintCase>
 {
 };
