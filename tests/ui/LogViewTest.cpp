@@ -38,17 +38,21 @@ std::vector<std::int64_t> ShownNumbers(const CLogTable& table)
     return numbers;
 }
 
-// Lets the "LogDataAdded" messages arrive.
-void Deliver()
+// Lets the "LogDataAdded" messages arrive until the table has taken every record.
+void Deliver(CLogTable& table, Nelvo::CLogData& log)
 {
-    runMessagesFor(30);
+    EXPECT_TRUE(runMessagesUntil([&] { return table.GetLastTakenNumber() == log.GetLastNumber(); }, 2000));
+    runMessagesFor(10);
 }
 
 // A click on a column header: the header tells the table (on the message loop).
 void ClickHeader(CLogTable& table, int column, bool forwards)
 {
+    // The header's first announcement, from the table's construction, comes first.
+    runMessagesFor(20);
     table.GetTableListBox().getHeader().setSortColumnId(column, forwards);
-    runMessagesFor(30);
+    const CLogTable::SortKey key{ static_cast<std::uint8_t>(column), ! forwards };
+    EXPECT_TRUE(runMessagesUntil([&] { return table.GetSortKeys().front() == key; }, 2000));
 }
 
 TEST(LogView, CellTexts)
@@ -140,7 +144,6 @@ TEST(LogView, HeaderClicksLeaveTheClickedColumnBeforeTheIdKey)
     for (const char* text : { "b", "C", "a", "c" })
         Add(log, 30, text);
     CLogTable table(log, 0, false);
-    Deliver();
     using Key = CLogTable::SortKey;
     EXPECT_EQ(std::deque<Key>({ { 1, true } }), table.GetSortKeys());
     EXPECT_EQ(std::vector<std::int64_t>({ 4, 3, 2, 1 }), ShownNumbers(table));
@@ -177,13 +180,12 @@ TEST(LogView, NewRecordsGoToTheRightEndOrAreSorted)
         Add(log, 30, "b");
         Add(log, 30, "e");
         CLogTable table(log, 0, false);
-        Deliver();
         for (const auto& [column, forwards] : c.clicks)
             ClickHeader(table, column, forwards);
         Add(log, 30, "d");
         Add(log, 30, "a");
         Add(log, 30, "c");
-        Deliver();
+        Deliver(table, log);
         EXPECT_EQ(c.expected, ShownNumbers(table)) << c.name;
         EXPECT_EQ(5, table.getNumRows()) << c.name;
         EXPECT_EQ(5, table.GetLastTakenNumber()) << c.name;
@@ -200,7 +202,7 @@ TEST(LogView, VerboseHiddenUntilChosenErrorsAlwaysShown)
     ClickHeader(table, 1, true); // ascending
     EXPECT_EQ(std::vector<std::int64_t>({ 1, 3 }), ShownNumbers(table));
     Add(log, 20, "verbose 2");
-    Deliver();
+    Deliver(table, log);
     EXPECT_EQ(std::vector<std::int64_t>({ 1, 3 }), ShownNumbers(table));
 
     table.ToggleLevel(20); // "Show verbose messages": listed in the current order
@@ -236,7 +238,7 @@ TEST(LogView, SourceColumnsAppearForInternalErrorsAndDebugRecords)
             if (! atConstruction)
             {
                 Add(log, c.level, "x", "Db.cpp", 12);
-                Deliver();
+                Deliver(table, log);
             }
             EXPECT_EQ(c.columns, header.isColumnVisible(CLogTable::fileColumn)) << int(c.level);
             EXPECT_EQ(c.columns, header.isColumnVisible(CLogTable::lineColumn)) << int(c.level);
@@ -283,12 +285,12 @@ TEST(LogView, AWarningShowsTheHiddenViewAnInfoDoesNot)
     EXPECT_FALSE(view.GetHeader().isVisible());
 
     Add(log, 30, "info");
-    Deliver();
+    Deliver(view.GetTable(), log);
     EXPECT_FALSE(view.isVisible());
     EXPECT_EQ(1, view.GetTable().getNumRows());
 
     Add(log, 40, "warning");
-    Deliver();
+    Deliver(view.GetTable(), log);
     EXPECT_TRUE(view.isVisible());
     EXPECT_TRUE(view.GetHeader().isVisible());
     EXPECT_TRUE(view.GetTable().isVisible());
@@ -300,7 +302,7 @@ TEST(LogView, AWarningShowsTheHiddenViewAnInfoDoesNot)
 
     view.GetTable().ToggleLevel(40); // warnings hidden: they do not show the view
     Add(log, 40, "warning 2");
-    Deliver();
+    Deliver(view.GetTable(), log);
     EXPECT_FALSE(view.isVisible());
     parent.removeChildComponent(&view);
 }
@@ -321,7 +323,7 @@ TEST(LogView, FourThreadsLogWhileTheViewTakesRecords)
         runMessagesFor(5);
     for (auto& thread : threads)
         thread.join();
-    Deliver();
+    Deliver(table, log);
 
     const auto numbers = ShownNumbers(table);
     ASSERT_EQ(static_cast<size_t>(4 * perThread), numbers.size());
