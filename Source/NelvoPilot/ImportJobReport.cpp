@@ -1,0 +1,97 @@
+#include "ImportJobReport.h"
+
+#include "SLogEntry.h"
+
+namespace
+{
+
+// A name of a file is its full path; an internal bank or program has a plain name.
+bool IsFilePath(const juce::String& name)
+{
+    return name.startsWithChar('/');
+}
+
+juce::String FirstName(const juce::StringArray& failed, const juce::StringArray& imported)
+{
+    if (!failed.isEmpty())
+        return failed[0];
+    if (!imported.isEmpty())
+        return imported[0];
+    return "???";
+}
+
+juce::String OneBank(const ImportJobReport::SJob& job, const juce::String& done)
+{
+    const juce::String name = FirstName(job.failedBanks, job.importedBanks);
+    const bool file = IsFilePath(name);
+    juce::String text = file ? "The bank file '" + name + "' " : juce::String("The internal bank ");
+    if (job.failedBanks.isEmpty())
+        return text + "got " + done + " successfully" + (file ? juce::String() : " as '" + name + "'") + ". "
+               + juce::String(job.presetCount) + " presets were " + done + ".";
+    return text + "could not be " + done + ". " + "No presets were " + done + ".";
+}
+
+juce::String OnePreset(const ImportJobReport::SJob& job, const juce::String& done)
+{
+    const juce::String name = FirstName(job.failedPresets, job.importedPresets);
+    const bool file = IsFilePath(name);
+    juce::String text = file ? "The preset file '" + name + "' " : juce::String("The internal preset ");
+    if (job.failedPresets.isEmpty())
+        return text + "got " + done + " successfully" + (file ? juce::String() : " as '" + name + "'") + ".";
+    return text + (file ? juce::String() : "'" + name + "' ") + "could not be " + done + ".";
+}
+
+juce::String Several(const ImportJobReport::SJob& job, int imported, int failed, const char* kind,
+                     const juce::String& done)
+{
+    juce::String text = failed == 0 ? juce::String("All ") : juce::String(imported) + " of ";
+    text << job.processedCount << " " << kind << " files got " << done << " successfully";
+    if (failed != 0)
+        text << " (" << failed << " could not be " << done << ")";
+    return text;
+}
+
+} // namespace
+
+juce::String ImportJobReport::ItemsText(const SJob& job)
+{
+    if (job.processedCount != job.itemCount || job.processedCount < 1)
+        return {};
+    const juce::String done = job.loadOnly ? "loaded" : "imported";
+    const int banks = job.importedBanks.size() + job.failedBanks.size();
+    const int presets = job.importedPresets.size() + job.failedPresets.size();
+
+    if (banks == job.processedCount)
+    {
+        if (job.processedCount == 1)
+            return OneBank(job, done);
+        return Several(job, job.importedBanks.size(), job.failedBanks.size(), "bank", done) + ". "
+               + juce::String(job.presetCount) + " presets were " + done + ".";
+    }
+    if (presets == job.processedCount)
+    {
+        if (job.processedCount == 1)
+            return OnePreset(job, done);
+        return Several(job, job.importedPresets.size(), job.failedPresets.size(), "preset", done) + ".";
+    }
+    return {};
+}
+
+std::uint8_t ImportJobReport::Compose(const SJob& job, juce::String& text)
+{
+    const juce::String verb = job.loadOnly ? "Loading" : "Import";
+    const juce::String items = ItemsText(job);
+    if (job.canceled)
+    {
+        if (job.processedCount < 1)
+        {
+            text = verb + " got canceled on user request.";
+            return SLogEntry::Info;
+        }
+        text = verb + " got canceled on user request!" + (items.isEmpty() ? juce::String() : " - " + items);
+        return SLogEntry::Warning;
+    }
+    text = (job.loadOnly ? juce::String() : verb + " finished - ") + items;
+    const bool anyFailed = job.invalidFiles > 0 || !job.failedBanks.isEmpty() || !job.failedPresets.isEmpty();
+    return anyFailed ? SLogEntry::Warning : SLogEntry::Info;
+}

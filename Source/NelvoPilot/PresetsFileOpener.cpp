@@ -1,0 +1,283 @@
+#include "PresetsFileOpener.h"
+
+#include "CBuildInfo.h"
+#include "ConvertUIDStringToInt.h"
+#include "DbKeySetting.h"
+#include "LogFunctions.h"
+#include "NelvoDb.h"
+
+#include <ctime>
+
+namespace
+{
+
+// The result code of a key that does not fit the file (SQLITE_NOTADB).
+constexpr int notADatabase = 26;
+
+// One opening: the context, the messages' path and the logging.
+struct Opening
+{
+    const PresetsFileOpener::SContext& context;
+    PresetsFileOpener::SOutcome& outcome;
+    std::int64_t& dbVersion;
+    Nelvo::NelvoDb& db = context.db;
+    const std::string path = db.Path;
+    const std::string keyText = PresetsFileOpener::KeyText(context.wrappedUid);
+
+    void Info(const std::string& text) const { LogInfo(text.c_str(), context.instance); }
+    void Warning(const std::string& text) const { LogWarning(text.c_str(), context.instance); }
+    void Error(const std::string& text) const { LogError(text.c_str(), context.instance); }
+    std::string Quoted() const { return "'" + path + "'"; }
+
+    // Closes the file; a failure is logged with closeFailure (+ the error when withError).
+    bool Close(const std::string& closeFailure, bool withError = true) const
+    {
+        DbError error;
+        if (db.Close(error))
+            return true;
+        Error(withError ? closeFailure + error.ToString() : closeFailure);
+        return false;
+    }
+
+    bool Run();
+    bool CheckIdentity(bool& setAside);
+    bool SetAside();
+    bool FromForeignKeys();
+};
+
+// The first failure of a transaction's statements, else its COMMIT's.
+const DbError& FirstFailure(const DbError& error, const DbError& commitError)
+{
+    return error.Code != 0 ? error : commitError;
+}
+
+bool Opening::Run()
+{
+    outcome = {};
+    if (db.Handle != nullptr)
+    {
+        outcome.alreadyOpen = true;
+        outcome.existed = true;
+        return true;
+    }
+    outcome.existed = db.Exists();
+
+    DbError error;
+    if (!db.Open(keyText, std::vector<std::string>(context.fallbackKeyTexts), error))
+    {
+        if ((error.Code & 0xFF) != notADatabase)
+        {
+            // Busy, locked, unreadable or not writable: the file may be good and in use by another
+            // instance, so it stays where it is.
+            Error("The presets file " + Quoted() + " couldn't be opened. The following error occurred: "
+                  + error.ToString());
+            return false;
+        }
+        Error("The presets file " + Quoted()
+              + " couldn't be opened, because it is either not a valid presets file at all or it is for another VST.");
+        return SetAside();
+    }
+
+    if (!outcome.existed)
+    {
+        Info("The presets file " + Quoted() + " got created successfully.");
+        return FromForeignKeys();
+    }
+
+    bool setAside = false;
+    if (!CheckIdentity(setAside))
+        return setAside ? SetAside() : false;
+
+    if (!db.GetUserVersion(dbVersion, error))
+    {
+        Error("The presets file " + Quoted() + " could be opened, but its version couldn't be read. The following error occurred: "
+              + error.ToString());
+        Close("Failed to close the presets file for which the version could not be read.", false);
+        return false;
+    }
+    if (dbVersion > Nelvo::NelvoDb::currentDbVersion)
+    {
+        Error("The presets file " + Quoted()
+              + " could be opened, but its version is newer than the version supported by this version of Nelvotrix."
+                "Please upgrade to the newest version of Nelvotrix to be able to open this presets file.");
+        Close("Failed to close the presets file which is too new for this version of Nelvotrix. The following error occurred: ");
+        return false;
+    }
+    Info("The presets file " + Quoted() + " got opened successfully.");
+    return FromForeignKeys();
+}
+
+// Reads the plug-in ID the file names. False when the file is not usable: setAside tells whether
+// it was read and names no or another plug-in (and was closed for setting aside).
+bool Opening::CheckIdentity(bool& setAside)
+{
+    DbError error;
+    std::string stored;
+    if (!db.SelectVSTUID(stored, error))
+    {
+        // The file could not be read now (it may be busy): it is not set aside.
+        Error("The presets file " + Quoted()
+              + " could be opened, but it seems to be old, as it doesn't contain information about the VST it is for. The following error occurred: "
+              + error.ToString());
+        Close("Failed to close the invalid presets file and therefore no attempt to rename it and to create a new presets file was made. The following error occurred : ");
+        return false;
+    }
+    // Byte for byte: the stored text may hold any byte.
+    if (stored == RawUIDText(context.wrappedUid))
+        return true;
+
+    Error("The presets file " + Quoted() + " could be opened, but it isn't a valid presets file for '"
+          + context.wrappedName.toStdString() + "' but instead is for VST with UID '" + ShownUIDText(stored) + "'.");
+    setAside = Close("Failed to close the invalid presets file and therefore no attempt to rename it and to create a new presets file was made. The following error occurred : ");
+    return false;
+}
+
+bool Opening::SetAside()
+{
+    std::string newPath;
+    if (!db.RenameToBackup(&newPath))
+    {
+        Error("Failed to backup the invalid presets file with a new name and therefore no attempt to create a new presets file was made.");
+        return false;
+    }
+    if (db.Exists())
+    {
+        const std::string text = "After successfull 'RenameToBackup()' the presets file " + Quoted() + " still exists!";
+        LogInternalError(text.c_str(), context.instance, __FILE__, __LINE__);
+        return false;
+    }
+    Info("The invalid presets file got backed up as '" + newPath + "'.");
+
+    DbError error;
+    if (!db.Open(keyText, {}, error))
+    {
+        Error("The new presets file " + Quoted() + " couldn't be created. The following error occurred: " + error.ToString());
+        return false;
+    }
+    Info("The new presets file " + Quoted() + " got created successfully");
+    outcome.existed = false;
+    return FromForeignKeys();
+}
+
+// From the foreign keys on: the file is open and belongs to the plug-in.
+bool Opening::FromForeignKeys()
+{
+    DbError error;
+    bool enforced = false;
+    bool supported = false;
+    if (!db.GetForeignKeys(enforced, supported, error))
+    {
+        Error("Failed to check if foreign keys are or can be enforced for the presets file " + Quoted()
+              + ". The following error occurred: " + error.ToString());
+        Close("Failed to close the presets file where check if foreign keys are or can be enforced failed. The following error occurred: ");
+        return false;
+    }
+    if (!enforced)
+    {
+        if (!supported)
+        {
+            Error("The foreign keys can't be enforced for the presets file " + Quoted() + " for whatever reasons.");
+            Close("Failed to close the presets file where foreign keys can't be enforced. The following error occurred: ");
+            return false;
+        }
+        if (!db.EnableForeignKeys(error))
+        {
+            Error("Failed to enforce foreign keys for the presets file " + Quoted() + ". The following error occurred: "
+                  + error.ToString());
+            Close("Failed to close the presets file where attempt to enforce foreign keys failed. The following error occurred: ");
+            return false;
+        }
+        if (!db.GetForeignKeys(enforced, supported, error))
+        {
+            Error("Failed to check if foreign keys really are enforced for the presets file " + Quoted()
+                  + " after they were enforced. The following error occurred: " + error.ToString());
+            Close("Failed to close the presets file where check if foreign keys really are enforced failed. The following error occurred: ");
+            return false;
+        }
+        if (!enforced)
+        {
+            Error("The foreign keys are NOT enforced for the presets file " + Quoted()
+                  + " although the just got enforced successfully.");
+            Close("Failed to close the presets file where foreign keys are NOT enforced. The following error occurred: ");
+            return false;
+        }
+    }
+
+    const std::int32_t uid = context.wrappedUid;
+    const std::string uidAsInt = std::to_string(uid);
+    const std::string uidAsAscii = PrintableUIDText(uid);
+    DbError commitError;
+    if (!outcome.existed
+        && !db.CreateInitialDatabase(RawUIDText(uid), uidAsInt, uidAsAscii, context.userName, context.computerName,
+                                     context.regionCode, std::to_string(static_cast<long long>(std::time(nullptr))),
+                                     error, commitError))
+    {
+        Error("Failed to create all initial tables, indices and views for the presets file " + Quoted()
+              + ". The following error occurred: " + FirstFailure(error, commitError).ToString());
+        // A half-built schema must not meet the statements of the current version.
+        Close("Failed to close the presets file whose tables could not be created. The following error occurred: ");
+        return false;
+    }
+
+    std::int32_t applicationId = 0;
+    if (!db.GetApplicationId(applicationId, error))
+    {
+        applicationId = 0;
+        Warning("Failed to retrieve the application ID for the presets file " + Quoted()
+                + ". The following error occurred: " + error.ToString());
+    }
+    if (applicationId != Nelvo::Db::NelvApplicationId() && !db.SetApplicationId(error))
+        Warning("Failed to set the application ID to 'NELV' for the presets file " + Quoted()
+                + ". The following error occurred: " + error.ToString());
+
+    if (outcome.existed)
+    {
+        std::int64_t oldVersion = 0;
+        if (!db.GetUserVersion(oldVersion, error))
+            oldVersion = 0;
+        outcome.oldVersion = oldVersion;
+        if (!db.UpdateToCurrentDbVersion(context.userName, context.computerName, context.regionCode, uidAsInt,
+                                         uidAsAscii, error, commitError))
+        {
+            Error("Failed to update the presets file " + Quoted() + ". The following error occurred: "
+                  + FirstFailure(error, commitError).ToString());
+            // An older or half-upgraded schema must not meet the statements of the current version.
+            Close("Failed to close the presets file that could not be updated. The following error occurred: ");
+            return false;
+        }
+        dbVersion = Nelvo::NelvoDb::currentDbVersion;
+        if (oldVersion >= 1 && oldVersion < Nelvo::NelvoDb::currentDbVersion)
+            Info("The presets file " + Quoted() + " got successfully upgraded from database version "
+                 + std::to_string(oldVersion) + " to " + std::to_string(Nelvo::NelvoDb::currentDbVersion) + ".");
+        return true;
+    }
+    dbVersion = Nelvo::NelvoDb::currentDbVersion;
+    return true;
+}
+
+} // namespace
+
+bool PresetsFileOpener::OpenPresetsFile(const SContext& context, SOutcome& outcome, std::int64_t& dbVersion)
+{
+    Opening opening{context, outcome, dbVersion};
+    return opening.Run();
+}
+
+std::string PresetsFileOpener::KeyText(std::int32_t uid)
+{
+    return std::string(Nelvo::DbKeySetting::KeyIdentifier()) + "@" + PrintableUIDText(uid);
+}
+
+PresetsFileOpener::SContext PresetsFileOpener::MakeContext(Nelvo::NelvoDb& db, std::uint16_t instance,
+                                                           std::int32_t wrappedUid, const juce::String& wrappedName,
+                                                           const CBuildInfo& buildInfo)
+{
+    return SContext{db,
+                    instance,
+                    wrappedUid,
+                    wrappedName,
+                    buildInfo.userName.toStdString(),
+                    buildInfo.computerName.toStdString(),
+                    buildInfo.userRegion.toStdString(),
+                    Nelvo::DbKeySetting::FallbackKeyTexts()};
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CBuildInfo;
+
+namespace Nelvo
+{
+class NelvoDb;
+}
+
+// Opening the presets file of a wrapped plug-in: keying it, checking that it belongs to the
+// plug-in, setting a foreign file aside, refusing a newer schema, enforcing foreign keys, creating
+// or upgrading the schema and marking the file with the application ID. Every outcome is logged
+// under the instance number; nothing is shown. Message thread only.
+class PresetsFileOpener
+{
+public:
+    // What the opening needs to know.
+    struct SContext
+    {
+        Nelvo::NelvoDb& db;
+        std::uint16_t instance = 0;
+        // The wrapped plug-in's unique ID and descriptive name.
+        std::int32_t wrappedUid = 0;
+        juce::String wrappedName;
+        // The current user (the creation and the upgrade record it).
+        std::string userName;
+        std::string computerName;
+        std::string regionCode;
+        // Key texts tried when the key text does not fit (the key setting's by default).
+        std::vector<std::string> fallbackKeyTexts;
+    };
+
+    // What the opening found.
+    struct SOutcome
+    {
+        bool alreadyOpen = false;
+        bool existed = false;
+        // The schema version of an existing file before its upgrade (0 when unknown or new).
+        std::int64_t oldVersion = 0;
+    };
+
+    // True when the file is open at the current schema version afterwards; dbVersion then holds
+    // that version. On failure the file is closed; dbVersion holds the version of a file that
+    // was too new (else whatever was read). A file is set aside under a free backup name only
+    // when it is really not the plug-in's: its key does not fit (SQLITE_NOTADB), or it was read
+    // and names no or another plug-in. Any other failure (a busy, locked, unreadable or
+    // read-only file) leaves the file as it is.
+    static bool OpenPresetsFile(const SContext& context, SOutcome& outcome, std::int64_t& dbVersion);
+
+    // The text the database key is derived from: the key identifier, an at sign and the printable
+    // form of the unique ID. Never logged or shown.
+    static std::string KeyText(std::int32_t uid);
+
+    // A context with the user, computer and region names of the build information and the key
+    // setting's fallback key texts.
+    static SContext MakeContext(Nelvo::NelvoDb& db, std::uint16_t instance, std::int32_t wrappedUid,
+                                const juce::String& wrappedName, const CBuildInfo& buildInfo);
+};

@@ -1,0 +1,99 @@
+// Revealing and opening folders: the path reaches "xdg-open" as one argument, untouched by any
+// shell. A stand-in "xdg-open" first on PATH writes down what it was given.
+
+#include "DesktopOpener.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+
+class DesktopOpenerTest : public ::testing::Test
+{
+protected:
+    TempFolder folder;
+    const std::filesystem::path bin = folder.path() / "bin";
+    const std::filesystem::path record = folder.path() / "record.txt";
+    const std::filesystem::path work = folder.path() / "work";
+    std::string oldPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    std::filesystem::path oldWorkingFolder = std::filesystem::current_path();
+
+    void SetUp() override
+    {
+        std::filesystem::create_directories(bin);
+        std::filesystem::create_directories(work);
+        const auto script = bin / "xdg-open";
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" << record.string() << ".part'\nmv '"
+                              << record.string() << ".part' '" << record.string() << "'\n";
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
+        // A command smuggled into a path would run here.
+        std::filesystem::current_path(work);
+    }
+
+    void TearDown() override
+    {
+        std::filesystem::current_path(oldWorkingFolder);
+        setenv("PATH", oldPath.c_str(), 1);
+    }
+
+    // What the stand-in was given: its argument count and first argument; empty when it did not run.
+    std::string Recorded()
+    {
+        for (int i = 0; i < 500 && !std::filesystem::exists(record); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream in(record);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::filesystem::remove(record);
+        return text.str();
+    }
+};
+
+TEST_F(DesktopOpenerTest, PathsReachTheOpenerAsOneArgument)
+{
+    struct Case
+    {
+        const char* what;
+        std::string folderName;
+        bool reveal; // reveal a file inside, else open the folder itself
+    };
+    const Case cases[] = {
+        {"command substitution", "$(touch x)", false},
+        {"command substitution, revealed", "$(touch x)", true},
+        {"quotes, pipe, semicolon and back quotes", "a'b\"c|d;e`touch y`", false},
+        {"spaces and a leading dash", "-n  two words", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto target = folder.path() / c.folderName;
+        std::filesystem::create_directories(target);
+        const auto file = target / "Presets.NelvotrixPresets";
+        std::ofstream(file) << "x";
+        ASSERT_TRUE(c.reveal ? DesktopOpener::Reveal(juce::File(file.string()))
+                             : DesktopOpener::OpenFolder(juce::File(target.string())));
+        EXPECT_EQ(Recorded(), "1\n" + target.string() + "\n");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(work)) << "a command in a path was run";
+}
+
+TEST_F(DesktopOpenerTest, MissingFolderStartsNothing)
+{
+    EXPECT_FALSE(DesktopOpener::OpenFolder(juce::File((folder.path() / "missing").string())));
+    EXPECT_FALSE(DesktopOpener::Reveal(juce::File((folder.path() / "missing" / "file").string())));
+    EXPECT_FALSE(DesktopOpener::OpenFolder(juce::File()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(std::filesystem::exists(record));
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+// The log entry of a finished import or load job, as a table.
+
+#include "ImportJobReport.h"
+#include "SLogEntry.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using Job = ImportJobReport::SJob;
+
+Job Make(bool load, int items, int processed, juce::StringArray banksOk, juce::StringArray banksFailed,
+         juce::StringArray presetsOk, juce::StringArray presetsFailed, int presets, bool canceled = false,
+         int invalid = 0)
+{
+    return Job{load, canceled, items, processed, banksOk, banksFailed, presetsOk, presetsFailed, invalid, presets};
+}
+
+TEST(ImportJobReport, EntryOfAFinishedJob)
+{
+    struct Case
+    {
+        const char* what;
+        Job job;
+        std::uint8_t level;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"one bank file imported", Make(false, 1, 1, {"/b/Pads.fxb"}, {}, {}, {}, 128), SLogEntry::Info,
+         "Import finished - The bank file '/b/Pads.fxb' got imported successfully. 128 presets were imported."},
+        {"one bank file failed", Make(false, 1, 1, {}, {"/b/Bad.fxb"}, {}, {}, 0), SLogEntry::Warning,
+         "Import finished - The bank file '/b/Bad.fxb' could not be imported. No presets were imported."},
+        {"the internal bank, named with a leading tilde", Make(false, 1, 1, {"~Factory"}, {}, {}, {}, 4), SLogEntry::Info,
+         "Import finished - The internal bank got imported successfully as '~Factory'. 4 presets were imported."},
+        {"three bank files, one failed", Make(false, 3, 3, {"/a.fxb", "/b.fxb"}, {"/c.fxb"}, {}, {}, 16),
+         SLogEntry::Warning,
+         "Import finished - 2 of 3 bank files got imported successfully (1 could not be imported). 16 presets were imported."},
+        {"two bank files", Make(false, 2, 2, {"/a.fxb", "/b.fxb"}, {}, {}, {}, 8), SLogEntry::Info,
+         "Import finished - All 2 bank files got imported successfully. 8 presets were imported."},
+        {"one preset file", Make(false, 1, 1, {}, {}, {"/p/Lead.fxp"}, {}, 1), SLogEntry::Info,
+         "Import finished - The preset file '/p/Lead.fxp' got imported successfully."},
+        {"the internal preset", Make(false, 1, 1, {}, {}, {"Init"}, {}, 1), SLogEntry::Info,
+         "Import finished - The internal preset got imported successfully as 'Init'."},
+        {"the internal preset failed", Make(false, 1, 1, {}, {}, {}, {"Init"}, 0), SLogEntry::Warning,
+         "Import finished - The internal preset 'Init' could not be imported."},
+        {"one preset file failed", Make(false, 1, 1, {}, {}, {}, {"/p/x|$(y).fxp"}, 0), SLogEntry::Warning,
+         "Import finished - The preset file '/p/x|$(y).fxp' could not be imported."},
+        {"three preset files, one failed", Make(false, 3, 3, {}, {}, {"/a.fxp", "/b.fxp"}, {"/c.fxp"}, 2),
+         SLogEntry::Warning,
+         "Import finished - 2 of 3 preset files got imported successfully (1 could not be imported)."},
+        {"invalid files make it a warning", Make(false, 2, 2, {}, {}, {"/a.fxp", "/b.fxp"}, {}, 2, false, 1),
+         SLogEntry::Warning, "Import finished - All 2 preset files got imported successfully."},
+        {"banks and presets together", Make(false, 2, 2, {"/a.fxb"}, {}, {"/b.fxp"}, {}, 5), SLogEntry::Info,
+         "Import finished - "},
+        {"load of one preset", Make(true, 1, 1, {}, {}, {"/p/Lead.fxp"}, {}, 1), SLogEntry::Info,
+         "The preset file '/p/Lead.fxp' got loaded successfully."},
+        {"load of one bank", Make(true, 1, 1, {"/b/Pads.fxb"}, {}, {}, {}, 8), SLogEntry::Info,
+         "The bank file '/b/Pads.fxb' got loaded successfully. 8 presets were loaded."},
+        {"canceled before the first item", Make(false, 3, 0, {}, {}, {}, {}, 0, true), SLogEntry::Info,
+         "Import got canceled on user request."},
+        {"load canceled before the first item", Make(true, 1, 0, {}, {}, {}, {}, 0, true), SLogEntry::Info,
+         "Loading got canceled on user request."},
+        {"canceled after some items", Make(false, 3, 2, {}, {}, {"/a.fxp", "/b.fxp"}, {}, 2, true), SLogEntry::Warning,
+         "Import got canceled on user request!"},
+        {"canceled at the last item", Make(false, 2, 2, {}, {}, {"/a.fxp", "/b.fxp"}, {}, 2, true), SLogEntry::Warning,
+         "Import got canceled on user request! - All 2 preset files got imported successfully."},
+        {"not every item processed", Make(false, 3, 2, {}, {}, {"/a.fxp", "/b.fxp"}, {}, 2), SLogEntry::Info,
+         "Import finished - "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        juce::String text;
+        EXPECT_EQ(ImportJobReport::Compose(c.job, text), c.level);
+        EXPECT_EQ(text.toStdString(), c.text);
+    }
+}
+
+} // namespace
