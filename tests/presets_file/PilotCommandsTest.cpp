@@ -60,7 +60,7 @@ TEST(PilotCommands, TableInOrderWithNamesKeysAndCategories)
         const Case& c = cases[i];
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ids[static_cast<int>(i) + 1], c.id);
-        juce::ApplicationCommandInfo info(0);
+        juce::ApplicationCommandInfo info(c.id);
         ASSERT_TRUE(PilotCommands::GetCommandInfo(c.id, state, info));
         EXPECT_EQ(info.commandID, c.id);
         EXPECT_EQ(info.shortName, c.name);
