@@ -5,6 +5,7 @@
 #include "CDbTagContainer.h"
 #include "CDbTagGroupContainer.h"
 #include "CPresetFilter.h"
+#include "DbTransaction.h"
 #include "LogFunctions.h"
 #include "NelvoDb.h"
 #include "PresetDataBlob.h"
@@ -61,27 +62,25 @@ void FilterTagsTo(Nelvo::CDbTagContainer& tags, const Nelvo::CDbTagGroup& group)
 
 void InsertBuiltInGroups(PresetsFileFiller::SContext& c)
 {
-    Nelvo::NelvoDb& db = c.db;
+    Nelvo::DbTransaction transaction(c.db);
     DbError error;
-    db.BeginTransaction(error);
+    // A failed BEGIN is not reported: the inserts then stand on their own.
+    transaction.Begin(error);
     if (!PresetsFileFiller::InsertBuiltInTagGroup(c.tagGroups, Nelvo::BuiltInTagGroups, error, c.instance))
-    {
-        db.RollbackTransaction(error);
         return;
-    }
-    if (db.CommitTransaction(error))
+    if (transaction.Commit(error))
     {
         Verbose("All built-in tag groups have been inserted into the database.", c.instance);
         return;
     }
-    DbError rollbackError;
-    db.RollbackTransaction(rollbackError);
+    transaction.Rollback();
     Error("Failed to commit the transaction of inserting the built in tag groups: The following database error occurred: "
               + error.ToString(),
           c.instance);
 }
 
-// The built-in tags of a file without Category tags, or the genre tags of an upgraded file.
+// The built-in tags of a file without Category tags, or the genre tags of an upgraded file. Any
+// failure rolls back what this inserted.
 void InsertBuiltInTags(PresetsFileFiller::SContext& c, const Nelvo::CDbTagGroup& category, bool noCategoryTags,
                        bool upgraded)
 {
@@ -91,28 +90,25 @@ void InsertBuiltInTags(PresetsFileFiller::SContext& c, const Nelvo::CDbTagGroup&
     if (upgraded && !noCategoryTags)
         migrate = db.SetDeferForeignKeys(true, error);
 
-    if (!db.BeginTransaction(error))
+    Nelvo::DbTransaction transaction(db);
+    if (!transaction.Begin(error))
     {
         Error("Failed to begin the transaction of inserting the built in tags: The following database error occurred: "
                   + error.ToString(),
               c.instance);
         return;
     }
-    const auto rollBack = [&db] {
-        DbError ignored;
-        db.RollbackTransaction(ignored);
-    };
     if (noCategoryTags
         && (!PresetsFileFiller::InsertBuiltInTag(c.tags, Nelvo::BuiltInCategoryTags, error, c.instance)
             || !PresetsFileFiller::InsertBuiltInTag(c.tags, Nelvo::BuiltInExpressionTags, error, c.instance)))
-        return rollBack();
+        return;
     if (migrate)
     {
         if (!db.DeleteRow("Tags", "TagGroupID", -3, error, "ID<300"))
         {
             Error("Failed to delete all old built in genre tags. The following database error occurred:" + error.ToString(),
                   c.instance);
-            return rollBack();
+            return;
         }
         if (!db.UpdateTextColumn("TagGroups", "Name", std::string_view("Category"), {-1}, error, SlotNone, "ID")
             || !db.UpdateTextColumn("TagGroups", "Name", std::string_view("Genre"), {-3}, error, SlotNone, "ID"))
@@ -120,14 +116,14 @@ void InsertBuiltInTags(PresetsFileFiller::SContext& c, const Nelvo::CDbTagGroup&
             Error("Failed to rename tag groups 'Type' and 'Style' to 'Category' and 'Genre'. The following database error occurred:"
                       + error.ToString(),
                   c.instance);
-            return rollBack();
+            return;
         }
     }
     if (!PresetsFileFiller::InsertBuiltInTag(c.tags, Nelvo::BuiltInGenreTags, error, c.instance))
-        return rollBack();
-    if (!db.CommitTransaction(error))
+        return;
+    if (!transaction.Commit(error))
     {
-        rollBack();
+        transaction.Rollback();
         Error("Failed to commit the transaction of inserting the built in tags: The following database error occurred: "
                   + error.ToString(),
               c.instance);
