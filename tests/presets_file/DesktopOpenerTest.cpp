@@ -1,7 +1,9 @@
 // Revealing and opening folders: the path reaches "xdg-open" as one argument, untouched by any
 // shell. A stand-in "xdg-open" first on PATH writes down what it was given.
 
+#include "CSettings.h"
 #include "DesktopOpener.h"
+#include "PilotRevealCommands.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +96,46 @@ TEST_F(DesktopOpenerTest, MissingFolderStartsNothing)
     EXPECT_FALSE(DesktopOpener::OpenFolder(juce::File()));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(std::filesystem::exists(record));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(PilotRevealCommands, FolderOfEachCommand)
+{
+    TempFolder folder;
+    const juce::File root(juce::String(folder.path().string()));
+    const auto data = root.getChildFile("data");
+    const auto plugins = root.getChildFile("plugins");
+    const auto banks = plugins.getChildFile("my banks");
+    banks.createDirectory();
+    const PilotRevealCommands::SFiles files{data.getChildFile("Wrap.NelvotrixPresets"), data.getChildFile("Wrap-GUI.xml"),
+                                            plugins.getChildFile("Synth.so"),       data.getChildFile("Wrap.vld"),
+                                            juce::File(),                           root.getChildFile("logs/Wrap.log")};
+    CSettings settings;
+    settings.defaultFolder = plugins;
+    ASSERT_TRUE(settings.OpenLocalSettings(data.getChildFile("Wrap.vld"), "Synth"));
+    settings.localSettings->setValue(settings.localKeys[CSettings::LRUBD].toString(), "my banks");
+
+    struct Case
+    {
+        int id;
+        juce::File folder;
+    };
+    const Case cases[] = {
+        {301, data},    {302, data},    {303, plugins}, {304, banks},
+        {305, banks},   {306, data},    {307, juce::File()}, {308, root.getChildFile("logs")},
+        {1, juce::File()}, {999, juce::File()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PilotRevealCommands::FolderFor(c.id, files, &settings).getFullPathName(), c.folder.getFullPathName())
+            << c.id;
+    // Without settings the folder commands have nothing to open; the global settings file has no
+    // place, so its command opens nothing.
+    EXPECT_EQ(PilotRevealCommands::FolderFor(304, files, nullptr), juce::File());
+    EXPECT_FALSE(PilotRevealCommands::Perform(307, files, &settings));
 }
 
 } // namespace
