@@ -105,11 +105,16 @@ PresetListQuery::PresetListQuery(const std::set<long long>& tagIds, bool tagsAnd
         // The banks' own order: every position of the chosen banks, then the presets in no bank.
         if (ownersAnded)
         {
-            sql = "SELECT P.ID AS ID,P.Name AS Name,P.Rating AS Rating,K.BankID AS BankID,K.Position AS "
-                  "Position FROM "
-                  + firstChosenBankPosition() + " K INNER JOIN Presets P INDEXED BY PresetsIdList ON P.ID=K.PresetID WHERE P.ID IN(SELECT "
-                  "PresetID FROM BankPresets WHERE BankID" + IdList(ownerIds)
-                  + " GROUP BY PresetID HAVING Count(DISTINCT BankID)=" + std::to_string(owners.size()) + ")";
+            // A preset in every chosen bank has the first chosen bank among them: it is listed
+            // once, at its first position there.
+            parameters.push_back(DbParameter::FromInt64(*ownerIds.begin()));
+            const std::string firstBank = "?" + std::to_string(parameters.size());
+            sql = "SELECT P.ID AS ID,P.Name AS Name,P.Rating AS Rating,BP.BankID AS BankID,MIN(BP.Position) AS "
+                  "Position FROM BankPresets BP INNER JOIN Presets P INDEXED BY PresetsIdList ON P.ID=BP.PresetID "
+                  "WHERE BP.BankID="
+                  + firstBank + " AND BP.PresetID IN(SELECT PresetID FROM BankPresets WHERE BankID" + IdList(ownerIds)
+                  + " GROUP BY PresetID HAVING Count(DISTINCT BankID)=" + std::to_string(owners.size())
+                  + ") GROUP BY BP.PresetID";
         }
         else
         {
