@@ -81,10 +81,12 @@ public:
     }
     void AppendErrorText(const juce::String& text) { errorText += text; }
 
+    // Renames a file, never over an existing one; false when the target exists or on failure.
+    static bool RenameNoReplace(const juce::File& from, const juce::File& to);
+
 private:
     static bool CreateFolder(const juce::File& folder, bool& createdNow);
     static bool CreateFile(const juce::File& file);
-    static bool RenameNoReplace(const juce::File& from, const juce::File& to);
     static juce::File ChildOf(const juce::File& folder, const juce::String& name);
 
     bool CheckFiles(const juce::File& folder) const;

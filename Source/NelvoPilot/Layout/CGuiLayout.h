@@ -1,0 +1,50 @@
+#pragma once
+
+#include "CControlStyle.h"
+#include "ControlType.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <map>
+
+// The control bar's layout: one style per control type, the wrapped editor's size it was made
+// for, and the layout XML file ("<stem>-GUI.xml") it is read from and written to. Without a
+// readable file, FitControlsToWidth makes a layout for the editor's width.
+class CGuiLayout
+{
+public:
+    static constexpr const char* version = "1.1.4";
+
+    CGuiLayout(const juce::String& id, const juce::String& filePath);
+    // Writes nothing.
+    ~CGuiLayout();
+
+    void CreateDefaultStyles();
+    static int GetDefaultEditorWidth();
+    void FitControlsToWidth(bool extraShrink, bool bottomBorder);
+
+    // Reads the file into the editor size and the styles. A file that is no XML is moved aside
+    // (".xml" -> ".xmi", never over an existing file) and its parse error handed out.
+    bool ReadFile(bool& versionDiffers, juce::String& parseError);
+    // Writes the file when write is true and writing is enabled; true when it was written.
+    bool WriteFile(bool write);
+
+    juce::String id;
+    juce::String filePath;
+    std::map<ControlType, CControlStyle> styles;
+    int editorWidth = 0;
+    int editorHeight = 0;
+    bool writeEnabled = true;
+};
+
+// The pieces of the file format (used by CGuiLayout; open for tests).
+bool ReadControlElement(CControlStyle& target, const juce::XmlElement& controls, const juce::String& name,
+                        const CControlStyle& base);
+void WriteControlElement(const CControlStyle& style, juce::XmlElement& controls, const juce::String& name,
+                         const CControlStyle* base);
+int ParseJustification(const juce::XmlElement* text, const CControlStyle& base);
+juce::String ParseTypefaceName(const juce::XmlElement* font, const CControlStyle& base);
+int ParseFontStyle(const juce::XmlElement* font, const CControlStyle& base);
+// A C atoi (leading blanks, optional sign, decimal digits; no number gives 0) that saturates
+// instead of overflowing, limited to the range given.
+int SaturatingAtoi(const juce::String& text, int lowest, int highest);
