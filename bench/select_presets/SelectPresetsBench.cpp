@@ -372,6 +372,10 @@ bool measure(const std::filesystem::path& folder, int presetCount, int runs, boo
         std::printf("%-18s %7zu %10.2f %9.2f %9.2f %6.2f  %s\n", c.name, presets.size(), beforeMs, oursMs, handMs, ratio,
                     goal);
     }
+    int cacheUsed = 0, highWater = 0;
+    sqlite3_db_status(db.Handle, SQLITE_DBSTATUS_CACHE_USED, &cacheUsed, &highWater, 0);
+    std::printf("page cache of the connection after these cases: %.1f MiB (at most %d MiB)\n",
+                static_cast<double>(cacheUsed) / (1024.0 * 1024.0), Nelvo::Db::pageCacheKiB / 1024);
     return allMet;
 }
 } // namespace
