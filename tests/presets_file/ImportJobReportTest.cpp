@@ -1,5 +1,6 @@
 // The log entry of a finished import or load job, as a table.
 
+#include "FileChooserRequest.h"
 #include "ImportJobReport.h"
 #include "SLogEntry.h"
 
@@ -75,6 +76,40 @@ TEST(ImportJobReport, EntryOfAFinishedJob)
         EXPECT_EQ(ImportJobReport::Compose(c.job, text), c.level);
         EXPECT_EQ(text.toStdString(), c.text);
     }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(FileChooserRequest, TitlesPatternsAndStartDelay)
+{
+    struct Case
+    {
+        FileChooserRequest request;
+        const char* title;
+        const char* pattern;
+    };
+    const Case cases[] = {
+        {{true, true, true, false}, "Select one or more Synth banks to import.", "*.fxb"},
+        {{true, true, false, true}, "Select a Synth bank to load.", "*.fxb"},
+        {{true, false, true, false}, "Select one or more Synth presets to import.", "*.fxp"},
+        {{true, false, false, true}, "Select a Synth preset to load.", "*.fxp"},
+        {{false, true, false, false}, "Choose a directory and name for the Synth bank to save as.", "*.fxb"},
+        {{false, false, false, false}, "Choose a directory and name for the Synth preset to save as.", "*.fxp"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.request.Title("Synth"), c.title);
+        EXPECT_EQ(c.request.Pattern(), c.pattern);
+    }
+
+    EXPECT_EQ(FileChooserRequest::StartDelay({"%IP&"}, true, "Init"), 0);
+    EXPECT_EQ(FileChooserRequest::StartDelay({"%IP&"}, true, ""), -1);
+    EXPECT_EQ(FileChooserRequest::StartDelay({"%IP&"}, false, "Init"), -1);
+    EXPECT_EQ(FileChooserRequest::StartDelay({"/a|b.fxp"}, true, "Init"), -1);
+    EXPECT_EQ(FileChooserRequest::StartDelay({"%IP&", "%IP&"}, true, "Init"), -1);
 }
 
 } // namespace
