@@ -2,6 +2,8 @@
 // entry to the table at the end.
 #include "NelvoShot.h"
 
+#include "ChooserShots.h"
+
 #include "CImageButtonEx.h"
 #include "CImageLabelEx.h"
 #include "CLogComponent.h"
@@ -287,6 +289,10 @@ const std::vector<Piece>& Pieces()
         { "look-and-feel", "rating labels, scroll bars, text editor and button in a window with the gold title bar",
           LookAndFeel },
         { "log-view", "the log view with a dozen records of every level", LogView },
+        { "choosers-vertical", "the picker's six lists filled from a small presets file, each laid out vertically",
+          ChoosersVertical },
+        { "choosers-horizontal", "the picker's six lists filled from a small presets file, each laid out horizontally",
+          ChoosersHorizontal },
     };
     return pieces;
 }
