@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <tuple>
@@ -69,7 +70,8 @@ std::string NoCase(const std::string& text)
 // The reference text leaves the order open where a preset that stands once in the list is
 // ordered by a column it has several values of (several chosen authors; positions of chosen
 // banks once other filters collapse the rows; anded banks, grouped): there the rows are compared
-// as sets. Everywhere else rows with equal sort keys may come in any order.
+// as sets, and their order against every key a preset may have. Everywhere else rows with equal
+// sort keys may come in any order.
 bool OrderOpen(const Filter& f)
 {
     const bool byBanks = !f.banks.empty();
@@ -81,6 +83,56 @@ bool OrderOpen(const Filter& f)
     if (!byBanks)
         return ids.size() >= 2 && (ownersOnly || withNoOwner);
     return (withNoOwner && !ids.empty() && !ownersOnly) || (ownersOnly && f.ownersAnded && owners.size() >= 2);
+}
+
+// A sort key of the reference text: no owner (last), owner, position, name without case.
+using SortKey = std::tuple<int, long long, long long, std::string>;
+
+// Every sort key that the reference text may give a preset where its order is open: one for each
+// place the preset has among the chosen owners, or the "no owner" key for a preset without any.
+// The anded banks of the owners-only case are ordered by bank and position alone.
+std::vector<SortKey> OpenKeys(Nelvo::NelvoDb& db, const Filter& f, const Row& row)
+{
+    const bool byBanks = !f.banks.empty();
+    const Ids& owners = byBanks ? f.banks : f.authors;
+    const bool ownersOnly = f.tags.empty() && f.ratings.empty() && f.excluded.empty() && f.pattern.empty();
+    const std::string name = byBanks && ownersOnly && f.ownersAnded ? std::string() : NoCase(row.name);
+    const std::string sql = byBanks ? "SELECT BankID,Position FROM BankPresets WHERE PresetID=?1"
+                                    : "SELECT AuthorID,0 FROM PresetAuthors WHERE PresetID=?1";
+    sqlite3_stmt* statement = nullptr;
+    std::vector<SortKey> keys;
+    if (sqlite3_prepare_v2(db.Handle, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+        return keys;
+    sqlite3_bind_int64(statement, 1, row.id);
+    bool linked = false;
+    while (sqlite3_step(statement) == SQLITE_ROW)
+    {
+        linked = true;
+        const long long owner = sqlite3_column_int64(statement, 0);
+        if (owner != 0 && owners.count(owner) > 0)
+            keys.emplace_back(0, owner, sqlite3_column_int64(statement, 1), name);
+    }
+    sqlite3_finalize(statement);
+    if (!linked && owners.count(0) > 0)
+        keys.emplace_back(1, 0, 0, name);
+    return keys;
+}
+
+// Where the reference leaves a preset's place open, ours must still be in the order the
+// reference defines: each row sorted by one of the keys it may have, never before a row that
+// must come first (the presets of no owner last, the owners in order).
+void ExpectInAnOrderTheReferenceAllows(Nelvo::NelvoDb& db, const Filter& f, const std::vector<Row>& ours)
+{
+    std::optional<SortKey> bound;
+    for (std::size_t i = 0; i < ours.size(); ++i)
+    {
+        std::optional<SortKey> smallest;
+        for (const SortKey& key : OpenKeys(db, f, ours[i]))
+            if ((!bound || !(key < *bound)) && (!smallest || key < *smallest))
+                smallest = key;
+        ASSERT_TRUE(smallest.has_value()) << "row " << i << " (preset " << ours[i].id << ") is out of order";
+        bound = smallest;
+    }
 }
 
 void ExpectSameAsReference(Nelvo::NelvoDb& db, const Filter& f)
@@ -131,6 +183,7 @@ void ExpectSameAsReference(Nelvo::NelvoDb& db, const Filter& f)
         std::vector<Row> theirs;
         for (const auto& [row, key] : expected)
             theirs.push_back(row);
+        ExpectInAnOrderTheReferenceAllows(db, f, ours);
         std::sort(theirs.begin(), theirs.end());
         std::sort(ours.begin(), ours.end());
         EXPECT_EQ(ours, theirs);
