@@ -1,7 +1,6 @@
 #include "ILogger.h"
 
-#include <algorithm>
-#include <vector>
+#include "ListenerList.h"
 
 namespace Nelvo
 {
@@ -23,30 +22,9 @@ void ILogger::RemoveListener(ILoggerListener* listener)
 
 void ILogger::NotifyListeners(const SLogEntry& entry)
 {
+    // The lock is re-entrant, so a listener may add or remove listeners from inside its call; the
+    // walk follows the one rule for listener lists.
     const juce::ScopedLock lock(listenersLock);
-    if (listeners.isEmpty())
-        return;
-
-    // The array may change under each call (same thread only, thanks to the lock), so every step
-    // looks again for the last listener not yet called instead of trusting an index.
-    std::vector<ILoggerListener*> called;
-    called.reserve(static_cast<size_t>(listeners.size()));
-    for (;;)
-    {
-        ILoggerListener* next = nullptr;
-        for (int i = listeners.size(); --i >= 0;)
-        {
-            auto* candidate = listeners.getUnchecked(i);
-            if (std::find(called.begin(), called.end(), candidate) == called.end())
-            {
-                next = candidate;
-                break;
-            }
-        }
-        if (next == nullptr)
-            return;
-        called.push_back(next);
-        next->logEntryAdded(entry);
-    }
+    CallListenersLastToFirst(listeners, [&entry](ILoggerListener& listener) { listener.logEntryAdded(entry); });
 }
 } // namespace Nelvo

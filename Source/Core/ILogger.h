@@ -36,8 +36,9 @@ public:
     void AddListener(ILoggerListener* listener);
     void RemoveListener(ILoggerListener* listener);
 
-    // Calls logEntryAdded of every listener, from the last added to the first. A listener removed
-    // during the walk is not called; none is called twice.
+    // Calls logEntryAdded of every listener, from the last added to the first
+    // (CallListenersLastToFirst: a listener removed during the walk is not called, none is called
+    // twice, one added during the walk is told from the next entry on).
     void NotifyListeners(const SLogEntry& entry);
 
 private:

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 // Counters of the plug-in instances of this library file (each copy of the library has its own).
-// Used by one thread at a time: instances are created and destroyed one after another.
+// Plain values: the plug-in changes them only under its instance lifecycle lock.
 
 // The number of the newest instance created so far; never lowered.
 extern std::uint16_t gInstanceCounter;

@@ -209,6 +209,25 @@ TEST_P(ListenerWalk, CallsFromLastToFirstAndSkipsRemovedListeners)
 INSTANTIATE_TEST_SUITE_P(Cases, ListenerWalk, ::testing::ValuesIn(listenerCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The logger follows the one rule for listener lists: a listener added while the others are
+// told hears from the next entry on.
+TEST(ListenerWalkAdded, AListenerAddedDuringTheWalkIsToldFromTheNextEntry)
+{
+    std::vector<std::string> calls;
+    Listener a("A", calls), b("B", calls), d("D", calls);
+    Nelvo::CLogData log(552, SLogEntry::Verbose);
+    log.AddListener(&a);
+    log.AddListener(&b);
+    b.during = [&log, &d] { log.AddListener(&d); };
+    CLoggerRegistry::Register(log);
+
+    LogInfo("1", 552);
+    EXPECT_EQ(calls, (std::vector<std::string>{"B:1", "A:1"}));
+    calls.clear();
+    LogInfo("2", 552);
+    EXPECT_EQ(calls, (std::vector<std::string>{"D:2", "B:2", "A:2"}));
+}
+
 TEST(ListenerWalkFileLogger, FileLoggerListenersAreToldToo)
 {
     RegisteredFileLogger file;

@@ -74,4 +74,33 @@ bool HostWindow::pixelAt (int x, int y, unsigned int& rgb)
     return true;
 }
 
+bool HostWindow::childWindow (int& width, int& height, bool& mapped)
+{
+    if (display == nullptr)
+        return false;
+
+    auto* d = static_cast<Display*> (display);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree (d, window, &root, &parent, &children, &count) == 0)
+        return false;
+
+    bool found = false;
+    if (count > 0)
+    {
+        XWindowAttributes attributes {};
+        if (XGetWindowAttributes (d, children[0], &attributes) != 0)
+        {
+            width = attributes.width;
+            height = attributes.height;
+            mapped = attributes.map_state != IsUnmapped;
+            found = true;
+        }
+    }
+    if (children != nullptr)
+        XFree (children);
+    return found;
+}
+
 }  // namespace nelvo::test

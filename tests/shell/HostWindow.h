@@ -23,6 +23,9 @@ public:
     void sync();
     // The colour (0xRRGGBB) the screen shows at x, y (no compositor under Xvfb: what a person sees).
     bool pixelAt (int x, int y, unsigned int& rgb);
+    // What the X server knows now (one round trip, no event handling): the size of the first
+    // child window of the host window and whether it is mapped. False when there is no child.
+    bool childWindow (int& width, int& height, bool& mapped);
 
 private:
     void* display = nullptr;

@@ -90,3 +90,42 @@ TEST (ShellEditor, WithNothingWrappedTheEditorStillOpens)
     idleFor (host, window, 300);
     EXPECT_EQ (host.dispatch (effEditClose), 0);
 }
+
+// The host moves and sizes its window right after effEditOpen and after audioMasterSizeWindow:
+// by then the X server must already know the editor's window, without any effEditIdle.
+TEST (ShellEditor, TheServerKnowsTheEditorWindowRightAfterOpeningAndResizing)
+{
+    if (! HostWindow (1, 1).valid())
+        GTEST_SKIP() << "no X display";
+
+    WrapperSandbox sandbox;
+    RawHost host;
+    std::string error;
+    ASSERT_TRUE (host.load (sandbox.wrap (fp::fixture_effect_params, "Plug"), &error)) << error;
+
+    const auto& config = fp::config::fixture_effect_params::kConfig;
+    HostWindow window (config.editorWidth * 2, config.editorHeight * 2);
+    ASSERT_TRUE (window.valid());
+    ASSERT_EQ (host.dispatch (effEditOpen, 0, 0, window.handle()), 1);
+
+    int width = 0, height = 0;
+    bool mapped = false;
+    ASSERT_TRUE (window.childWindow (width, height, mapped));
+    EXPECT_EQ (width, config.editorWidth);
+    EXPECT_EQ (height, config.editorHeight);
+
+    // A content scale of 1.5 makes the editor larger: the host is asked to size its window, and
+    // the editor's own window has the new size on the server at once.
+    host.clearRecords();
+    EXPECT_EQ (host.dispatch (effVendorSpecific, (int32_t) 0x50726553 /* 'PreS' */, 0x41654373 /* 'AeCs' */, nullptr, 1.5f), 1);
+    const auto sizes = host.calls (audioMasterSizeWindow);
+    ASSERT_FALSE (sizes.empty());
+    EXPECT_EQ (sizes.back().index, config.editorWidth * 3 / 2);
+    EXPECT_EQ (sizes.back().value, config.editorHeight * 3 / 2);
+    ASSERT_TRUE (window.childWindow (width, height, mapped));
+    EXPECT_EQ (width, config.editorWidth * 3 / 2);
+    EXPECT_EQ (height, config.editorHeight * 3 / 2);
+
+    idleFor (host, window, 200);
+    EXPECT_EQ (host.dispatch (effEditClose), 0);
+}

@@ -106,3 +106,21 @@ TEST (ShellInstances, CreatedAndDeletedFromSeveralThreads)
     EXPECT_EQ (good.load(), 12);
     EXPECT_EQ (keeper.getString (effGetEffectName, 0, 32), "Nelvo FixtureVo");
 }
+
+// A wrapped plug-in whose own thread reports latency changes until it is closed: closing the
+// wrapper while those reports arrive must not touch the half-deleted shell.
+TEST (ShellInstances, ClosingWhileTheWrappedPluginReportsFromItsOwnThread)
+{
+    WrapperSandbox sandbox;
+    const auto wrapper = sandbox.wrap (NELVO_SHELL_FIXTURE_IO_THREAD, "Busy");
+
+    for (int round = 0; round < 40; ++round)
+    {
+        RawHost host;
+        std::string error;
+        ASSERT_TRUE (host.load (wrapper, &error)) << error;
+        host.start();
+        EXPECT_EQ (host.processReplacing ({}, 64).size(), 2u);
+        host.unload();
+    }
+}

@@ -1,7 +1,6 @@
 #include "JuceVSTWrapper.h"
 
 #include "HostEventLoop.h"
-#include "InstanceLifecycle.h"
 #include "JuceVSTWrapperEditorComp.h"
 #include "NelvoProcessor.h"
 #include "PluginMessageThread.h"
@@ -106,9 +105,14 @@ JuceVSTWrapper::~JuceVSTWrapper()
 
         hasShutdown = true;
 
+        // The wrapped plug-in may still report changes from its own threads while the processor
+        // is deleted: stop listening before the pointer goes.
+        processor->removeListener (this);
+
         if (auto* bypass = processor->getBypassParameter())
             bypass->removeListener (this);
 
+        hostChangeUpdater.cancel();
         processor = nullptr;
         deleteTempChannels();
     }
@@ -126,7 +130,7 @@ juce::pointer_sized_int JuceVSTWrapper::dispatcherCB (Vst2::AEffect* effect, int
 
     if (opCode == Vst2::effClose)
     {
-        const std::lock_guard<std::mutex> lifecycle (InstanceLifecycle::getLock());
+        // No lock here: deleting waits for the message thread (see InstanceLifecycle.h).
         wrapper->dispatcher (opCode, args);
         delete wrapper;
         return 1;
@@ -419,6 +423,11 @@ void JuceVSTWrapper::resume()
     midiEvents.ensureSize (2048);
     midiEvents.clear();
 
+    // The outgoing list is freed in suspend: size it here, so that the first block that sends MIDI
+    // does not allocate on the audio thread.
+    if (processor->producesMidi() || processor->isMidiEffect())
+        outgoingEvents.ensureSize (512);
+
     vstEffect.initialDelay = processor->getLatencySamples();
 
     // Hosts still rely on this deprecated call to start sending MIDI.
@@ -550,7 +559,9 @@ void JuceVSTWrapper::HostChangeUpdater::update (const ChangeDetails& details)
 {
     if (details.latencyChanged)
     {
-        owner.vstEffect.initialDelay = owner.processor->getLatencySamples();
+        if (auto* p = owner.processor.get())
+            owner.vstEffect.initialDelay = p->getLatencySamples();
+
         callbackBits |= ioChangedBit;
     }
 

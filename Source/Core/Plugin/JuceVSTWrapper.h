@@ -5,6 +5,7 @@
 // to the wrapped parameters, and MIDI abilities are asked of the processor at run time.
 #pragma once
 
+#include "InstanceLifecycle.h"
 #include "VstInterface.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -76,6 +77,7 @@ private:
         explicit HostChangeUpdater (JuceVSTWrapper& o) : owner (o) {}
         ~HostChangeUpdater() override { cancelPendingUpdate(); }
         void update (const ChangeDetails&);
+        void cancel() { cancelPendingUpdate(); }
 
     private:
         void handleAsyncUpdate() override;
@@ -142,7 +144,7 @@ private:
     void setHasEditorFlag (bool);
 
     // Stays first: JUCE's GUI support outlives everything below.
-    juce::ScopedJuceInitialiser_GUI libraryInitialiser;
+    InstanceLifecycle::JuceInitialiser libraryInitialiser;
     std::unique_ptr<PluginMessageThread> messageThread;
 
     Vst2::audioMasterCallback hostCallback;

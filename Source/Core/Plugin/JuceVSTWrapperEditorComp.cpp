@@ -1,3 +1,7 @@
+// The X11 declarations of JUCE's windowing, for the calls on the editor's window below.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include "JuceVSTWrapperEditorComp.h"
 
 using namespace juce;
@@ -36,12 +40,29 @@ void JuceVSTWrapper::EditorCompWrapper::getEditorBounds (Vst2::ERect& bounds)
     bounds = convertToHostBounds ({ 0, 0, (int16) b.getHeight(), (int16) b.getWidth() });
 }
 
+namespace
+{
+::Display* getXDisplay()
+{
+    return XWindowSystem::getInstance()->getDisplay();
+}
+} // namespace
+
 void JuceVSTWrapper::EditorCompWrapper::attachToHost (void* nativeParent)
 {
     setVisible (false);
     // On X11 the peer's window is created as a child of the host's window.
     addToDesktop (0, nativeParent);
     hostWindow = nativeParent;
+
+    if (auto* display = getXDisplay())
+    {
+        X11Symbols::getInstance()->xReparentWindow (display, (::Window) getWindowHandle(), (::Window) nativeParent, 0, 0);
+        // The host is likely to move or resize its window right after this call: the X server
+        // must know of ours by then.
+        X11Symbols::getInstance()->xFlush (display);
+    }
+
     setVisible (true);
 }
 
@@ -104,6 +125,8 @@ void JuceVSTWrapper::EditorCompWrapper::resizeHostWindow (juce::Rectangle<int> b
     const int newWidth = rect.right - rect.left;
     const int newHeight = rect.bottom - rect.top;
 
+    bool sizeWasSuccessful = false;
+
     if (auto host = wrapper.hostCallback)
     {
         const auto canSize = host (wrapper.getAEffect(), Vst2::audioMasterCanDo, 0, 0, const_cast<char*> ("sizeWindow"), 0);
@@ -111,13 +134,24 @@ void JuceVSTWrapper::EditorCompWrapper::resizeHostWindow (juce::Rectangle<int> b
         if (canSize == 1)
         {
             const ScopedValueSetter<bool> parentSetter (resizingParent, true);
-            host (wrapper.getAEffect(), Vst2::audioMasterSizeWindow, newWidth, newHeight, nullptr, 0);
+            sizeWasSuccessful = host (wrapper.getAEffect(), Vst2::audioMasterSizeWindow, newWidth, newHeight, nullptr, 0) != 0;
         }
     }
 
-    // Our own window inside the host's follows in any case.
-    const ScopedValueSetter<bool> parentSetter (resizingParent, true);
-    setSize (newWidth, newHeight);
+    // A host that cannot size its window: at least our own one takes the new size.
+    if (! sizeWasSuccessful)
+    {
+        const ScopedValueSetter<bool> parentSetter (resizingParent, true);
+        setSize (newWidth, newHeight);
+    }
+
+    // Our window inside the host's follows at once on the X server.
+    if (auto* display = getXDisplay())
+    {
+        X11Symbols::getInstance()->xResizeWindow (display, (::Window) getWindowHandle(), (unsigned int) newWidth,
+                                                  (unsigned int) newHeight);
+        X11Symbols::getInstance()->xFlush (display);
+    }
 }
 
 void JuceVSTWrapper::EditorCompWrapper::updateWindowSize()

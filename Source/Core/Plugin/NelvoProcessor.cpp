@@ -2,6 +2,8 @@
 
 #include "WrappedPluginEditor.h"
 
+#include "InstanceLifecycle.h"
+
 #include "CFileLogger.h"
 #include "CLoggerRegistry.h"
 #include "FilesUsed.h"
@@ -30,52 +32,70 @@ String fileNameOf (const String& path)
 NelvoProcessor::NelvoProcessor()
     : AudioProcessor (BusesProperties().withOutput ("Output", AudioChannelSet::stereo(), true))
 {
-    instanceId = NextInstanceNumber();
+    {
+        // The counters, the file locations and the file logger are shared by every instance of
+        // this .so; nothing in this section waits for the message thread.
+        const std::lock_guard<std::mutex> lifecycle (InstanceLifecycle::getLock());
 
-    logData = std::make_unique<Nelvo::CLogData> (instanceId, SLogEntry::Debug);
-    CLoggerRegistry::Register (*logData);
+        instanceId = NextInstanceNumber();
 
-    wrappedInfo.Clear();
+        logData = std::make_unique<Nelvo::CLogData> (instanceId, SLogEntry::Debug);
+        CLoggerRegistry::Register (*logData);
 
-    buildInfo = std::make_unique<CBuildInfo>();
-    settings = std::make_unique<CSettings>();
-    presetFilter = std::make_unique<CPresetFilter>();
-    options = COptions();
-    productInfo = std::make_unique<SProductInfo> (*buildInfo);
+        wrappedInfo.Clear();
 
-    latencyFollower = std::make_unique<LatencyFollower> (*this);
-    programChangeForwarder = std::make_unique<ProgramChangeForwarder> (*this);
+        buildInfo = std::make_unique<CBuildInfo>();
+        settings = std::make_unique<CSettings>();
+        presetFilter = std::make_unique<CPresetFilter>();
+        options = COptions();
+        productInfo = std::make_unique<SProductInfo> (*buildInfo);
 
-    const auto liveCount = CountInstanceCreated();
-    const auto& pluginInfo = GetPluginInfo();
+        latencyFollower = std::make_unique<LatencyFollower> (*this);
+        programChangeForwarder = std::make_unique<ProgramChangeForwarder> (*this);
 
-    if (liveCount == 1)
-        gFilesUsed = std::make_unique<FilesUsed> (instanceId, FilesUsed::GetOwnModuleFile(), pluginInfo.makerName,
-                                                  pluginInfo.productName);
-    else if (gFilesUsed != nullptr)
-        gFilesUsed->ReportPaths (instanceId);
+        const auto liveCount = CountInstanceCreated();
+        const auto& pluginInfo = GetPluginInfo();
 
-    settings->LoadGlobalSettings();
+        if (liveCount == 1)
+            gFilesUsed = std::make_unique<FilesUsed> (instanceId, FilesUsed::GetOwnModuleFile(), pluginInfo.makerName,
+                                                      pluginInfo.productName);
+        else if (gFilesUsed != nullptr)
+            gFilesUsed->ReportPaths (instanceId);
 
-    Nelvo::CFileLogger::FinishInstanceStartUp (*logData, liveCount == 1,
-                                               gFilesUsed != nullptr ? gFilesUsed->GetLogFile() : File());
+        settings->LoadGlobalSettings();
 
+        Nelvo::CFileLogger::FinishInstanceStartUp (*logData, liveCount == 1,
+                                                   gFilesUsed != nullptr ? gFilesUsed->GetLogFile() : File());
+    }
+
+    // This instance counts as live now, so the file locations stay while it loads; loading may
+    // wait for the message thread, so it runs outside the lock.
     if (gFilesUsed != nullptr)
     {
         loadWrappedPlugin();
+
+        const std::lock_guard<std::mutex> lifecycle (InstanceLifecycle::getLock());
         gFilesUsed->LogError (instanceId);
     }
 }
 
 NelvoProcessor::~NelvoProcessor()
 {
-    if (gLiveInstanceCount == 1)
-    {
-        Nelvo::CFileLogger::DeleteShared();
-        gFilesUsed.reset();
-    }
+    // The wrapped plug-in may report a latency change from its own thread until it is unloaded.
+    if (wrappedPlugin != nullptr)
+        wrappedPlugin->removeListener (latencyFollower.get());
 
-    CountInstanceDestroyed();
+    {
+        const std::lock_guard<std::mutex> lifecycle (InstanceLifecycle::getLock());
+
+        if (gLiveInstanceCount == 1)
+        {
+            Nelvo::CFileLogger::DeleteShared();
+            gFilesUsed.reset();
+        }
+
+        CountInstanceDestroyed();
+    }
 
     programChangeForwarder.reset();
     productInfo.reset();
@@ -86,9 +106,7 @@ NelvoProcessor::~NelvoProcessor()
     wrappedInfo.Clear();
     wrappedDescription = PluginDescription();
 
-    if (wrappedPlugin != nullptr)
-        wrappedPlugin->removeListener (latencyFollower.get());
-
+    // Unloading the wrapped plug-in may wait for the message thread: never under the lock.
     wrappedEffect = nullptr;
     wrappedPlugin.reset();
     latencyFollower.reset();
@@ -100,18 +118,34 @@ NelvoProcessor::~NelvoProcessor()
 // Loading the wrapped plug-in.
 void NelvoProcessor::loadWrappedPlugin()
 {
-    if (gFilesUsed->HasError())
-        return;
+    // The file locations are shared: other instances may start or fail meanwhile.
+    File wrappedFile, localSettingsFile;
+
+    {
+        const std::lock_guard<std::mutex> lifecycle (InstanceLifecycle::getLock());
+
+        if (gFilesUsed->HasError())
+            return;
+
+        wrappedFile = gFilesUsed->GetWrappedDllFile();
+        localSettingsFile = gFilesUsed->GetLocalSettingsFile();
+    }
+
+    const auto setErrorText = [] (const String& text, bool isInternal = false)
+    {
+        const std::lock_guard<std::mutex> lifecycle (InstanceLifecycle::getLock());
+        gFilesUsed->SetErrorText (text, isInternal);
+    };
 
     const auto productName = GetPluginInfo().productName;
-    const auto wrappedPath = gFilesUsed->GetWrappedDllFile().getFullPathName();
+    const auto wrappedPath = wrappedFile.getFullPathName();
 
     if (wrappedPath.isEmpty())
     {
-        gFilesUsed->SetErrorText ("Internal " + productName + " error:" + crlf
-                                      + "The wrapped VST file in 'FilesUsed' doesn't have a path," + crlf
-                                      + "although the constructor for 'FilesUsed' didn't result in an error!",
-                                  true);
+        setErrorText ("Internal " + productName + " error:" + crlf
+                          + "The wrapped VST file in 'FilesUsed' doesn't have a path," + crlf
+                          + "although the constructor for 'FilesUsed' didn't result in an error!",
+                      true);
         return;
     }
 
@@ -138,7 +172,7 @@ void NelvoProcessor::loadWrappedPlugin()
             if (error.isNotEmpty())
                 text += crlf + "Creating the plugin instance failed with the following error:" + crlf + error;
 
-            gFilesUsed->SetErrorText (text);
+            setErrorText (text);
             return;
         }
 
@@ -147,18 +181,18 @@ void NelvoProcessor::loadWrappedPlugin()
 
         if (visitor.effect == nullptr)
         {
-            gFilesUsed->SetErrorText ("The wrapped file '" + name + "'" + crlf + "in '" + folder + "'" + crlf
-                                      + "is strange because no AEffect is available!" + crlf
-                                      + "Therefore it cannot be considered as a valid VST plugin.");
+            setErrorText ("The wrapped file '" + name + "'" + crlf + "in '" + folder + "'" + crlf
+                          + "is strange because no AEffect is available!" + crlf
+                          + "Therefore it cannot be considered as a valid VST plugin.");
             wrappedPlugin.reset();
             return;
         }
 
         if (visitor.effect->user != nullptr && SProductInfo::IsProductCodeAt (visitor.effect->user))
         {
-            gFilesUsed->SetErrorText ("The wrapped VST '" + name + "'" + crlf + "in '" + folder + "'" + crlf
-                                      + "is a " + productName + " VST." + crlf
-                                      + "It is not allowed to wrap a " + productName + " VST.");
+            setErrorText ("The wrapped VST '" + name + "'" + crlf + "in '" + folder + "'" + crlf
+                          + "is a " + productName + " VST." + crlf
+                          + "It is not allowed to wrap a " + productName + " VST.");
             wrappedPlugin.reset();
             return;
         }
@@ -169,8 +203,8 @@ void NelvoProcessor::loadWrappedPlugin()
     wrappedPlugin->fillInPluginDescription (wrappedDescription);
     wrappedInfo.uniqueId = wrappedEffect->uniqueID;
 
-    settings->defaultFolder = gFilesUsed->GetWrappedDllFile().getParentDirectory();
-    settings->OpenLocalSettings (gFilesUsed->GetLocalSettingsFile(), wrappedDescription.descriptiveName);
+    settings->defaultFolder = wrappedFile.getParentDirectory();
+    settings->OpenLocalSettings (localSettingsFile, wrappedDescription.descriptiveName);
 
     wrappedDescription.numInputChannels = wrappedEffect->numInputs;
     wrappedDescription.numOutputChannels = wrappedEffect->numOutputs;

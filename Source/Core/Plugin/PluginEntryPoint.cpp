@@ -1,26 +1,22 @@
 #include "PluginEntryPoint.h"
 
-#include "HostEventLoop.h"
 #include "InstanceLifecycle.h"
 #include "JuceVSTWrapper.h"
 #include "NelvoProcessor.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "PluginMessageThread.h"
 
 Vst2::AEffect* pluginEntryPoint (Vst2::audioMasterCallback hostCallback)
 {
     if (hostCallback == nullptr)
         return nullptr;
 
-    // One instance at a time is created or deleted in this .so. The lock comes before the event
-    // loop below, so that a second creating thread waits until JUCE's message thread runs again.
-    const std::lock_guard<std::mutex> lifecycle (InstanceLifecycle::getLock());
+    const InstanceLifecycle::JuceInitialiser libraryInitialiser;
 
-    const juce::ScopedJuceInitialiser_GUI libraryInitialiser;
-
-    // While an instance is created, this thread is JUCE's message thread: the wrapped plug-in is
-    // loaded synchronously on it.
-    HostEventLoop hostEventLoop;
+    // The creating thread does not become JUCE's message thread: the wrapped plug-in is loaded on
+    // whichever thread is the message thread now (JUCE's own while no editor is open, else the
+    // host's GUI thread inside effEditIdle), synchronously when that is this thread. Holding a
+    // share of JUCE's own message thread makes sure that one runs while no editor is open.
+    const PluginMessageThread messageThread;
 
     try
     {

@@ -1,0 +1,217 @@
+// The audio thread of the wrapper does not allocate: this test binary counts the allocations
+// that the wrapper's own code makes on a thread while that thread is marked as processing
+// (malloc and its relatives are replaced here and forward to glibc's own functions; the first
+// caller outside the C and C++ runtimes decides whose allocation it is, so those of the wrapped
+// plug-in do not count). The host callback allocates nothing either.
+#include "WrapperSandbox.h"
+
+#include <FixturePaths.h>
+
+#include <pluginterfaces/vst2.x/aeffectx.h>
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <execinfo.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern "C"
+{
+void* __libc_malloc (size_t);
+void* __libc_calloc (size_t, size_t);
+void* __libc_realloc (void*, size_t);
+void* __libc_memalign (size_t, size_t);
+void __libc_free (void*);
+}
+
+namespace
+{
+thread_local bool tCounting = false;
+std::atomic<int> gAllocations { 0 };
+const void* gCountedModule = nullptr;   // load address of the module whose allocations count
+
+const void* moduleOf (const void* address)
+{
+    Dl_info info {};
+    return dladdr (address, &info) != 0 ? info.dli_fbase : nullptr;
+}
+
+void noteAllocation()
+{
+    if (! tCounting)
+        return;
+
+    tCounting = false;
+    void* frames[16];
+    const int count = backtrace (frames, 16);
+    const void* self = moduleOf ((const void*) &noteAllocation);
+    const void* cxx = moduleOf ((const void*) static_cast<void* (*) (size_t)> (&::operator new));
+
+    for (int i = 1; i < count; ++i)
+    {
+        const void* module = moduleOf (frames[i]);
+        if (module == self || module == cxx)
+            continue;
+        if (module == gCountedModule)
+            ++gAllocations;
+        break;
+    }
+
+    tCounting = true;
+}
+}  // namespace
+
+extern "C"
+{
+void* malloc (size_t size)
+{
+    noteAllocation();
+    return __libc_malloc (size);
+}
+
+void* calloc (size_t count, size_t size)
+{
+    noteAllocation();
+    return __libc_calloc (count, size);
+}
+
+void* realloc (void* p, size_t size)
+{
+    noteAllocation();
+    return __libc_realloc (p, size);
+}
+
+void* memalign (size_t alignment, size_t size)
+{
+    noteAllocation();
+    return __libc_memalign (alignment, size);
+}
+
+void* aligned_alloc (size_t alignment, size_t size)
+{
+    noteAllocation();
+    return __libc_memalign (alignment, size);
+}
+
+int posix_memalign (void** result, size_t alignment, size_t size)
+{
+    noteAllocation();
+    *result = __libc_memalign (alignment, size);
+    return *result != nullptr ? 0 : 12;
+}
+
+void free (void* p)
+{
+    __libc_free (p);
+}
+}
+
+namespace
+{
+using nelvo::test::WrapperSandbox;
+namespace fp = nelvo::fixture_paths;
+
+std::atomic<int> gEventsSent { 0 };
+
+VstIntPtr VSTCALLBACK quietHost (AEffect*, int opcode, int, VstIntPtr, void* ptr, float)
+{
+    switch (opcode)
+    {
+        case audioMasterVersion: return 2400;
+        case audioMasterGetSampleRate: return 44100;
+        case audioMasterGetBlockSize: return 256;
+        case audioMasterProcessEvents:
+            if (ptr != nullptr)
+                gEventsSent += static_cast<VstEvents*> (ptr)->numEvents;
+            return 1;
+        default: return 0;
+    }
+}
+
+// Processes one block with counting on; returns the allocations it made.
+int allocationsInBlock (AEffect* e, int frames)
+{
+    static std::vector<float> left (4096), right (4096);
+    float* outs[] = { left.data(), right.data() };
+    float* ins[] = { nullptr, nullptr };
+    gAllocations = 0;
+    tCounting = true;
+    e->processReplacing (e, ins, outs, frames);
+    tCounting = false;
+    return gAllocations.load();
+}
+
+void sendNote (AEffect* e, unsigned char note)
+{
+    VstMidiEvent m {};
+    m.type = kVstMidiType;
+    m.byteSize = sizeof (VstMidiEvent);
+    m.midiData[0] = (char) 0x90;
+    m.midiData[1] = (char) note;
+    m.midiData[2] = 100;
+    struct
+    {
+        VstInt32 numEvents;
+        VstIntPtr reserved;
+        VstEvent* events[2];
+    } list { 1, 0, { reinterpret_cast<VstEvent*> (&m), nullptr } };
+    e->dispatcher (e, effProcessEvents, 0, 0, &list, 0.0f);
+}
+}  // namespace
+
+TEST (ShellRealtime, TheFirstBlockThatSendsMidiAfterEachResumeDoesNotAllocate)
+{
+    WrapperSandbox sandbox;
+    const auto path = sandbox.wrap (fp::fixture_synth_midi, "Synth");
+    void* library = dlopen (path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE (library, nullptr) << dlerror();
+    using Entry = AEffect* (*) (audioMasterCallback);
+    auto entry = reinterpret_cast<Entry> (dlsym (library, "VSTPluginMain"));
+    ASSERT_NE (entry, nullptr);
+    AEffect* e = entry (quietHost);
+    ASSERT_NE (e, nullptr);
+
+    e->dispatcher (e, effOpen, 0, 0, nullptr, 0.0f);
+    e->dispatcher (e, effSetSampleRate, 0, 0, nullptr, 44100.0f);
+    e->dispatcher (e, effSetBlockSize, 0, 256, nullptr, 0.0f);
+
+    // The counter works: an allocation of the wrapper's module while counting is seen.
+    void* frames[4];
+    backtrace (frames, 4);   // its first call loads what it needs
+    char name[64] = {};
+    gCountedModule = moduleOf (reinterpret_cast<const void*> (e->dispatcher));
+    const auto before = gAllocations.load();
+    tCounting = true;
+    e->dispatcher (e, effGetEffectName, 0, 0, name, 0.0f);   // joins two juce::Strings
+    tCounting = false;
+    ASSERT_GT (gAllocations.load(), before) << "the allocation counter is not in use";
+
+    // Round 0 warms up: JUCE's VST hosting grows its own incoming MIDI buffer once in the life of
+    // an instance, the first time the wrapped plug-in sends MIDI. Every resume after that must
+    // find the wrapper's outgoing list ready.
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE ("resume " + std::to_string (round));
+        e->dispatcher (e, effMainsChanged, 0, 1, nullptr, 0.0f);
+        e->dispatcher (e, effStartProcess, 0, 0, nullptr, 0.0f);
+
+        const int sentBefore = gEventsSent.load();
+        sendNote (e, (unsigned char) (60 + round));
+        const int allocations = allocationsInBlock (e, 256);
+        EXPECT_GT (gEventsSent.load(), sentBefore) << "the block sent no MIDI to the host";
+
+        if (round > 0)
+            EXPECT_EQ (allocations, 0);
+
+        e->dispatcher (e, effStopProcess, 0, 0, nullptr, 0.0f);
+        e->dispatcher (e, effMainsChanged, 0, 0, nullptr, 0.0f);
+    }
+
+    e->dispatcher (e, effClose, 0, 0, nullptr, 0.0f);
+    dlclose (library);
+}
