@@ -6,8 +6,26 @@
 // directly, and through the wrapper copied beside it as <name>Vo.so) and counts the instructions
 // of the process calls only (collection is switched on around them), per block. Then it times
 // the start-up of an instance (load, entry, effOpen) directly and wrapped, each in a fresh
-// process, and prints the ratios.
+// process, and prints the ratios, a breakdown of the wrapper's start-up by step (the steps the
+// processor takes, run one by one in a fresh process by the same code linked into this
+// program) and the resident memory a wrapped instance adds over the plug-in alone.
+//
+//   wrapper_cost [plugin.so] [--startup-only]
 #include "RawHost.h"
+
+#include "CBuildInfo.h"
+#include "CFileLogger.h"
+#include "CLogData.h"
+#include "CLoggerRegistry.h"
+#include "CSettings.h"
+#include "FilesUsed.h"
+#include "PluginMessageThread.h"
+#include "SPluginInfo.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <dlfcn.h>
 
 #include <valgrind/callgrind.h>
 
@@ -21,6 +39,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -99,6 +118,98 @@ int runStartup (const std::string& plugin)
     std::_Exit (0);
 }
 
+using Clock = std::chrono::steady_clock;
+
+double microsSince (Clock::time_point& mark)
+{
+    const auto now = Clock::now();
+    const auto us = (double) std::chrono::duration_cast<std::chrono::microseconds> (now - mark).count();
+    mark = now;
+    return us;
+}
+
+// Resident set size of this process in KiB.
+long residentKiB()
+{
+    std::ifstream statm ("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * (sysconf (_SC_PAGESIZE) / 1024);
+}
+
+// Child: one instance's start-up with the resident memory it leaves, "micros kib".
+int runStartupMemory (const std::string& plugin)
+{
+    const auto t0 = Clock::now();
+    RawHost host;
+
+    if (! host.load (plugin))
+        return 1;
+
+    host.dispatch (effOpen);
+    auto mark = t0;
+    const double micros = microsSince (mark);
+    std::printf ("%.0f %ld\n", micros, residentKiB());
+    std::fflush (stdout);
+    std::_Exit (0);
+}
+
+// Child: the steps of a wrapped instance's start-up one by one, "name micros" lines. The wrapper
+// is loaded first only to time the dynamic loading of our .so; the steps then run in this program
+// with the same code, in the processor's order.
+int runSteps (const std::string& wrapper)
+{
+    auto mark = Clock::now();
+    void* library = dlopen (wrapper.c_str(), RTLD_NOW | RTLD_LOCAL);
+    const double load = microsSince (mark);
+    if (library == nullptr)
+        return 1;
+
+    std::map<std::string, double> steps;
+    steps["1 loading our .so"] = load;
+
+    {
+        const juce::ScopedJuceInitialiser_GUI gui;
+        const PluginMessageThread messageThread;
+        steps["2 JUCE initialisation and message thread"] = microsSince (mark);
+
+        CBuildInfo buildInfo;
+        CSettings settings;
+        Nelvo::CLogData logData (1, SLogEntry::Debug);
+        CLoggerRegistry::Register (logData);
+        steps["3 instance records"] = microsSince (mark);
+
+        const auto& info = GetPluginInfo();
+        FilesUsed files (1, juce::File (wrapper), info.makerName, info.productName);
+        steps["4 file locations and folder hash"] = microsSince (mark);
+
+        settings.LoadGlobalSettings();
+        steps["5 settings"] = microsSince (mark);
+
+        Nelvo::CFileLogger::FinishInstanceStartUp (logData, true, files.GetLogFile());
+        steps["6 log file"] = microsSince (mark);
+
+        juce::AudioPluginFormatManager formats;
+        formats.addFormat (new juce::VSTPluginFormat());
+        juce::PluginDescription description;
+        description.fileOrIdentifier = files.GetWrappedDllFile().getFullPathName();
+        description.pluginFormatName = "VST";
+        juce::String error;
+        auto instance = formats.createPluginInstance (description, 44100.0, 512, error);
+        if (instance != nullptr)
+            instance->fillInPluginDescription (description);
+        steps["7 loading the wrapped plug-in"] = microsSince (mark);
+
+        settings.OpenLocalSettings (files.GetLocalSettingsFile(), description.descriptiveName);
+        steps["5 settings"] += microsSince (mark);
+
+        for (const auto& [name, micros] : steps)
+            std::printf ("%s\t%.0f\n", name.c_str(), micros);
+        std::fflush (stdout);
+        std::_Exit (0);
+    }
+}
+
 std::string run (const std::string& command)
 {
     std::string result;
@@ -146,24 +257,75 @@ double instructionsPerBlock (const std::string& plugin, int blockSize, const fs:
     return total < 0 ? -1.0 : total / measuredBlocks;
 }
 
-double medianStartupMicros (const std::string& plugin, int runs)
+}  // namespace
+
+double median (std::vector<double> values)
 {
-    std::vector<double> times;
+    if (values.empty())
+        return -1.0;
+    std::sort (values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Median start-up time and resident memory of fresh processes.
+void medianStartupAndMemory (const std::string& plugin, int runs, double& micros, double& kib)
+{
+    std::vector<double> times, sizes;
 
     for (int i = 0; i < runs; ++i)
     {
-        const auto text = run ("'" + selfPath() + "' --startup '" + plugin + "' 2>/dev/null");
-        if (! text.empty())
-            times.push_back (std::stod (text));
+        std::istringstream text (run ("'" + selfPath() + "' --startup-memory '" + plugin + "' 2>/dev/null"));
+        double t = 0, k = 0;
+        if (text >> t >> k)
+        {
+            times.push_back (t);
+            sizes.push_back (k);
+        }
     }
 
-    if (times.empty())
-        return -1.0;
-
-    std::sort (times.begin(), times.end());
-    return times[times.size() / 2];
+    micros = median (times);
+    kib = median (sizes);
 }
-}  // namespace
+
+void printStartup (const std::string& direct, const std::string& wrapped)
+{
+    const int runs = 21;
+    double sd = 0, md = 0, sw = 0, mw = 0;
+    medianStartupAndMemory (direct, runs, sd, md);
+    medianStartupAndMemory (wrapped, runs, sw, mw);
+    const double ratio = sd > 0 ? sw / sd : 0.0;
+    const double addedMiB = (mw - md) / 1024.0;
+
+    std::printf ("start-up of an instance, no editor (load, entry, effOpen; median of %d fresh processes)\n", runs);
+    std::printf ("  direct  %10.0f us\n  wrapped %10.0f us\n  ratio   %10.2f   (goal <= 1.20: %s)\n", sd, sw, ratio,
+                 ratio > 0 && ratio <= 1.2 ? "met" : "missed");
+    std::printf ("resident memory after start-up (median)\n");
+    std::printf ("  direct  %10.1f MiB\n  wrapped %10.1f MiB\n  added   %10.1f MiB   (goal <= 20 MiB: %s)\n",
+                 md / 1024.0, mw / 1024.0, addedMiB, addedMiB <= 20.0 ? "met" : "missed");
+
+    std::map<std::string, std::vector<double>> steps;
+    for (int i = 0; i < runs; ++i)
+    {
+        std::istringstream text (run ("'" + selfPath() + "' --steps '" + wrapped + "' 2>/dev/null"));
+        std::string line;
+        while (std::getline (text, line))
+        {
+            const auto tab = line.find ('\t');
+            if (tab != std::string::npos)
+                steps[line.substr (0, tab)].push_back (std::stod (line.substr (tab + 1)));
+        }
+    }
+
+    std::printf ("wrapped start-up by step (median of %d fresh processes; the steps run by the same code here)\n", runs);
+    double total = 0;
+    for (const auto& [name, values] : steps)
+    {
+        const double m = median (values);
+        total += m;
+        std::printf ("  %-45s %8.0f us\n", name.c_str() + 2, m);
+    }
+    std::printf ("  %-45s %8.0f us\n", "sum", total);
+}
 
 int main (int argc, char** argv)
 {
@@ -171,8 +333,15 @@ int main (int argc, char** argv)
         return runProcess (argv[2], std::atoi (argv[3]));
     if (argc >= 3 && std::string (argv[1]) == "--startup")
         return runStartup (argv[2]);
+    if (argc >= 3 && std::string (argv[1]) == "--startup-memory")
+        return runStartupMemory (argv[2]);
+    if (argc >= 3 && std::string (argv[1]) == "--steps")
+        return runSteps (argv[2]);
 
-    const std::string plugin = argc >= 2 ? argv[1] : "/usr/lib/vst/MVerb-vst.so";
+    const std::string plugin = argc >= 2 && std::string (argv[1]) != "--startup-only" ? argv[1] : "/usr/lib/vst/MVerb-vst.so";
+    bool startupOnly = false;
+    for (int i = 1; i < argc; ++i)
+        startupOnly = startupOnly || std::string (argv[i]) == "--startup-only";
     const std::string stem = fs::path (plugin).stem().string();
 
     // The wrapper beside a copy of the plug-in, in a folder of our own; HOME points there too, so
@@ -192,6 +361,14 @@ int main (int argc, char** argv)
 
     int status = 0;
 
+    if (startupOnly)
+    {
+        printStartup (direct, wrapped);
+        std::error_code ec;
+        fs::remove_all (work, ec);
+        return status;
+    }
+
     for (const int blockSize : { 32, 512, 4096 })
     {
         const double d = instructionsPerBlock (direct, blockSize, work);
@@ -208,11 +385,7 @@ int main (int argc, char** argv)
                      blockSize == 512 ? (w / d <= 1.02 ? "   (goal <= 1.02: met)" : "   (goal <= 1.02: missed)") : "");
     }
 
-    const int runs = 15;
-    const double sd = medianStartupMicros (direct, runs);
-    const double sw = medianStartupMicros (wrapped, runs);
-    std::printf ("start-up of an instance, no editor (load, entry, effOpen; median of %d fresh processes)\n", runs);
-    std::printf ("  direct  %10.0f us\n  wrapped %10.0f us\n  ratio   %10.2f\n", sd, sw, sd > 0 ? sw / sd : 0.0);
+    printStartup (direct, wrapped);
 
     std::error_code ec;
     fs::remove_all (work, ec);
