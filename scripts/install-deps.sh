@@ -30,6 +30,11 @@ Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 SRC
 fi
 
+# The i386 build: Debian's multiarch gives the 32-bit libraries beside the 64-bit ones.
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  $SUDO dpkg --add-architecture i386
+fi
+
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
@@ -41,6 +46,17 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   xvfb xauth x11-apps imagemagick valgrind clang libclang-rt-14-dev \
   dpf-plugins-vst dragonfly-reverb-vst zynaddsubfx-vst libsqlite3-dev >/dev/null
 $SUDO apt-get install -y -qq -t bookworm-backports sqlcipher >/dev/null
+# The i386 build and its tests: -m32 compilers, the :i386 development packages, and the
+# libraries that the i386 build of Debian's DPF plug-ins (downloaded by the build) loads.
+$SUDO apt-get install -y -qq --no-install-recommends \
+  g++-multilib libssl-dev:i386 \
+  libx11-dev:i386 libxext-dev:i386 libxrandr-dev:i386 libxinerama-dev:i386 libxcursor-dev:i386 \
+  libfreetype-dev:i386 libfontconfig-dev:i386 libpng-dev:i386 libjpeg-dev:i386 \
+  libgtest-dev:i386 libgmock-dev:i386 libgl1:i386 >/dev/null
+# A kernel without IA-32 emulation runs no i386 program: the 32-bit tests then run under qemu-i386.
+if ! /lib/ld-linux.so.2 --version >/dev/null 2>&1; then
+  $SUDO apt-get install -y -qq --no-install-recommends qemu-user >/dev/null
+fi
 
 mkdir -p "$cache"
 if ! ls "$cache"/sqlcipher_*.orig.tar.* >/dev/null 2>&1; then

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the normal build, then the same suite built with
-# AddressSanitizer and UndefinedBehaviorSanitizer, then a bounded libFuzzer run (clang, ASan) over
-# the reading of bank and preset files. GUI tests run under Xvfb.
+# Builds and runs every test: the normal build, then the i386 build with its 32-bit tests, then
+# the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer, then a bounded
+# libFuzzer run (clang, ASan) over the reading of bank and preset files. GUI tests run under Xvfb.
 set -euo pipefail
 start=$(date +%s)
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -15,6 +15,15 @@ run_suite() {
 }
 
 run_suite "$here/build"
+
+# The i386 build after the 64-bit suite: the 32-bit plug-in and only the tests that need it
+# (tests/deliverables), including the 64-bit test program of the build above.
+if [ "${NELVO_SKIP_I386:-0}" != "1" ]; then
+  i386_start=$(date +%s)
+  scripts/build-i386.sh "$here/build-i386" "$here/build"
+  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --test-dir "$here/build-i386" --output-on-failure -j "$jobs" --timeout 600
+  echo "i386 build and tests: $(( $(date +%s) - i386_start )) s"
+fi
 if [ "${NELVO_SKIP_ASAN:-0}" != "1" ]; then
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     run_suite "$here/build-asan" -DNELVO_SANITIZE=ON -DNELVO_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug

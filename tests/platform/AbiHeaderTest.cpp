@@ -44,6 +44,16 @@ TEST (AbiHeader, AEffectLayout)
         EXPECT_EQ (offsetof (AEffect, processReplacing), 120u);
         EXPECT_EQ (offsetof (AEffect, processDoubleReplacing), 128u);
     }
+    else
+    {
+        EXPECT_EQ (offsetof (AEffect, flags), 36u);
+        EXPECT_EQ (offsetof (AEffect, initialDelay), 48u);
+        EXPECT_EQ (offsetof (AEffect, object), 64u);
+        EXPECT_EQ (offsetof (AEffect, user), 68u);
+        EXPECT_EQ (offsetof (AEffect, uniqueID), 72u);
+        EXPECT_EQ (offsetof (AEffect, processReplacing), 80u);
+        EXPECT_EQ (offsetof (AEffect, processDoubleReplacing), 84u);
+    }
     EXPECT_EQ (sizeof (VstMidiEvent), 32u);
     EXPECT_EQ (offsetof (VstMidiEvent, midiData), 24u);
 }

@@ -598,5 +598,22 @@ static_assert (sizeof (void*) != 8 || (__builtin_offsetof (AEffect, flags) == 56
                                        && __builtin_offsetof (AEffect, uniqueID) == 112
                                        && __builtin_offsetof (AEffect, processReplacing) == 120
                                        && __builtin_offsetof (AEffect, processDoubleReplacing) == 128), "AEffect");
+static_assert (sizeof (void*) != 4 || (__builtin_offsetof (AEffect, dispatcher) == 4
+                                       && __builtin_offsetof (AEffect, numPrograms) == 20
+                                       && __builtin_offsetof (AEffect, flags) == 36
+                                       && __builtin_offsetof (AEffect, initialDelay) == 48
+                                       && __builtin_offsetof (AEffect, object) == 64
+                                       && __builtin_offsetof (AEffect, user) == 68
+                                       && __builtin_offsetof (AEffect, uniqueID) == 72
+                                       && __builtin_offsetof (AEffect, version) == 76
+                                       && __builtin_offsetof (AEffect, processReplacing) == 80
+                                       && __builtin_offsetof (AEffect, processDoubleReplacing) == 84), "AEffect (32-bit)");
+static_assert (sizeof (void*) == 4 || sizeof (void*) == 8, "the VST 2.4 ABI exists for 32 and 64 bit pointers");
+static_assert (sizeof (VstIntPtr) == sizeof (void*), "VstIntPtr");
+// Events: a pointer-sized reserved field before the event pointers; a sysex event's dump pointer.
+static_assert (__builtin_offsetof (VstEvents, events) == 2 * sizeof (void*), "VstEvents");
+static_assert (sizeof (VstMidiEvent) == 32 && __builtin_offsetof (VstMidiEvent, midiData) == 24, "VstMidiEvent");
+static_assert (sizeof (VstMidiSysexEvent) == 16 + 4 * sizeof (void*)
+               && __builtin_offsetof (VstMidiSysexEvent, sysexDump) == 16 + 2 * sizeof (void*), "VstMidiSysexEvent");
 
 #endif
