@@ -5,8 +5,10 @@
 #   scripts/build-i386.sh [folder] [64-bit build folder] [extra cmake options...]
 #
 # The 64-bit build folder (default: build) holds the 64-bit test program that this build's CTest
-# runs beside a 32-bit plug-in. NELVO_JOBS and NELVO_TARGET as for scripts/build.sh.
+# runs beside a 32-bit plug-in. NELVO_JOBS as for scripts/build.sh; NELVO_TARGET (default: the
+# plug-in and the 32-bit tests) builds one target only.
 set -euo pipefail
+export NELVO_TARGET="${NELVO_TARGET:-deliverables_i386}"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 dir="${1:-$here/build-i386}"; shift || true
 peer="${1:-$here/build}"; shift || true
