@@ -50,7 +50,7 @@ $SUDO apt-get install -y -qq -t bookworm-backports sqlcipher >/dev/null
 # libraries that the i386 build of Debian's DPF plug-ins (downloaded by the build) loads.
 $SUDO apt-get install -y -qq --no-install-recommends \
   g++-multilib libssl-dev:i386 \
-  libx11-dev:i386 libxext-dev:i386 libxrandr-dev:i386 libxinerama-dev:i386 libxcursor-dev:i386 \
+  libx11-dev:i386 libxext-dev:i386 libxrandr-dev:i386 libxinerama-dev:i386 libxcursor-dev:i386 libxtst-dev:i386 \
   libfreetype-dev:i386 libfontconfig-dev:i386 libpng-dev:i386 libjpeg-dev:i386 \
   libgtest-dev:i386 libgmock-dev:i386 libgl1:i386 >/dev/null
 # A kernel without IA-32 emulation runs no i386 program: the 32-bit tests then run under qemu-i386.
