@@ -59,3 +59,17 @@ bool CLoggerRegistry::Dispatch(const SLogEntry& entry)
             taken = offer(*own->second, entry) || taken;
     return taken;
 }
+
+void CLoggerRegistry::AddListener(Nelvo::ILogger& logger, Nelvo::ILoggerListener* listener)
+{
+    auto& r = registry();
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    logger.AddListener(listener);
+}
+
+void CLoggerRegistry::RemoveListener(Nelvo::ILogger& logger, Nelvo::ILoggerListener* listener)
+{
+    auto& r = registry();
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    logger.RemoveListener(listener);
+}

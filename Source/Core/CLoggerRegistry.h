@@ -18,4 +18,8 @@ public:
     // level reaches the logger's minimum; the listeners of a logger that took it are told.
     // Returns whether either logger took the entry.
     static bool Dispatch(const SLogEntry& entry);
+    // Add or remove a listener of a logger while no entry is being dispatched (under the
+    // registry's mutex). Never call them from inside a logger or listener.
+    static void AddListener(Nelvo::ILogger& logger, Nelvo::ILoggerListener* listener);
+    static void RemoveListener(Nelvo::ILogger& logger, Nelvo::ILoggerListener* listener);
 };

@@ -1,22 +1,63 @@
 #pragma once
 
+#include "CDbAuthorContainer.h"
+#include "CDbBankContainer.h"
+#include "CDbPreset.h"
+#include "CDbTagContainer.h"
+#include "CDbTagGroupContainer.h"
+#include "CImageButtonEx.h"
+#include "CImageLabelEx.h"
+#include "CPresetFilter.h"
+#include "DbMessageLogger.h"
+#include "IImportBanksAndPresetsListener.h"
+#include "ILoggerListener.h"
+#include "IOptionChangedListener.h"
 #include "SFileTestResult.h"
+#include "SharedLookAndFeel.h"
+#include "SRating.h"
+#include "SWrappedVSTInfo.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
 #include <vector>
+
+class CBuildInfo;
+class COptions;
+class CSettings;
+class CGuiLayout;
+class CControlStyle;
+class FilesUsed;
+class PresetPicker;
 
 namespace Nelvo
 {
+class CLogComponent;
+class CLogData;
+class ImportBanksAndPresetsComponent;
 class NelvoDb;
 }
 
-// The control bar. The members below use no state of a bar object: testing bank and preset
-// files, reporting their failures, and importing banks, preset files and the wrapped plug-in's
-// programs into the presets database. They run on the message thread.
-class NelvoPilot
+// The control bar above the wrapped plug-in's editor, and the controller of everything the system
+// adds to the wrapped plug-in: it owns the presets database with its cached containers, the
+// import dialog's content, the log view and the preset picker, and keeps the lists the picker
+// shows. Everything runs on the message thread except logEntryAdded and PostProgramChange.
+//
+// Its static members use no state of a bar object: testing bank and preset files, importing into
+// the presets database, loading database presets, and the rules of the bar's controls.
+class NelvoPilot : public CImageButtonEx,
+                   public juce::ApplicationCommandTarget,
+                   public Nelvo::IOptionChangedListener,
+                   public Nelvo::ILoggerListener,
+                   public juce::ComponentListener,
+                   public DbMessageLogger,
+                   public Nelvo::IImportBanksAndPresetsListener
 {
 public:
     // What the bar hands to the import functions: its instance number (for the log) and its
@@ -114,4 +155,248 @@ public:
     static bool ImportInternalPreset(const SImportContext* context, juce::AudioPluginInstance* wrapped,
                                      std::int32_t authorId, bool autoAssign, std::int32_t typeId,
                                      const juce::String& name);
+    // ---- Rules of the bar's controls that need no bar object ------------------------------
+
+    // The index that a Prev (previous) or Next button of a list of count entries steps to from
+    // index, by step (cut to count - 1), both ends wrapping; -1 when there is nothing to step
+    // to. An index outside the list logs an InternalError naming the control ("Preset" or
+    // "Filter" with "Prev" or "Next") and gives -1.
+    static std::int64_t CheckControlIndex(std::uint16_t instance, bool presetControl, std::int64_t index,
+                                          std::int64_t count, bool previous, std::int64_t step);
+    // The step of the preset buttons: 1, 5 with Ctrl, 10 with Ctrl and Shift.
+    static std::int64_t PresetStepFor(const juce::ModifierKeys& modifiers);
+    // The first step of the filter buttons: 1, 2 with Ctrl, 3 with Ctrl and Shift.
+    static std::int64_t FilterStepFor(const juce::ModifierKeys& modifiers);
+
+    // What releasing a mouse button over the preset display does: a left press shorter than
+    // 700 ms opens the picker, a longer one or a right click opens the rename editor. Times in
+    // milliseconds; a press time of 0 or less counts as short.
+    enum class PresetLabelAction
+    {
+        Nothing,
+        OpenPicker,
+        Rename
+    };
+    static PresetLabelAction PresetLabelReleaseAction(bool left, bool right, std::int64_t pressTime,
+                                                      std::int64_t releaseTime);
+
+    // Tool-tip delay of the bar and the picker for an option that is on or off.
+    static int TooltipDelayFor(bool on);
+    // The picker's title-bar colour in and out of maintenance mode.
+    static juce::Colour MaintenanceColourFor(bool on);
+    // Which of the picker's choosers show colour bars for a colour-bar source.
+    struct ColorBarFlags
+    {
+        bool tags = false;
+        bool authors = false;
+        bool banks = false;
+        bool presets = false;
+    };
+    static ColorBarFlags ColorBarFlagsFor(std::int32_t source);
+
+    // ---- Loading database presets into the wrapped plug-in --------------------------------
+
+    // Reads the preset's stored data and sends it to the wrapped plug-in: a chunk as a program
+    // chunk, parameter values one by one; then names the wrapped plug-in's current program and
+    // tells its listeners that the program changed. Database failures are logged; data that does
+    // not fit (or a chunk for a plug-in without program chunks, or no VST 2 plug-in) sets
+    // *sizeFailure and sends nothing. A successful load logs nothing.
+    static bool LoadPresetDataIntoVST(const SImportContext* context, juce::AudioPluginInstance* wrapped,
+                                      std::int64_t presetId, const juce::String& name, bool* sizeFailure);
+
+    // Loads row of the filtered list in database mode and makes it the current row and preset;
+    // the current program's entry of internalPresets takes its name. A size failure is logged as
+    // the test result 11 of "DbPreset " + (row + 1) + ": " + name. False otherwise, silently
+    // outside database mode or the list.
+    static bool LoadDbPresetRow(const SImportContext* context, juce::AudioPluginInstance* wrapped,
+                                CPresetFilter& filter, const std::vector<Nelvo::CDbPreset>& dbPresets,
+                                std::vector<Nelvo::CDbPreset>& internalPresets, std::uint64_t row);
+
+    // Runs the filtered query into dbPresets and moves the current database row to the current
+    // preset's new row (or clears it); in database mode the selection becomes that row alone. False, with the rows unchanged and an
+    // InternalError logged, when the query fails; false silently when the database is closed.
+    static bool RefreshDbPresetList(const SImportContext* context, CPresetFilter& filter,
+                                    std::vector<Nelvo::CDbPreset>& dbPresets);
+    // ---- The bar -----------------------------------------------------------------------------
+
+    // What the processor keeps for the next bar: the log records seen and whether "!" blinked.
+    struct SAttentionStore
+    {
+        std::int64_t& shownLogEntries;
+        bool& errorBlinkState;
+    };
+
+    // editor: the owning editor (its screen centre places the picker). The borrowed objects belong
+    // to the processor and outlive the bar. The presets file stays closed until the bar's owner
+    // opens it (GetDb) and calls PresetsFileOpened.
+    NelvoPilot(juce::Component* editor, std::uint16_t instanceId,
+               std::unique_ptr<juce::AudioPluginInstance>& wrappedPlugin,
+               const juce::PluginDescription* wrappedDescription, const SWrappedVSTInfo* wrappedInfo,
+               CBuildInfo* buildInfo, FilesUsed* filesUsed, CSettings* settings, CPresetFilter* presetFilter,
+               Nelvo::CLogData* logData, COptions* options, SAttentionStore attentionStore);
+    ~NelvoPilot() override;
+
+    // The presets database (closed until opened by the owner).
+    Nelvo::NelvoDb& GetDb() { return *db; }
+    // After the presets file was opened with schema version: reloads the containers, the program
+    // list, the colour maps, the filtered preset list and the filter display.
+    void PresetsFileOpened(std::int64_t schemaVersion);
+    // One entry of internalPresets per program of the wrapped plug-in, with its name.
+    void FillInternalPresets();
+
+    // Applies the layout's styles to the bar and its controls, adds the visible controls and, with
+    // a wrapped plug-in, attaches their tool tips and actions.
+    void BuildGUI();
+    // The layout the controls take their styles from.
+    CGuiLayout& GetLayout() { return *guiLayout; }
+
+    // The processor's program change, from any thread (the host's): shown on the message thread.
+    // Callers keep the bar alive during the call.
+    void PostProgramChange(int program);
+
+    void mouseUp(const juce::MouseEvent& event) override;
+    void componentVisibilityChanged(juce::Component& component) override;
+    void optionChanged(std::uint8_t code) override;
+    void OpenPresetPicker(bool fromPresetLabel);
+    std::int64_t CheckControlIndex(bool presetControl, std::int64_t index, std::int64_t count, bool previous,
+                                   std::int64_t step) const;
+
+    // Presets and programs.
+    bool LoadDbPresetIntoVST(std::uint64_t row);
+    bool LoadPresetDataIntoVST(std::int64_t presetId, const juce::String& name, bool* sizeFailure);
+    void RefreshDbPresets(bool refreshColorBars);
+    void SelectNextOrPreviousPreset(bool previous);
+    void ApplyBankMode();
+    bool RenameCurrentProgram(juce::String* newName);
+    void RepaintPresetRowsInPicker(const std::set<long long>& presetIds);
+
+    // Filters and colour bars.
+    bool UpdateFilterType();
+    bool UpdateFilterText();
+    void UpdateFilterButtonsForTags();
+    void UpdateFilterButtonsForRatings();
+    void UpdateFilterButtonsForAuthors();
+    void SelectNextOrPreviousFilterItem(bool previous);
+    bool GetFilterTagGroups(std::vector<Nelvo::CDbTagGroup>& tagGroups);
+    bool UpdateTagsForFilterTagGroups();
+    void UpdateColorBarPresets();
+    bool UpdateColorBarPresetsForTagGroup(std::int64_t tagGroupId);
+    void FillItemColorMap();
+    void SetItemColor(std::int64_t itemId, const std::optional<juce::Colour>& colour);
+
+    // Log listener: any thread, with the logger registry locked.
+    void logEntryAdded(const SLogEntry& entry) override;
+    // Import listener.
+    void importFinished(Nelvo::ImportBanksAndPresetsComponent* component, const Nelvo::SImportResult& result) override;
+
+    // Commands (the command set arrives with the menus).
+    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
+    void getAllCommands(juce::Array<juce::CommandID>& commands) override;
+    void getCommandInfo(juce::CommandID command, juce::ApplicationCommandInfo& result) override;
+    bool perform(const InvocationInfo& info) override;
+
+    bool IsAttentionBlinking() const { return attentionTimer.getTimerInterval() > 0; }
+
+    // Blinks the error indicator.
+    class CGrabAttentionOnGeneralInfoTimer : public juce::Timer
+    {
+    public:
+        explicit CGrabAttentionOnGeneralInfoTimer(NelvoPilot* owner) : bar(owner) {}
+        ~CGrabAttentionOnGeneralInfoTimer() override { stopTimer(); }
+        void timerCallback() override;
+
+    private:
+        NelvoPilot* const bar;
+    };
+
+    // ---- State (read by the picker and the import dialog) -------------------------------------
+
+    CGrabAttentionOnGeneralInfoTimer attentionTimer{this};
+    juce::MemoryBlock wrappedBankCopy;
+    const std::uint16_t instanceId;
+    CBuildInfo* const buildInfo;
+    FilesUsed* const filesUsed;
+    CSettings* const settings;
+    CPresetFilter* const presetFilter;
+    std::unique_ptr<juce::AudioPluginInstance>& wrappedPlugin;
+    juce::Component* wrappedEditor = nullptr;
+    const juce::PluginDescription* const wrappedDescription;
+    const SWrappedVSTInfo* const wrappedInfo;
+    juce::PluginDescription ownDescription;
+    std::uint8_t filterType = 0;
+
+    CImageButtonEx filterMenuButton{{}, {}};
+    CImageButtonEx filterInfoButton{{}, {}};
+    CImageLabelEx filterDisplay{{}, {}, {}};
+    CImageButtonEx filterPrevButton{{}, {}};
+    CImageButtonEx filterNextButton{{}, {}};
+    CImageButtonEx presetMenuButton{{}, {}};
+    CImageButtonEx presetInfoButton{{}, {}};
+    CImageLabelEx presetDisplay{{}, {}, {}};
+    CImageButtonEx presetPrevButton{{}, {}};
+    CImageButtonEx presetNextButton{{}, {}};
+    CImageButtonEx generalMenuButton{{}, {}};
+    CImageButtonEx generalInfoButton{{}, {}};
+
+    std::unique_ptr<CGuiLayout> guiLayout;
+    COptions* const options;
+    juce::TooltipWindow tooltipWindow;
+    std::unique_ptr<Nelvo::ImportBanksAndPresetsComponent> importComponent;
+    std::uint8_t importJobKind = 0;
+    Nelvo::SharedLookAndFeel lookAndFeel; // the library's one, JUCE's default while a holder lives
+    juce::Component* const editor;
+    std::unique_ptr<Nelvo::CLogComponent> logComponent;
+    std::vector<Nelvo::CDbPreset> internalPresets;
+    std::vector<Nelvo::CDbPreset> dbPresets;
+    std::vector<Nelvo::SRating> ratings;
+    std::unique_ptr<Nelvo::NelvoDb> db;
+    std::unique_ptr<SImportContext> importContext;
+    std::unique_ptr<Nelvo::CDbTagGroupContainer> tagGroups;
+    std::unique_ptr<Nelvo::CDbTagContainer> tags;
+    std::unique_ptr<Nelvo::CDbBankContainer> banks;
+    std::unique_ptr<Nelvo::CDbAuthorContainer> authors;
+    std::map<long long, long long> presetColorItems;
+    std::map<long long, juce::Colour> itemColors;
+    struct SColorBarMaps
+    {
+        std::map<long long, long long>* presetColorItems;
+        std::map<long long, juce::Colour>* itemColors;
+    } colorBarMaps{&presetColorItems, &itemColors};
+    std::unique_ptr<PresetPicker> presetPicker;
+    juce::ApplicationCommandManager commandManager;
+    juce::Image ratingImages[7];
+    std::int64_t dbVersion = 0;
+    std::vector<std::int32_t> acceptedUIDs;
+
+private:
+    // Hands "an Error was logged" from the logging thread to the message thread.
+    class CAttentionRequest : public juce::AsyncUpdater
+    {
+    public:
+        explicit CAttentionRequest(NelvoPilot& owner) : bar(owner) {}
+        ~CAttentionRequest() override { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override;
+
+    private:
+        NelvoPilot& bar;
+    };
+
+    bool IsPickerVisible() const;
+    void StartBlinking();
+    void SetText(CImageButtonEx& button, const juce::String& text);
+    void SetDisplayText(CImageLabelEx& label, const juce::String& text);
+    void SelectInternalProgram(std::int64_t index);
+    void ShowProgramNumber(int program);
+    void ApplyButtonStyle(CImageButtonEx& button, const CControlStyle& style);
+    void ApplyLabelStyle(CImageLabelEx& label, const CControlStyle& style);
+    // Enables the filter buttons for one kind when exactly one row of it is selected.
+    void UpdateFilterButtonsFor(std::uint8_t type, const CPresetFilter::Rows& rows, const std::vector<long long>& counts);
+
+    Nelvo::CLogData* const logData;
+    SAttentionStore attentionStore;
+    std::atomic<bool> attentionRequested{false};
+    std::atomic<bool> wrappedLoaded{false};
+    std::atomic<bool> pickerShowing{false};
+    CAttentionRequest attentionRequest{*this};
+    const juce::Component::SafePointer<NelvoPilot> self{this};
 };

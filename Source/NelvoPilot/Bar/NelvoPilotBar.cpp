@@ -1,0 +1,336 @@
+#include "NelvoPilot.h"
+
+#include "BankState.h"
+#include "CGuiLayout.h"
+#include "CLogComponent.h"
+#include "CLogData.h"
+#include "CLoggerRegistry.h"
+#include "COptions.h"
+#include "CSettings.h"
+#include "FilesUsed.h"
+#include "ImportBanksAndPresetsComponent.h"
+#include "NelvoDb.h"
+#include "PresetPicker.h"
+
+NelvoPilot::NelvoPilot(juce::Component* owningEditor, std::uint16_t instance,
+                       std::unique_ptr<juce::AudioPluginInstance>& wrapped, const juce::PluginDescription* description,
+                       const SWrappedVSTInfo* info, CBuildInfo* build, FilesUsed* files, CSettings* localSettings,
+                       CPresetFilter* filter, Nelvo::CLogData* log, COptions* optionsRecord, SAttentionStore store)
+    : CImageButtonEx({}, {}),
+      DbMessageLogger(instance),
+      instanceId(instance),
+      buildInfo(build),
+      filesUsed(files),
+      settings(localSettings),
+      presetFilter(filter),
+      wrappedPlugin(wrapped),
+      wrappedDescription(description),
+      wrappedInfo(info),
+      guiLayout(std::make_unique<CGuiLayout>(description != nullptr ? description->name : juce::String(),
+                                             files != nullptr ? files->GetLayoutFile().getFullPathName()
+                                                              : juce::String())),
+      options(optionsRecord),
+      tooltipWindow(this, TooltipDelayFor(optionsRecord->toolTipsOnBar)),
+      importComponent(std::make_unique<Nelvo::ImportBanksAndPresetsComponent>(this)),
+      editor(owningEditor),
+      logComponent(std::make_unique<Nelvo::CLogComponent>(*log, store.shownLogEntries, store.errorBlinkState)),
+      ratings(),
+      db(std::make_unique<Nelvo::NelvoDb>(
+          files != nullptr ? files->GetPresetsFile().getFullPathName().toStdString() : std::string())),
+      importContext(std::make_unique<SImportContext>(SImportContext{instance, db.get()})),
+      tagGroups(std::make_unique<Nelvo::CDbTagGroupContainer>(*db)),
+      tags(std::make_unique<Nelvo::CDbTagContainer>(*db)),
+      banks(std::make_unique<Nelvo::CDbBankContainer>(*db)),
+      authors(std::make_unique<Nelvo::CDbAuthorContainer>(*db)),
+      logData(log),
+      attentionStore(store)
+{
+    wrappedLoaded = wrappedPlugin != nullptr;
+    tagGroups->SimpleListeners.add(this);
+    tags->SimpleListeners.add(this);
+    banks->SimpleListeners.add(this);
+    authors->SimpleListeners.add(this);
+
+    // A Warning or worse that nobody saw (also one logged while no editor was open).
+    if (logComponent->TakeUnseenWarningFlag() && wrappedPlugin != nullptr && !IsAttentionBlinking())
+        StartBlinking();
+
+    CLoggerRegistry::AddListener(*logData, this);
+
+    commandManager.setFirstCommandTarget(this);
+    commandManager.registerAllCommandsForTarget(this);
+    commandManager.getKeyMappings()->resetToDefaultMappings();
+    addKeyListener(commandManager.getKeyMappings());
+
+    // Every window on the desktop takes the shared look-and-feel.
+    for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
+        if (auto* c = juce::Desktop::getInstance().getComponent(i))
+            c->sendLookAndFeelChange();
+
+    importComponent->listeners.add(this);
+}
+
+NelvoPilot::~NelvoPilot()
+{
+    if (wrappedPlugin != nullptr)
+    {
+        options->listeners.removeAllInstancesOf(this);
+        if (settings != nullptr && settings->localSettings != nullptr)
+            settings->localSettings->saveIfNeeded();
+    }
+
+    // From here on no thread calls logEntryAdded.
+    CLoggerRegistry::RemoveListener(*logData, this);
+    attentionRequest.cancelPendingUpdate();
+
+    attentionStore.shownLogEntries = logComponent->GetShownCount();
+    attentionStore.errorBlinkState = IsAttentionBlinking();
+
+    importComponent->listeners.removeAllInstancesOf(this);
+    removeKeyListener(commandManager.getKeyMappings());
+    authors->SimpleListeners.removeAllInstancesOf(this);
+    banks->SimpleListeners.removeAllInstancesOf(this);
+    tags->SimpleListeners.removeAllInstancesOf(this);
+    tagGroups->SimpleListeners.removeAllInstancesOf(this);
+
+    // A running job ends before anything it uses goes; a bank it set aside is put back.
+    importComponent.reset();
+    if (!wrappedBankCopy.isEmpty() && wrappedPlugin != nullptr)
+        setBankState(*wrappedPlugin, wrappedBankCopy);
+
+    if (presetPicker != nullptr)
+        presetPicker->removeComponentListener(this);
+    presetPicker.reset();
+    authors.reset();
+    banks.reset();
+    tags.reset();
+    tagGroups.reset();
+    importContext.reset();
+    db.reset();
+    logComponent.reset();
+    attentionTimer.stopTimer();
+}
+
+void NelvoPilot::FillInternalPresets()
+{
+    internalPresets.clear();
+    if (wrappedPlugin == nullptr)
+        return;
+    for (int i = 0; i < wrappedPlugin->getNumPrograms(); ++i)
+        internalPresets.emplace_back(i, wrappedPlugin->getProgramName(i).toStdString());
+}
+
+void NelvoPilot::PresetsFileOpened(std::int64_t schemaVersion)
+{
+    dbVersion = schemaVersion;
+    ratings.clear();
+    for (long long r = 0; r <= 5; ++r)
+        ratings.emplace_back(r);
+    tagGroups->Refresh();
+    UpdateTagsForFilterTagGroups();
+    banks->Refresh();
+    authors->Refresh();
+    FillItemColorMap();
+    RefreshDbPresets(true);
+    ApplyBankMode();
+}
+
+void NelvoPilot::PostProgramChange(int program)
+{
+    juce::MessageManager::callAsync(
+        [bar = self, program]
+        {
+            if (bar != nullptr)
+                bar->ShowProgramNumber(program);
+        });
+}
+
+void NelvoPilot::ShowProgramNumber(int program)
+{
+    if (program < 0)
+        return;
+    const juce::String number = juce::String(program + 1) + ":";
+    SetText(presetInfoButton, presetFilter->mode == 0 ? "F " + number : number);
+    if (presetFilter->mode != 0)
+    {
+        presetFilter->currentInternalRow = static_cast<CPresetFilter::Row>(program);
+        if (static_cast<std::size_t>(program) < internalPresets.size())
+            SetDisplayText(presetDisplay, juce::String::fromUTF8(internalPresets[static_cast<std::size_t>(program)].Name.c_str()));
+    }
+}
+
+void NelvoPilot::SetText(CImageButtonEx& button, const juce::String& text)
+{
+    if (button.getButtonText() != text)
+    {
+        button.setButtonText(text);
+        button.repaint();
+    }
+}
+
+void NelvoPilot::SetDisplayText(CImageLabelEx& label, const juce::String& text)
+{
+    if (label.getText() != text)
+        label.setText(text, juce::dontSendNotification);
+}
+
+std::int64_t NelvoPilot::CheckControlIndex(bool presetControl, std::int64_t index, std::int64_t count, bool previous,
+                                           std::int64_t step) const
+{
+    return CheckControlIndex(instanceId, presetControl, index, count, previous, step);
+}
+
+void NelvoPilot::mouseUp(const juce::MouseEvent& event)
+{
+    if (event.eventComponent == &presetDisplay)
+    {
+        if (!presetDisplay.isEnabled() || !presetDisplay.isMouseOver(false))
+            return;
+        const auto action = PresetLabelReleaseAction(event.mods.isLeftButtonDown(), event.mods.isRightButtonDown(),
+                                                     event.mouseDownTime.toMilliseconds(),
+                                                     event.eventTime.toMilliseconds());
+        if (action == PresetLabelAction::Rename)
+            presetDisplay.showEditor();
+        else if (action == PresetLabelAction::OpenPicker)
+            OpenPresetPicker(true);
+        return;
+    }
+    if (event.eventComponent == &filterDisplay)
+    {
+        if (event.mods.isLeftButtonDown() && filterDisplay.isEnabled() && filterDisplay.isMouseOver(false))
+            OpenPresetPicker(false);
+        return;
+    }
+    CImageButtonEx::mouseUp(event);
+}
+
+bool NelvoPilot::IsPickerVisible() const
+{
+    return presetPicker != nullptr && presetPicker->isVisible();
+}
+
+void NelvoPilot::OpenPresetPicker(bool fromPresetLabel)
+{
+    if (wrappedPlugin == nullptr)
+        return;
+    bool indicatorWasOn = false;
+    if (IsAttentionBlinking())
+    {
+        attentionTimer.stopTimer();
+        SetText(generalInfoButton, {});
+        indicatorWasOn = true;
+    }
+    attentionRequested = false;
+
+    SPresetPickerInfo info;
+    if (wrappedDescription != nullptr)
+        info.wrappedDescription = *wrappedDescription;
+    info.ownDescription = ownDescription;
+    if (wrappedInfo != nullptr)
+        info.wrappedInfo = *wrappedInfo;
+    info.buildInfo = buildInfo;
+    info.dbVersion = dbVersion;
+    if (presetPicker == nullptr)
+    {
+        presetPicker = std::make_unique<PresetPicker>(this, info, wrappedEditor);
+        presetPicker->addComponentListener(this);
+    }
+    const auto area = editor != nullptr ? editor->getScreenBounds() : getScreenBounds();
+    presetPicker->open({area.getX() + area.getWidth() / 2, area.getY() + area.getHeight() / 2}, fromPresetLabel,
+                       indicatorWasOn);
+}
+
+void NelvoPilot::componentVisibilityChanged(juce::Component& component)
+{
+    if (presetPicker == nullptr || &component != presetPicker.get())
+        return;
+    const bool visible = presetPicker->isVisible();
+    pickerShowing = visible;
+    setEnabled(!visible);
+    if (visible)
+    {
+        presetPicker->setWantsKeyboardFocus(true);
+        presetPicker->grabKeyboardFocus();
+        return;
+    }
+    if (presetPicker->savedMouseX != -1 && presetPicker->savedMouseY != -1)
+        juce::Desktop::setMousePosition({presetPicker->savedMouseX, presetPicker->savedMouseY});
+    presetPicker->saveLayout();
+    if (options->maintenanceMode)
+        options->ChangeOption(options->maintenanceMode, false, COptions::MaintenanceMode);
+}
+
+void NelvoPilot::optionChanged(std::uint8_t code)
+{
+    switch (code)
+    {
+        case COptions::ToolTipsOnBar:
+            tooltipWindow.setMillisecondsBeforeTipAppears(TooltipDelayFor(options->toolTipsOnBar));
+            break;
+        case COptions::InfoTips:
+            if (presetPicker != nullptr)
+                presetPicker->tooltipWindow.setMillisecondsBeforeTipAppears(TooltipDelayFor(options->infoTips));
+            break;
+        case COptions::MaintenanceMode:
+            if (presetPicker != nullptr)
+            {
+                const auto colour = MaintenanceColourFor(options->maintenanceMode);
+                presetPicker->maintenanceMode = options->maintenanceMode;
+                presetPicker->titleColour = colour;
+                for (auto& button : presetPicker->titleButtons)
+                {
+                    button.setColour(juce::TextButton::buttonColourId, colour);
+                    button.repaint();
+                }
+                presetPicker->repaint();
+            }
+            break;
+        case COptions::ShowLogWindow:
+            if (presetPicker != nullptr && presetPicker->logView != nullptr)
+                presetPicker->logView->setVisible(options->showLogWindow);
+            break;
+        case COptions::ShowCounters:
+            if (presetPicker != nullptr)
+            {
+                for (auto& shown : presetPicker->showCounts)
+                    shown = options->showCounters;
+                presetPicker->repaint();
+            }
+            break;
+        case COptions::ColorBarSource:
+        {
+            FillItemColorMap();
+            UpdateColorBarPresets();
+            if (presetPicker != nullptr)
+            {
+                const auto flags = ColorBarFlagsFor(options->colorBarSource);
+                presetPicker->colorBars[0] = flags.tags;
+                presetPicker->colorBars[1] = flags.authors;
+                presetPicker->colorBars[2] = flags.banks;
+                presetPicker->colorBars[3] = flags.presets;
+                presetPicker->repaint();
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void NelvoPilot::importFinished(Nelvo::ImportBanksAndPresetsComponent*, const Nelvo::SImportResult&)
+{
+    importJobKind = 0;
+}
+
+void NelvoPilot::getAllCommands(juce::Array<juce::CommandID>&)
+{
+}
+
+void NelvoPilot::getCommandInfo(juce::CommandID, juce::ApplicationCommandInfo&)
+{
+}
+
+bool NelvoPilot::perform(const InvocationInfo&)
+{
+    return false;
+}

@@ -1,0 +1,178 @@
+#include "NelvoPilot.h"
+
+#include "CGuiLayout.h"
+#include "COptions.h"
+#include "NelvoDb.h"
+
+namespace
+{
+juce::String imageBase(const CGuiLayout& layout)
+{
+    const juce::File file(layout.filePath);
+    return file.getParentDirectory().getChildFile(file.getFileNameWithoutExtension() + "-").getFullPathName();
+}
+
+// The skin image of a control: base + group + name + ".png", else base + name + ".png".
+juce::Image skinImage(const juce::String& base, const juce::String& group, const juce::String& name)
+{
+    auto load = [](const juce::String& path)
+    { return juce::File::isAbsolutePath(path) ? juce::ImageCache::getFromFile(juce::File(path)) : juce::Image(); };
+    juce::Image image;
+    if (group.isNotEmpty())
+        image = load(base + group + name + ".png");
+    if (!image.isValid())
+        image = load(base + name + ".png");
+    return image;
+}
+
+void setImage(CImageButtonEx& button, const juce::Image& image)
+{
+    if (image.isValid())
+        button.setImages(false, true, true, image, 1.0f, {}, {}, 1.0f, {}, {}, 1.0f, {});
+}
+} // namespace
+
+void NelvoPilot::ApplyButtonStyle(CImageButtonEx& button, const CControlStyle& style)
+{
+    button.setButtonText(style.text);
+    button.font = style.font;
+    button.justification = style.justification;
+    button.gaps = style.gaps;
+    button.allSides = style.borderThickness;
+    button.top = style.sideBorders[0];
+    button.bottom = style.sideBorders[1];
+    button.left = style.sideBorders[2];
+    button.right = style.sideBorders[3];
+    button.setBounds(style.bounds);
+    button.setColour(juce::TextButton::buttonColourId, style.backgroundColour);
+    button.setColour(juce::TextButton::textColourOffId, style.textColour);
+    button.setColour(juce::ComboBox::outlineColourId, style.borderColour);
+    button.repaint();
+}
+
+void NelvoPilot::ApplyLabelStyle(CImageLabelEx& label, const CControlStyle& style)
+{
+    label.setFont(style.font);
+    label.setJustificationType(juce::Justification(style.justification));
+    label.setBorderSize(style.gaps);
+    label.allSides = style.borderThickness;
+    label.top = style.sideBorders[0];
+    label.bottom = style.sideBorders[1];
+    label.left = style.sideBorders[2];
+    label.right = style.sideBorders[3];
+    label.setBounds(style.bounds);
+    label.setColour(juce::Label::backgroundColourId, style.backgroundColour);
+    label.setColour(juce::Label::textColourId, style.textColour);
+    label.setColour(juce::Label::outlineColourId, style.borderColour);
+    label.setColour(juce::TextEditor::backgroundColourId, style.backgroundColour);
+    label.setColour(juce::TextEditor::textColourId, style.textColour);
+    label.setColour(juce::Label::textWhenEditingColourId, style.textColour);
+}
+
+void NelvoPilot::BuildGUI()
+{
+    auto& styles = guiLayout->styles;
+    const bool wrapped = wrappedPlugin != nullptr;
+    const juce::String base = imageBase(*guiLayout);
+
+    ApplyButtonStyle(*this, styles.at(PILOT));
+    setTopLeftPosition(juce::jmax(0, getX()), juce::jmax(0, getY()));
+    if (wrapped)
+        setImage(*this, skinImage(base, {}, "Pilot"));
+
+    const bool canToggle = wrapped && wrappedPlugin->getNumPrograms() >= 2;
+    auto toggleMode = [this]
+    {
+        presetFilter->mode = presetFilter->mode == 0 ? 1 : 0;
+        ApplyBankMode();
+    };
+
+    struct Control
+    {
+        ControlType type;
+        CImageButtonEx* button;
+        CImageLabelEx* label;
+        const char* group;
+        const char* image;
+        const char* tip;
+    };
+    const Control controls[] = {
+        {FILTER_MENU, &filterMenuButton, nullptr, "Filter_", "Menu", "Click here to open a menu related to banks"},
+        {FILTER_INFO, &filterInfoButton, nullptr, "Filter_", "Info", "Displays the current filter type."},
+        {FILTER_DISP, nullptr, &filterDisplay, "Filter_", "Disp", "Select a filter here"},
+        {FILTER_PREV, &filterPrevButton, nullptr, "Filter_", "Prev", ""},
+        {FILTER_NEXT, &filterNextButton, nullptr, "Filter_", "Next", ""},
+        {PRESET_MENU, &presetMenuButton, nullptr, "Preset_", "Menu", "Click here to open a menu related to presets"},
+        {PRESET_INFO, &presetInfoButton, nullptr, "Preset_", "Info", "Displays the current program number."},
+        {PRESET_DISP, nullptr, &presetDisplay, "Preset_", "Disp", "Select a preset here"},
+        {PRESET_PREV, &presetPrevButton, nullptr, "Preset_", "Prev", ""},
+        {PRESET_NEXT, &presetNextButton, nullptr, "Preset_", "Next", ""},
+        {GENERAL_MENU, &generalMenuButton, nullptr, "General_", "Menu", "Click here to open the general menu"},
+        {GENERAL_INFO, &generalInfoButton, nullptr, "General_", "Info",
+         "Click here when it is blinking to indicate that an error occurred."},
+    };
+    for (const auto& c : controls)
+    {
+        const auto& style = styles.at(c.type);
+        if (!style.visible)
+            continue;
+        juce::Component* component = c.button != nullptr ? static_cast<juce::Component*>(c.button) : c.label;
+        if (c.label == &filterDisplay)
+        {
+            filterDisplay.setEditable(false, false, false);
+        }
+        if (c.button != nullptr)
+            ApplyButtonStyle(*c.button, style);
+        else
+            ApplyLabelStyle(*c.label, style);
+        if (wrapped)
+        {
+            const auto image = skinImage(base, c.group, c.image);
+            juce::String tip = c.tip;
+            if (c.button != nullptr)
+                setImage(*c.button, image);
+            else
+                c.label->image = image;
+            if (c.type == FILTER_INFO || c.type == PRESET_INFO)
+            {
+                if (canToggle)
+                {
+                    tip += " Click to toggle between internal bank mode and database mode";
+                    c.button->onClick = toggleMode;
+                }
+                else
+                {
+                    c.button->setEnabled(false);
+                }
+            }
+            if (auto* tipClient = dynamic_cast<juce::SettableTooltipClient*>(component); tipClient != nullptr && tip.isNotEmpty())
+                tipClient->setTooltip(tip);
+        }
+        component->setComponentID(juce::String(static_cast<int>(c.type)));
+        addAndMakeVisible(component);
+    }
+
+    presetDisplay.setEditable(false, false, true);
+    if (!wrapped)
+        return;
+    filterDisplay.addMouseListener(this, false);
+    presetDisplay.addMouseListener(this, false);
+    filterPrevButton.onClick = [this] { SelectNextOrPreviousFilterItem(true); };
+    filterNextButton.onClick = [this] { SelectNextOrPreviousFilterItem(false); };
+    presetPrevButton.onClick = [this] { SelectNextOrPreviousPreset(true); };
+    presetNextButton.onClick = [this] { SelectNextOrPreviousPreset(false); };
+    generalInfoButton.onClick = [this]
+    {
+        if (IsAttentionBlinking())
+            OpenPresetPicker(false);
+    };
+    presetDisplay.onTextChange = [this]
+    {
+        juce::String name;
+        if (RenameCurrentProgram(&name) && wrappedPlugin != nullptr)
+        {
+            wrappedPlugin->changeProgramName(wrappedPlugin->getCurrentProgram(), name);
+            wrappedPlugin->updateHostDisplay(juce::AudioProcessorListener::ChangeDetails().withProgramChanged(true));
+        }
+    };
+}
