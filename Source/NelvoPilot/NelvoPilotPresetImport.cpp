@@ -72,7 +72,7 @@ bool NelvoPilot::ImportBankOrPresetDataIntoDb(const SImportContext* context, std
     const std::uint16_t instance = context->instance;
     Nelvo::NelvoDb& db = *context->db;
     const bool fileBank = bankId != 0 && !virtualBank;
-    const std::string B = text(bankName);
+    const std::string B = ::text(bankName);
     const std::string I = std::to_string(programIndex);
 
     // 1. The image: the one handed in, or the wrapped plug-in's current program.
@@ -94,9 +94,9 @@ bool NelvoPilot::ImportBankOrPresetDataIntoDb(const SImportContext* context, std
     }
 
     // 2. The name; a program without one gets a name from its position.
-    std::string N = text(name);
+    std::string N = ::text(name);
     if (N.empty() && wrapped != nullptr)
-        N = text(wrapped->getProgramName(static_cast<int>(programIndex)));
+        N = ::text(wrapped->getProgramName(static_cast<int>(programIndex)));
     if (N.empty())
         N = "Program " + std::to_string(programIndex + 1);
 
@@ -248,7 +248,7 @@ bool NelvoPilot::ImportOrLoadPresetFile(const SImportContext* context, juce::Aud
     if (wrapped == nullptr)
         return false;
     const std::uint16_t instance = context != nullptr ? context->instance : 0;
-    LogVerbose(((load ? "Loading" : "Importing") + std::string(" preset '") + text(path) + "'...").c_str(), instance);
+    LogVerbose(((load ? "Loading" : "Importing") + std::string(" preset '") + ::text(path) + "'...").c_str(), instance);
 
     SFileTestResult outcome;
     juce::String name;
@@ -268,7 +268,7 @@ bool NelvoPilot::ImportOrLoadPresetFile(const SImportContext* context, juce::Aud
             const std::string reason = check == VstFileReader::PresetCheck::TooShort
                                            ? "it is shorter than the 56 bytes of a VST preset header."
                                            : "its parameter count or chunk size does not fit its size.";
-            LogError(("Failed to import preset file '" + text(path) + "', because " + reason).c_str(), instance);
+            LogError(("Failed to import preset file '" + ::text(path) + "', because " + reason).c_str(), instance);
             return false;
         }
         if (context == nullptr || context->db == nullptr)

@@ -109,14 +109,15 @@ bool NelvoPilot::RefreshDbPresetList(const SImportContext* context, CPresetFilte
     if (context == nullptr || context->db == nullptr || context->db->Handle == nullptr)
         return false;
 
-    static const std::set<long long> none;
+    auto ids = [](const CPresetFilter::Ids& from) { return std::set<long long>(from.begin(), from.end()); };
+    const std::set<long long> none;
     std::optional<std::size_t> currentRow;
     DbError error;
-    context->db->SelectPresets(dbPresets, filter.tagIds, filter.TagsAnded,
-                               filter.authorsInsteadOfBanks ? none : filter.bankIds,
-                               filter.authorsInsteadOfBanks ? filter.authorIds : none, filter.BankOrAuthorsAnded,
-                               currentRow, error, filter.currentPresetId, filter.namePattern, filter.ratings,
-                               filter.excludedTagGroupIds);
+    context->db->SelectPresets(dbPresets, ids(filter.tagIds), filter.TagsAnded,
+                               filter.authorsInsteadOfBanks ? none : ids(filter.bankIds),
+                               filter.authorsInsteadOfBanks ? ids(filter.authorIds) : none, filter.BankOrAuthorsAnded,
+                               currentRow, error, filter.currentPresetId, filter.namePattern, ids(filter.ratings),
+                               ids(filter.excludedTagGroupIds));
     if (error.Code != 0)
     {
         LogInternalError(("'SelectPresets' failed with the following error: " + error.ToString()).c_str(),

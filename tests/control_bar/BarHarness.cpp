@@ -1,6 +1,7 @@
 #include "BarHarness.h"
 
 #include "BuiltInTags.h"
+#include "CGuiLayout.h"
 #include "CLoggerRegistry.h"
 #include "FxImages.h"
 #include "NelvoDb.h"

@@ -4,6 +4,7 @@
 // to one tag, a loaded preset and the error indicator showing "!". It is shown in a real window
 // on the X display and the window's pixels are written as PNG.
 #include "BarHarness.h"
+#include "CGuiLayout.h"
 #include "COptions.h"
 #include "FixturePaths.h"
 #include "LogFunctions.h"

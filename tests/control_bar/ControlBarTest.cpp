@@ -164,22 +164,23 @@ TEST(ControlBarPresets, LoadStepWrapAndTheModeDisplay)
     BarHarness h(47, params);
     auto bar = h.MakeBar();
     h.OpenPresetsFile(*bar);
-    for (const auto* name : {"Alpha", "Bravo", "Charlie"})
-        h.AddPreset(*bar, name, 0.25f);
+    h.AddPreset(*bar, "Alpha", 0.25f);
+    h.AddPreset(*bar, "Bravo", 0.5f);
+    h.AddPreset(*bar, "Charlie", 0.75f);
     bar->RefreshDbPresets(false);
     ASSERT_EQ(bar->dbPresets.size(), 3u);
     EXPECT_TRUE(bar->presetNextButton.isEnabled());
 
     ASSERT_TRUE(bar->LoadDbPresetIntoVST(2));
-    EXPECT_EQ(bar->presetDisplay.getText(), bar->dbPresets[2].Name);
+    EXPECT_EQ(bar->presetDisplay.getText().toStdString(), bar->dbPresets[2].Name);
     bar->presetNextButton.triggerClick();
     JuceHost::pumpMessages(10);
     EXPECT_EQ(h.filter.currentDatabaseRow, CPresetFilter::OptionalRow(0));
-    EXPECT_EQ(bar->presetDisplay.getText(), bar->dbPresets[0].Name);
+    EXPECT_EQ(bar->presetDisplay.getText().toStdString(), bar->dbPresets[0].Name);
     bar->presetPrevButton.triggerClick();
     JuceHost::pumpMessages(10);
     EXPECT_EQ(h.filter.currentDatabaseRow, CPresetFilter::OptionalRow(2));
-    EXPECT_EQ(h.wrapped->getProgramName(h.wrapped->getCurrentProgram()), bar->dbPresets[2].Name);
+    EXPECT_EQ(h.wrapped->getProgramName(h.wrapped->getCurrentProgram()).toStdString(), bar->dbPresets[2].Name);
 
     // Internal-bank mode: programs by number, the prefix goes and comes back.
     bar->PostProgramChange(11);
@@ -193,7 +194,7 @@ TEST(ControlBarPresets, LoadStepWrapAndTheModeDisplay)
     bar->SelectNextOrPreviousPreset(false);
     EXPECT_EQ(h.wrapped->getCurrentProgram(), 0);
     EXPECT_EQ(bar->presetInfoButton.getButtonText(), "1:");
-    EXPECT_EQ(bar->presetDisplay.getText(), bar->internalPresets[0].Name);
+    EXPECT_EQ(bar->presetDisplay.getText().toStdString(), bar->internalPresets[0].Name);
     EXPECT_EQ(h.filter.selectedPresetRows, CPresetFilter::Rows{0});
     h.filter.mode = 0;
     bar->ApplyBankMode();
@@ -218,7 +219,7 @@ TEST(ControlBarPresets, ProgramChangesFromAHostThreadArriveOnTheMessageThread)
     EXPECT_EQ(bar->presetInfoButton.getButtonText(), "");
     JuceHost::pumpMessages(20);
     EXPECT_EQ(bar->presetInfoButton.getButtonText(), "3:");
-    EXPECT_EQ(bar->presetDisplay.getText(), bar->internalPresets[2].Name);
+    EXPECT_EQ(bar->presetDisplay.getText().toStdString(), bar->internalPresets[2].Name);
     // A change posted just before the bar goes is dropped.
     bar->PostProgramChange(1);
     bar.reset();

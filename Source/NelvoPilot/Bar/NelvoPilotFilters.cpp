@@ -207,11 +207,11 @@ void NelvoPilot::UpdateColorBarPresets()
         return;
     DbError error;
     if (source == COptions::colorBarAuthors)
-        db->SelectPresetsForColoring(Nelvo::SlotSelectPresetsForColoringAuthors, presetColorItems, error);
+        db->SelectPresetsForColoring(SlotSelectPresetsForColoringAuthors, presetColorItems, error);
     else if (source == COptions::colorBarBanks)
-        db->SelectPresetsForColoring(Nelvo::SlotSelectPresetsForColoringBanks, presetColorItems, error);
+        db->SelectPresetsForColoring(SlotSelectPresetsForColoringBanks, presetColorItems, error);
     else
-        db->SelectPresetsForColoring(Nelvo::SlotSelectPresetsForColoringTags, presetColorItems, error, source);
+        db->SelectPresetsForColoring(SlotSelectPresetsForColoringTags, presetColorItems, error, source);
 }
 
 bool NelvoPilot::UpdateColorBarPresetsForTagGroup(std::int64_t tagGroupId)
@@ -219,7 +219,7 @@ bool NelvoPilot::UpdateColorBarPresetsForTagGroup(std::int64_t tagGroupId)
     if (tagGroupId != options->colorBarSource || db->Handle == nullptr)
         return false;
     DbError error;
-    db->SelectPresetsForColoring(Nelvo::SlotSelectPresetsForColoringTags, presetColorItems, error, tagGroupId);
+    db->SelectPresetsForColoring(SlotSelectPresetsForColoringTags, presetColorItems, error, tagGroupId);
     return true;
 }
 

@@ -125,6 +125,9 @@ void NelvoPilot::BuildGUI()
             ApplyButtonStyle(*c.button, style);
         else
             ApplyLabelStyle(*c.label, style);
+        // A blinking indicator keeps its mark.
+        if (c.type == GENERAL_INFO && IsAttentionBlinking())
+            SetText(generalInfoButton, "!");
         if (wrapped)
         {
             const auto image = skinImage(base, c.group, c.image);
