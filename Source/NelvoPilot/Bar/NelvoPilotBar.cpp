@@ -52,7 +52,10 @@ NelvoPilot::NelvoPilot(juce::Component* owningEditor, std::uint16_t instance,
     authors->SimpleListeners.add(this);
 
     // A Warning or worse that nobody saw (also one logged while no editor was open).
-    if (logComponent->TakeUnseenWarningFlag() && wrappedPlugin != nullptr && !IsAttentionBlinking())
+    auto& logTable = logComponent->GetTable();
+    const bool unseen = logTable.HasUnseenWarning();
+    logTable.ClearUnseenWarning();
+    if (unseen && wrappedPlugin != nullptr && !IsAttentionBlinking())
         StartBlinking();
 
     CLoggerRegistry::AddListener(*logData, this);
@@ -83,7 +86,7 @@ NelvoPilot::~NelvoPilot()
     CLoggerRegistry::RemoveListener(*logData, this);
     attentionRequest.cancelPendingUpdate();
 
-    attentionStore.shownLogEntries = logComponent->GetShownCount();
+    attentionStore.shownLogEntries = logComponent->GetTable().GetLastTakenNumber();
     attentionStore.errorBlinkState = IsAttentionBlinking();
 
     importComponent->listeners.removeAllInstancesOf(this);
