@@ -127,11 +127,13 @@ void PaintControlEx(juce::Graphics& g, juce::Component& component, const juce::I
             g.setColour(colour);
             g.setFont(font);
             g.reduceClipRegion(inner);
-            g.drawText(text,
-                       juce::Rectangle<int>(inner.getX() + gaps.getLeft(), inner.getY() + gaps.getTop(),
-                                            std::max(0, inner.getWidth() - gaps.getLeftAndRight()),
-                                            std::max(0, inner.getHeight() - gaps.getTopAndBottom())),
-                       juce::Justification(justification), true);
+            // One line; a text slightly too wide is narrowed (down to 80 %) before it is cut with an
+            // ellipsis, so short captions such as "Preset" stay whole with wider Linux fonts.
+            g.drawFittedText(text,
+                             juce::Rectangle<int>(inner.getX() + gaps.getLeft(), inner.getY() + gaps.getTop(),
+                                                  std::max(0, inner.getWidth() - gaps.getLeftAndRight()),
+                                                  std::max(0, inner.getHeight() - gaps.getTopAndBottom())),
+                             juce::Justification(justification), 1, 0.8f);
         }
     }
 }
