@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BankState.h"
 #include "SFileTestResult.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -96,12 +97,12 @@ public:
                                        std::int32_t authorId, bool autoAssign, std::int32_t typeId,
                                        const juce::String& path);
 
-    // A bank file. Before an import, an empty wrappedBankCopy is filled with the wrapped
-    // plug-in's bank (getBankState); when that fails the import is refused, as the bank could
-    // not be put back afterwards.
+    // A bank file. Before an import, a wrappedBankCopy not taken yet is taken from the wrapped
+    // plug-in (getBankState); when that fails the import is refused, as the bank could not be
+    // put back afterwards.
     static bool ImportOrLoadBankFile(const SImportContext* context, juce::AudioPluginInstance* wrapped,
                                      const std::vector<std::int32_t>& acceptedIds,
-                                     juce::MemoryBlock& wrappedBankCopy, bool load, std::int32_t authorId,
+                                     BankSnapshot& wrappedBankCopy, bool load, std::int32_t authorId,
                                      bool autoAssign, std::int32_t typeId, const juce::String& path,
                                      std::int32_t* programCount);
 
@@ -114,4 +115,10 @@ public:
     static bool ImportInternalPreset(const SImportContext* context, juce::AudioPluginInstance* wrapped,
                                      std::int32_t authorId, bool autoAssign, std::int32_t typeId,
                                      const juce::String& name);
+
+    // Each job item above, called without a wrapped plug-in, logs an InternalError and fails.
+
+private:
+    static bool ReportNoWrappedPlugin(const SImportContext* context, const char* function, const char* sourcePath,
+                                      int line);
 };
