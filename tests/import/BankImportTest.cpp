@@ -376,8 +376,8 @@ TEST_F(BankImport, ImagesThePluginCannotTakeAreRefusedWhole)
     const RefusedCase refusedCases[] = {
         {"chunk bank, plug-in without chunks", plugin.get(), chunkBank(id, 4, Bytes(16, 1)), true},
         {"chunk preset, plug-in without chunks", plugin.get(), chunkPreset(id, "c", Bytes(16, 1)), false},
-        {"more programs than the plug-in has", plugin.get(), parameterBank(id, 5, 3), true},
         {"current program 3 beyond a bank of 2", plugin.get(), parameterBank(id, 2, 3), true},
+        {"more programs than the plug-in has", plugin.get(), parameterBank(id, 5, 3), true},
         {"preset with an empty chunk", chunkPlugin.get(), chunkPreset(chunkId, "e", {}), false},
     };
     for (const auto& c : refusedCases)
