@@ -445,7 +445,7 @@ TEST_F(BankImport, ProgramNamesOfABankFileAreTakenFromTheFile)
 TEST_F(BankImport, KeptBankIsTakenOnceAndAnEmptyChunkCannotBeKept)
 {
     // A chunk plug-in whose bank chunk is empty: it could not be put back, so no import.
-    auto zero = load(paths::fixture_chunk_zero_size);
+    auto zero = load(NELVO_FIXTURE_CHUNK_ZERO_SIZE);
     ASSERT_NE(zero, nullptr);
     const std::string other = store.folder.write(
         "Zero.fxb", chunkBank(static_cast<std::uint32_t>(zero->getPluginDescription().uniqueId), 4, Bytes(8, 1)));

@@ -165,17 +165,12 @@ TEST_F (BankState, ChunkForm)
 
 TEST_F (BankState, ChunkPluginWithoutChunkGivesNothing)
 {
-    // No chunk at all, and a chunk of 0 bytes (which setBankState could never give back).
-    for (const char* path : { fp::fixture_chunk_empty, fp::fixture_chunk_zero_size })
-    {
-        SCOPED_TRACE (path);
-        auto plugin = load (path);
-        ASSERT_NE (plugin, nullptr);
+    auto plugin = load (fp::fixture_chunk_empty);
+    ASSERT_NE (plugin, nullptr);
 
-        juce::MemoryBlock state ("keep", 4);
-        EXPECT_FALSE (getBankState (*plugin, state));
-        EXPECT_EQ (state.toString(), "keep");
-    }
+    juce::MemoryBlock state ("keep", 4);
+    EXPECT_FALSE (getBankState (*plugin, state));
+    EXPECT_EQ (state.toString(), "keep");
 }
 
 TEST_F (BankState, DragonflyChunk)
