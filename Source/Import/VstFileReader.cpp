@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -148,7 +149,8 @@ VstFileReader::PresetCheck VstFileReader::CheckPresetImage(const std::uint8_t* d
         const std::uint32_t chunkSize = ReadUInt32(data + presetHeaderSize);
         if (chunkSize > maxChunkSize || chunkSize > size - presetHeaderSize - 4)
             return PresetCheck::Truncated;
-        return PresetCheck::Complete;
+        // As for a bank: an empty chunk holds no program.
+        return chunkSize == 0 ? PresetCheck::EmptyChunk : PresetCheck::Complete;
     }
     return PresetCheck::NotPreset;
 }
@@ -176,4 +178,55 @@ bool VstFileReader::MakeLoadableCopy(const void* data, std::size_t size, bool is
     if (!ok)
         copy.reset();
     return ok;
+}
+
+bool VstFileReader::FitsLoadTarget(const void* copy, std::size_t size, const LoadTarget& target) noexcept
+{
+    const auto* bytes = static_cast<const std::uint8_t*>(copy);
+    if (bytes == nullptr)
+        return false;
+    switch (KindOf(bytes, size))
+    {
+        case Kind::ChunkPreset:
+        case Kind::ChunkBank:
+            return target.programChunks;
+        case Kind::ParameterPreset:
+            return true;
+        case Kind::ParameterBank:
+            break;
+        case Kind::Unknown:
+        default:
+            return false;
+    }
+    if (size < bankHeaderSize + presetHeaderSize)
+        return false;
+    const std::uint32_t programs = ReadUInt32(bytes + countOffset);
+    const std::size_t recordSize = parameterImageSize(ReadUInt32(bytes + bankHeaderSize + countOffset));
+    // A bank of no programs holds the one record that JUCE loads into the current program.
+    const std::int64_t records = std::max<std::int64_t>(programs, 1);
+    if (recordSize == 0 || target.numPrograms < 0 || programs > static_cast<std::uint32_t>(target.numPrograms))
+        return false;
+    if (target.currentProgram < 0 || target.currentProgram >= records
+        || static_cast<std::int64_t>((size - bankHeaderSize) / recordSize) < records)
+        return false;
+    const std::int64_t last = std::max<std::int64_t>(target.currentProgram, records - 1);
+    return static_cast<std::int64_t>(bankHeaderSize) + (last + 1) * static_cast<std::int64_t>(recordSize)
+           <= std::numeric_limits<std::int32_t>::max();
+}
+
+std::vector<std::string> VstFileReader::BankProgramNames(const std::uint8_t* data, std::size_t size)
+{
+    std::vector<std::string> names;
+    if (data == nullptr || KindOf(data, size) != Kind::ParameterBank || size < bankHeaderSize + presetHeaderSize)
+        return names;
+    const std::uint32_t programs = ReadUInt32(data + countOffset);
+    const std::size_t recordSize = parameterImageSize(ReadUInt32(data + bankHeaderSize + countOffset));
+    if (recordSize == 0)
+        return names;
+    const std::size_t held = (size - bankHeaderSize) / recordSize;
+    const std::size_t count = std::min<std::size_t>(programs, held);
+    names.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        names.push_back(ProgramName(data + bankHeaderSize + i * recordSize, recordSize));
+    return names;
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Bounds-checked reading of VST 2 bank (".fxb") and preset (".fxp") images, which are outside
 // input: every declared count and size is checked against the bytes present before anything
@@ -38,7 +39,16 @@ public:
         Complete,
         TooShort,  // fewer bytes than the 56-byte header
         NotPreset, // kind magic is no preset kind
-        Truncated  // the declared parameter count or chunk size needs more bytes than present
+        Truncated, // the declared parameter count or chunk size needs more bytes than present
+        EmptyChunk // a chunk image whose chunk size is 0: it holds no program
+    };
+
+    // What the loader of a bank or preset image is told of the plug-in that receives it.
+    struct LoadTarget
+    {
+        int currentProgram = 0; // as the plug-in answers it (some answer negative numbers)
+        int numPrograms = 0;
+        bool programChunks = false; // the plug-in keeps its programs as chunks
     };
 
     static std::uint32_t ReadUInt32(const std::uint8_t* bytes) noexcept;
@@ -62,4 +72,17 @@ public:
     // declared structure, every name field NUL-terminated, and a bank's format version 2 (VST
     // 2.4) given as 1. False, with copy emptied, when anything is missing or inconsistent.
     static bool MakeLoadableCopy(const void* data, std::size_t size, bool isBank, juce::MemoryBlock& copy);
+
+    // Whether a copy made by MakeLoadableCopy may be handed to JUCE's loader for the target.
+    // JUCE hands a chunk to any plug-in and reports success even when the plug-in does not take
+    // chunks, so a chunk image needs a plug-in with program chunks. A parameter bank switches
+    // the plug-in to every program it lists and loads the record of the plug-in's current
+    // program last, at an offset that JUCE computes in 32-bit int arithmetic and checks only for
+    // lying before the end: the bank may list no more programs than the plug-in has, must hold
+    // the record of the current program, and every record offset must fit a signed 32-bit int.
+    static bool FitsLoadTarget(const void* copy, std::size_t size, const LoadTarget& target) noexcept;
+
+    // The program names of a parameter bank image ("FxBk"): one per program that the image
+    // lists and holds, each as ProgramName reads a preset's. Empty for any other image.
+    static std::vector<std::string> BankProgramNames(const std::uint8_t* data, std::size_t size);
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BankState.h"
 #include "CDbAuthorContainer.h"
 #include "CDbBankContainer.h"
 #include "CDbPreset.h"
@@ -137,12 +138,12 @@ public:
                                        std::int32_t authorId, bool autoAssign, std::int32_t typeId,
                                        const juce::String& path);
 
-    // A bank file. Before an import, an empty wrappedBankCopy is filled with the wrapped
-    // plug-in's bank (getBankState); when that fails the import is refused, as the bank could
-    // not be put back afterwards.
+    // A bank file. Before an import, a wrappedBankCopy not taken yet is taken from the wrapped
+    // plug-in (getBankState); when that fails the import is refused, as the bank could not be
+    // put back afterwards.
     static bool ImportOrLoadBankFile(const SImportContext* context, juce::AudioPluginInstance* wrapped,
                                      const std::vector<std::int32_t>& acceptedIds,
-                                     juce::MemoryBlock& wrappedBankCopy, bool load, std::int32_t authorId,
+                                     BankSnapshot& wrappedBankCopy, bool load, std::int32_t authorId,
                                      bool autoAssign, std::int32_t typeId, const juce::String& path,
                                      std::int32_t* programCount);
 
@@ -312,7 +313,7 @@ public:
     // ---- State (read by the picker and the import dialog) -------------------------------------
 
     CGrabAttentionOnGeneralInfoTimer attentionTimer{this};
-    juce::MemoryBlock wrappedBankCopy;
+    BankSnapshot wrappedBankCopy;
     const std::uint16_t instanceId;
     CBuildInfo* const buildInfo;
     FilesUsed* const filesUsed;
@@ -399,4 +400,8 @@ private:
     std::atomic<bool> pickerShowing{false};
     CAttentionRequest attentionRequest{*this};
     const juce::Component::SafePointer<NelvoPilot> self{this};
+
+    // Each import job item, called without a wrapped plug-in, logs an InternalError and fails.
+    static bool ReportNoWrappedPlugin(const SImportContext* context, const char* function, const char* sourcePath,
+                                      int line);
 };

@@ -1,10 +1,13 @@
 #include "NelvoPilot.h"
 
 #include "BankState.h"
+#include "DbTransaction.h"
 #include "LogFunctions.h"
 #include "NelvoDb.h"
+#include "VstFileReader.h"
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -31,12 +34,6 @@ private:
     juce::AudioPluginInstance& wrapped;
     int remembered;
 };
-
-void rollback(Nelvo::NelvoDb& db)
-{
-    DbError ignored;
-    db.Execute("ROLLBACK", ignored);
-}
 } // namespace
 
 bool NelvoPilot::LoadOrImportBank(const SImportContext* context, std::int32_t authorId, bool autoAssign,
@@ -76,6 +73,9 @@ bool NelvoPilot::LoadOrImportBank(const SImportContext* context, std::int32_t au
     const ProgramRestorer restorer(*wrapped, R);
 
     // 3. A bank file is tested and loaded into the wrapped plug-in.
+    // JUCE passes the program names of a parameter bank through a Latin-1 text on their way into
+    // the plug-in, so the names are taken from the file's own records.
+    std::vector<std::string> fileNames;
     if (bankFile)
     {
         if (programCount != nullptr)
@@ -87,9 +87,12 @@ bool NelvoPilot::LoadOrImportBank(const SImportContext* context, std::int32_t au
         {
             const int current = wrapped->getCurrentProgram();
             ok = LoadFileDataIntoVST(wrapped, data, true);
-            data.reset();
             if (ok)
             {
+                if (!loadMode)
+                    fileNames = VstFileReader::BankProgramNames(static_cast<const std::uint8_t*>(data.getData()),
+                                                                data.getSize());
+                data.reset();
                 wrapped->setCurrentProgram(current);
                 if (loadMode)
                     return true;
@@ -109,94 +112,92 @@ bool NelvoPilot::LoadOrImportBank(const SImportContext* context, std::int32_t au
     Nelvo::NelvoDb& db = *context->db;
     DbError error;
 
-    // 4.
-    if (!db.BeginTransaction(error))
-    {
+    // 4. to 7. One transaction, rolled back on every way out that does not commit.
+    bool begun = false;
+    bool stepsDone = false;
+    const bool committed = Nelvo::DbTransaction::Run(db, error, [&](DbError& stepError) {
+        begun = true;
+
+        // 5.
+        const std::int64_t importedAt = juce::Time::currentTimeMillis() / 1000;
+        long long bankId = 0;
+        if (!db.InsertBank(T, &bankId, stepError, db.CurrentUser.ID, importedAt, !bankFile,
+                           authorId > 0 ? authorId : 0)
+            || bankId < 1)
+        {
+            if (stepError.Code == 2067)
+                LogWarning(("The bank '" + T + "' didn't get imported, because it is already in the database.").c_str(),
+                           instance);
+            else
+                LogError(("Failed to import bank '" + T + "', because 'InsertBank' failed with the following error: "
+                          + stepError.ToString())
+                             .c_str(),
+                         instance);
+            return false;
+        }
+
+        // 6. Each program: select it, wait until the plug-in has switched, import it.
+        for (int i = 0; i < P; ++i)
+        {
+            // A plug-in that switches at once needs no wait at all.
+            wrapped->setCurrentProgram(i);
+            int c = wrapped->getCurrentProgram();
+            int polls = 0;
+            while (c != i && polls < maxPolls)
+            {
+                if (polls % requestEvery == 0 && polls != 0)
+                    wrapped->setCurrentProgram(i);
+                juce::Thread::sleep(pollMs);
+                ++polls;
+                c = wrapped->getCurrentProgram();
+            }
+            if (c != i)
+            {
+                LogError(("Import failed, because the VST refused to set the current program to '" + std::to_string(i)
+                          + "'. Instead it still was '" + std::to_string(c) + "' after " + std::to_string(5010)
+                          + " milliseconds.")
+                             .c_str(),
+                         instance);
+                return false;
+            }
+            if (polls > 1)
+                LogVerbose(("Waited " + std::to_string(pollMs * polls) + " milliseconds until the current program was '"
+                            + std::to_string(c) + "'.")
+                               .c_str(),
+                           instance);
+            const auto index = static_cast<std::size_t>(i);
+            const juce::String name =
+                index < fileNames.size() ? juce::String::fromUTF8(fileNames[index].c_str()) : juce::String();
+            if (!ImportBankOrPresetDataIntoDb(context, authorId, autoAssign, typeId, wrapped, db.CurrentUser.ID,
+                                              importedAt, bankId, index, bankText, name, nullptr, !bankFile))
+                return false;
+        }
+        stepsDone = true;
+        return true;
+    });
+    if (committed)
+        return true;
+    if (!begun)
         LogError(("Failed to import bank '" + T + "', because 'BeginTransaction' failed with the following error: "
                   + error.ToString())
                      .c_str(),
                  instance);
-        return false;
-    }
-
-    // 5.
-    const std::int64_t importedAt = juce::Time::currentTimeMillis() / 1000;
-    long long bankId = 0;
-    if (!db.InsertBank(T, &bankId, error, db.CurrentUser.ID, importedAt, !bankFile, authorId > 0 ? authorId : 0)
-        || bankId < 1)
-    {
-        if (error.Code == 2067)
-            LogWarning(("The bank '" + T + "' didn't get imported, because it is already in the database.").c_str(),
-                       instance);
-        else
-            LogError(("Failed to import bank '" + T + "', because 'InsertBank' failed with the following error: "
-                      + error.ToString())
-                         .c_str(),
-                     instance);
-        rollback(db);
-        return false;
-    }
-
-    // 6. Each program: select it, wait until the plug-in has switched, import it.
-    for (int i = 0; i < P; ++i)
-    {
-        // A plug-in that switches at once needs no wait at all.
-        wrapped->setCurrentProgram(i);
-        int c = wrapped->getCurrentProgram();
-        int polls = 0;
-        while (c != i && polls < maxPolls)
-        {
-            if (polls % requestEvery == 0 && polls != 0)
-                wrapped->setCurrentProgram(i);
-            juce::Thread::sleep(pollMs);
-            ++polls;
-            c = wrapped->getCurrentProgram();
-        }
-        if (c != i)
-        {
-            LogError(("Import failed, because the VST refused to set the current program to '" + std::to_string(i)
-                      + "'. Instead it still was '" + std::to_string(c) + "' after " + std::to_string(5010)
-                      + " milliseconds.")
-                         .c_str(),
-                     instance);
-            rollback(db);
-            return false;
-        }
-        if (polls > 1)
-            LogVerbose(("Waited " + std::to_string(pollMs * polls) + " milliseconds until the current program was '"
-                        + std::to_string(c) + "'.")
-                           .c_str(),
-                       instance);
-        if (!ImportBankOrPresetDataIntoDb(context, authorId, autoAssign, typeId, wrapped, db.CurrentUser.ID,
-                                          importedAt, bankId, static_cast<std::size_t>(i), bankText, {}, nullptr,
-                                          !bankFile))
-        {
-            rollback(db);
-            return false;
-        }
-    }
-
-    // 7.
-    if (!db.CommitTransaction(error))
-    {
-        rollback(db);
+    else if (stepsDone)
         LogError(("Failed to import bank '" + T + "', because 'CommitTransaction' failed with the following error: "
                   + error.ToString())
                      .c_str(),
                  instance);
-        return false;
-    }
-    return true;
+    return false;
 }
 
 bool NelvoPilot::ImportOrLoadBankFile(const SImportContext* context, juce::AudioPluginInstance* wrapped,
-                                      const std::vector<std::int32_t>& acceptedIds, juce::MemoryBlock& wrappedBankCopy,
+                                      const std::vector<std::int32_t>& acceptedIds, BankSnapshot& wrappedBankCopy,
                                       bool load, std::int32_t authorId, bool autoAssign, std::int32_t typeId,
                                       const juce::String& path, std::int32_t* programCount)
 {
     if (wrapped == nullptr)
-        return false;
-    if (!load && wrappedBankCopy.isEmpty())
+        return ReportNoWrappedPlugin(context, "ImportOrLoadBankFile", __FILE__, __LINE__);
+    if (!load && !wrappedBankCopy.taken)
     {
         // The import replaces the wrapped plug-in's programs: without a copy of them there is no
         // way back, so the import is refused.
@@ -216,7 +217,8 @@ bool NelvoPilot::ImportOrLoadBankFile(const SImportContext* context, juce::Audio
                      context != nullptr ? context->instance : 0);
             return false;
         }
-        wrappedBankCopy.swapWith(snapshot);
+        wrappedBankCopy.state.swapWith(snapshot);
+        wrappedBankCopy.taken = true;
     }
     return LoadOrImportBank(context, authorId, autoAssign, typeId, wrapped, acceptedIds, load, path, programCount);
 }
@@ -226,6 +228,6 @@ bool NelvoPilot::ImportInternalBank(const SImportContext* context, juce::AudioPl
                                     const juce::String& bankName, std::int32_t* programCount)
 {
     if (wrapped == nullptr)
-        return false;
+        return ReportNoWrappedPlugin(context, "ImportInternalBank", __FILE__, __LINE__);
     return LoadOrImportBank(context, authorId, autoAssign, typeId, wrapped, {}, false, bankName, programCount);
 }

@@ -3,6 +3,7 @@
 #include "AutoTagType.h"
 #include "LogFunctions.h"
 #include "NelvoDb.h"
+#include "NelvoProcessor.h"
 #include "PresetDataBlob.h"
 #include "VstFileReader.h"
 
@@ -26,12 +27,25 @@ std::int64_t now()
 // plug-in with a chunk (JUCE reports success with an empty one when the plug-in gives none).
 bool isUsableProgramImage(const juce::MemoryBlock& image)
 {
-    const auto* bytes = static_cast<const std::uint8_t*>(image.getData());
-    const std::size_t size = image.getSize();
-    if (VstFileReader::CheckPresetImage(bytes, size) != VstFileReader::PresetCheck::Complete)
-        return false;
-    return VstFileReader::KindOf(bytes, size) != VstFileReader::Kind::ChunkPreset
-           || VstFileReader::ChunkSizeOfPreset(bytes) > 0;
+    return VstFileReader::CheckPresetImage(static_cast<const std::uint8_t*>(image.getData()), image.getSize())
+           == VstFileReader::PresetCheck::Complete;
+}
+
+// Why a preset image that is not complete cannot be imported, as the end of a sentence.
+std::string incompleteReason(VstFileReader::PresetCheck check)
+{
+    switch (check)
+    {
+        case VstFileReader::PresetCheck::TooShort:
+            return "is shorter than the 56 bytes of a VST preset header.";
+        case VstFileReader::PresetCheck::EmptyChunk:
+            return "holds an empty chunk.";
+        case VstFileReader::PresetCheck::NotPreset:
+        case VstFileReader::PresetCheck::Truncated:
+        case VstFileReader::PresetCheck::Complete:
+        default:
+            return "is no complete VST preset (its parameter count or chunk size does not fit its size).";
+    }
 }
 
 // The first stored preset (by name) with the hash whose stored data equal blob, byte for byte.
@@ -105,10 +119,7 @@ bool NelvoPilot::ImportBankOrPresetDataIntoDb(const SImportContext* context, std
     const auto check = VstFileReader::CheckPresetImage(bytes, size);
     if (check != VstFileReader::PresetCheck::Complete)
     {
-        const std::string reason = check == VstFileReader::PresetCheck::TooShort
-                                       ? "is shorter than the 56 bytes of a VST preset header."
-                                       : "is no complete VST preset (its parameter count or chunk size does not "
-                                         "fit its size).";
+        const std::string reason = incompleteReason(check);
         const std::string message = fileBank ? "Failed to import bank '" + B + "', because the FileData of preset '"
                                                    + N + "' at index " + I + " " + reason
                                              : "Failed to import preset '" + N + "', because its FileData " + reason;
@@ -235,10 +246,28 @@ bool NelvoPilot::LoadFileDataIntoVST(juce::AudioPluginInstance* wrapped, const j
 {
     if (wrapped == nullptr)
         return false;
+    NelvoProcessor::Visitor visitor;
+    wrapped->getExtensions(visitor);
+    if (visitor.effect == nullptr)
+        return false;
     juce::MemoryBlock copy;
     if (!VstFileReader::MakeLoadableCopy(data.getData(), data.getSize(), isBank, copy))
         return false;
+    VstFileReader::LoadTarget target;
+    target.currentProgram = wrapped->getCurrentProgram();
+    target.numPrograms = wrapped->getNumPrograms();
+    target.programChunks = (visitor.effect->flags & Vst2::effFlagsProgramChunks) != 0;
+    if (!VstFileReader::FitsLoadTarget(copy.getData(), copy.getSize(), target))
+        return false;
     return juce::VSTPluginFormat::loadFromFXBFile(wrapped, copy.getData(), copy.getSize());
+}
+
+bool NelvoPilot::ReportNoWrappedPlugin(const SImportContext* context, const char* function, const char* sourcePath,
+                                       int line)
+{
+    LogInternalError(("'NelvoPilot::" + std::string(function) + "' was called without a wrapped VST.").c_str(),
+                     context != nullptr ? context->instance : 0, sourcePath, line);
+    return false;
 }
 
 bool NelvoPilot::ImportOrLoadPresetFile(const SImportContext* context, juce::AudioPluginInstance* wrapped,
@@ -246,7 +275,7 @@ bool NelvoPilot::ImportOrLoadPresetFile(const SImportContext* context, juce::Aud
                                         bool autoAssign, std::int32_t typeId, const juce::String& path)
 {
     if (wrapped == nullptr)
-        return false;
+        return ReportNoWrappedPlugin(context, "ImportOrLoadPresetFile", __FILE__, __LINE__);
     const std::uint16_t instance = context != nullptr ? context->instance : 0;
     LogVerbose(((load ? "Loading" : "Importing") + std::string(" preset '") + ::text(path) + "'...").c_str(), instance);
 
@@ -267,6 +296,8 @@ bool NelvoPilot::ImportOrLoadPresetFile(const SImportContext* context, juce::Aud
         {
             const std::string reason = check == VstFileReader::PresetCheck::TooShort
                                            ? "it is shorter than the 56 bytes of a VST preset header."
+                                       : check == VstFileReader::PresetCheck::EmptyChunk
+                                           ? "it holds an empty chunk."
                                            : "its parameter count or chunk size does not fit its size.";
             LogError(("Failed to import preset file '" + ::text(path) + "', because " + reason).c_str(), instance);
             return false;
@@ -291,7 +322,7 @@ bool NelvoPilot::ImportInternalPreset(const SImportContext* context, juce::Audio
                                       const juce::String& name)
 {
     if (wrapped == nullptr)
-        return false;
+        return ReportNoWrappedPlugin(context, "ImportInternalPreset", __FILE__, __LINE__);
     const std::int64_t user = context != nullptr && context->db != nullptr ? context->db->CurrentUser.ID : 0;
     return ImportCurrentProgramIntoDb(context, authorId, autoAssign, typeId, wrapped, true, user, now(), name, nullptr);
 }

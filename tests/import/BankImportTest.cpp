@@ -131,13 +131,14 @@ TEST_F(BankImport, ChunkBankFileAndTheWrappedBankAfterwards)
     juce::MemoryBlock before;
     ASSERT_TRUE(juce::VSTPluginFormat::getChunkData(plugin.get(), before, false));
 
-    juce::MemoryBlock kept;
+    BankSnapshot kept;
     std::int32_t programs = 0;
     ASSERT_TRUE(NelvoPilot::ImportOrLoadBankFile(&store.context, plugin.get(), idOf(*plugin), kept, false, 0, false,
                                                  -101, juce::String(file), &programs));
     EXPECT_EQ(programs, 4);
     EXPECT_EQ(plugin->getCurrentProgram(), 1);
-    EXPECT_EQ(kept, before);
+    EXPECT_TRUE(kept.taken);
+    EXPECT_EQ(kept.state, before);
     EXPECT_EQ(count("Presets"), 4);
     EXPECT_EQ(count("PresetTags"), 4);
     const long long preset = store.Scalar("SELECT PresetID FROM BankPresets WHERE Position=2");
@@ -147,7 +148,7 @@ TEST_F(BankImport, ChunkBankFileAndTheWrappedBankAfterwards)
     EXPECT_EQ(VstFileReader::ReadUInt32(data.data() + 8) + 12, data.size());
     EXPECT_EQ(data, blobOfProgram(*plugin, 2)); // the file's program 2, loaded into the plug-in
     // The bar puts the kept bank back after the job.
-    ASSERT_TRUE(setBankState(*plugin, kept));
+    ASSERT_TRUE(setBankState(*plugin, kept.state));
     juce::MemoryBlock after;
     ASSERT_TRUE(juce::VSTPluginFormat::getChunkData(plugin.get(), after, false));
     EXPECT_EQ(after, before);
@@ -218,7 +219,7 @@ TEST_F(BankImport, PluginWithoutChunkCannotGiveItsPrograms)
     // Its bank cannot be kept, so a bank file is not imported over it.
     const Bytes file = chunkBank(static_cast<std::uint32_t>(plugin->getPluginDescription().uniqueId), 4, Bytes(8, 1));
     const std::string path = store.folder.write("Other.fxb", file);
-    juce::MemoryBlock kept;
+    BankSnapshot kept;
     EXPECT_FALSE(NelvoPilot::ImportOrLoadBankFile(&store.context, plugin.get(), idOf(*plugin), kept, false, 0, false,
                                                   -1, juce::String(path), nullptr));
     EXPECT_TRUE(log.Has(SLogEntry::Error, "Failed to import bank '" + path
@@ -318,14 +319,194 @@ TEST_F(BankImport, RealPluginBankThroughJuce)
     auto plugin = load(path);
     ASSERT_NE(plugin, nullptr);
     const std::string file = saveBank(*plugin, "Dragonfly Room.fxb");
-    juce::MemoryBlock kept;
+    BankSnapshot kept;
     std::int32_t programs = 0;
     ASSERT_TRUE(NelvoPilot::ImportOrLoadBankFile(&store.context, plugin.get(), idOf(*plugin), kept, false, 0, true,
                                                  -1, juce::String(file), &programs));
     EXPECT_EQ(count("Presets"), programs);
     EXPECT_EQ(count("BankPresets"), programs);
-    EXPECT_FALSE(kept.isEmpty());
+    EXPECT_FALSE(kept.state.isEmpty());
     if (programs > 0)
         EXPECT_EQ(store.Data(store.Scalar("SELECT PresetID FROM BankPresets WHERE Position=0")),
                   blobOfProgram(*plugin, 0));
+}
+
+TEST_F(BankImport, HugeRecordAndHighCurrentProgramAreRefusedBeforeJuceReadsThem)
+{
+    // One program of 5,000,000 parameters (20 MB). JUCE would look for the record of current
+    // program 127 at 127 x 20,000,056 bytes, which its int arithmetic wraps to about 1.75 GB
+    // before the bank's bytes, after loading record 0 into program 0.
+    auto plugin = load(paths::fixture_128_params);
+    ASSERT_NE(plugin, nullptr);
+    const auto id = static_cast<std::uint32_t>(plugin->getPluginDescription().uniqueId);
+    constexpr std::uint32_t parameters = 5000000;
+    Bytes bank = header("FxBk", id, 1);
+    bank.resize(156, 0);
+    const Bytes record = header("FxCk", id, parameters);
+    bank.insert(bank.end(), record.begin(), record.end());
+    bank.resize(156 + 56 + std::size_t{parameters} * 4, 0);
+    const std::string file = store.folder.write("Huge.fxb", bank);
+    bank = Bytes();
+
+    plugin->setCurrentProgram(127);
+    const NelvoPilot::SImportContext noDb{instance, nullptr};
+    EXPECT_FALSE(NelvoPilot::LoadOrImportBank(&noDb, 0, false, -1, plugin.get(), idOf(*plugin), true,
+                                              juce::String(file), nullptr));
+    EXPECT_TRUE(log.Has(SLogEntry::Error, "The bank file '" + file + "' could not be loaded.", false));
+    EXPECT_EQ(plugin->getCurrentProgram(), 127);
+    plugin->setCurrentProgram(0);
+    EXPECT_FLOAT_EQ(plugin->getParameters()[0]->getValue(), 0.5f); // program 0 as it was
+}
+
+TEST_F(BankImport, ImagesThePluginCannotTakeAreRefusedWhole)
+{
+    auto plugin = load(paths::fixture_effect_params); // 4 programs x 3 parameters, no chunks
+    auto chunkPlugin = load(paths::fixture_effect_chunk);
+    ASSERT_NE(plugin, nullptr);
+    ASSERT_NE(chunkPlugin, nullptr);
+    const auto id = static_cast<std::uint32_t>(plugin->getPluginDescription().uniqueId);
+    const auto chunkId = static_cast<std::uint32_t>(chunkPlugin->getPluginDescription().uniqueId);
+    struct RefusedCase
+    {
+        const char* label;
+        juce::AudioPluginInstance* plugin;
+        Bytes image;
+        bool isBank;
+    };
+    const RefusedCase refusedCases[] = {
+        {"chunk bank, plug-in without chunks", plugin.get(), chunkBank(id, 4, Bytes(16, 1)), true},
+        {"chunk preset, plug-in without chunks", plugin.get(), chunkPreset(id, "c", Bytes(16, 1)), false},
+        {"current program 3 beyond a bank of 2", plugin.get(), parameterBank(id, 2, 3), true},
+        {"more programs than the plug-in has", plugin.get(), parameterBank(id, 5, 3), true},
+        {"preset with an empty chunk", chunkPlugin.get(), chunkPreset(chunkId, "e", {}), false},
+    };
+    for (const auto& c : refusedCases)
+    {
+        SCOPED_TRACE(c.label);
+        const auto accepted = idOf(*c.plugin);
+        const std::string file = store.folder.write(std::string(c.label) + (c.isBank ? ".fxb" : ".fxp"), c.image);
+        c.plugin->setCurrentProgram(0);
+        const float before = c.plugin->getParameters()[0]->getValue();
+        c.plugin->setCurrentProgram(3);
+        const bool loaded = c.isBank ? NelvoPilot::LoadOrImportBank(&store.context, 0, false, -1, c.plugin, accepted,
+                                                                    true, juce::String(file), nullptr)
+                                     : NelvoPilot::ImportOrLoadPresetFile(&store.context, c.plugin, accepted, true, 0,
+                                                                          false, -1, juce::String(file));
+        EXPECT_FALSE(loaded);
+        EXPECT_TRUE(log.Has(SLogEntry::Error,
+                            std::string("The ") + (c.isBank ? "bank" : "preset") + " file '" + file
+                                + "' could not be loaded. There was a native problem - e.g. mismatch between file "
+                                  "size and chunk size or something similar."));
+        EXPECT_EQ(c.plugin->getCurrentProgram(), 3);
+        c.plugin->setCurrentProgram(0);
+        EXPECT_FLOAT_EQ(c.plugin->getParameters()[0]->getValue(), before); // nothing loaded half
+
+        // Import mode stores nothing: a bank is not loaded, a preset with an empty chunk is no preset.
+        c.plugin->setCurrentProgram(3);
+        const bool imported = c.isBank ? NelvoPilot::LoadOrImportBank(&store.context, 0, false, -1, c.plugin, accepted,
+                                                                      false, juce::String(file), nullptr)
+                                       : NelvoPilot::ImportOrLoadPresetFile(&store.context, c.plugin, accepted, false,
+                                                                            0, false, -1, juce::String(file));
+        if (c.isBank)
+            EXPECT_FALSE(imported);
+        if (c.plugin == chunkPlugin.get())
+        {
+            EXPECT_FALSE(imported);
+            EXPECT_TRUE(log.Has(SLogEntry::Error,
+                                "Failed to import preset file '" + file + "', because it holds an empty chunk."));
+        }
+    }
+    EXPECT_EQ(count("Banks"), 0);
+}
+
+TEST_F(BankImport, ProgramNamesOfABankFileAreTakenFromTheFile)
+{
+    auto plugin = load(paths::fixture_effect_params);
+    ASSERT_NE(plugin, nullptr);
+    const auto id = static_cast<std::uint32_t>(plugin->getPluginDescription().uniqueId);
+    Bytes bank = parameterBank(id, 4, 3);
+    const std::size_t record = 56 + 3 * 4;
+    const std::string names[] = {"Gr\xC3\xB6\xC3\x9F" "e", "Stra\xC3\x9F" "e \xE2\x82\xAC 1234567890123456",
+                                 "Bank Program 3", "Bad \xFF byte"};
+    for (std::size_t p = 0; p < 4; ++p)
+    {
+        const Bytes field = nameField(names[p]);
+        std::copy(field.begin(), field.end(), bank.begin() + static_cast<long>(156 + p * record + 28));
+    }
+    const std::string file = store.folder.write("Names.fxb", bank);
+    ASSERT_TRUE(NelvoPilot::LoadOrImportBank(&store.context, 0, false, -1, plugin.get(), idOf(*plugin), false,
+                                             juce::String(file), nullptr));
+    EXPECT_EQ(store.Texts("SELECT p.Name FROM BankPresets b JOIN Presets p ON p.ID = b.PresetID ORDER BY b.Position"),
+              (std::vector<std::string>{"Gr\xC3\xB6\xC3\x9F" "e",
+                                        "Stra\xC3\x9F" "e \xE2\x82\xAC 1234567890123456", "Bank Program 3",
+                                        "Bad \xEF\xBF\xBD byte"}));
+}
+
+TEST_F(BankImport, KeptBankIsTakenOnceAndAnEmptyChunkCannotBeKept)
+{
+    // A chunk plug-in whose bank chunk is empty: it could not be put back, so no import.
+    auto zero = load(NELVO_FIXTURE_CHUNK_ZERO_SIZE);
+    ASSERT_NE(zero, nullptr);
+    const std::string other = store.folder.write(
+        "Zero.fxb", chunkBank(static_cast<std::uint32_t>(zero->getPluginDescription().uniqueId), 4, Bytes(8, 1)));
+    BankSnapshot kept;
+    EXPECT_FALSE(NelvoPilot::ImportOrLoadBankFile(&store.context, zero.get(), idOf(*zero), kept, false, 0, false, -1,
+                                                  juce::String(other), nullptr));
+    EXPECT_FALSE(kept.taken);
+    EXPECT_TRUE(log.Has(SLogEntry::Error, "Failed to import bank '" + other
+                                              + "', because the bank of the wrapped VST could not be saved "
+                                                "beforehand, so it could not be restored afterwards."));
+
+    // A plug-in without programs: taken, empty, and not taken again by the job's next bank.
+    auto none = load(paths::fixture_no_programs);
+    ASSERT_NE(none, nullptr);
+    const auto noneId = static_cast<std::uint32_t>(none->getPluginDescription().uniqueId);
+    BankSnapshot keptNone;
+    for (const char* name : {"None 1.fxb", "None 2.fxb"})
+    {
+        const std::string file = store.folder.write(name, parameterBank(noneId, 0, 2));
+        EXPECT_TRUE(NelvoPilot::ImportOrLoadBankFile(&store.context, none.get(), idOf(*none), keptNone, false, 0,
+                                                     false, -1, juce::String(file), nullptr));
+        EXPECT_TRUE(keptNone.taken);
+        EXPECT_TRUE(keptNone.state.isEmpty());
+    }
+    EXPECT_EQ(count("Banks"), 2);
+}
+
+TEST_F(BankImport, JobItemsWithoutAWrappedPluginLogAnInternalError)
+{
+    BankSnapshot kept;
+    const std::pair<const char*, bool> itemCases[] = {
+        {"ImportOrLoadBankFile", NelvoPilot::ImportOrLoadBankFile(&store.context, nullptr, {1}, kept, false, 0, false,
+                                                                  -1, "/tmp/x.fxb", nullptr)},
+        {"ImportOrLoadPresetFile", NelvoPilot::ImportOrLoadPresetFile(&store.context, nullptr, {1}, false, 0, false,
+                                                                      -1, "/tmp/x.fxp")},
+        {"ImportInternalBank", NelvoPilot::ImportInternalBank(&store.context, nullptr, 0, false, -1, "Bank", nullptr)},
+        {"ImportInternalPreset", NelvoPilot::ImportInternalPreset(&store.context, nullptr, 0, false, -1, "Preset")},
+    };
+    for (const auto& [function, result] : itemCases)
+    {
+        EXPECT_FALSE(result) << function;
+        EXPECT_TRUE(log.Has(SLogEntry::InternalError,
+                            "'NelvoPilot::" + std::string(function) + "' was called without a wrapped VST."))
+            << function;
+    }
+}
+
+TEST_F(BankImport, ExceptionInsideTheImportLeavesNoTransactionOpen)
+{
+    auto plugin = load(paths::fixture_effect_params);
+    ASSERT_NE(plugin, nullptr);
+    const std::string file = saveBank(*plugin, "Once.fxb");
+    ASSERT_TRUE(NelvoPilot::LoadOrImportBank(&store.context, 0, false, -1, plugin.get(), idOf(*plugin), false,
+                                             juce::String(file), nullptr));
+    // The second import's warning is logged inside its transaction; the logger throws there.
+    log.throwOn = "didn't get imported";
+    EXPECT_THROW(NelvoPilot::LoadOrImportBank(&store.context, 0, false, -1, plugin.get(), idOf(*plugin), false,
+                                              juce::String(file), nullptr),
+                 std::bad_alloc);
+    const std::string copy = saveBank(*plugin, "Once copy.fxb");
+    EXPECT_TRUE(NelvoPilot::LoadOrImportBank(&store.context, 0, false, -1, plugin.get(), idOf(*plugin), false,
+                                             juce::String(copy), nullptr));
+    EXPECT_EQ(count("Banks"), 2);
 }

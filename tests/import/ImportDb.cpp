@@ -37,6 +37,20 @@ std::vector<long long> ImportDb::Column(const std::string& sql) const
     return values;
 }
 
+std::vector<std::string> ImportDb::Texts(const std::string& sql) const
+{
+    std::vector<std::string> values;
+    sqlite3_stmt* statement = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db->Handle, sql.c_str(), -1, &statement, nullptr), SQLITE_OK) << sql;
+    while (statement != nullptr && sqlite3_step(statement) == SQLITE_ROW)
+    {
+        const auto* text = sqlite3_column_text(statement, 0);
+        values.emplace_back(text != nullptr ? reinterpret_cast<const char*>(text) : "");
+    }
+    sqlite3_finalize(statement);
+    return values;
+}
+
 long long ImportDb::Scalar(const std::string& sql) const
 {
     const auto values = Column(sql);

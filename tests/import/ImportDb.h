@@ -18,6 +18,8 @@ public:
 
     // Integers of a one-column SELECT.
     std::vector<long long> Column(const std::string& sql) const;
+    // Texts of a one-column SELECT.
+    std::vector<std::string> Texts(const std::string& sql) const;
     long long Scalar(const std::string& sql) const;
     // The Data column of a preset.
     std::vector<std::uint8_t> Data(long long presetId) const;

@@ -92,7 +92,7 @@ int main(int argc, char** argv)
     } printer;
 
     const NelvoPilot::SImportContext context{1, &db};
-    juce::MemoryBlock keptBank;
+    BankSnapshot keptBank;
     std::int32_t programs = 0;
     std::printf("== importing %s\n", bankPath.toRawUTF8());
     const bool ok = NelvoPilot::ImportOrLoadBankFile(&context, plugin.get(), {uid}, keptBank, false, 0, true, -1,

@@ -2,6 +2,8 @@
 
 #include "CLoggerRegistry.h"
 
+#include <new>
+
 LogCapture::LogCapture(std::uint16_t instance) : Nelvo::ILogger(instance, 10)
 {
     CLoggerRegistry::Register(*this);
@@ -14,6 +16,11 @@ LogCapture::~LogCapture()
 
 bool LogCapture::Log(const SLogEntry& entry)
 {
+    if (!throwOn.empty() && entry.text.toStdString().find(throwOn) != std::string::npos)
+    {
+        throwOn.clear();
+        throw std::bad_alloc();
+    }
     entries.push_back(entry);
     return true;
 }

@@ -21,4 +21,7 @@ public:
     bool Has(std::uint8_t level, const std::string& text, bool exact = true) const;
 
     std::vector<SLogEntry> entries;
+    // When not empty: the next entry whose text holds it throws std::bad_alloc (once), as a
+    // failed allocation in the middle of the caller's work would.
+    std::string throwOn;
 };

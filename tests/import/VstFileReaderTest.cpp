@@ -50,7 +50,7 @@ TEST(VstFileReader, LoadableCopyHoldsOnlyWhatIsDeclaredAndPresent)
         {"header cut short", Bytes(preset.begin(), preset.begin() + 55), false, false, 0},
         {"chunk preset", chunk, false, true, 65},
         {"chunk preset with trailing bytes", appended(chunk, 3), false, true, 65},
-        {"empty chunk preset", chunkPreset(id, "c", {}), false, true, 60},
+        {"empty chunk preset", chunkPreset(id, "c", {}), false, false, 0},
         {"chunk size above the bytes", chunkPreset(id, "c", {1, 2}, 3), false, false, 0},
         {"negative chunk size", chunkPreset(id, "c", {1, 2}, 0xFFFFFFFF), false, false, 0},
         {"chunk preset without its size", Bytes(chunk.begin(), chunk.begin() + 58), false, false, 0},
@@ -116,6 +116,59 @@ TEST(VstFileReader, PresetImageCheck)
     EXPECT_EQ(VstFileReader::CheckPresetImage(bank.data(), bank.size()), Check::NotPreset);
     const Bytes chunk = chunkPreset(id, "c", {1, 2}, 0x7FFFFFFF);
     EXPECT_EQ(VstFileReader::CheckPresetImage(chunk.data(), chunk.size()), Check::Truncated);
+    const Bytes emptyChunk = chunkPreset(id, "c", {});
+    EXPECT_EQ(VstFileReader::CheckPresetImage(emptyChunk.data(), emptyChunk.size()), Check::EmptyChunk);
+}
+
+TEST(VstFileReader, LoadTargetMustTakeTheImageAsJuceLoadsIt)
+{
+    struct TargetCase
+    {
+        const char* label;
+        Bytes image;
+        bool isBank;
+        VstFileReader::LoadTarget target; // current program, program count, program chunks
+        bool fits;
+    };
+    const Bytes bank = parameterBank(id, 4, 3);
+    const TargetCase targetCases[] = {
+        {"parameter bank, current program inside", bank, true, {3, 4, false}, true},
+        {"parameter bank into a chunk plug-in", bank, true, {0, 4, true}, true},
+        {"current program beyond the file's programs", parameterBank(id, 2, 3), true, {2, 4, false}, false},
+        {"negative current program", bank, true, {-1, 4, false}, false},
+        {"more programs than the plug-in has", parameterBank(id, 5, 3), true, {0, 4, false}, false},
+        {"fewer programs than the plug-in has", parameterBank(id, 2, 3), true, {1, 4, false}, true},
+        {"no programs: the one record for program 0", parameterBank(id, 0, 3), true, {0, 0, false}, true},
+        {"no programs: current program 1", parameterBank(id, 0, 3), true, {1, 4, false}, false},
+        {"chunk bank, chunk plug-in", chunkBank(id, 4, Bytes(9, 1)), true, {0, 4, true}, true},
+        {"chunk bank, plug-in without chunks", chunkBank(id, 4, Bytes(9, 1)), true, {0, 4, false}, false},
+        {"chunk preset, chunk plug-in", chunkPreset(id, "c", {1}), false, {0, 4, true}, true},
+        {"chunk preset, plug-in without chunks", chunkPreset(id, "c", {1}), false, {0, 4, false}, false},
+        {"parameter preset, any plug-in", parameterPreset(id, "p", {0.5f}), false, {9, 0, true}, true},
+    };
+    for (const auto& c : targetCases)
+    {
+        SCOPED_TRACE(c.label);
+        juce::MemoryBlock copy;
+        ASSERT_TRUE(VstFileReader::MakeLoadableCopy(c.image.data(), c.image.size(), c.isBank, copy));
+        EXPECT_EQ(VstFileReader::FitsLoadTarget(copy.getData(), copy.getSize(), c.target), c.fits);
+    }
+}
+
+TEST(VstFileReader, BankProgramNamesComeFromTheRecords)
+{
+    Bytes bank = parameterBank(id, 3, 1);
+    const std::size_t record = 56 + 4;
+    const Bytes umlaut = nameField("Gr\xC3\xB6\xC3\x9F" "e");
+    std::copy(umlaut.begin(), umlaut.end(), bank.begin() + 156 + 28);
+    const Bytes broken = nameField(std::string(27, 'x') + "\xC3");
+    std::copy(broken.begin(), broken.end(), bank.begin() + 156 + 2 * record + 28);
+    EXPECT_EQ(VstFileReader::BankProgramNames(bank.data(), bank.size()),
+              (std::vector<std::string>{"Gr\xC3\xB6\xC3\x9F" "e", "Bank Program 2", std::string(27, 'x') + "\xEF\xBF\xBD"}));
+    // Only records that are there; nothing for other kinds.
+    EXPECT_EQ(VstFileReader::BankProgramNames(bank.data(), 156 + 2 * record).size(), 2u);
+    const Bytes chunk = chunkBank(id, 3, Bytes(4, 1));
+    EXPECT_TRUE(VstFileReader::BankProgramNames(chunk.data(), chunk.size()).empty());
 }
 
 TEST(Utf8Text, RepairsOnlyWhatIsNotWellFormed)

@@ -36,7 +36,16 @@ bool getBankState (AudioPluginInstance& instance, MemoryBlock& state)
         return false;
 
     if (usesChunks (*effect))
-        return VSTPluginFormat::getChunkData (&instance, state, false);
+    {
+        // JUCE takes an empty chunk as a chunk; setBankState could not give it back.
+        MemoryBlock chunk;
+
+        if (! VSTPluginFormat::getChunkData (&instance, chunk, false) || chunk.isEmpty())
+            return false;
+
+        state.swapWith (chunk);
+        return true;
+    }
 
     const int numPrograms = instance.getNumPrograms();
 

@@ -98,8 +98,8 @@ NelvoPilot::~NelvoPilot()
 
     // A running job ends before anything it uses goes; a bank it set aside is put back.
     importComponent.reset();
-    if (!wrappedBankCopy.isEmpty() && wrappedPlugin != nullptr)
-        setBankState(*wrappedPlugin, wrappedBankCopy);
+    if (wrappedBankCopy.taken && !wrappedBankCopy.state.isEmpty() && wrappedPlugin != nullptr)
+        setBankState(*wrappedPlugin, wrappedBankCopy.state);
 
     if (presetPicker != nullptr)
         presetPicker->removeComponentListener(this);
