@@ -10,8 +10,9 @@
 namespace
 {
 const juce::Colour outline(0xff1e1e1e);
-const juce::Colour stripeColours[] = { juce::Colour(0xff87cefa), juce::Colour(0xff3cdc3c), juce::Colour(0xffffe600),
-                                       juce::Colour(0xffff9a1f), juce::Colour(0xffe8202a) };
+const juce::Colour stripeColours[] = {juce::Colour(0xff87cefa), juce::Colour(0xff3cdc3c),
+                                      juce::Colour(0xffffe600), juce::Colour(0xffff9a1f),
+                                      juce::Colour(0xffe8202a)};
 
 juce::Path Heart()
 {
@@ -21,7 +22,8 @@ juce::Path Heart()
     {
         const double t = juce::MathConstants<double>::twoPi * i / steps;
         const double x = 16.0 * std::pow(std::sin(t), 3.0);
-        const double y = -(13.0 * std::cos(t) - 5.0 * std::cos(2.0 * t) - 2.0 * std::cos(3.0 * t) - std::cos(4.0 * t));
+        const double y =
+            -(13.0 * std::cos(t) - 5.0 * std::cos(2.0 * t) - 2.0 * std::cos(3.0 * t) - std::cos(4.0 * t));
         if (i == 0)
             heart.startNewSubPath(static_cast<float>(x), static_cast<float>(y));
         else
@@ -66,7 +68,8 @@ juce::Image Draw(int kind)
     }
 
     g.setColour(outline);
-    g.strokePath(heart, juce::PathStrokeType(1.1f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    g.strokePath(heart,
+                 juce::PathStrokeType(1.1f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     return image;
 }
 } // namespace
@@ -79,15 +82,15 @@ int main(int argc, char** argv)
         return 2;
     }
     const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]);
-    const char* names[] = { "RatingEmpty", "RatingBlue", "RatingGreen", "RatingYellow",
-                            "RatingOrange", "RatingRed", "RatingStriped" };
+    const char* names[] = {"RatingEmpty",  "RatingBlue", "RatingGreen",  "RatingYellow",
+                           "RatingOrange", "RatingRed",  "RatingStriped"};
     for (int kind = 0; kind < 7; ++kind)
     {
         const auto file = folder.getChildFile(juce::String(names[kind]) + ".png");
         file.deleteFile();
         juce::FileOutputStream out(file);
         juce::PNGImageFormat png;
-        if (! out.openedOk() || ! png.writeImageToStream(Draw(kind), out))
+        if (!out.openedOk() || !png.writeImageToStream(Draw(kind), out))
         {
             std::cerr << "cannot write " << file.getFullPathName() << "\n";
             return 1;

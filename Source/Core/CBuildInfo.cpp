@@ -70,8 +70,9 @@ CBuildInfo::CBuildInfo()
       secondBuildByte(::secondBuildByte)
 {
     const auto& plugin = GetPluginInfo();
-    versionTexts.fullVersionName = plugin.productName + "-QZ-" + bitness + "-" + juce::String::charToString(ReleaseLetter(releaseType))
-                                   + "-" + configuration + "-" + juce::String(buildByte) + "-" + versionText;
+    versionTexts.fullVersionName = plugin.productName + "-QZ-" + bitness + "-"
+                                   + juce::String::charToString(ReleaseLetter(releaseType)) + "-"
+                                   + configuration + "-" + juce::String(buildByte) + "-" + versionText;
     versionTexts.rights = "Copyright (c) " + plugin.companyName + ". All rights reserved.";
     versionTexts.version = versionText;
 }

@@ -31,7 +31,7 @@ public:
     juce::String configuration; // "Release"
     juce::String computerName;  // at most 127 characters
     juce::String userName;
-    juce::String userRegion;    // two-letter country code
+    juce::String userRegion; // two-letter country code
     SVersionTexts versionTexts;
     std::int32_t versionCode;
     std::uint8_t buildByte;

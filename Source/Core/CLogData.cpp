@@ -65,9 +65,9 @@ std::vector<SLogDataEntry> CLogData::CopyRecordsAfter(std::int64_t number) const
 void CLogData::RemoveRecordsBelow(std::uint8_t level)
 {
     const std::lock_guard<std::mutex> lock(recordsLock);
-    records.erase(std::remove_if(records.begin(), records.end(),
-                                 [level](const auto& r) { return r->level < level; }),
-                  records.end());
+    records.erase(
+        std::remove_if(records.begin(), records.end(), [level](const auto& r) { return r->level < level; }),
+        records.end());
 }
 
 void CLogData::AddActionListener(juce::ActionListener* listener)

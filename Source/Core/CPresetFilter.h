@@ -45,7 +45,7 @@ public:
     Ids excludedTagGroupIds; // tag groups whose "no tag of this group" row is selected (at most one)
     Ids authorIds;
     Ids bankIds;
-    std::set<std::int64_t> ratings; // 0 to 5
-    std::string namePattern; // MakeNamePattern(searchText)
+    std::set<std::int64_t> ratings;   // 0 to 5
+    std::string namePattern;          // MakeNamePattern(searchText)
     std::int64_t currentPresetId = 0; // 0: none
 };

@@ -8,7 +8,7 @@ const char* const kNoId = "NoNExisTeNTNelvo";
 }
 
 CSettings::CSettings()
-    : localKeys { "LRUBD", "LRUPD", "PPMPW", "PPLPW", "PPRPW", "FTGH", "FTPH", "FRPH", "FSPH", "FBAPH" },
+    : localKeys{"LRUBD", "LRUPD", "PPMPW", "PPLPW", "PPRPW", "FTGH", "FTPH", "FRPH", "FSPH", "FBAPH"},
       idKey("Id"),
       globalSettings(GetPluginInfo().productName)
 {
@@ -30,7 +30,7 @@ bool CSettings::OpenLocalSettings(const juce::File& path, const juce::String& de
     localSettings.reset();
     localSettings = std::make_unique<juce::PropertiesFile>(path, options);
 
-    if (! localSettings->isValidFile())
+    if (!localSettings->isValidFile())
         return false;
 
     if (existed)
@@ -84,7 +84,7 @@ bool CSettings::LoadGlobalSettings()
     juce::String errorText;
     const bool loaded = globalSettings.Load(older, errorText);
     globalSettingsLoadAttempted = true;
-    globalSettingsLoadFailed = ! loaded;
+    globalSettingsLoadFailed = !loaded;
     globalSettingsOlder = older;
     return loaded;
 }

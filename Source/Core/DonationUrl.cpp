@@ -19,8 +19,8 @@ juce::String percentEncode(const juce::String& value)
     for (auto* p = value.toRawUTF8(); *p != 0; ++p)
     {
         const auto c = static_cast<unsigned char>(*p);
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
-            || c == '-' || c == '.' || c == '_' || c == '~')
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
+            || c == '_' || c == '~')
         {
             result << static_cast<char>(c);
         }

@@ -10,7 +10,7 @@
 #include <fcntl.h>
 
 #ifndef NELVO_BITS
- #define NELVO_BITS (sizeof(void*) == 8 ? 64 : 32)
+#define NELVO_BITS (sizeof(void*) == 8 ? 64 : 32)
 #endif
 
 std::unique_ptr<FilesUsed> gFilesUsed;
@@ -33,17 +33,20 @@ bool IsLibraryOrProgram(const juce::File& file)
 {
     const auto extension = file.getFileExtension();
     return extension.equalsIgnoreCase(".so") || extension.equalsIgnoreCase(".dll")
-        || extension.equalsIgnoreCase(".exe");
+           || extension.equalsIgnoreCase(".exe");
 }
 } // namespace
 
 FilesUsed::FilesUsed(std::uint16_t instance, const juce::File& wrapper, const juce::String& maker,
                      const juce::String& product, const FilesUsedRoots& rootFolders)
-    : instanceId(instance), makerName(maker), productName(product), roots(rootFolders)
+    : instanceId(instance),
+      makerName(maker),
+      productName(product),
+      roots(rootFolders)
 {
     const auto wrapperPath = wrapper.getFullPathName();
 
-    if (wrapperPath.isEmpty() || ! wrapper.existsAsFile())
+    if (wrapperPath.isEmpty() || !wrapper.existsAsFile())
     {
         Fail("Something is completely wrong! (The wrapper ('" + wrapper.getFileName()
              + "') doesn't exist as file!)");
@@ -81,7 +84,7 @@ FilesUsed::FilesUsed(std::uint16_t instance, const juce::File& wrapper, const ju
 
     if (CheckNotSystemFolder(folder))
     {
-        if (! inStemFolder)
+        if (!inStemFolder)
         {
             bool createdNow = false;
             const bool made = CreateFolder(stemFolder, createdNow);
@@ -128,7 +131,7 @@ FilesUsed::FilesUsed(std::uint16_t instance, const juce::File& wrapper, const ju
 
     if (chosen == juce::File())
     {
-        if (! documentsTried && documentsMakerFolder.isDirectory())
+        if (!documentsTried && documentsMakerFolder.isDirectory())
             documentsResult = TryFolder(documentsMakerFolder);
 
         chosen = documentsResult != juce::File() ? documentsResult : applicationDataResult;
@@ -154,7 +157,7 @@ FilesUsed::FilesUsed(std::uint16_t instance, const juce::File& wrapper, const ju
 
     presetsFile = ChildOf(chosen, presetsFileName);
 
-    if (! presetsFile.existsAsFile())
+    if (!presetsFile.existsAsFile())
     {
         const auto olderDb = ChildOf(chosen, stem + ".db");
         const auto olderPresets = ChildOf(chosen, stem + ".NelvoPresets");
@@ -163,10 +166,10 @@ FilesUsed::FilesUsed(std::uint16_t instance, const juce::File& wrapper, const ju
         {
             presetsFile = olderDb;
         }
-        else if (olderPresets.existsAsFile() && ! RenameNoReplace(olderPresets, presetsFile))
+        else if (olderPresets.existsAsFile() && !RenameNoReplace(olderPresets, presetsFile))
         {
             const auto text = "Failed to rename old existing preset file '" + olderPresets.getFileName()
-                            + "' to '" + presetsFileName + "'.";
+                              + "' to '" + presetsFileName + "'.";
             ::LogError(text.toRawUTF8(), instanceId);
         }
     }
@@ -195,20 +198,21 @@ FilesUsed::FilesUsed(std::uint16_t instance, const juce::File& wrapper, const ju
     const auto wrappedFileName = stem.dropLastCharacters(suffixLength) + ".so";
     wrappedDllFile = FindWrappedFile(folder, wrappedFileName);
 
-    if (! wrappedDllFile.existsAsFile() && inStemFolder)
+    if (!wrappedDllFile.existsAsFile() && inStemFolder)
         wrappedDllFile = FindWrappedFile(folder.getParentDirectory(), wrappedFileName);
 
     Verbose("The wrapped VST plugin file is '" + wrappedDllFile.getFullPathName() + "'.", instanceId);
 
-    if (! wrappedDllFile.existsAsFile())
+    if (!wrappedDllFile.existsAsFile())
     {
         if (stem.startsWithIgnoreCase(productName) || stem.startsWithIgnoreCase("Nelvo"))
         {
-            auto text = "You need to name this " + productName + " wrapper ('" + stem
-                      + "') to the name of an existing plugin that it should wrap!" + kNewLine
-                      + "Do this by renaming it to the name of the VST which should be wrapped and append 'Vo'."
-                      + kNewLine + "E.g. for VST 'MySynth.so' the " + productName
-                      + " wrapper must be named 'MySynthVo.so'.";
+            auto text =
+                "You need to name this " + productName + " wrapper ('" + stem
+                + "') to the name of an existing plugin that it should wrap!" + kNewLine
+                + "Do this by renaming it to the name of the VST which should be wrapped and append 'Vo'."
+                + kNewLine + "E.g. for VST 'MySynth.so' the " + productName
+                + " wrapper must be named 'MySynthVo.so'.";
 
             if (inStemFolder)
                 text += kNewLine + "And that plugin must be in the parent directory";
@@ -238,7 +242,8 @@ FilesUsed::FilesUsed(std::uint16_t instance, const juce::File& wrapper, const ju
 
 void FilesUsed::ReportPaths(std::uint16_t instance) const
 {
-    const auto report = [instance](const char* what, const juce::File& file) {
+    const auto report = [instance](const char* what, const juce::File& file)
+    {
         if (file.getFullPathName().isNotEmpty())
             Verbose(juce::String("The ") + what + " file is '" + file.getFullPathName() + "'.", instance);
     };
@@ -265,7 +270,8 @@ void FilesUsed::LogError(std::uint16_t instance) const
     const auto text = errorText.replace("\r\n", " ");
 
     if (internalError)
-        CLoggerRegistry::Dispatch(SLogEntry(instance, text.toRawUTF8(), SLogEntry::InternalError, nullptr, -1));
+        CLoggerRegistry::Dispatch(
+            SLogEntry(instance, text.toRawUTF8(), SLogEntry::InternalError, nullptr, -1));
     else
         ::LogError(text.toRawUTF8(), instance);
 }
@@ -278,7 +284,8 @@ int FilesUsed::GetDllBitness(const juce::File& file)
     {
         unsigned char ident[5] = {};
 
-        if (in.read(ident, 5) == 5 && ident[0] == 0x7f && ident[1] == 'E' && ident[2] == 'L' && ident[3] == 'F')
+        if (in.read(ident, 5) == 5 && ident[0] == 0x7f && ident[1] == 'E' && ident[2] == 'L'
+            && ident[3] == 'F')
             return ident[4] == 1 ? Bitness32 : ident[4] == 2 ? Bitness64 : BitnessUnknown;
     }
 
@@ -295,7 +302,7 @@ std::uint16_t FilesUsed::ReadPEMachine(const juce::File& file)
 {
     juce::FileInputStream in(file);
 
-    if (! in.openedOk() || ! in.setPosition(60))
+    if (!in.openedOk() || !in.setPosition(60))
         return 0;
 
     unsigned char bytes[4] = {};
@@ -305,7 +312,7 @@ std::uint16_t FilesUsed::ReadPEMachine(const juce::File& file)
 
     const auto offset = juce::ByteOrder::littleEndianInt(bytes);
 
-    if (! in.setPosition((juce::int64) offset) || in.read(bytes, 4) != 4)
+    if (!in.setPosition((juce::int64)offset) || in.read(bytes, 4) != 4)
         return 0;
 
     if (bytes[0] != 'P' || bytes[1] != 'E' || bytes[2] != 0 || bytes[3] != 0)
@@ -319,10 +326,10 @@ std::uint16_t FilesUsed::ReadPEMachine(const juce::File& file)
 
 juce::File FilesUsed::GetOwnModuleFile()
 {
-    Dl_info info {};
+    Dl_info info{};
 
-    if (dladdr(reinterpret_cast<const void*>(&FilesUsed::GetOwnModuleFile), &info) == 0 || info.dli_fname == nullptr
-        || info.dli_fname[0] == 0)
+    if (dladdr(reinterpret_cast<const void*>(&FilesUsed::GetOwnModuleFile), &info) == 0
+        || info.dli_fname == nullptr || info.dli_fname[0] == 0)
         return {};
 
     const auto path = juce::String::fromUTF8(info.dli_fname);
@@ -340,7 +347,7 @@ juce::String FilesUsed::FolderHashText(const juce::String& wrapperFolderPath)
 
     const auto lower = wrapperFolderPath.toLowerCase();
 
-    for (auto p = lower.getCharPointer(); ! p.isEmpty();)
+    for (auto p = lower.getCharPointer(); !p.isEmpty();)
         hash = hash * 31u + static_cast<std::uint32_t>(p.getAndAdvance());
 
     return juce::String(static_cast<std::int32_t>(hash));
@@ -354,14 +361,15 @@ juce::String FilesUsed::MarkerFileName(const juce::String& wrapperFolderPath)
 void FilesUsed::MoveCompanionFiles(const juce::File& fromFolder, const juce::File& toFolder,
                                    const juce::String& stem)
 {
-    if (stem.isEmpty() || ! fromFolder.isDirectory())
+    if (stem.isEmpty() || !fromFolder.isDirectory())
         return;
 
     const auto files = fromFolder.findChildFiles(juce::File::findFiles, false, "*");
 
     // stem + ".*" first, then stem + "-*.*"; the stem is a literal prefix, never a pattern.
-    const auto matches = [&stem](const juce::String& name, int pattern) {
-        if (! name.startsWith(stem))
+    const auto matches = [&stem](const juce::String& name, int pattern)
+    {
+        if (!name.startsWith(stem))
             return false;
 
         const auto rest = name.substring(stem.length());
@@ -374,13 +382,13 @@ void FilesUsed::MoveCompanionFiles(const juce::File& fromFolder, const juce::Fil
         {
             const auto name = file.getFileName();
 
-            if (! matches(name, pattern) || IsLibraryOrProgram(file)
-                || name.substring(stem.length()).startsWithIgnoreCase("Vo") || ! file.existsAsFile())
+            if (!matches(name, pattern) || IsLibraryOrProgram(file)
+                || name.substring(stem.length()).startsWithIgnoreCase("Vo") || !file.existsAsFile())
                 continue;
 
             const auto target = ChildOf(toFolder, name);
 
-            if (! target.exists() && ! target.isSymbolicLink())
+            if (!target.exists() && !target.isSymbolicLink())
                 RenameNoReplace(file, target);
         }
     }
@@ -408,7 +416,7 @@ bool FilesUsed::CreateFile(const juce::File& file)
     if (file.isDirectory())
         return false;
 
-    if (! file.create().wasOk() || ! file.existsAsFile())
+    if (!file.create().wasOk() || !file.existsAsFile())
         return false;
 
     file.deleteFile();
@@ -424,7 +432,7 @@ bool FilesUsed::RenameNoReplace(const juce::File& from, const juce::File& to)
         return true;
 
     // File systems without RENAME_NOREPLACE: the callers have checked that the target is free.
-    if ((errno == EINVAL || errno == ENOSYS) && ! to.exists())
+    if ((errno == EINVAL || errno == ENOSYS) && !to.exists())
         return std::rename(source.toRawUTF8(), target.toRawUTF8()) == 0;
 
     return false;
@@ -435,7 +443,7 @@ juce::File FilesUsed::ChildOf(const juce::File& folder, const juce::String& name
     // Joined by hand: JUCE's getChildFile would read a name starting with "~" as a home folder.
     auto path = folder.getFullPathName();
 
-    if (! path.endsWithChar('/'))
+    if (!path.endsWithChar('/'))
         path += "/";
 
     return juce::File(path + name);
@@ -443,9 +451,9 @@ juce::File FilesUsed::ChildOf(const juce::File& folder, const juce::String& name
 
 bool FilesUsed::CheckFiles(const juce::File& folder) const
 {
-    for (const auto* name : { &presetsJournalFileName, &presetsFileName, &layoutFileName, &localSettingsFileName,
-                              &logFileName })
-        if (! CreateFile(ChildOf(folder, *name)))
+    for (const auto* name :
+         {&presetsJournalFileName, &presetsFileName, &layoutFileName, &localSettingsFileName, &logFileName})
+        if (!CreateFile(ChildOf(folder, *name)))
             return false;
 
     return true;
@@ -493,7 +501,7 @@ juce::File FilesUsed::TryFolder(const juce::File& makerFolder) const
     {
         const auto marker = ChildOf(folder, MarkerFileName(folderPath));
 
-        if (! marker.exists())
+        if (!marker.exists())
             marker.create(); // a missing marker does no harm
 
         return folder;
@@ -509,7 +517,7 @@ juce::File FilesUsed::FindWrappedFile(const juce::File& folder, const juce::Stri
 {
     const auto exact = ChildOf(folder, fileName);
 
-    if (exact.existsAsFile() || ! folder.isDirectory())
+    if (exact.existsAsFile() || !folder.isDirectory())
         return exact;
 
     // File names are case-sensitive here: take the one file whose name matches ignoring case.

@@ -15,8 +15,8 @@ struct FilesUsedRoots
 
     static FilesUsedRoots System()
     {
-        return { juce::File::getSpecialLocation(juce::File::userDocumentsDirectory),
-                 juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory),
-                 { "/usr", "/opt", "/lib", "/lib32", "/lib64", "/bin", "/sbin", "/etc" } };
+        return {juce::File::getSpecialLocation(juce::File::userDocumentsDirectory),
+                juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory),
+                {"/usr", "/opt", "/lib", "/lib32", "/lib64", "/bin", "/sbin", "/etc"}};
     }
 };

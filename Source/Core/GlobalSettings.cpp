@@ -21,7 +21,7 @@ void ReadFlag(const juce::XmlElement& root, const char* name, bool& value)
 } // namespace
 
 GlobalSettings::GlobalSettings(const juce::String& productName)
-    : IXMLFile<GlobalSettingsData>("GlobalSettings", { 1, 0, 2, 0 }, true, productName)
+    : IXMLFile<GlobalSettingsData>("GlobalSettings", {1, 0, 2, 0}, true, productName)
 {
 }
 

@@ -25,6 +25,7 @@ void ILogger::NotifyListeners(const SLogEntry& entry)
     // The lock is re-entrant, so a listener may add or remove listeners from inside its call; the
     // walk follows the one rule for listener lists.
     const juce::ScopedLock lock(listenersLock);
-    CallListenersLastToFirst(listeners, [&entry](ILoggerListener& listener) { listener.logEntryAdded(entry); });
+    CallListenersLastToFirst(listeners,
+                             [&entry](ILoggerListener& listener) { listener.logEntryAdded(entry); });
 }
 } // namespace Nelvo

@@ -26,7 +26,7 @@ public:
     bool IsFileUsable() const
     {
         return path.isNotEmpty() && juce::File::isAbsolutePath(path) && juce::File(path).existsAsFile()
-            && juce::File(path).getSize() > 0;
+               && juce::File(path).getSize() > 0;
     }
 
     // Reads the file. A file that does not parse, or has a foreign root element or "Id", is set
@@ -37,7 +37,7 @@ public:
         older = false;
         errorText.clear();
 
-        if (! IsFileUsable())
+        if (!IsFileUsable())
             return false;
 
         const juce::File file(path);
@@ -50,12 +50,12 @@ public:
             return SetFileAside();
         }
 
-        if (! IsAcceptedRootName(root->getTagName()))
+        if (!IsAcceptedRootName(root->getTagName()))
             return SetFileAside();
 
         const auto id = root->getStringAttribute("Id", missingIdMarker);
 
-        if (id == missingIdMarker || (checkId && ! id.equalsIgnoreCase(expectedId)))
+        if (id == missingIdMarker || (checkId && !id.equalsIgnoreCase(expectedId)))
             return SetFileAside();
 
         const auto fileVersion = ParseVersion(root->getStringAttribute("Version", "0.0.0"));
@@ -80,12 +80,12 @@ public:
     {
         unsigned char v[4] = {};
         std::sscanf(text.toRawUTF8(), "%hhu.%hhu.%hhu.%hhu", &v[0], &v[1], &v[2], &v[3]);
-        return { v[0], v[1], v[2], v[3] };
+        return {v[0], v[1], v[2], v[3]};
     }
 
-    T data {};
+    T data{};
     juce::String rootName;
-    Version version {};
+    Version version{};
     bool checkId = true;
     juce::StringArray furtherRootNames;
     juce::String path;
@@ -94,7 +94,10 @@ public:
 protected:
     IXMLFile(const juce::String& root, const Version& fileVersion, bool checkIdAttribute,
              const juce::String& expectedIdValue)
-        : rootName(root), version(fileVersion), checkId(checkIdAttribute), expectedId(expectedIdValue)
+        : rootName(root),
+          version(fileVersion),
+          checkId(checkIdAttribute),
+          expectedId(expectedIdValue)
     {
     }
 

@@ -16,32 +16,34 @@ namespace Nelvo
 // not told. The list owns nothing; List is any array with size() and operator[] (juce::Array,
 // std::vector).
 template <typename List, typename Fn>
-void CallListenersLastToFirst (List& list, Fn&& fn)
+void CallListenersLastToFirst(List& list, Fn&& fn)
 {
-    using Index = decltype (list.size());
+    using Index = decltype(list.size());
     std::vector<const void*> told;
 
-    for (std::ptrdiff_t i = static_cast<std::ptrdiff_t> (list.size()) - 1; i >= 0; --i)
+    for (std::ptrdiff_t i = static_cast<std::ptrdiff_t>(list.size()) - 1; i >= 0; --i)
     {
-        const auto size = static_cast<std::ptrdiff_t> (list.size());
+        const auto size = static_cast<std::ptrdiff_t>(list.size());
 
         if (i >= size)
             i = size - 1;
 
         // Removals shift the entries above them down; skip those that were told already.
-        while (i >= 0 && std::find (told.begin(), told.end(), static_cast<const void*> (list[static_cast<Index> (i)])) != told.end())
+        while (i >= 0
+               && std::find(told.begin(), told.end(), static_cast<const void*>(list[static_cast<Index>(i)]))
+                      != told.end())
             --i;
 
         if (i < 0)
             break;
 
-        if (auto* listener = list[static_cast<Index> (i)])
+        if (auto* listener = list[static_cast<Index>(i)])
         {
             if (told.capacity() == 0)
-                told.reserve (static_cast<std::size_t> (size));
+                told.reserve(static_cast<std::size_t>(size));
 
-            told.push_back (listener);
-            fn (*listener);
+            told.push_back(listener);
+            fn(*listener);
         }
     }
 }

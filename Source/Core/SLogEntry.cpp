@@ -2,13 +2,14 @@
 
 #include <chrono>
 
-SLogEntry::SLogEntry(std::uint16_t instance_, const char* text_, std::uint8_t level_,
-                     const char* sourcePath, std::int32_t line_)
+SLogEntry::SLogEntry(std::uint16_t instance_, const char* text_, std::uint8_t level_, const char* sourcePath,
+                     std::int32_t line_)
     : instance(instance_),
       level(level_),
       text(text_ != nullptr ? juce::String::fromUTF8(text_) : juce::String()),
       time(std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch()).count()),
+               std::chrono::system_clock::now().time_since_epoch())
+               .count()),
       file(FileNameOf(sourcePath)),
       line(line_)
 {

@@ -19,8 +19,8 @@ struct SLogEntry
 
     // Stamps the current time. text is NUL-terminated UTF-8 (null means empty); sourcePath is
     // reduced to its last component (null or empty means no file); line -1 means no line.
-    SLogEntry(std::uint16_t instance, const char* text, std::uint8_t level,
-              const char* sourcePath = nullptr, std::int32_t line = -1);
+    SLogEntry(std::uint16_t instance, const char* text, std::uint8_t level, const char* sourcePath = nullptr,
+              std::int32_t line = -1);
 
     // The name of a level: "Debug" ... "InternalError", or a text naming the unknown value.
     static juce::String GetTypeAsString(int level);

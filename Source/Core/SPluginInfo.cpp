@@ -2,11 +2,7 @@
 
 const SPluginInfo& GetPluginInfo()
 {
-    static const SPluginInfo info{
-        "Nelvotrix",
-        "Preset manager for VST 2.4 plug-ins",
-        "Vorlenk",
-        "Vorlenk Audio",
-        "support@vorlenk.example"};
+    static const SPluginInfo info{"Nelvotrix", "Preset manager for VST 2.4 plug-ins", "Vorlenk",
+                                  "Vorlenk Audio", "support@vorlenk.example"};
     return info;
 }

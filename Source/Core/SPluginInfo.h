@@ -5,9 +5,9 @@
 // The fixed identity of the product, shared by the whole library.
 struct SPluginInfo
 {
-    juce::String productName;    // "Nelvotrix"
-    juce::String description;    // one line, shown by the shell and the editor
-    juce::String makerName;      // "Vorlenk"
+    juce::String productName; // "Nelvotrix"
+    juce::String description; // one line, shown by the shell and the editor
+    juce::String makerName;   // "Vorlenk"
     juce::String companyName;
     juce::String contactAddress; // e-mail address
 };

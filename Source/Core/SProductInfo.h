@@ -22,10 +22,10 @@ struct SProductInfo
     char productCode[8] = {};
     std::int32_t versionCode = 0;
     std::uint8_t buildByte = 0;
-    std::uint8_t is32Bit = 0;          // the bitness text is "32"
-    std::uint8_t isOldBuild = 0;       // the second build byte is below 6
-    std::uint8_t isDebug = 0;          // the configuration begins with "D"
-    char releaseLetter = 0;            // "I", "A", "B", "D", "R" or "U"
+    std::uint8_t is32Bit = 0;    // the bitness text is "32"
+    std::uint8_t isOldBuild = 0; // the second build byte is below 6
+    std::uint8_t isDebug = 0;    // the configuration begins with "D"
+    char releaseLetter = 0;      // "I", "A", "B", "D", "R" or "U"
     std::uint8_t reserved[47] = {};
 };
 

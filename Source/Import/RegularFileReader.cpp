@@ -30,7 +30,9 @@ RegularFileReader::Outcome RegularFileReader::Read(const juce::String& path, juc
     const FileDescriptor file(::open(path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (file.fd < 0)
         return Outcome::Failed;
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (::fstat(file.fd, &status) != 0)
         return Outcome::Failed;
     if (!S_ISREG(status.st_mode))

@@ -70,6 +70,7 @@ std::string Utf8Text::Repaired(const char* bytes, std::size_t size)
 std::string Utf8Text::FromNameField(const char* field, std::size_t size)
 {
     const void* nul = std::memchr(field, 0, size);
-    const std::size_t length = nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - field) : size;
+    const std::size_t length =
+        nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - field) : size;
     return Repaired(field, length);
 }

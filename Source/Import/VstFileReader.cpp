@@ -132,7 +132,8 @@ VstFileReader::Kind VstFileReader::KindOf(const std::uint8_t* data, std::size_t 
     return Kind::Unknown;
 }
 
-VstFileReader::PresetCheck VstFileReader::CheckPresetImage(const std::uint8_t* data, std::size_t size) noexcept
+VstFileReader::PresetCheck VstFileReader::CheckPresetImage(const std::uint8_t* data,
+                                                           std::size_t size) noexcept
 {
     if (size < presetHeaderSize)
         return PresetCheck::TooShort;
@@ -188,15 +189,11 @@ bool VstFileReader::FitsLoadTarget(const void* copy, std::size_t size, const Loa
     switch (KindOf(bytes, size))
     {
         case Kind::ChunkPreset:
-        case Kind::ChunkBank:
-            return target.programChunks;
-        case Kind::ParameterPreset:
-            return true;
-        case Kind::ParameterBank:
-            break;
+        case Kind::ChunkBank: return target.programChunks;
+        case Kind::ParameterPreset: return true;
+        case Kind::ParameterBank: break;
         case Kind::Unknown:
-        default:
-            return false;
+        default: return false;
     }
     if (size < bankHeaderSize + presetHeaderSize)
         return false;
@@ -204,7 +201,8 @@ bool VstFileReader::FitsLoadTarget(const void* copy, std::size_t size, const Loa
     const std::size_t recordSize = parameterImageSize(ReadUInt32(bytes + bankHeaderSize + countOffset));
     // A bank of no programs holds the one record that JUCE loads into the current program.
     const std::int64_t records = std::max<std::int64_t>(programs, 1);
-    if (recordSize == 0 || target.numPrograms < 0 || programs > static_cast<std::uint32_t>(target.numPrograms))
+    if (recordSize == 0 || target.numPrograms < 0
+        || programs > static_cast<std::uint32_t>(target.numPrograms))
         return false;
     if (target.currentProgram < 0 || target.currentProgram >= records
         || static_cast<std::int64_t>((size - bankHeaderSize) / recordSize) < records)
@@ -217,7 +215,8 @@ bool VstFileReader::FitsLoadTarget(const void* copy, std::size_t size, const Loa
 std::vector<std::string> VstFileReader::BankProgramNames(const std::uint8_t* data, std::size_t size)
 {
     std::vector<std::string> names;
-    if (data == nullptr || KindOf(data, size) != Kind::ParameterBank || size < bankHeaderSize + presetHeaderSize)
+    if (data == nullptr || KindOf(data, size) != Kind::ParameterBank
+        || size < bankHeaderSize + presetHeaderSize)
         return names;
     const std::uint32_t programs = ReadUInt32(data + countOffset);
     const std::size_t recordSize = parameterImageSize(ReadUInt32(data + bankHeaderSize + countOffset));

@@ -17,8 +17,8 @@ int CreateSibling(const juce::File& target, juce::String& siblingPath)
     for (int attempt = 0; attempt < 16; ++attempt)
     {
         siblingPath = target.getParentDirectory()
-                          .getChildFile("." + target.getFileName() + "." + juce::String::toHexString(random.nextInt64())
-                                        + ".tmp")
+                          .getChildFile("." + target.getFileName() + "."
+                                        + juce::String::toHexString(random.nextInt64()) + ".tmp")
                           .getFullPathName();
         const int fd = ::open(siblingPath.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
@@ -46,7 +46,8 @@ bool WriteAll(int fd, const juce::MemoryBlock& data)
 
 } // namespace
 
-const juce::StringArray BankOrPresetFileSaver::gInvalidFileNameChars{"\\", "/", ":", "*", "?", "\"", "<", ">", "|"};
+const juce::StringArray BankOrPresetFileSaver::gInvalidFileNameChars{"\\", "/", ":", "*", "?",
+                                                                     "\"", "<", ">", "|"};
 
 juce::String BankOrPresetFileSaver::CleanFileName(const juce::String& name)
 {
@@ -54,7 +55,8 @@ juce::String BankOrPresetFileSaver::CleanFileName(const juce::String& name)
     for (auto p = name.getCharPointer(); !p.isEmpty(); ++p)
     {
         const juce::juce_wchar c = *p;
-        const bool invalid = c < 32 || c == 127 || gInvalidFileNameChars.contains(juce::String::charToString(c));
+        const bool invalid =
+            c < 32 || c == 127 || gInvalidFileNameChars.contains(juce::String::charToString(c));
         cleaned += invalid ? juce::String("_") : juce::String::charToString(c);
     }
     const juce::String withoutDots = cleaned.trimCharactersAtStart(".");
@@ -67,13 +69,15 @@ juce::String BankOrPresetFileSaver::WithExtension(const juce::String& path, bool
     return path.endsWithIgnoreCase(extension) ? path : path + extension;
 }
 
-juce::File BankOrPresetFileSaver::DefaultBankFile(const juce::File& lastBankFolder, const juce::String& wrappedName)
+juce::File BankOrPresetFileSaver::DefaultBankFile(const juce::File& lastBankFolder,
+                                                  const juce::String& wrappedName)
 {
     return lastBankFolder.getChildFile(CleanFileName("My " + wrappedName + " bank") + ".fxb");
 }
 
 juce::String BankOrPresetFileSaver::DefaultPresetPath(const juce::String& lastPresetFolder,
-                                                      const juce::String& displayText, const juce::String& programName)
+                                                      const juce::String& displayText,
+                                                      const juce::String& programName)
 {
     const juce::String name = CleanFileName(displayText.isNotEmpty() ? displayText : programName) + ".fxp";
     if (lastPresetFolder.isEmpty())
@@ -82,10 +86,12 @@ juce::String BankOrPresetFileSaver::DefaultPresetPath(const juce::String& lastPr
 }
 
 BankOrPresetFileSaver::WriteFailure BankOrPresetFileSaver::WriteReplacing(const juce::File& target,
-                                                                         const juce::MemoryBlock& data)
+                                                                          const juce::MemoryBlock& data)
 {
     const juce::String targetPath = target.getFullPathName();
-    struct stat attributes {};
+    struct stat attributes
+    {
+    };
     if (::lstat(targetPath.toRawUTF8(), &attributes) == 0 && S_ISDIR(attributes.st_mode)
         && ::rmdir(targetPath.toRawUTF8()) != 0)
         return WriteFailure::CannotReplace;
@@ -110,15 +116,16 @@ BankOrPresetFileSaver::WriteFailure BankOrPresetFileSaver::WriteReplacing(const 
     return WriteFailure::None;
 }
 
-bool BankOrPresetFileSaver::Save(std::uint16_t instance, juce::AudioPluginInstance* wrapped, const juce::String& path,
-                                 bool bank)
+bool BankOrPresetFileSaver::Save(std::uint16_t instance, juce::AudioPluginInstance* wrapped,
+                                 const juce::String& path, bool bank)
 {
     if (wrapped == nullptr || path.isEmpty())
         return false;
     const juce::String target = WithExtension(path, bank);
     const juce::String kind = bank ? "bank" : "preset";
     const juce::String start = "The " + kind + " '" + target + "' ";
-    const auto fail = [&](const juce::String& reason) {
+    const auto fail = [&](const juce::String& reason)
+    {
         LogError((start + "couldn't be saved, because " + reason).toRawUTF8(), instance);
         return false;
     };
@@ -128,7 +135,8 @@ bool BankOrPresetFileSaver::Save(std::uint16_t instance, juce::AudioPluginInstan
 
     // The preset file carries the current program's name: the file's name without extension.
     if (!bank)
-        wrapped->changeProgramName(wrapped->getCurrentProgram(), juce::File(target).getFileNameWithoutExtension());
+        wrapped->changeProgramName(wrapped->getCurrentProgram(),
+                                   juce::File(target).getFileNameWithoutExtension());
 
     juce::MemoryBlock image;
     if (!juce::VSTPluginFormat::saveToFXBFile(wrapped, image, bank) || image.getSize() == 0)
@@ -138,12 +146,9 @@ bool BankOrPresetFileSaver::Save(std::uint16_t instance, juce::AudioPluginInstan
     {
         case WriteFailure::CannotReplace:
             return fail("an already existing file with this name couldn't be deleted prior to saving.");
-        case WriteFailure::CannotOpen:
-            return fail("the file couldn't be opened for writing.");
-        case WriteFailure::CannotWrite:
-            return fail("the " + kind + " data couldn't be written to the file.");
-        case WriteFailure::None:
-            break;
+        case WriteFailure::CannotOpen: return fail("the file couldn't be opened for writing.");
+        case WriteFailure::CannotWrite: return fail("the " + kind + " data couldn't be written to the file.");
+        case WriteFailure::None: break;
     }
     LogInfo((start + "was saved successfully.").toRawUTF8(), instance);
     return true;

@@ -25,23 +25,24 @@ public:
     static juce::File DefaultBankFile(const juce::File& lastBankFolder, const juce::String& wrappedName);
     // The file offered for saving a preset: the preset display's text (the current program's name
     // when that is empty) + ".fxp", in the last preset folder when one is known.
-    static juce::String DefaultPresetPath(const juce::String& lastPresetFolder, const juce::String& displayText,
-                                          const juce::String& programName);
+    static juce::String DefaultPresetPath(const juce::String& lastPresetFolder,
+                                          const juce::String& displayText, const juce::String& programName);
 
     // Saves the wrapped plug-in's bank (bank) or current program to path (".fxb"/".fxp" added when
     // missing; a preset first names the current program after the file). The file is written
     // beside the target under a temporary name and then put in its place in one step, so an
     // existing file stays whole until the new one is complete. Logs the outcome under instance;
     // false without a message when nothing is wrapped or the path is empty.
-    static bool Save(std::uint16_t instance, juce::AudioPluginInstance* wrapped, const juce::String& path, bool bank);
+    static bool Save(std::uint16_t instance, juce::AudioPluginInstance* wrapped, const juce::String& path,
+                     bool bank);
 
     // Why writing a file failed.
     enum class WriteFailure
     {
         None,
-        CannotOpen,      // no temporary file could be made beside the target
-        CannotWrite,     // the data could not be written
-        CannotReplace    // something at the target is in the way
+        CannotOpen,   // no temporary file could be made beside the target
+        CannotWrite,  // the data could not be written
+        CannotReplace // something at the target is in the way
     };
     // Writes data to target through a temporary sibling file and a rename. An empty folder at the
     // target is removed first; any other thing there is replaced only by the rename.

@@ -50,8 +50,9 @@ bool IsSafeForJuceParser(const juce::String& text)
 
 void LogBadFile(const juce::File& mapFile, const juce::String& reason, std::uint16_t instance)
 {
-    LogError(("The compatibility file '" + mapFile.getFullPathName() + "' was not used: " + reason).toRawUTF8(),
-             instance);
+    LogError(
+        ("The compatibility file '" + mapFile.getFullPathName() + "' was not used: " + reason).toRawUTF8(),
+        instance);
 }
 
 } // namespace
@@ -66,7 +67,8 @@ bool CompatibilityMap::ToUID(const juce::var& value, std::int32_t& uid)
     if (value.isInt64())
     {
         const auto wide = static_cast<juce::int64>(value);
-        if (wide < std::numeric_limits<std::int32_t>::min() || wide > std::numeric_limits<std::int32_t>::max())
+        if (wide < std::numeric_limits<std::int32_t>::min()
+            || wide > std::numeric_limits<std::int32_t>::max())
             return false;
         uid = static_cast<std::int32_t>(wide);
         return true;
@@ -79,8 +81,8 @@ bool CompatibilityMap::ToUID(const juce::var& value, std::int32_t& uid)
     return false;
 }
 
-void CompatibilityMap::Read(const juce::File& mapFile, std::int32_t ownId, std::vector<std::int32_t>& accepted,
-                            std::uint16_t instance)
+void CompatibilityMap::Read(const juce::File& mapFile, std::int32_t ownId,
+                            std::vector<std::int32_t>& accepted, std::uint16_t instance)
 {
     accepted.push_back(ownId);
     if (mapFile == juce::File() || !mapFile.existsAsFile())
@@ -94,8 +96,8 @@ void CompatibilityMap::Read(const juce::File& mapFile, std::int32_t ownId, std::
     if (!juce::CharPointer_UTF8::isValidString(static_cast<const char*>(bytes.getData()),
                                                static_cast<int>(bytes.getSize())))
         return LogBadFile(mapFile, "it is no UTF-8 text.", instance);
-    const juce::String text = juce::String::fromUTF8(static_cast<const char*>(bytes.getData()),
-                                                     static_cast<int>(bytes.getSize()));
+    const juce::String text =
+        juce::String::fromUTF8(static_cast<const char*>(bytes.getData()), static_cast<int>(bytes.getSize()));
     if (!IsSafeForJuceParser(text))
         return LogBadFile(mapFile, "it nests too deeply or holds an overlong number.", instance);
 

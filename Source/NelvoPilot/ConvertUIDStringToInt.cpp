@@ -32,9 +32,9 @@ std::string PrintableUIDText(std::int32_t uid)
 {
     const auto value = static_cast<std::uint32_t>(uid);
     // The bytes as they lie in memory on a little-endian machine, least significant first.
-    const std::array<std::uint8_t, 4> bytes{static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-                                            static_cast<std::uint8_t>(value >> 16),
-                                            static_cast<std::uint8_t>(value >> 24)};
+    const std::array<std::uint8_t, 4> bytes{
+        static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+        static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
     std::string text;
     AppendReversedPrintable(bytes.data(), bytes.data() + bytes.size(), text);
     return text;

@@ -19,9 +19,11 @@ void DbMessageLogger::changed(const Item& item, const char* what) const
     LogInfo(("The " + DescribeRecord(item) + " has been " + what + ".").c_str(), logInstance);
 }
 
-void DbMessageLogger::failed(const Item& item, const char* what, const char* separator, const DbError& error) const
+void DbMessageLogger::failed(const Item& item, const char* what, const char* separator,
+                             const DbError& error) const
 {
-    LogError(("The " + DescribeRecord(item) + " could not be " + what + "." + separator + error.ToString()).c_str(),
+    LogError(("The " + DescribeRecord(item) + " could not be " + what + "." + separator + error.ToString())
+                 .c_str(),
              logInstance);
 }
 

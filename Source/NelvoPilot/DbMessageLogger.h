@@ -22,7 +22,8 @@ public:
     void ItemUpdated(const Item& item, const Item& previousItem, std::uint64_t index) override;
     void InsertFailed(const Item& item, const DbError& error) override;
     void DeleteFailed(const Item& item, const DbError& error) override;
-    void UpdateFailed(const Item& item, const Item& previousItem, std::uint64_t index, const DbError& error) override;
+    void UpdateFailed(const Item& item, const Item& previousItem, std::uint64_t index,
+                      const DbError& error) override;
     void ListFilled(const std::string&, const std::set<long long>&) override {}
     void ItemAddedToList(const Item&, const std::set<long long>&) override {}
     void ItemRemovedFromList(const Item&, const std::set<long long>&) override {}

@@ -14,7 +14,8 @@ juce::String FileChooserRequest::Pattern() const
     return bank ? "*.fxb" : "*.fxp";
 }
 
-int FileChooserRequest::StartDelay(const juce::StringArray& items, bool quick, const juce::String& currentProgramName)
+int FileChooserRequest::StartDelay(const juce::StringArray& items, bool quick,
+                                   const juce::String& currentProgramName)
 {
     const bool currentProgramOnly = items.size() == 1 && items[0] == currentProgramItem;
     return currentProgramOnly && quick && currentProgramName.isNotEmpty() ? 0 : -1;

@@ -97,12 +97,10 @@ bool FilterDisplayRules::TwoWithPresets(const std::vector<long long>& counts)
     return false;
 }
 
-FilterDisplayRules::Texts FilterDisplayRules::Compose(std::uint8_t type, const CPresetFilter& filter,
-                                                      const std::vector<Nelvo::CDbTagGroup>& tagGroups,
-                                                      const std::vector<Nelvo::CDbTag>& tags,
-                                                      const std::vector<Nelvo::SRating>& ratings,
-                                                      const std::vector<Nelvo::CDbAuthor>& authors,
-                                                      const std::vector<Nelvo::CDbBank>& banks, int captionWidth)
+FilterDisplayRules::Texts FilterDisplayRules::Compose(
+    std::uint8_t type, const CPresetFilter& filter, const std::vector<Nelvo::CDbTagGroup>& tagGroups,
+    const std::vector<Nelvo::CDbTag>& tags, const std::vector<Nelvo::SRating>& ratings,
+    const std::vector<Nelvo::CDbAuthor>& authors, const std::vector<Nelvo::CDbBank>& banks, int captionWidth)
 {
     Texts texts;
     texts.captionShown = captionWidth > 10;
@@ -113,12 +111,8 @@ FilterDisplayRules::Texts FilterDisplayRules::Compose(std::uint8_t type, const C
     std::size_t row = 0;
     switch (type)
     {
-        case Unfiltered:
-            longText = "Filter:", shortText = "F:", value = "unfiltered";
-            break;
-        case Internal:
-            longText = "Bank:", shortText = "B:", value = "internal", suffix = " bank";
-            break;
+        case Unfiltered: longText = "Filter:", shortText = "F:", value = "unfiltered"; break;
+        case Internal: longText = "Bank:", shortText = "B:", value = "internal", suffix = " bank"; break;
         case Tag:
         {
             if (!firstRowWithin(filter.selectedTagRows, tags.size(), row))
@@ -157,9 +151,7 @@ FilterDisplayRules::Texts FilterDisplayRules::Compose(std::uint8_t type, const C
                 return texts;
             longText = "Bank:", shortText = "B:", value = fromUtf8(banks[row].Name), prefix = "B: ";
             break;
-        default:
-            longText = "Filter:", shortText = "F:", value = "combined", suffix = " filter";
-            break;
+        default: longText = "Filter:", shortText = "F:", value = "combined", suffix = " filter"; break;
     }
 
     if (texts.captionShown)
@@ -185,7 +177,8 @@ std::int64_t FilterDisplayRules::StepItem(std::uint16_t instance, std::int64_t c
     // One pass over the list at most: a list whose entries all hold no presets ends here.
     for (std::int64_t attempt = 0; attempt < length; ++attempt, step = 1)
     {
-        const std::int64_t next = NelvoPilot::CheckControlIndex(instance, false, index, length, previous, step);
+        const std::int64_t next =
+            NelvoPilot::CheckControlIndex(instance, false, index, length, previous, step);
         if (next < 0 || next == index || next == current)
             break;
         index = next;

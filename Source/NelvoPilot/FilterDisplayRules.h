@@ -34,12 +34,12 @@ public:
     // What decides the Prev and Next buttons of a filter type.
     enum class Buttons
     {
-        Disable,        // both disabled
-        Keep,           // left as they are
-        ForTags,        // the rule of a single tag, rating or author (EnableForCounts)
+        Disable, // both disabled
+        Keep,    // left as they are
+        ForTags, // the rule of a single tag, rating or author (EnableForCounts)
         ForRatings,
         ForAuthors,
-        ForBanks        // enabled exactly when the banks list holds more than one row
+        ForBanks // enabled exactly when the banks list holds more than one row
     };
 
     // The filter type of the selection; writes the single filter items (tagItem ... bankItem) of
@@ -51,16 +51,17 @@ public:
 
     struct Texts
     {
-        bool captionShown = false;  // the caption goes on the filter-info button
-        juce::String caption;       // its text (may be empty: nothing to compose)
-        juce::String text;          // the filter display's text; empty: keep the display as it is
+        bool captionShown = false; // the caption goes on the filter-info button
+        juce::String caption;      // its text (may be empty: nothing to compose)
+        juce::String text;         // the filter display's text; empty: keep the display as it is
     };
 
     // The caption and text of a filter type. captionWidth is the filter-info button's width, or
     // -1 when it is hidden.
     static Texts Compose(std::uint8_t type, const CPresetFilter& filter,
-                         const std::vector<Nelvo::CDbTagGroup>& tagGroups, const std::vector<Nelvo::CDbTag>& tags,
-                         const std::vector<Nelvo::SRating>& ratings, const std::vector<Nelvo::CDbAuthor>& authors,
+                         const std::vector<Nelvo::CDbTagGroup>& tagGroups,
+                         const std::vector<Nelvo::CDbTag>& tags, const std::vector<Nelvo::SRating>& ratings,
+                         const std::vector<Nelvo::CDbAuthor>& authors,
                          const std::vector<Nelvo::CDbBank>& banks, int captionWidth);
 
     // Moves a single filter item from current (-1: none) through a list of length entries:
@@ -68,12 +69,14 @@ public:
     // skip; select makes an entry the filter's item and answers whether the presets list then
     // holds presets. After one pass without a result the original item is put back (when one
     // was selected and something else was tried). Returns the chosen index or -1.
-    static std::int64_t StepItem(std::uint16_t instance, std::int64_t current, std::int64_t length, bool previous,
-                                 std::int64_t firstStep, const std::function<long long(std::int64_t)>& presetCount,
+    static std::int64_t StepItem(std::uint16_t instance, std::int64_t current, std::int64_t length,
+                                 bool previous, std::int64_t firstStep,
+                                 const std::function<long long(std::int64_t)>& presetCount,
                                  const std::function<bool(std::int64_t)>& select);
 };
 
 // Splits selected tag rows into tag IDs and, for the "no tag of this group" rows (tag ID 0),
 // tag-group IDs. Rows beyond the list are skipped.
 void CollectSelectedTagIds(CPresetFilter::Ids& tagIds, CPresetFilter::Ids& excludedTagGroups,
-                           const CPresetFilter::Rows& selectedTagRows, const std::vector<Nelvo::CDbTag>& tags);
+                           const CPresetFilter::Rows& selectedTagRows,
+                           const std::vector<Nelvo::CDbTag>& tags);

@@ -27,10 +27,11 @@ public:
     template <typename Result>
     static SJob FromResult(const Result& result)
     {
-        return SJob{result.loadOnly,        result.canceled,      result.itemCount,
-                    result.processedCount,  result.importedBanks, result.failedBanks,
-                    result.importedPresets, result.failedPresets, result.invalidFiles,
-                    result.presetsImportedOrLoaded};
+        return SJob{result.loadOnly,        result.canceled,
+                    result.itemCount,       result.processedCount,
+                    result.importedBanks,   result.failedBanks,
+                    result.importedPresets, result.failedPresets,
+                    result.invalidFiles,    result.presetsImportedOrLoaded};
     }
 
     // The sentence about the job's items; empty unless every item was processed, and for a job of

@@ -77,9 +77,8 @@ public:
     // given, receives the file's bytes and keeps them also when a later check fails; name,
     // when given, receives a passing preset's name.
     static bool TestBankOrPresetFile(const juce::String& file, bool isBank,
-                                     const std::vector<std::int32_t>& acceptedIds,
-                                     SFileTestResult* outcome, juce::String* name,
-                                     juce::MemoryBlock* data);
+                                     const std::vector<std::int32_t>& acceptedIds, SFileTestResult* outcome,
+                                     juce::String* name, juce::MemoryBlock* data);
 
     // Logs the one message of a failed outcome under the context's instance number (nothing for
     // Passed). file is the text named in the message.
@@ -89,7 +88,8 @@ public:
     // The name under which a passing preset file is imported: its program name, unless that is
     // empty or a shorter beginning of the file name, in which case the file name (without its
     // extension).
-    static juce::String ChoosePresetName(const juce::String& file, const std::uint8_t* data, std::size_t size);
+    static juce::String ChoosePresetName(const juce::String& file, const std::uint8_t* data,
+                                         std::size_t size);
 
     // ---- Import into the database ---------------------------------------------------------
 
@@ -288,7 +288,8 @@ public:
     // Log listener: any thread, with the logger registry locked.
     void logEntryAdded(const SLogEntry& entry) override;
     // Import listener.
-    void importFinished(Nelvo::ImportBanksAndPresetsComponent* component, const Nelvo::SImportResult& result) override;
+    void importFinished(Nelvo::ImportBanksAndPresetsComponent* component,
+                        const Nelvo::SImportResult& result) override;
 
     // Commands (the command set arrives with the menus).
     juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
@@ -391,7 +392,8 @@ private:
     void ApplyButtonStyle(CImageButtonEx& button, const CControlStyle& style);
     void ApplyLabelStyle(CImageLabelEx& label, const CControlStyle& style);
     // Enables the filter buttons for one kind when exactly one row of it is selected.
-    void UpdateFilterButtonsFor(std::uint8_t type, const CPresetFilter::Rows& rows, const std::vector<long long>& counts);
+    void UpdateFilterButtonsFor(std::uint8_t type, const CPresetFilter::Rows& rows,
+                                const std::vector<long long>& counts);
 
     Nelvo::CLogData* const logData;
     SAttentionStore attentionStore;
@@ -402,6 +404,6 @@ private:
     const juce::Component::SafePointer<NelvoPilot> self{this};
 
     // Each import job item, called without a wrapped plug-in, logs an InternalError and fails.
-    static bool ReportNoWrappedPlugin(const SImportContext* context, const char* function, const char* sourcePath,
-                                      int line);
+    static bool ReportNoWrappedPlugin(const SImportContext* context, const char* function,
+                                      const char* sourcePath, int line);
 };

@@ -46,8 +46,9 @@ bool NelvoPilot::LoadOrImportBank(const SImportContext* context, std::int32_t au
     {
         if (programCount != nullptr)
             *programCount = wrapped != nullptr ? wrapped->getNumPrograms() : 0;
-        LogInternalError("'NelvoPilot::LoadOrImportBank' was called without a wrapped VST or a presets database.",
-                         instance, __FILE__, __LINE__);
+        LogInternalError(
+            "'NelvoPilot::LoadOrImportBank' was called without a wrapped VST or a presets database.",
+            instance, __FILE__, __LINE__);
         return false;
     }
     const std::string T = bankText.toStdString();
@@ -56,7 +57,8 @@ bool NelvoPilot::LoadOrImportBank(const SImportContext* context, std::int32_t au
     // name of the internal bank ("~" is no path here: it may begin a bank's name).
     const bool bankFile = loadMode || bankText.startsWithChar('/');
     if (bankFile)
-        LogVerbose(((loadMode ? "Loading" : "Importing") + std::string(" bank '") + T + "'...").c_str(), instance);
+        LogVerbose(((loadMode ? "Loading" : "Importing") + std::string(" bank '") + T + "'...").c_str(),
+                   instance);
     else
         LogVerbose(("Importing internal bank as '" + T + "'...").c_str(), instance);
 
@@ -90,8 +92,8 @@ bool NelvoPilot::LoadOrImportBank(const SImportContext* context, std::int32_t au
             if (ok)
             {
                 if (!loadMode)
-                    fileNames = VstFileReader::BankProgramNames(static_cast<const std::uint8_t*>(data.getData()),
-                                                                data.getSize());
+                    fileNames = VstFileReader::BankProgramNames(
+                        static_cast<const std::uint8_t*>(data.getData()), data.getSize());
                 data.reset();
                 wrapped->setCurrentProgram(current);
                 if (loadMode)
@@ -115,85 +117,94 @@ bool NelvoPilot::LoadOrImportBank(const SImportContext* context, std::int32_t au
     // 4. to 7. One transaction, rolled back on every way out that does not commit.
     bool begun = false;
     bool stepsDone = false;
-    const bool committed = Nelvo::DbTransaction::Run(db, error, [&](DbError& stepError) {
-        begun = true;
-
-        // 5.
-        const std::int64_t importedAt = juce::Time::currentTimeMillis() / 1000;
-        long long bankId = 0;
-        if (!db.InsertBank(T, &bankId, stepError, db.CurrentUser.ID, importedAt, !bankFile,
-                           authorId > 0 ? authorId : 0)
-            || bankId < 1)
+    const bool committed = Nelvo::DbTransaction::Run(
+        db, error,
+        [&](DbError& stepError)
         {
-            if (stepError.Code == 2067)
-                LogWarning(("The bank '" + T + "' didn't get imported, because it is already in the database.").c_str(),
-                           instance);
-            else
-                LogError(("Failed to import bank '" + T + "', because 'InsertBank' failed with the following error: "
-                          + stepError.ToString())
-                             .c_str(),
-                         instance);
-            return false;
-        }
+            begun = true;
 
-        // 6. Each program: select it, wait until the plug-in has switched, import it.
-        for (int i = 0; i < P; ++i)
-        {
-            // A plug-in that switches at once needs no wait at all.
-            wrapped->setCurrentProgram(i);
-            int c = wrapped->getCurrentProgram();
-            int polls = 0;
-            while (c != i && polls < maxPolls)
+            // 5.
+            const std::int64_t importedAt = juce::Time::currentTimeMillis() / 1000;
+            long long bankId = 0;
+            if (!db.InsertBank(T, &bankId, stepError, db.CurrentUser.ID, importedAt, !bankFile,
+                               authorId > 0 ? authorId : 0)
+                || bankId < 1)
             {
-                if (polls % requestEvery == 0 && polls != 0)
-                    wrapped->setCurrentProgram(i);
-                juce::Thread::sleep(pollMs);
-                ++polls;
-                c = wrapped->getCurrentProgram();
-            }
-            if (c != i)
-            {
-                LogError(("Import failed, because the VST refused to set the current program to '" + std::to_string(i)
-                          + "'. Instead it still was '" + std::to_string(c) + "' after " + std::to_string(5010)
-                          + " milliseconds.")
-                             .c_str(),
-                         instance);
+                if (stepError.Code == 2067)
+                    LogWarning(
+                        ("The bank '" + T + "' didn't get imported, because it is already in the database.")
+                            .c_str(),
+                        instance);
+                else
+                    LogError(
+                        ("Failed to import bank '" + T
+                         + "', because 'InsertBank' failed with the following error: " + stepError.ToString())
+                            .c_str(),
+                        instance);
                 return false;
             }
-            if (polls > 1)
-                LogVerbose(("Waited " + std::to_string(pollMs * polls) + " milliseconds until the current program was '"
-                            + std::to_string(c) + "'.")
-                               .c_str(),
-                           instance);
-            const auto index = static_cast<std::size_t>(i);
-            const juce::String name =
-                index < fileNames.size() ? juce::String::fromUTF8(fileNames[index].c_str()) : juce::String();
-            if (!ImportBankOrPresetDataIntoDb(context, authorId, autoAssign, typeId, wrapped, db.CurrentUser.ID,
-                                              importedAt, bankId, index, bankText, name, nullptr, !bankFile))
-                return false;
-        }
-        stepsDone = true;
-        return true;
-    });
+
+            // 6. Each program: select it, wait until the plug-in has switched, import it.
+            for (int i = 0; i < P; ++i)
+            {
+                // A plug-in that switches at once needs no wait at all.
+                wrapped->setCurrentProgram(i);
+                int c = wrapped->getCurrentProgram();
+                int polls = 0;
+                while (c != i && polls < maxPolls)
+                {
+                    if (polls % requestEvery == 0 && polls != 0)
+                        wrapped->setCurrentProgram(i);
+                    juce::Thread::sleep(pollMs);
+                    ++polls;
+                    c = wrapped->getCurrentProgram();
+                }
+                if (c != i)
+                {
+                    LogError(("Import failed, because the VST refused to set the current program to '"
+                              + std::to_string(i) + "'. Instead it still was '" + std::to_string(c)
+                              + "' after " + std::to_string(5010) + " milliseconds.")
+                                 .c_str(),
+                             instance);
+                    return false;
+                }
+                if (polls > 1)
+                    LogVerbose(("Waited " + std::to_string(pollMs * polls)
+                                + " milliseconds until the current program was '" + std::to_string(c) + "'.")
+                                   .c_str(),
+                               instance);
+                const auto index = static_cast<std::size_t>(i);
+                const juce::String name = index < fileNames.size()
+                                              ? juce::String::fromUTF8(fileNames[index].c_str())
+                                              : juce::String();
+                if (!ImportBankOrPresetDataIntoDb(context, authorId, autoAssign, typeId, wrapped,
+                                                  db.CurrentUser.ID, importedAt, bankId, index, bankText,
+                                                  name, nullptr, !bankFile))
+                    return false;
+            }
+            stepsDone = true;
+            return true;
+        });
     if (committed)
         return true;
     if (!begun)
-        LogError(("Failed to import bank '" + T + "', because 'BeginTransaction' failed with the following error: "
-                  + error.ToString())
+        LogError(("Failed to import bank '" + T
+                  + "', because 'BeginTransaction' failed with the following error: " + error.ToString())
                      .c_str(),
                  instance);
     else if (stepsDone)
-        LogError(("Failed to import bank '" + T + "', because 'CommitTransaction' failed with the following error: "
-                  + error.ToString())
+        LogError(("Failed to import bank '" + T
+                  + "', because 'CommitTransaction' failed with the following error: " + error.ToString())
                      .c_str(),
                  instance);
     return false;
 }
 
 bool NelvoPilot::ImportOrLoadBankFile(const SImportContext* context, juce::AudioPluginInstance* wrapped,
-                                      const std::vector<std::int32_t>& acceptedIds, BankSnapshot& wrappedBankCopy,
-                                      bool load, std::int32_t authorId, bool autoAssign, std::int32_t typeId,
-                                      const juce::String& path, std::int32_t* programCount)
+                                      const std::vector<std::int32_t>& acceptedIds,
+                                      BankSnapshot& wrappedBankCopy, bool load, std::int32_t authorId,
+                                      bool autoAssign, std::int32_t typeId, const juce::String& path,
+                                      std::int32_t* programCount)
 {
     if (wrapped == nullptr)
         return ReportNoWrappedPlugin(context, "ImportOrLoadBankFile", __FILE__, __LINE__);
@@ -210,17 +221,19 @@ bool NelvoPilot::ImportOrLoadBankFile(const SImportContext* context, juce::Audio
         {
             if (programCount != nullptr)
                 *programCount = wrapped->getNumPrograms();
-            LogError(("Failed to import bank '" + path.toStdString()
-                      + "', because the bank of the wrapped VST could not be saved beforehand, so it could not "
-                        "be restored afterwards.")
-                         .c_str(),
-                     context != nullptr ? context->instance : 0);
+            LogError(
+                ("Failed to import bank '" + path.toStdString()
+                 + "', because the bank of the wrapped VST could not be saved beforehand, so it could not "
+                   "be restored afterwards.")
+                    .c_str(),
+                context != nullptr ? context->instance : 0);
             return false;
         }
         wrappedBankCopy.state.swapWith(snapshot);
         wrappedBankCopy.taken = true;
     }
-    return LoadOrImportBank(context, authorId, autoAssign, typeId, wrapped, acceptedIds, load, path, programCount);
+    return LoadOrImportBank(context, authorId, autoAssign, typeId, wrapped, acceptedIds, load, path,
+                            programCount);
 }
 
 bool NelvoPilot::ImportInternalBank(const SImportContext* context, juce::AudioPluginInstance* wrapped,
@@ -229,5 +242,6 @@ bool NelvoPilot::ImportInternalBank(const SImportContext* context, juce::AudioPl
 {
     if (wrapped == nullptr)
         return ReportNoWrappedPlugin(context, "ImportInternalBank", __FILE__, __LINE__);
-    return LoadOrImportBank(context, authorId, autoAssign, typeId, wrapped, {}, false, bankName, programCount);
+    return LoadOrImportBank(context, authorId, autoAssign, typeId, wrapped, {}, false, bankName,
+                            programCount);
 }

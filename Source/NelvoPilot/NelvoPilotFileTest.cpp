@@ -26,8 +26,8 @@ juce::String lastPathPart(const juce::String& file)
 } // namespace
 
 bool NelvoPilot::TestBankOrPresetFile(const juce::String& file, bool isBank,
-                                      const std::vector<std::int32_t>& acceptedIds,
-                                      SFileTestResult* outcome, juce::String* name, juce::MemoryBlock* data)
+                                      const std::vector<std::int32_t>& acceptedIds, SFileTestResult* outcome,
+                                      juce::String* name, juce::MemoryBlock* data)
 {
     if (acceptedIds.empty())
         return fail(outcome, TestResult::NoUniqueId);
@@ -56,8 +56,9 @@ bool NelvoPilot::TestBankOrPresetFile(const juce::String& file, bool isBank,
     if (std::memcmp(content, "CcnK", 4) != 0)
         return fail(outcome, TestResult::WrongMagic);
     const auto kind = VstFileReader::KindOf(content, size);
-    const bool kindFits = isBank ? (kind == VstFileReader::Kind::ChunkBank || kind == VstFileReader::Kind::ParameterBank)
-                                 : (kind == VstFileReader::Kind::ChunkPreset || kind == VstFileReader::Kind::ParameterPreset);
+    const bool kindFits =
+        isBank ? (kind == VstFileReader::Kind::ChunkBank || kind == VstFileReader::Kind::ParameterBank)
+               : (kind == VstFileReader::Kind::ChunkPreset || kind == VstFileReader::Kind::ParameterPreset);
     if (!kindFits)
         return fail(outcome, TestResult::NotValid);
 
@@ -77,7 +78,8 @@ bool NelvoPilot::TestBankOrPresetFile(const juce::String& file, bool isBank,
     return true;
 }
 
-juce::String NelvoPilot::ChoosePresetName(const juce::String& file, const std::uint8_t* data, std::size_t size)
+juce::String NelvoPilot::ChoosePresetName(const juce::String& file, const std::uint8_t* data,
+                                          std::size_t size)
 {
     juce::String fileName = lastPathPart(file);
     const int dot = fileName.lastIndexOfChar('.');
@@ -98,13 +100,13 @@ void NelvoPilot::HandleLoadBankOrPresetIntoVSTError(const SImportContext* contex
     const juce::String kind = isBank ? "bank" : "preset";
     const juce::String start = "The " + kind + " file '" + file + "' ";
     const juce::String notValid = start + "is not a valid VST " + kind + " file";
-    const juce::String wrongCall = "The function 'NelvoPilot::HandleLoadBankOrPresetIntoVSTError' was called with ";
+    const juce::String wrongCall =
+        "The function 'NelvoPilot::HandleLoadBankOrPresetIntoVSTError' was called with ";
     juce::String text;
     std::uint8_t level = SLogEntry::Error;
     switch (outcome.Result)
     {
-        case TestResult::Passed:
-            return;
+        case TestResult::Passed: return;
         case TestResult::NotTested:
             text = wrongCall + "the 'TestResult' 'NotTested'.";
             level = SLogEntry::InternalError;
@@ -125,26 +127,17 @@ void NelvoPilot::HandleLoadBankOrPresetIntoVSTError(const SImportContext* contex
             text = start + "is not an absolute file path.";
             level = SLogEntry::InternalError;
             break;
-        case TestResult::DoesNotExist:
-            text = start + "does not exist (anymore).";
-            break;
-        case TestResult::NotReadable:
-            text = start + "could not be read.";
-            break;
-        case TestResult::TooSmall:
-            text = notValid + " (too small).";
-            break;
-        case TestResult::WrongMagic:
-            text = notValid + " (wrong magic).";
-            break;
-        case TestResult::NotValid:
-            text = notValid + ".";
-            break;
+        case TestResult::DoesNotExist: text = start + "does not exist (anymore)."; break;
+        case TestResult::NotReadable: text = start + "could not be read."; break;
+        case TestResult::TooSmall: text = notValid + " (too small)."; break;
+        case TestResult::WrongMagic: text = notValid + " (wrong magic)."; break;
+        case TestResult::NotValid: text = notValid + "."; break;
         case TestResult::DifferentVst:
         {
             const std::uint32_t id = outcome.ForeignUniqueID;
             const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(id), static_cast<std::uint8_t>(id >> 8),
-                                           static_cast<std::uint8_t>(id >> 16), static_cast<std::uint8_t>(id >> 24)};
+                                           static_cast<std::uint8_t>(id >> 16),
+                                           static_cast<std::uint8_t>(id >> 24)};
             std::string characters;
             AppendReversedPrintable(bytes, bytes + 4, characters);
             text = start + "belongs to a different VST (" + juce::String(static_cast<std::int32_t>(id)) + "/"
@@ -152,8 +145,9 @@ void NelvoPilot::HandleLoadBankOrPresetIntoVSTError(const SImportContext* contex
             break;
         }
         case TestResult::NativeLoadProblem:
-            text = start + "could not be loaded. There was a native problem - e.g. mismatch between file size and "
-                           "chunk size or something similar.";
+            text = start
+                   + "could not be loaded. There was a native problem - e.g. mismatch between file size and "
+                     "chunk size or something similar.";
             break;
         default:
             text = wrongCall + "an unsupported 'TestResult'.";

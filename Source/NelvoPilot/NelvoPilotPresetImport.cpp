@@ -38,8 +38,7 @@ std::string incompleteReason(VstFileReader::PresetCheck check)
     {
         case VstFileReader::PresetCheck::TooShort:
             return "is shorter than the 56 bytes of a VST preset header.";
-        case VstFileReader::PresetCheck::EmptyChunk:
-            return "holds an empty chunk.";
+        case VstFileReader::PresetCheck::EmptyChunk: return "holds an empty chunk.";
         case VstFileReader::PresetCheck::NotPreset:
         case VstFileReader::PresetCheck::Truncated:
         case VstFileReader::PresetCheck::Complete:
@@ -49,8 +48,8 @@ std::string incompleteReason(VstFileReader::PresetCheck check)
 }
 
 // The first stored preset (by name) with the hash whose stored data equal blob, byte for byte.
-bool findDuplicate(Nelvo::NelvoDb& db, long long hash, const std::vector<std::uint8_t>& blob, std::string& name,
-                   std::int64_t& id, DbError& error)
+bool findDuplicate(Nelvo::NelvoDb& db, long long hash, const std::vector<std::uint8_t>& blob,
+                   std::string& name, std::int64_t& id, DbError& error)
 {
     std::map<std::string, std::int64_t> sameHash;
     if (!db.SelectPresetsWithHash(hash, sameHash, error))
@@ -71,11 +70,13 @@ bool findDuplicate(Nelvo::NelvoDb& db, long long hash, const std::vector<std::ui
 }
 } // namespace
 
-bool NelvoPilot::ImportBankOrPresetDataIntoDb(const SImportContext* context, std::int32_t authorId, bool autoAssign,
-                                              std::int32_t typeId, juce::AudioPluginInstance* wrapped,
-                                              std::int64_t importedBy, std::int64_t importedAt, std::int64_t bankId,
+bool NelvoPilot::ImportBankOrPresetDataIntoDb(const SImportContext* context, std::int32_t authorId,
+                                              bool autoAssign, std::int32_t typeId,
+                                              juce::AudioPluginInstance* wrapped, std::int64_t importedBy,
+                                              std::int64_t importedAt, std::int64_t bankId,
                                               std::size_t programIndex, const juce::String& bankName,
-                                              const juce::String& name, juce::MemoryBlock* image, bool virtualBank)
+                                              const juce::String& name, juce::MemoryBlock* image,
+                                              bool virtualBank)
 {
     if (context == nullptr || context->db == nullptr)
     {
@@ -98,9 +99,10 @@ bool NelvoPilot::ImportBankOrPresetDataIntoDb(const SImportContext* context, std
         if (!got)
         {
             const std::string message =
-                fileBank ? "Failed to import bank '" + B + "', because the FileData of preset at index " + I
-                               + " could not be retrieved."
-                         : std::string("Failed to import preset, because it's FileData could not be retrieved.");
+                fileBank
+                    ? "Failed to import bank '" + B + "', because the FileData of preset at index " + I
+                          + " could not be retrieved."
+                    : std::string("Failed to import preset, because it's FileData could not be retrieved.");
             LogError(message.c_str(), instance);
             return false;
         }
@@ -120,9 +122,10 @@ bool NelvoPilot::ImportBankOrPresetDataIntoDb(const SImportContext* context, std
     if (check != VstFileReader::PresetCheck::Complete)
     {
         const std::string reason = incompleteReason(check);
-        const std::string message = fileBank ? "Failed to import bank '" + B + "', because the FileData of preset '"
-                                                   + N + "' at index " + I + " " + reason
-                                             : "Failed to import preset '" + N + "', because its FileData " + reason;
+        const std::string message =
+            fileBank ? "Failed to import bank '" + B + "', because the FileData of preset '" + N
+                           + "' at index " + I + " " + reason
+                     : "Failed to import preset '" + N + "', because its FileData " + reason;
         LogError(message.c_str(), instance);
         return false;
     }
@@ -136,7 +139,8 @@ bool NelvoPilot::ImportBankOrPresetDataIntoDb(const SImportContext* context, std
     std::int64_t d = 0;
     const bool duplicate = findDuplicate(db, hash, blob, D, d, error);
     const std::string sameData = " is already in the database with exactly the same FileData (with Name '" + D
-                                 + "' and ID '" + std::to_string(d) + "') and thus was not inserted into it again.";
+                                 + "' and ID '" + std::to_string(d)
+                                 + "') and thus was not inserted into it again.";
 
     std::int64_t presetId = 0;
     if (duplicate && bankId == 0)
@@ -151,12 +155,13 @@ bool NelvoPilot::ImportBankOrPresetDataIntoDb(const SImportContext* context, std
         if (d < 1)
         {
             const std::string message =
-                virtualBank ? "Failed to import preset '" + N
-                                  + "', because the ID of a duplicate of it already in the database (with Name '" + D
-                                  + "') could not be retrieved."
-                            : "Failed to import bank '" + B + "', because the ID of a duplicate of preset '" + N
-                                  + "' at index " + I + " already in the database (with Name '" + D
-                                  + "') could not be retrieved.";
+                virtualBank
+                    ? "Failed to import preset '" + N
+                          + "', because the ID of a duplicate of it already in the database (with Name '" + D
+                          + "') could not be retrieved."
+                    : "Failed to import bank '" + B + "', because the ID of a duplicate of preset '" + N
+                          + "' at index " + I + " already in the database (with Name '" + D
+                          + "') could not be retrieved.";
             LogInternalError(message.c_str(), instance, __FILE__, __LINE__);
             return false;
         }
@@ -168,25 +173,28 @@ bool NelvoPilot::ImportBankOrPresetDataIntoDb(const SImportContext* context, std
     {
         // 7.
         long long newId = 0;
-        const bool inserted = db.InsertPreset(N, hash, blob.data(), static_cast<std::int32_t>(blob.size()), error,
-                                              importedBy, importedAt, &newId);
+        const bool inserted = db.InsertPreset(N, hash, blob.data(), static_cast<std::int32_t>(blob.size()),
+                                              error, importedBy, importedAt, &newId);
         if (!inserted || newId < 1)
         {
             std::string message;
             if (error.Code != 0)
-                message = fileBank ? "Failed to import bank '" + B + "', because 'InsertPreset' for preset '" + N
-                                         + "' at index " + I + " failed with the following error: " + error.ToString()
+                message = fileBank ? "Failed to import bank '" + B + "', because 'InsertPreset' for preset '"
+                                         + N + "' at index " + I
+                                         + " failed with the following error: " + error.ToString()
                                    : "Failed to import preset '" + N
                                          + "', because 'InsertPreset' failed with the following error: "
                                          + error.ToString();
             else
-                message = fileBank ? "Failed to import bank '" + B
-                                         + "', because 'InsertPreset' was not able to retrieve a valid ID for the just "
-                                           "inserted preset '"
-                                         + N + "'."
-                                   : "Failed to import preset '" + N
-                                         + "', because 'InsertPreset' was not able to retrieve a valid ID for that "
-                                           "just inserted preset.";
+                message =
+                    fileBank
+                        ? "Failed to import bank '" + B
+                              + "', because 'InsertPreset' was not able to retrieve a valid ID for the just "
+                                "inserted preset '"
+                              + N + "'."
+                        : "Failed to import preset '" + N
+                              + "', because 'InsertPreset' was not able to retrieve a valid ID for that "
+                                "just inserted preset.";
             LogError(message.c_str(), instance);
             return false;
         }
@@ -195,22 +203,23 @@ bool NelvoPilot::ImportBankOrPresetDataIntoDb(const SImportContext* context, std
 
     // 8.
     if (bankId != 0
-        && !db.InsertBankPreset(bankId, static_cast<std::int64_t>(programIndex), presetId, virtualBank, error))
+        && !db.InsertBankPreset(bankId, static_cast<std::int64_t>(programIndex), presetId, virtualBank,
+                                error))
     {
         if (!virtualBank)
         {
-            const std::string message = "Failed to import bank '" + B
-                                        + "', because 'InsertBankPreset' (with arguments 'bankID'='"
-                                        + std::to_string(bankId) + "' and 'bankIndex'='" + I + "' and 'presetID'='"
-                                        + std::to_string(presetId)
-                                        + "') failed with the following error: " + error.ToString();
+            const std::string message =
+                "Failed to import bank '" + B + "', because 'InsertBankPreset' (with arguments 'bankID'='"
+                + std::to_string(bankId) + "' and 'bankIndex'='" + I + "' and 'presetID'='"
+                + std::to_string(presetId) + "') failed with the following error: " + error.ToString();
             LogError(message.c_str(), instance);
             return false;
         }
-        const std::string message = "Failed to add preset '" + N
-                                    + "' to virtual bank, because 'InsertBankPreset' (with arguments 'bankID'='"
-                                    + std::to_string(bankId) + "' and 'presetID'='" + std::to_string(presetId)
-                                    + "') failed with the following error: " + error.ToString();
+        const std::string message =
+            "Failed to add preset '" + N
+            + "' to virtual bank, because 'InsertBankPreset' (with arguments 'bankID'='"
+            + std::to_string(bankId) + "' and 'presetID'='" + std::to_string(presetId)
+            + "') failed with the following error: " + error.ToString();
         LogError(message.c_str(), instance);
     }
 
@@ -232,17 +241,20 @@ bool NelvoPilot::ImportBankOrPresetDataIntoDb(const SImportContext* context, std
     return true;
 }
 
-bool NelvoPilot::ImportCurrentProgramIntoDb(const SImportContext* context, std::int32_t authorId, bool autoAssign,
-                                            std::int32_t typeId, juce::AudioPluginInstance* wrapped, bool virtualBank,
-                                            std::int64_t importedBy, std::int64_t importedAt, const juce::String& name,
-                                            juce::MemoryBlock* image)
+bool NelvoPilot::ImportCurrentProgramIntoDb(const SImportContext* context, std::int32_t authorId,
+                                            bool autoAssign, std::int32_t typeId,
+                                            juce::AudioPluginInstance* wrapped, bool virtualBank,
+                                            std::int64_t importedBy, std::int64_t importedAt,
+                                            const juce::String& name, juce::MemoryBlock* image)
 {
     const int current = wrapped != nullptr ? std::max(0, wrapped->getCurrentProgram()) : 0;
-    return ImportBankOrPresetDataIntoDb(context, authorId, autoAssign, typeId, wrapped, importedBy, importedAt, 0,
-                                        static_cast<std::size_t>(current), {}, name, image, virtualBank);
+    return ImportBankOrPresetDataIntoDb(context, authorId, autoAssign, typeId, wrapped, importedBy,
+                                        importedAt, 0, static_cast<std::size_t>(current), {}, name, image,
+                                        virtualBank);
 }
 
-bool NelvoPilot::LoadFileDataIntoVST(juce::AudioPluginInstance* wrapped, const juce::MemoryBlock& data, bool isBank)
+bool NelvoPilot::LoadFileDataIntoVST(juce::AudioPluginInstance* wrapped, const juce::MemoryBlock& data,
+                                     bool isBank)
 {
     if (wrapped == nullptr)
         return false;
@@ -262,22 +274,25 @@ bool NelvoPilot::LoadFileDataIntoVST(juce::AudioPluginInstance* wrapped, const j
     return juce::VSTPluginFormat::loadFromFXBFile(wrapped, copy.getData(), copy.getSize());
 }
 
-bool NelvoPilot::ReportNoWrappedPlugin(const SImportContext* context, const char* function, const char* sourcePath,
-                                       int line)
+bool NelvoPilot::ReportNoWrappedPlugin(const SImportContext* context, const char* function,
+                                       const char* sourcePath, int line)
 {
-    LogInternalError(("'NelvoPilot::" + std::string(function) + "' was called without a wrapped VST.").c_str(),
-                     context != nullptr ? context->instance : 0, sourcePath, line);
+    LogInternalError(
+        ("'NelvoPilot::" + std::string(function) + "' was called without a wrapped VST.").c_str(),
+        context != nullptr ? context->instance : 0, sourcePath, line);
     return false;
 }
 
 bool NelvoPilot::ImportOrLoadPresetFile(const SImportContext* context, juce::AudioPluginInstance* wrapped,
-                                        const std::vector<std::int32_t>& acceptedIds, bool load, std::int32_t authorId,
-                                        bool autoAssign, std::int32_t typeId, const juce::String& path)
+                                        const std::vector<std::int32_t>& acceptedIds, bool load,
+                                        std::int32_t authorId, bool autoAssign, std::int32_t typeId,
+                                        const juce::String& path)
 {
     if (wrapped == nullptr)
         return ReportNoWrappedPlugin(context, "ImportOrLoadPresetFile", __FILE__, __LINE__);
     const std::uint16_t instance = context != nullptr ? context->instance : 0;
-    LogVerbose(((load ? "Loading" : "Importing") + std::string(" preset '") + ::text(path) + "'...").c_str(), instance);
+    LogVerbose(((load ? "Loading" : "Importing") + std::string(" preset '") + ::text(path) + "'...").c_str(),
+               instance);
 
     SFileTestResult outcome;
     juce::String name;
@@ -290,8 +305,8 @@ bool NelvoPilot::ImportOrLoadPresetFile(const SImportContext* context, juce::Aud
     if (!load)
     {
         // The file is outside input: its header and everything it declares must be present.
-        const auto check = VstFileReader::CheckPresetImage(static_cast<const std::uint8_t*>(data.getData()),
-                                                           data.getSize());
+        const auto check =
+            VstFileReader::CheckPresetImage(static_cast<const std::uint8_t*>(data.getData()), data.getSize());
         if (check != VstFileReader::PresetCheck::Complete)
         {
             const std::string reason = check == VstFileReader::PresetCheck::TooShort
@@ -299,16 +314,17 @@ bool NelvoPilot::ImportOrLoadPresetFile(const SImportContext* context, juce::Aud
                                        : check == VstFileReader::PresetCheck::EmptyChunk
                                            ? "it holds an empty chunk."
                                            : "its parameter count or chunk size does not fit its size.";
-            LogError(("Failed to import preset file '" + ::text(path) + "', because " + reason).c_str(), instance);
+            LogError(("Failed to import preset file '" + ::text(path) + "', because " + reason).c_str(),
+                     instance);
             return false;
         }
         if (context == nullptr || context->db == nullptr)
-            return ImportBankOrPresetDataIntoDb(context, authorId, autoAssign, typeId, wrapped, 0, 0, 0, 0, {}, name,
-                                                &data, false);
+            return ImportBankOrPresetDataIntoDb(context, authorId, autoAssign, typeId, wrapped, 0, 0, 0, 0,
+                                                {}, name, &data, false);
         const int current = std::max(0, wrapped->getCurrentProgram());
         return ImportBankOrPresetDataIntoDb(context, authorId, autoAssign, typeId, wrapped,
-                                            context->db->CurrentUser.ID, now(), 0, static_cast<std::size_t>(current),
-                                            {}, name, &data, false);
+                                            context->db->CurrentUser.ID, now(), 0,
+                                            static_cast<std::size_t>(current), {}, name, &data, false);
     }
     if (LoadFileDataIntoVST(wrapped, data, false))
         return true;
@@ -324,5 +340,6 @@ bool NelvoPilot::ImportInternalPreset(const SImportContext* context, juce::Audio
     if (wrapped == nullptr)
         return ReportNoWrappedPlugin(context, "ImportInternalPreset", __FILE__, __LINE__);
     const std::int64_t user = context != nullptr && context->db != nullptr ? context->db->CurrentUser.ID : 0;
-    return ImportCurrentProgramIntoDb(context, authorId, autoAssign, typeId, wrapped, true, user, now(), name, nullptr);
+    return ImportCurrentProgramIntoDb(context, authorId, autoAssign, typeId, wrapped, true, user, now(), name,
+                                      nullptr);
 }

@@ -32,7 +32,8 @@ bool NelvoPilot::LoadPresetDataIntoVST(const SImportContext* context, juce::Audi
     DbError error;
     if (!context->db->GetPresetData(presetId, data, error))
     {
-        LogError(("'GetPresetData' failed with the following error: " + error.ToString()).c_str(), context->instance);
+        LogError(("'GetPresetData' failed with the following error: " + error.ToString()).c_str(),
+                 context->instance);
         return false;
     }
     if (data.empty())
@@ -80,7 +81,8 @@ bool NelvoPilot::LoadDbPresetRow(const SImportContext* context, juce::AudioPlugi
         return false;
 
     const Nelvo::CDbPreset preset = dbPresets[static_cast<std::size_t>(row)];
-    const juce::String name = juce::String::fromUTF8(preset.Name.c_str(), static_cast<int>(preset.Name.size()));
+    const juce::String name =
+        juce::String::fromUTF8(preset.Name.c_str(), static_cast<int>(preset.Name.size()));
     bool sizeFailure = false;
     if (!LoadPresetDataIntoVST(context, wrapped, preset.ID, name, &sizeFailure))
     {
@@ -88,8 +90,8 @@ bool NelvoPilot::LoadDbPresetRow(const SImportContext* context, juce::AudioPlugi
         {
             SFileTestResult outcome;
             outcome.Result = TestResult::NativeLoadProblem;
-            HandleLoadBankOrPresetIntoVSTError(context, "DbPreset " + juce::String(row + 1) + ": " + name, false,
-                                               outcome);
+            HandleLoadBankOrPresetIntoVSTError(context, "DbPreset " + juce::String(row + 1) + ": " + name,
+                                               false, outcome);
         }
         return false;
     }
@@ -115,9 +117,9 @@ bool NelvoPilot::RefreshDbPresetList(const SImportContext* context, CPresetFilte
     DbError error;
     context->db->SelectPresets(dbPresets, ids(filter.tagIds), filter.TagsAnded,
                                filter.authorsInsteadOfBanks ? none : ids(filter.bankIds),
-                               filter.authorsInsteadOfBanks ? ids(filter.authorIds) : none, filter.BankOrAuthorsAnded,
-                               currentRow, error, filter.currentPresetId, filter.namePattern, ids(filter.ratings),
-                               ids(filter.excludedTagGroupIds));
+                               filter.authorsInsteadOfBanks ? ids(filter.authorIds) : none,
+                               filter.BankOrAuthorsAnded, currentRow, error, filter.currentPresetId,
+                               filter.namePattern, ids(filter.ratings), ids(filter.excludedTagGroupIds));
     if (error.Code != 0)
     {
         LogInternalError(("'SelectPresets' failed with the following error: " + error.ToString()).c_str(),
@@ -127,8 +129,8 @@ bool NelvoPilot::RefreshDbPresetList(const SImportContext* context, CPresetFilte
 
     // The rows are rows of the filtered list: in internal-bank mode the program row and the
     // selection (which are program indexes there) stay.
-    filter.currentDatabaseRow = currentRow.has_value() ? CPresetFilter::OptionalRow(*currentRow)
-                                                       : CPresetFilter::OptionalRow();
+    filter.currentDatabaseRow =
+        currentRow.has_value() ? CPresetFilter::OptionalRow(*currentRow) : CPresetFilter::OptionalRow();
     if (filter.mode == 0)
     {
         filter.selectedPresetRows.clear();

@@ -11,11 +11,12 @@ std::int64_t NelvoPilot::CheckControlIndex(std::uint16_t instance, bool presetCo
     step = juce::jlimit<std::int64_t>(1, count - 1, step);
     if (index < 0 || index >= count)
     {
-        const juce::String control = juce::String(presetControl ? "Preset" : "Filter") + (previous ? "Prev" : "Next");
-        const juce::String text = index < 0
-                                      ? "Index of component '" + control + "' was less than 0 (" + juce::String(index) + ")."
-                                      : "Index of component '" + control + "' was not less than the number of entries "
-                                            + juce::String(count) + " (" + juce::String(index) + ").";
+        const juce::String control =
+            juce::String(presetControl ? "Preset" : "Filter") + (previous ? "Prev" : "Next");
+        const juce::String text =
+            index < 0 ? "Index of component '" + control + "' was less than 0 (" + juce::String(index) + ")."
+                      : "Index of component '" + control + "' was not less than the number of entries "
+                            + juce::String(count) + " (" + juce::String(index) + ").";
         LogInternalError(text.toRawUTF8(), instance, __FILE__, __LINE__);
         return -1;
     }
@@ -42,8 +43,8 @@ std::int64_t NelvoPilot::FilterStepFor(const juce::ModifierKeys& modifiers)
     return modifiers.isShiftDown() ? 3 : 2;
 }
 
-NelvoPilot::PresetLabelAction NelvoPilot::PresetLabelReleaseAction(bool left, bool right, std::int64_t pressTime,
-                                                                   std::int64_t releaseTime)
+NelvoPilot::PresetLabelAction
+NelvoPilot::PresetLabelReleaseAction(bool left, bool right, std::int64_t pressTime, std::int64_t releaseTime)
 {
     if (left)
         return pressTime > 0 && releaseTime - pressTime >= 700 ? PresetLabelAction::Rename

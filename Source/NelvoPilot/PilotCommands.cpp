@@ -19,15 +19,17 @@ const std::vector<PilotCommands::SCommand>& PilotCommands::Table()
         {BankLoad, "Load bank...", "BankLoad_Desc", bankCategory, "ctrl + o", D::Never},
         {BankSaveAs, "Save bank as...", "BankSaveAs_Desc", bankCategory, "ctrl + shift + s", D::NoBank},
         {PresetImport, "Import presets...", "PresetImport_Desc", presetCategory, "shift + i", D::Never},
-        {PresetImportInternal, "Import internal preset...", "PresetImportInternal_Desc", presetCategory, "i", D::Never},
-        {PresetImportInternalQuick, "Import internal preset", "PresetImportInternalQuick_Desc", presetCategory,
-         "alt + i", D::Never},
+        {PresetImportInternal, "Import internal preset...", "PresetImportInternal_Desc", presetCategory, "i",
+         D::Never},
+        {PresetImportInternalQuick, "Import internal preset", "PresetImportInternalQuick_Desc",
+         presetCategory, "alt + i", D::Never},
         {PresetLoad, "Load preset...", "PresetLoad_Desc", presetCategory, "ctrl + r", D::Never},
         {PresetSaveAs, "Save preset as...", "PresetSaveAs_Desc", presetCategory, "s", D::Never},
         {PresetRename, "Rename preset...", "PresetRename_Desc", presetCategory, "", D::Never},
         {PresetNext, "Next preset", "PresetNext_Desc", presetCategory, "N", D::PresetNextOff},
         {PresetPrev, "Previous preset", "PresetPrev_Desc", presetCategory, "p", D::PresetPrevOff},
-        {GeneralUserDisplayName, "Your display name...", "GeneralUserDisplayName_Desc", generalCategory, "", D::Never},
+        {GeneralUserDisplayName, "Your display name...", "GeneralUserDisplayName_Desc", generalCategory, "",
+         D::Never},
         {GeneralOptions, "Options...", "GeneralOptions_Desc", generalCategory, "", D::Never},
         {GeneralWrappedVSTInfo, "Details to '", "GeneralWrappedVSTInfo_Desc", generalCategory, "", D::Never},
         {GeneralLegal, "Legal...", "GeneralLegal_Desc", generalCategory, "", D::Never},
@@ -35,11 +37,14 @@ const std::vector<PilotCommands::SCommand>& PilotCommands::Table()
         {RevealPresets, "Presets file", "RevealPresets_Desc", revealCategory, "", D::Never},
         {RevealGUIXML, "GUI file", "RevealGUIXML_Desc", revealCategory, "", D::Never},
         {RevealWrappedVST, "Wrapped VST", "RevealWrappedVST_Desc", revealCategory, "", D::Never},
-        {RevealDirectoryLRUBank, "LRU banks folder", "RevealDirectoryLRUBank_Desc", revealCategory, "", D::Never},
+        {RevealDirectoryLRUBank, "LRU banks folder", "RevealDirectoryLRUBank_Desc", revealCategory, "",
+         D::Never},
         {RevealDirectoryLRUPreset, "LRU presets folder", "RevealDirectoryLRUPreset_Desc", revealCategory, "",
          D::Never},
-        {RevealLocalSettings, "Local settings file", "RevealLocallSettings_Desc", revealCategory, "", D::Never},
-        {RevealGlobalSettings, "Global settings file", "RevealGlobalSettings_Desc", revealCategory, "", D::Never},
+        {RevealLocalSettings, "Local settings file", "RevealLocallSettings_Desc", revealCategory, "",
+         D::Never},
+        {RevealGlobalSettings, "Global settings file", "RevealGlobalSettings_Desc", revealCategory, "",
+         D::Never},
         {RevealLog, "Log file", "RevealLog_Desc", revealCategory, "", D::Never},
     };
     return table;
@@ -55,7 +60,8 @@ const PilotCommands::SCommand* PilotCommands::Find(int id)
 
 void PilotCommands::GetAllCommands(juce::Array<juce::CommandID>& commands)
 {
-    static const juce::Array<juce::CommandID> ids = [] {
+    static const juce::Array<juce::CommandID> ids = []
+    {
         juce::Array<juce::CommandID> all;
         for (const SCommand& command : Table())
             all.add(command.id);
@@ -68,14 +74,10 @@ bool PilotCommands::IsDisabled(const SCommand& command, const SState& state)
 {
     switch (command.disabledWhen)
     {
-        case DisabledWhen::NoBank:
-            return !state.wrapped || state.programCount <= 1;
-        case DisabledWhen::PresetNextOff:
-            return !state.presetNextEnabled;
-        case DisabledWhen::PresetPrevOff:
-            return !state.presetPrevEnabled;
-        case DisabledWhen::Never:
-            break;
+        case DisabledWhen::NoBank: return !state.wrapped || state.programCount <= 1;
+        case DisabledWhen::PresetNextOff: return !state.presetNextEnabled;
+        case DisabledWhen::PresetPrevOff: return !state.presetPrevEnabled;
+        case DisabledWhen::Never: break;
     }
     return false;
 }
@@ -104,22 +106,32 @@ const std::vector<int>& PilotCommands::BankMenuItems()
 
 const std::vector<int>& PilotCommands::PresetMenuItems()
 {
-    static const std::vector<int> items{PresetImport, PresetImportInternal, PresetImportInternalQuick, 0,
-                                        PresetLoad,   0,                    PresetSaveAs,              0,
-                                        PresetRename, 0,                    PresetNext,                PresetPrev};
+    static const std::vector<int> items{PresetImport,
+                                        PresetImportInternal,
+                                        PresetImportInternalQuick,
+                                        0,
+                                        PresetLoad,
+                                        0,
+                                        PresetSaveAs,
+                                        0,
+                                        PresetRename,
+                                        0,
+                                        PresetNext,
+                                        PresetPrev};
     return items;
 }
 
 const std::vector<int>& PilotCommands::RevealMenuItems()
 {
     // The global settings file has no place assigned, so the menu does not offer it.
-    static const std::vector<int> items{RevealPresets,          RevealGUIXML,             RevealWrappedVST,
-                                        RevealDirectoryLRUBank, RevealDirectoryLRUPreset, RevealLocalSettings,
-                                        RevealLog};
+    static const std::vector<int> items{
+        RevealPresets,       RevealGUIXML, RevealWrappedVST, RevealDirectoryLRUBank, RevealDirectoryLRUPreset,
+        RevealLocalSettings, RevealLog};
     return items;
 }
 
-juce::PopupMenu PilotCommands::CreateMenu(juce::ApplicationCommandManager& manager, const std::vector<int>& items)
+juce::PopupMenu PilotCommands::CreateMenu(juce::ApplicationCommandManager& manager,
+                                          const std::vector<int>& items)
 {
     juce::PopupMenu menu;
     for (const int id : items)
@@ -132,8 +144,8 @@ juce::PopupMenu PilotCommands::CreateMenu(juce::ApplicationCommandManager& manag
     return menu;
 }
 
-juce::PopupMenu PilotCommands::CreateGeneralMenu(juce::ApplicationCommandManager& manager, bool bankMenuButtonVisible,
-                                                 bool presetMenuButtonVisible)
+juce::PopupMenu PilotCommands::CreateGeneralMenu(juce::ApplicationCommandManager& manager,
+                                                 bool bankMenuButtonVisible, bool presetMenuButtonVisible)
 {
     juce::PopupMenu menu;
     if (!bankMenuButtonVisible)

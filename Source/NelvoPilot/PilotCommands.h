@@ -84,9 +84,10 @@ public:
     static const std::vector<int>& RevealMenuItems();
 
     // A menu of command items of manager (text, shortcut and greying from the manager).
-    static juce::PopupMenu CreateMenu(juce::ApplicationCommandManager& manager, const std::vector<int>& items);
+    static juce::PopupMenu CreateMenu(juce::ApplicationCommandManager& manager,
+                                      const std::vector<int>& items);
     // The general menu: the bank and preset menus as submenus while their own buttons are hidden,
     // the reveal menu, then the display name, options, details, legal and about commands.
-    static juce::PopupMenu CreateGeneralMenu(juce::ApplicationCommandManager& manager, bool bankMenuButtonVisible,
-                                             bool presetMenuButtonVisible);
+    static juce::PopupMenu CreateGeneralMenu(juce::ApplicationCommandManager& manager,
+                                             bool bankMenuButtonVisible, bool presetMenuButtonVisible);
 };

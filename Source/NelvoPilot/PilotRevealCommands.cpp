@@ -30,32 +30,24 @@ juce::File LastUsedFolder(CSettings* settings, bool bank)
 
 PilotRevealCommands::SFiles PilotRevealCommands::FromFilesUsed(const FilesUsed& filesUsed)
 {
-    return SFiles{filesUsed.GetPresetsFile(),       filesUsed.GetLayoutFile(),          filesUsed.GetWrappedDllFile(),
-                  filesUsed.GetLocalSettingsFile(), filesUsed.GetGlobalSettingsFile(), filesUsed.GetLogFile()};
+    return SFiles{filesUsed.GetPresetsFile(),        filesUsed.GetLayoutFile(),
+                  filesUsed.GetWrappedDllFile(),     filesUsed.GetLocalSettingsFile(),
+                  filesUsed.GetGlobalSettingsFile(), filesUsed.GetLogFile()};
 }
 
 juce::File PilotRevealCommands::FolderFor(int id, const SFiles& files, CSettings* settings)
 {
     switch (id)
     {
-        case PilotCommands::RevealPresets:
-            return ParentOf(files.presets);
-        case PilotCommands::RevealGUIXML:
-            return ParentOf(files.layout);
-        case PilotCommands::RevealWrappedVST:
-            return ParentOf(files.wrappedPlugin);
-        case PilotCommands::RevealDirectoryLRUBank:
-            return LastUsedFolder(settings, true);
-        case PilotCommands::RevealDirectoryLRUPreset:
-            return LastUsedFolder(settings, false);
-        case PilotCommands::RevealLocalSettings:
-            return ParentOf(files.localSettings);
-        case PilotCommands::RevealGlobalSettings:
-            return ParentOf(files.globalSettings);
-        case PilotCommands::RevealLog:
-            return ParentOf(files.log);
-        default:
-            return {};
+        case PilotCommands::RevealPresets: return ParentOf(files.presets);
+        case PilotCommands::RevealGUIXML: return ParentOf(files.layout);
+        case PilotCommands::RevealWrappedVST: return ParentOf(files.wrappedPlugin);
+        case PilotCommands::RevealDirectoryLRUBank: return LastUsedFolder(settings, true);
+        case PilotCommands::RevealDirectoryLRUPreset: return LastUsedFolder(settings, false);
+        case PilotCommands::RevealLocalSettings: return ParentOf(files.localSettings);
+        case PilotCommands::RevealGlobalSettings: return ParentOf(files.globalSettings);
+        case PilotCommands::RevealLog: return ParentOf(files.log);
+        default: return {};
     }
 }
 

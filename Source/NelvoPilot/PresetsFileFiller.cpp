@@ -15,10 +15,19 @@
 namespace
 {
 
-void Error(const std::string& text, std::uint16_t instance) { LogError(text.c_str(), instance); }
-void Verbose(const std::string& text, std::uint16_t instance) { LogVerbose(text.c_str(), instance); }
+void Error(const std::string& text, std::uint16_t instance)
+{
+    LogError(text.c_str(), instance);
+}
+void Verbose(const std::string& text, std::uint16_t instance)
+{
+    LogVerbose(text.c_str(), instance);
+}
 
-std::optional<std::int32_t> ColorOf(std::uint32_t argb) { return static_cast<std::int32_t>(argb); }
+std::optional<std::int32_t> ColorOf(std::uint32_t argb)
+{
+    return static_cast<std::int32_t>(argb);
+}
 
 void CurrentUser(PresetsFileFiller::SContext& c)
 {
@@ -36,8 +45,8 @@ void CurrentUser(PresetsFileFiller::SContext& c)
     DbError error;
     bool found = false;
     if (!db.GetOrInsertCurrentUser(c.userName, c.computerName, c.regionCode, found, error))
-        Error("Failed to insert the current user " + who + " into the database. The following database error occurred: "
-                  + error.ToString(),
+        Error("Failed to insert the current user " + who
+                  + " into the database. The following database error occurred: " + error.ToString(),
               c.instance);
     else if (!found)
         Verbose(inserted, c.instance);
@@ -74,15 +83,16 @@ void InsertBuiltInGroups(PresetsFileFiller::SContext& c)
         return;
     }
     transaction.Rollback();
-    Error("Failed to commit the transaction of inserting the built in tag groups: The following database error occurred: "
+    Error("Failed to commit the transaction of inserting the built in tag groups: The following database "
+          "error occurred: "
               + error.ToString(),
           c.instance);
 }
 
 // The built-in tags of a file without Category tags, or the genre tags of an upgraded file. Any
 // failure rolls back what this inserted.
-void InsertBuiltInTags(PresetsFileFiller::SContext& c, const Nelvo::CDbTagGroup& category, bool noCategoryTags,
-                       bool upgraded)
+void InsertBuiltInTags(PresetsFileFiller::SContext& c, const Nelvo::CDbTagGroup& category,
+                       bool noCategoryTags, bool upgraded)
 {
     Nelvo::NelvoDb& db = c.db;
     DbError error;
@@ -93,7 +103,8 @@ void InsertBuiltInTags(PresetsFileFiller::SContext& c, const Nelvo::CDbTagGroup&
     Nelvo::DbTransaction transaction(db);
     if (!transaction.Begin(error))
     {
-        Error("Failed to begin the transaction of inserting the built in tags: The following database error occurred: "
+        Error("Failed to begin the transaction of inserting the built in tags: The following database error "
+              "occurred: "
                   + error.ToString(),
               c.instance);
         return;
@@ -106,14 +117,18 @@ void InsertBuiltInTags(PresetsFileFiller::SContext& c, const Nelvo::CDbTagGroup&
     {
         if (!db.DeleteRow("Tags", "TagGroupID", -3, error, "ID<300"))
         {
-            Error("Failed to delete all old built in genre tags. The following database error occurred:" + error.ToString(),
+            Error("Failed to delete all old built in genre tags. The following database error occurred:"
+                      + error.ToString(),
                   c.instance);
             return;
         }
-        if (!db.UpdateTextColumn("TagGroups", "Name", std::string_view("Category"), {-1}, error, SlotNone, "ID")
-            || !db.UpdateTextColumn("TagGroups", "Name", std::string_view("Genre"), {-3}, error, SlotNone, "ID"))
+        if (!db.UpdateTextColumn("TagGroups", "Name", std::string_view("Category"), {-1}, error, SlotNone,
+                                 "ID")
+            || !db.UpdateTextColumn("TagGroups", "Name", std::string_view("Genre"), {-3}, error, SlotNone,
+                                    "ID"))
         {
-            Error("Failed to rename tag groups 'Type' and 'Style' to 'Category' and 'Genre'. The following database error occurred:"
+            Error("Failed to rename tag groups 'Type' and 'Style' to 'Category' and 'Genre'. The following "
+                  "database error occurred:"
                       + error.ToString(),
                   c.instance);
             return;
@@ -124,7 +139,8 @@ void InsertBuiltInTags(PresetsFileFiller::SContext& c, const Nelvo::CDbTagGroup&
     if (!transaction.Commit(error))
     {
         transaction.Rollback();
-        Error("Failed to commit the transaction of inserting the built in tags: The following database error occurred: "
+        Error("Failed to commit the transaction of inserting the built in tags: The following database error "
+              "occurred: "
                   + error.ToString(),
               c.instance);
         return;
@@ -154,18 +170,18 @@ bool PresetsFileFiller::InsertBuiltInTagGroup(Nelvo::CDbTagGroupInterface& group
         DbError failure;
         if (!groups.Insert(true, ColorOf(group.Color), group.Name, failure, &assigned))
         {
-            Error("Failed to insert tag group '" + group.Name + "'. The following database error occurred: "
-                      + failure.ToString(),
+            Error("Failed to insert tag group '" + group.Name
+                      + "'. The following database error occurred: " + failure.ToString(),
                   instance);
             error = failure;
             allInserted = false;
         }
         else if (assigned != desired)
         {
-            const std::string text = "The tag group '" + group.Name
-                                     + "' was successfully inserted into the database, but it got assigned the ID '"
-                                     + std::to_string(assigned) + "' instead of desired ID '" + std::to_string(desired)
-                                     + "'.";
+            const std::string text =
+                "The tag group '" + group.Name
+                + "' was successfully inserted into the database, but it got assigned the ID '"
+                + std::to_string(assigned) + "' instead of desired ID '" + std::to_string(desired) + "'.";
             LogInternalError(text.c_str(), instance, __FILE__, __LINE__);
             allInserted = false;
         }
@@ -191,10 +207,10 @@ bool PresetsFileFiller::InsertBuiltInTag(Nelvo::CDbTagInterface& tags, const Nel
         }
         else if (assigned != desired)
         {
-            const std::string text = "The tag '" + tag.Name + "' for tag group '" + tag.Group->Name
-                                     + "' was successfully inserted into the database, but it got assigned the ID '"
-                                     + std::to_string(assigned) + "' instead of desired ID '" + std::to_string(desired)
-                                     + "'.";
+            const std::string text =
+                "The tag '" + tag.Name + "' for tag group '" + tag.Group->Name
+                + "' was successfully inserted into the database, but it got assigned the ID '"
+                + std::to_string(assigned) + "' instead of desired ID '" + std::to_string(desired) + "'.";
             LogInternalError(text.c_str(), instance, __FILE__, __LINE__);
             allInserted = false;
         }
@@ -206,15 +222,18 @@ bool PresetsFileFiller::AnyPresetStored(Nelvo::NelvoDb& db)
 {
     DbError error;
     DbStatement local;
-    const auto statement = db.GetStatement(local, "SELECT EXISTS(SELECT 1 FROM Presets)", "DoesAtLeastOnePresetExist",
-                                           SlotNone, error);
-    return statement != nullptr && sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_int(statement, 0) != 0;
+    const auto statement = db.GetStatement(local, "SELECT EXISTS(SELECT 1 FROM Presets)",
+                                           "DoesAtLeastOnePresetExist", SlotNone, error);
+    return statement != nullptr && sqlite3_step(statement) == SQLITE_ROW
+           && sqlite3_column_int(statement, 0) != 0;
 }
 
-bool PresetsFileFiller::FindPresetOfImage(Nelvo::NelvoDb& db, const juce::MemoryBlock& image, std::int64_t& presetId)
+bool PresetsFileFiller::FindPresetOfImage(Nelvo::NelvoDb& db, const juce::MemoryBlock& image,
+                                          std::int64_t& presetId)
 {
     presetId = 0;
-    const long long hash = PresetDataBlob::Hash(static_cast<const std::uint8_t*>(image.getData()), image.getSize());
+    const long long hash =
+        PresetDataBlob::Hash(static_cast<const std::uint8_t*>(image.getData()), image.getSize());
     std::map<std::string, std::int64_t> presets;
     DbError error;
     if (!db.SelectPresetsWithHash(hash, presets, error))
@@ -234,7 +253,8 @@ void PresetsFileFiller::Fill(SContext& c)
         if (c.tagGroups.Rows.empty())
             InsertBuiltInGroups(c);
         const Nelvo::CDbTagGroup category = CategoryRecord(c.tagGroups);
-        const bool upgraded = c.existed && c.oldVersion != 0 && c.oldVersion < Nelvo::NelvoDb::currentDbVersion
+        const bool upgraded = c.existed && c.oldVersion != 0
+                              && c.oldVersion < Nelvo::NelvoDb::currentDbVersion
                               && c.oldVersion < c.dbVersion;
         FilterTagsTo(c.tags, category);
         // Only the "<no Category>" row: the group holds no tag yet.

@@ -61,10 +61,11 @@ public:
     // Inserts each definition through the interface, as a built-in row with its colour. A row
     // that got another ID than its definition's is an InternalError, a failed insert an Error;
     // either makes the result false and the walk goes on. error holds the last failure.
-    static bool InsertBuiltInTagGroup(Nelvo::CDbTagGroupInterface& groups, const Nelvo::BuiltInTagGroupTable& table,
-                                      DbError& error, std::uint16_t instance);
-    static bool InsertBuiltInTag(Nelvo::CDbTagInterface& tags, const Nelvo::BuiltInTagTable& table, DbError& error,
-                                 std::uint16_t instance);
+    static bool InsertBuiltInTagGroup(Nelvo::CDbTagGroupInterface& groups,
+                                      const Nelvo::BuiltInTagGroupTable& table, DbError& error,
+                                      std::uint16_t instance);
+    static bool InsertBuiltInTag(Nelvo::CDbTagInterface& tags, const Nelvo::BuiltInTagTable& table,
+                                 DbError& error, std::uint16_t instance);
 
     // Whether the file holds any preset; false also when that cannot be asked.
     static bool AnyPresetStored(Nelvo::NelvoDb& db);

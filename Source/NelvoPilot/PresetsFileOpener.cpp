@@ -69,12 +69,13 @@ bool Opening::Run()
         {
             // Busy, locked, unreadable or not writable: the file may be good and in use by another
             // instance, so it stays where it is.
-            Error("The presets file " + Quoted() + " couldn't be opened. The following error occurred: "
-                  + error.ToString());
+            Error("The presets file " + Quoted()
+                  + " couldn't be opened. The following error occurred: " + error.ToString());
             return false;
         }
         Error("The presets file " + Quoted()
-              + " couldn't be opened, because it is either not a valid presets file at all or it is for another VST.");
+              + " couldn't be opened, because it is either not a valid presets file at all or it is for "
+                "another VST.");
         return SetAside();
     }
 
@@ -90,7 +91,8 @@ bool Opening::Run()
 
     if (!db.GetUserVersion(dbVersion, error))
     {
-        Error("The presets file " + Quoted() + " could be opened, but its version couldn't be read. The following error occurred: "
+        Error("The presets file " + Quoted()
+              + " could be opened, but its version couldn't be read. The following error occurred: "
               + error.ToString());
         Close("Failed to close the presets file for which the version could not be read.", false);
         return false;
@@ -98,9 +100,11 @@ bool Opening::Run()
     if (dbVersion > Nelvo::NelvoDb::currentDbVersion)
     {
         Error("The presets file " + Quoted()
-              + " could be opened, but its version is newer than the version supported by this version of Nelvotrix."
+              + " could be opened, but its version is newer than the version supported by this version of "
+                "Nelvotrix."
                 "Please upgrade to the newest version of Nelvotrix to be able to open this presets file.");
-        Close("Failed to close the presets file which is too new for this version of Nelvotrix. The following error occurred: ");
+        Close("Failed to close the presets file which is too new for this version of Nelvotrix. The "
+              "following error occurred: ");
         return false;
     }
     Info("The presets file " + Quoted() + " got opened successfully.");
@@ -117,9 +121,11 @@ bool Opening::CheckIdentity(bool& setAside)
     {
         // The file could not be read now (it may be busy): it is not set aside.
         Error("The presets file " + Quoted()
-              + " could be opened, but it seems to be old, as it doesn't contain information about the VST it is for. The following error occurred: "
+              + " could be opened, but it seems to be old, as it doesn't contain information about the VST "
+                "it is for. The following error occurred: "
               + error.ToString());
-        Close("Failed to close the invalid presets file and therefore no attempt to rename it and to create a new presets file was made. The following error occurred : ");
+        Close("Failed to close the invalid presets file and therefore no attempt to rename it and to create "
+              "a new presets file was made. The following error occurred : ");
         return false;
     }
     // Byte for byte: the stored text may hold any byte.
@@ -127,8 +133,10 @@ bool Opening::CheckIdentity(bool& setAside)
         return true;
 
     Error("The presets file " + Quoted() + " could be opened, but it isn't a valid presets file for '"
-          + context.wrappedName.toStdString() + "' but instead is for VST with UID '" + ShownUIDText(stored) + "'.");
-    setAside = Close("Failed to close the invalid presets file and therefore no attempt to rename it and to create a new presets file was made. The following error occurred : ");
+          + context.wrappedName.toStdString() + "' but instead is for VST with UID '" + ShownUIDText(stored)
+          + "'.");
+    setAside = Close("Failed to close the invalid presets file and therefore no attempt to rename it and to "
+                     "create a new presets file was made. The following error occurred : ");
     return false;
 }
 
@@ -137,12 +145,14 @@ bool Opening::SetAside()
     std::string newPath;
     if (!db.RenameToBackup(&newPath))
     {
-        Error("Failed to backup the invalid presets file with a new name and therefore no attempt to create a new presets file was made.");
+        Error("Failed to backup the invalid presets file with a new name and therefore no attempt to create "
+              "a new presets file was made.");
         return false;
     }
     if (db.Exists())
     {
-        const std::string text = "After successfull 'RenameToBackup()' the presets file " + Quoted() + " still exists!";
+        const std::string text =
+            "After successfull 'RenameToBackup()' the presets file " + Quoted() + " still exists!";
         LogInternalError(text.c_str(), context.instance, __FILE__, __LINE__);
         return false;
     }
@@ -151,7 +161,8 @@ bool Opening::SetAside()
     DbError error;
     if (!db.Open(keyText, {}, error))
     {
-        Error("The new presets file " + Quoted() + " couldn't be created. The following error occurred: " + error.ToString());
+        Error("The new presets file " + Quoted()
+              + " couldn't be created. The following error occurred: " + error.ToString());
         return false;
     }
     Info("The new presets file " + Quoted() + " got created successfully");
@@ -169,36 +180,42 @@ bool Opening::FromForeignKeys()
     {
         Error("Failed to check if foreign keys are or can be enforced for the presets file " + Quoted()
               + ". The following error occurred: " + error.ToString());
-        Close("Failed to close the presets file where check if foreign keys are or can be enforced failed. The following error occurred: ");
+        Close("Failed to close the presets file where check if foreign keys are or can be enforced failed. "
+              "The following error occurred: ");
         return false;
     }
     if (!enforced)
     {
         if (!supported)
         {
-            Error("The foreign keys can't be enforced for the presets file " + Quoted() + " for whatever reasons.");
-            Close("Failed to close the presets file where foreign keys can't be enforced. The following error occurred: ");
+            Error("The foreign keys can't be enforced for the presets file " + Quoted()
+                  + " for whatever reasons.");
+            Close("Failed to close the presets file where foreign keys can't be enforced. The following "
+                  "error occurred: ");
             return false;
         }
         if (!db.EnableForeignKeys(error))
         {
-            Error("Failed to enforce foreign keys for the presets file " + Quoted() + ". The following error occurred: "
-                  + error.ToString());
-            Close("Failed to close the presets file where attempt to enforce foreign keys failed. The following error occurred: ");
+            Error("Failed to enforce foreign keys for the presets file " + Quoted()
+                  + ". The following error occurred: " + error.ToString());
+            Close("Failed to close the presets file where attempt to enforce foreign keys failed. The "
+                  "following error occurred: ");
             return false;
         }
         if (!db.GetForeignKeys(enforced, supported, error))
         {
             Error("Failed to check if foreign keys really are enforced for the presets file " + Quoted()
                   + " after they were enforced. The following error occurred: " + error.ToString());
-            Close("Failed to close the presets file where check if foreign keys really are enforced failed. The following error occurred: ");
+            Close("Failed to close the presets file where check if foreign keys really are enforced failed. "
+                  "The following error occurred: ");
             return false;
         }
         if (!enforced)
         {
             Error("The foreign keys are NOT enforced for the presets file " + Quoted()
                   + " although the just got enforced successfully.");
-            Close("Failed to close the presets file where foreign keys are NOT enforced. The following error occurred: ");
+            Close("Failed to close the presets file where foreign keys are NOT enforced. The following error "
+                  "occurred: ");
             return false;
         }
     }
@@ -208,14 +225,15 @@ bool Opening::FromForeignKeys()
     const std::string uidAsAscii = PrintableUIDText(uid);
     DbError commitError;
     if (!outcome.existed
-        && !db.CreateInitialDatabase(RawUIDText(uid), uidAsInt, uidAsAscii, context.userName, context.computerName,
-                                     context.regionCode, std::to_string(static_cast<long long>(std::time(nullptr))),
-                                     error, commitError))
+        && !db.CreateInitialDatabase(
+            RawUIDText(uid), uidAsInt, uidAsAscii, context.userName, context.computerName, context.regionCode,
+            std::to_string(static_cast<long long>(std::time(nullptr))), error, commitError))
     {
         Error("Failed to create all initial tables, indices and views for the presets file " + Quoted()
               + ". The following error occurred: " + FirstFailure(error, commitError).ToString());
         // A half-built schema must not meet the statements of the current version.
-        Close("Failed to close the presets file whose tables could not be created. The following error occurred: ");
+        Close("Failed to close the presets file whose tables could not be created. The following error "
+              "occurred: ");
         return false;
     }
 
@@ -239,16 +257,18 @@ bool Opening::FromForeignKeys()
         if (!db.UpdateToCurrentDbVersion(context.userName, context.computerName, context.regionCode, uidAsInt,
                                          uidAsAscii, error, commitError))
         {
-            Error("Failed to update the presets file " + Quoted() + ". The following error occurred: "
-                  + FirstFailure(error, commitError).ToString());
+            Error("Failed to update the presets file " + Quoted()
+                  + ". The following error occurred: " + FirstFailure(error, commitError).ToString());
             // An older or half-upgraded schema must not meet the statements of the current version.
-            Close("Failed to close the presets file that could not be updated. The following error occurred: ");
+            Close(
+                "Failed to close the presets file that could not be updated. The following error occurred: ");
             return false;
         }
         dbVersion = Nelvo::NelvoDb::currentDbVersion;
         if (oldVersion >= 1 && oldVersion < Nelvo::NelvoDb::currentDbVersion)
             Info("The presets file " + Quoted() + " got successfully upgraded from database version "
-                 + std::to_string(oldVersion) + " to " + std::to_string(Nelvo::NelvoDb::currentDbVersion) + ".");
+                 + std::to_string(oldVersion) + " to " + std::to_string(Nelvo::NelvoDb::currentDbVersion)
+                 + ".");
         return true;
     }
     dbVersion = Nelvo::NelvoDb::currentDbVersion;
@@ -269,7 +289,8 @@ std::string PresetsFileOpener::KeyText(std::int32_t uid)
 }
 
 PresetsFileOpener::SContext PresetsFileOpener::MakeContext(Nelvo::NelvoDb& db, std::uint16_t instance,
-                                                           std::int32_t wrappedUid, const juce::String& wrappedName,
+                                                           std::int32_t wrappedUid,
+                                                           const juce::String& wrappedName,
                                                            const CBuildInfo& buildInfo)
 {
     return SContext{db,

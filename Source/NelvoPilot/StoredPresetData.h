@@ -26,8 +26,8 @@ public:
     float Parameter(std::size_t i) const noexcept { return ReadFloat(values + 4 * i); }
 
     bool isChunk = false;
-    std::int32_t chunkSize = 0;             // chunk form
-    const std::uint8_t* chunk = nullptr;    // chunk form: chunkSize bytes when chunkSize > 0
-    std::int32_t parameterCount = 0;        // parameter form, never negative
-    const std::uint8_t* values = nullptr;   // parameter form
+    std::int32_t chunkSize = 0;           // chunk form
+    const std::uint8_t* chunk = nullptr;  // chunk form: chunkSize bytes when chunkSize > 0
+    std::int32_t parameterCount = 0;      // parameter form, never negative
+    const std::uint8_t* values = nullptr; // parameter form
 };

@@ -3,7 +3,8 @@
 #include "ChooserCellLayout.h"
 #include "ChooserTooltipText.h"
 
-AuthorsChooser::AuthorsChooser(std::vector<Nelvo::CDbAuthor>* rows, const std::set<std::uint64_t>& initialSelection,
+AuthorsChooser::AuthorsChooser(std::vector<Nelvo::CDbAuthor>* rows,
+                               const std::set<std::uint64_t>& initialSelection,
                                const std::optional<std::uint64_t>& current)
     : CellTableEx<Nelvo::CDbAuthor>("AuthorsChooser", rows, initialSelection, current)
 {
@@ -21,11 +22,13 @@ bool AuthorsChooser::paintCellContent(juce::Graphics& g, int cell, int width, in
         strips = ChooserCellLayout::stripWidth;
     }
     g.setFont(12.0f);
-    const juce::String counts = displayCounts ? juce::String(author.BanksCount) + "/" + juce::String(author.PresetsCount)
-                                              : juce::String();
+    const juce::String counts =
+        displayCounts ? juce::String(author.BanksCount) + "/" + juce::String(author.PresetsCount)
+                      : juce::String();
     const int rightWidth = displayCounts ? ChooserCellLayout::textWidth(g, counts) : 0;
-    ChooserCellLayout::paintNameAndRightText(g, ChooserCellLayout::fromUtf8(author.Name), strips, rightWidth, counts, width,
-                                             height, table.findColour(juce::ListBox::textColourId));
+    ChooserCellLayout::paintNameAndRightText(g, ChooserCellLayout::fromUtf8(author.Name), strips, rightWidth,
+                                             counts, width, height,
+                                             table.findColour(juce::ListBox::textColourId));
     return true;
 }
 
@@ -38,7 +41,7 @@ juce::String AuthorsChooser::getTooltipForCell(int cell)
     if (author.ID != 0)
     {
         std::string fullName;
-        for (const std::string* part : { &author.FirstName, &author.MiddleName, &author.LastName })
+        for (const std::string* part : {&author.FirstName, &author.MiddleName, &author.LastName})
             if (!part->empty())
                 fullName += (fullName.empty() ? "" : " ") + *part;
         if (!fullName.empty())

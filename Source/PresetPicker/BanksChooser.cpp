@@ -24,8 +24,9 @@ bool BanksChooser::paintCellContent(juce::Graphics& g, int cell, int width, int 
     const bool isVirtual = bank.ID >= firstVirtualBankId;
     const juce::String mark = isVirtual ? "V" : "";
     const int rightWidth = isVirtual ? ChooserCellLayout::textWidth(g, mark) : 0;
-    ChooserCellLayout::paintNameAndRightText(g, ChooserCellLayout::fromUtf8(bank.Name), strips, rightWidth, mark, width,
-                                             height, table.findColour(juce::ListBox::textColourId));
+    ChooserCellLayout::paintNameAndRightText(g, ChooserCellLayout::fromUtf8(bank.Name), strips, rightWidth,
+                                             mark, width, height,
+                                             table.findColour(juce::ListBox::textColourId));
     return true;
 }
 
@@ -41,8 +42,8 @@ juce::String BanksChooser::getTooltipForCell(int cell)
             text += "\n\nAuthor:\n" + bank.AuthorName;
         if (!bank.Comment.empty())
             text += "\n\nComment:\n" + bank.Comment;
-        text += ChooserTooltipText::stamp(bank.ID >= firstVirtualBankId ? "Created" : "Imported", bank.ImportUser,
-                                          bank.ImportedAtLocalTime);
+        text += ChooserTooltipText::stamp(bank.ID >= firstVirtualBankId ? "Created" : "Imported",
+                                          bank.ImportUser, bank.ImportedAtLocalTime);
     }
     return ChooserCellLayout::fromUtf8(text);
 }

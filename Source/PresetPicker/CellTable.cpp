@@ -9,7 +9,9 @@ int divideRoundingUp(int value, int divisor)
 }
 } // namespace
 
-CellTable::CellTable(const juce::String& name, CellTableModel* tableModel) : juce::Component(name), model(tableModel)
+CellTable::CellTable(const juce::String& name, CellTableModel* tableModel)
+    : juce::Component(name),
+      model(tableModel)
 {
     viewport = std::make_unique<TableViewport>(*this);
     viewport->setWantsKeyboardFocus(false);
@@ -112,7 +114,8 @@ void CellTable::updateLayout(bool askModel, bool considerScrollBar)
 
     if (vertical)
     {
-        const int barNow = viewport->isHorizontalScrollBarShown() && viewport->getHorizontalScrollBar().isVisible() ? 1 : 0;
+        const int barNow =
+            viewport->isHorizontalScrollBarShown() && viewport->getHorizontalScrollBar().isVisible() ? 1 : 0;
         const int extraBar = considerScrollBar && barNow == 1 ? thickness : 0;
         // By default a last row also counts when up to 40 % of it is cut off.
         const int extraPart = wholeCellsOnly ? 0 : static_cast<int>(cellHeight / 2.5);
@@ -150,7 +153,7 @@ void CellTable::updateContent()
     bool selectionChanged = false;
     if (!selection.isEmpty() && selection.getRange(selection.getNumRanges() - 1).getEnd() > totalCells)
     {
-        selection.removeRange({ juce::jmax(totalCells, 0), std::numeric_limits<int>::max() });
+        selection.removeRange({juce::jmax(totalCells, 0), std::numeric_limits<int>::max()});
         lastCellSelected = getSelectedCell();
         selectionChanged = true;
     }
@@ -170,8 +173,8 @@ void CellTable::updateContent()
 juce::Point<int> CellTable::getColumnAndRow(int cell) const
 {
     if (vertical)
-        return { cell / rows, cell % rows };
-    return { cell % columns, cell / columns };
+        return {cell / rows, cell % rows};
+    return {cell % columns, cell / columns};
 }
 
 int CellTable::getCellAt(int column, int row) const
@@ -213,7 +216,7 @@ juce::Rectangle<int> CellTable::getCellPosition(int cell) const
         x -= viewport->getViewPositionX();
     else
         y -= viewport->getViewPositionY();
-    return { x, y, cellWidth, cellHeight };
+    return {x, y, cellWidth, cellHeight};
 }
 
 CellTable::CellComponent* CellTable::getComponentForCellNumber(int cell) const

@@ -46,7 +46,10 @@ public:
     // A press on an unselected cell selects at once; otherwise the selection waits for the release.
     void setSelectOnMouseDown(bool shouldSelect) noexcept { selectOnMouseDown = shouldSelect; }
     // A selection that waits for the release also happens when the release is outside the cell.
-    void setSelectOnMouseUpOutsideCell(bool shouldSelect) noexcept { selectOnMouseUpOutsideCell = shouldSelect; }
+    void setSelectOnMouseUpOutsideCell(bool shouldSelect) noexcept
+    {
+        selectOnMouseUpOutsideCell = shouldSelect;
+    }
 
     bool isMultipleSelectionEnabled() const noexcept { return multipleSelection; }
     bool getSelectOnMouseDown() const noexcept { return selectOnMouseDown; }
@@ -87,7 +90,8 @@ public:
     // into view unless dontScroll (as a keyboard move unless isMouseClick) and makes it the last
     // selected cell. A cell outside the table clears the selection when others are to be
     // deselected, and then always tells the model.
-    void selectCell(int cell, bool dontScroll, bool deselectOthersFirst, bool isMouseClick, bool sendNotification);
+    void selectCell(int cell, bool dontScroll, bool deselectOthersFirst, bool isMouseClick,
+                    bool sendNotification);
     // Adds the cells between first and last (both clamped to the table) and selects last.
     void selectRangeOfCells(int first, int last);
     // Replaces the selection (cells beyond the count are dropped); tells the model only for
@@ -221,7 +225,7 @@ private:
     int firstWholeIndex = 0;
     int lastWholeIndex = 0;
     bool hasUpdated = false;
-    juce::Point<int> singleSteps { 16, 16 };
+    juce::Point<int> singleSteps{16, 16};
     juce::Point<int> lastLayoutSize;
     bool relayingOut = false;
 

@@ -1,8 +1,6 @@
 #include "CellTable.h"
 
-CellTable::CellComponent::CellComponent(CellTable& table) : owner(table)
-{
-}
+CellTable::CellComponent::CellComponent(CellTable& table) : owner(table) {}
 
 CellTable::CellComponent::~CellComponent()
 {
@@ -98,7 +96,7 @@ void CellTable::CellComponent::mouseDrag(const juce::MouseEvent& event)
     if (owner.selectOnMouseDown || selected)
         cells = owner.selection;
     else
-        cells.addRange({ cell, cell + 1 });
+        cells.addRange({cell, cell + 1});
     if (cells.isEmpty())
         return;
 

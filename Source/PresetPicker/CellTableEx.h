@@ -79,8 +79,8 @@ public:
 
     // rows: the records shown (owned elsewhere, typically a container's rows), or null for an
     // own, empty vector. initialSelection and currentItem are row numbers.
-    CellTableEx(const juce::String& name, std::vector<T>* rows, const std::set<std::uint64_t>& initialSelection,
-                const std::optional<std::uint64_t>& current)
+    CellTableEx(const juce::String& name, std::vector<T>* rows,
+                const std::set<std::uint64_t>& initialSelection, const std::optional<std::uint64_t>& current)
         : CellTableExBase(name),
           records(rows != nullptr ? rows : &ownRecords),
           table(name + "Table", this)
@@ -100,7 +100,7 @@ public:
         juce::SparseSet<int> cells;
         for (const auto row : initialSelection)
             if (row < static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
-                cells.addRange({ static_cast<int>(row), static_cast<int>(row) + 1 });
+                cells.addRange({static_cast<int>(row), static_cast<int>(row) + 1});
         table.setSelectedCells(cells, juce::dontSendNotification);
 
         addAndMakeVisible(table);
@@ -147,7 +147,10 @@ public:
     void clearHoveredCell() { setHoveredCell(std::nullopt); }
     const std::optional<DropTarget>& getDropTarget() const noexcept { return dropTarget; }
 
-    bool isValidRow(int cell) const noexcept { return cell >= 0 && static_cast<std::size_t>(cell) < records->size(); }
+    bool isValidRow(int cell) const noexcept
+    {
+        return cell >= 0 && static_cast<std::size_t>(cell) < records->size();
+    }
 
     // ---- juce::Component -------------------------------------------------------------------
 
@@ -179,7 +182,10 @@ public:
 
     // ---- CellTableModel --------------------------------------------------------------------
 
-    int getNumCells() override { return static_cast<int>(juce::jmin(records->size(), std::size_t(std::numeric_limits<int>::max()))); }
+    int getNumCells() override
+    {
+        return static_cast<int>(juce::jmin(records->size(), std::size_t(std::numeric_limits<int>::max())));
+    }
 
     void paintCell(int cell, juce::Graphics& g, int width, int height, bool selected) override
     {
@@ -210,9 +216,9 @@ public:
             if (!handlePaintDropTarget(g, info))
             {
                 bool painted = false;
-                Nelvo::CallListenersLastToFirst(dragAndDropTargetListeners, [&](ICellTableExDragAndDropTargetListener& l) {
-                    l.cellTableExPaintDropTarget(this, g, info, painted);
-                });
+                Nelvo::CallListenersLastToFirst(dragAndDropTargetListeners,
+                                                [&](ICellTableExDragAndDropTargetListener& l)
+                                                { l.cellTableExPaintDropTarget(this, g, info, painted); });
                 if (!painted)
                 {
                     g.setColour(juce::Colour(0xffffa500));
@@ -246,7 +252,8 @@ public:
     void cellDoubleClicked(int cell, const juce::MouseEvent& event) override
     {
         if (isValidRow(cell) && !handleCellDoubleClicked(cell, event))
-            tellListeners([&](ICellTableExListener& l) { l.cellTableExCellDoubleClicked(this, cell, event); });
+            tellListeners([&](ICellTableExListener& l)
+                          { l.cellTableExCellDoubleClicked(this, cell, event); });
     }
 
     void backgroundClicked(const juce::MouseEvent& event) override
@@ -310,9 +317,9 @@ public:
         if (!handled)
         {
             answer = false;
-            Nelvo::CallListenersLastToFirst(dragAndDropTargetListeners, [&](ICellTableExDragAndDropTargetListener& l) {
-                l.cellTableExIsInterestedInDragSource(this, cell, details, answer);
-            });
+            Nelvo::CallListenersLastToFirst(
+                dragAndDropTargetListeners, [&](ICellTableExDragAndDropTargetListener& l)
+                { l.cellTableExIsInterestedInDragSource(this, cell, details, answer); });
         }
 
         // A request at (0, 0) only asks for the answer; the ones with the real position mark the
@@ -327,18 +334,18 @@ public:
     void itemDragEnter(const SourceDetails& details) override
     {
         if (!handleItemDragEnter(details))
-            Nelvo::CallListenersLastToFirst(dragAndDropTargetListeners, [&](ICellTableExDragAndDropTargetListener& l) {
-                l.cellTableExItemDragEnter(this, details);
-            });
+            Nelvo::CallListenersLastToFirst(dragAndDropTargetListeners,
+                                            [&](ICellTableExDragAndDropTargetListener& l)
+                                            { l.cellTableExItemDragEnter(this, details); });
     }
 
     void itemDragExit(const SourceDetails& details) override
     {
         setDropTarget(std::nullopt);
         if (!handleItemDragExit(details))
-            Nelvo::CallListenersLastToFirst(dragAndDropTargetListeners, [&](ICellTableExDragAndDropTargetListener& l) {
-                l.cellTableExItemDragExit(this, details);
-            });
+            Nelvo::CallListenersLastToFirst(dragAndDropTargetListeners,
+                                            [&](ICellTableExDragAndDropTargetListener& l)
+                                            { l.cellTableExItemDragExit(this, details); });
     }
 
     void itemDropped(const SourceDetails& details) override
@@ -350,9 +357,9 @@ public:
         if (!isValidRow(cell))
             cell = -1;
         if (!handleItemDropped(cell, details))
-            Nelvo::CallListenersLastToFirst(dragAndDropTargetListeners, [&](ICellTableExDragAndDropTargetListener& l) {
-                l.cellTableExItemDropped(this, cell, details);
-            });
+            Nelvo::CallListenersLastToFirst(dragAndDropTargetListeners,
+                                            [&](ICellTableExDragAndDropTargetListener& l)
+                                            { l.cellTableExItemDropped(this, cell, details); });
     }
 
     // ---- Nelvo::IDbContainerRegularListener ------------------------------------------------
@@ -447,7 +454,8 @@ private:
         for (int i = 0; i < cells.getNumRanges(); ++i)
         {
             const auto range = cells.getRange(i);
-            for (int cell = juce::jmax(0, range.getStart()); cell < range.getEnd() && isValidRow(cell); ++cell)
+            for (int cell = juce::jmax(0, range.getStart()); cell < range.getEnd() && isValidRow(cell);
+                 ++cell)
                 ids.insert((*records)[static_cast<std::size_t>(cell)].ID);
         }
     }
@@ -469,7 +477,7 @@ private:
         {
             if (ids.count((*records)[row].ID) != 0)
             {
-                cells.addRange({ static_cast<int>(row), static_cast<int>(row) + 1 });
+                cells.addRange({static_cast<int>(row), static_cast<int>(row) + 1});
                 ++found;
             }
         }

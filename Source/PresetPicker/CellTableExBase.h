@@ -17,11 +17,23 @@ class CellTableExBase : public juce::Component
 public:
     using juce::Component::Component;
 
-    virtual juce::Colour getCellBackgroundColour(int cell) { return findColour(juce::ListBox::backgroundColourId); }
-    virtual juce::Colour getSelectedCellBackgroundColour(int cell) { return findColour(Nelvo::NelvoLookAndFeel::selectedCellBackgroundColourId); }
-    virtual juce::Colour getCurrentCellBackgroundColour(int cell) { return findColour(Nelvo::NelvoLookAndFeel::currentCellBackgroundColourId); }
+    virtual juce::Colour getCellBackgroundColour(int cell)
+    {
+        return findColour(juce::ListBox::backgroundColourId);
+    }
+    virtual juce::Colour getSelectedCellBackgroundColour(int cell)
+    {
+        return findColour(Nelvo::NelvoLookAndFeel::selectedCellBackgroundColourId);
+    }
+    virtual juce::Colour getCurrentCellBackgroundColour(int cell)
+    {
+        return findColour(Nelvo::NelvoLookAndFeel::currentCellBackgroundColourId);
+    }
     // Paints the content over the cell's background; false leaves it to the record's text.
-    virtual bool paintCellContent(juce::Graphics& g, int cell, int width, int height, bool selected) { return false; }
+    virtual bool paintCellContent(juce::Graphics& g, int cell, int width, int height, bool selected)
+    {
+        return false;
+    }
     virtual bool handlePaintDropTarget(juce::Graphics& g, const SDropTargetPaintInfo& info) { return false; }
     virtual bool handleCellClicked(int cell, const juce::MouseEvent& event) { return false; }
     virtual bool handleCellDoubleClicked(int cell, const juce::MouseEvent& event) { return false; }
@@ -29,13 +41,17 @@ public:
     virtual bool handleReturnKeyPressed(std::optional<int> cell) { return false; }
     // What a drag of these rows carries; a void var starts no drag.
     virtual juce::var getDragSourceDescriptionForCells(const std::set<std::size_t>& cells) { return {}; }
-    virtual bool handleIsInterestedInDragSource(int cell, const juce::DragAndDropTarget::SourceDetails& details,
+    virtual bool handleIsInterestedInDragSource(int cell,
+                                                const juce::DragAndDropTarget::SourceDetails& details,
                                                 bool& handled)
     {
         handled = false;
         return false;
     }
-    virtual bool handleItemDropped(int cell, const juce::DragAndDropTarget::SourceDetails& details) { return false; }
+    virtual bool handleItemDropped(int cell, const juce::DragAndDropTarget::SourceDetails& details)
+    {
+        return false;
+    }
     virtual bool handleItemDragEnter(const juce::DragAndDropTarget::SourceDetails& details) { return false; }
     virtual bool handleItemDragExit(const juce::DragAndDropTarget::SourceDetails& details) { return false; }
 };

@@ -5,7 +5,8 @@
 
 // ---- Selection operations ----------------------------------------------------------------------
 
-void CellTable::selectCell(int cell, bool dontScroll, bool deselectOthersFirst, bool isMouseClick, bool sendNotification)
+void CellTable::selectCell(int cell, bool dontScroll, bool deselectOthersFirst, bool isMouseClick,
+                           bool sendNotification)
 {
     if (!multipleSelection)
         deselectOthersFirst = true;
@@ -17,7 +18,7 @@ void CellTable::selectCell(int cell, bool dontScroll, bool deselectOthersFirst, 
     {
         if (deselectOthersFirst)
             selection.clear();
-        selection.addRange({ cell, cell + 1 });
+        selection.addRange({cell, cell + 1});
 
         if (getWidth() > 0 && getHeight() > 0 && !dontScroll)
         {
@@ -54,8 +55,8 @@ void CellTable::selectRangeOfCells(int first, int last)
 
     if (multipleSelection && first != last)
     {
-        selection.addRange({ juce::jmin(first, last), juce::jmax(first, last) + 1 });
-        selection.removeRange({ last, last + 1 });
+        selection.addRange({juce::jmin(first, last), juce::jmax(first, last) + 1});
+        selection.removeRange({last, last + 1});
     }
     selectCell(last, false, false, true, true);
 }
@@ -63,8 +64,8 @@ void CellTable::selectRangeOfCells(int first, int last)
 void CellTable::setSelectedCells(const juce::SparseSet<int>& cells, juce::NotificationType notification)
 {
     selection = cells;
-    selection.removeRange({ std::numeric_limits<int>::min(), 0 });
-    selection.removeRange({ juce::jmax(totalCells, 0), std::numeric_limits<int>::max() });
+    selection.removeRange({std::numeric_limits<int>::min(), 0});
+    selection.removeRange({juce::jmax(totalCells, 0), std::numeric_limits<int>::max()});
     if (!selection.contains(lastCellSelected))
         lastCellSelected = getSelectedCell();
     viewport->updateContents();
@@ -74,7 +75,7 @@ void CellTable::setSelectedCells(const juce::SparseSet<int>& cells, juce::Notifi
 
 void CellTable::deselectCellAndNotify(int cell)
 {
-    selection.removeRange({ cell, cell + 1 });
+    selection.removeRange({cell, cell + 1});
     if (cell == lastCellSelected)
         lastCellSelected = getSelectedCell();
     viewport->updateContents();
@@ -130,7 +131,8 @@ bool CellTable::keyPressed(const juce::KeyPress& key)
     if ((vertical ? cellWidth : cellHeight) < 1)
         return false;
 
-    const int page = vertical ? (viewport->getWidth() / cellWidth) * rows : (viewport->getHeight() / cellHeight) * columns;
+    const int page =
+        vertical ? (viewport->getWidth() / cellWidth) * rows : (viewport->getHeight() / cellHeight) * columns;
     const int last = lastCellSelected;
     const auto mods = key.getModifiers();
     const bool extend = multipleSelection && last >= 0 && mods.isShiftDown();
@@ -143,15 +145,19 @@ bool CellTable::keyPressed(const juce::KeyPress& key)
     if (code == juce::KeyPress::upKey)
         return moveSelectionWithKey(juce::jmax(last - stepInLine, 0), last - stepInLine, extend);
     if (code == juce::KeyPress::downKey)
-        return moveSelectionWithKey(juce::jmin(juce::jmax(last, 0) + stepInLine, totalCells - 1), last + stepInLine, extend);
+        return moveSelectionWithKey(juce::jmin(juce::jmax(last, 0) + stepInLine, totalCells - 1),
+                                    last + stepInLine, extend);
     if (code == juce::KeyPress::leftKey)
-        return moveSelectionWithKey(last - stepAcross < 0 ? last : last - stepAcross, last - stepAcross, extend);
+        return moveSelectionWithKey(last - stepAcross < 0 ? last : last - stepAcross, last - stepAcross,
+                                    extend);
     if (code == juce::KeyPress::rightKey)
-        return moveSelectionWithKey(last + stepAcross > totalCells - 1 ? last : last + stepAcross, last + stepAcross, extend);
+        return moveSelectionWithKey(last + stepAcross > totalCells - 1 ? last : last + stepAcross,
+                                    last + stepAcross, extend);
     if (code == juce::KeyPress::pageUpKey)
         return moveSelectionWithKey(juce::jmax(juce::jmax(last, 0) - page, 0), last - page, extend);
     if (code == juce::KeyPress::pageDownKey)
-        return moveSelectionWithKey(juce::jmin(juce::jmax(last, 0) + page, totalCells - 1), last + page, extend);
+        return moveSelectionWithKey(juce::jmin(juce::jmax(last, 0) + page, totalCells - 1), last + page,
+                                    extend);
     if (code == juce::KeyPress::homeKey)
         return moveSelectionWithKey(0, 0, extend);
     if (code == juce::KeyPress::endKey)
@@ -174,8 +180,11 @@ bool CellTable::keyPressed(const juce::KeyPress& key)
         return true;
     }
 
-    const bool onlyCtrl = mods.withoutMouseButtons() == juce::ModifierKeys(juce::ModifierKeys::commandModifier);
-    const bool letterA = code == 'a' || (code >= 0 && code < 256 && Nelvo::AsciiLower(static_cast<unsigned char>(code)) == 'a');
+    const bool onlyCtrl =
+        mods.withoutMouseButtons() == juce::ModifierKeys(juce::ModifierKeys::commandModifier);
+    const bool letterA =
+        code == 'a'
+        || (code >= 0 && code < 256 && Nelvo::AsciiLower(static_cast<unsigned char>(code)) == 'a');
     if (onlyCtrl && letterA && multipleSelection)
     {
         // Without cells there is nothing to select.
@@ -190,19 +199,23 @@ bool CellTable::keyStateChanged(bool isKeyDown)
 {
     using K = juce::KeyPress;
     return isKeyDown
-           && (K::isKeyCurrentlyDown(K::upKey) || K::isKeyCurrentlyDown(K::pageUpKey) || K::isKeyCurrentlyDown(K::downKey)
-               || K::isKeyCurrentlyDown(K::pageDownKey) || K::isKeyCurrentlyDown(K::homeKey)
-               || K::isKeyCurrentlyDown(K::endKey) || K::isKeyCurrentlyDown(K::returnKey));
+           && (K::isKeyCurrentlyDown(K::upKey) || K::isKeyCurrentlyDown(K::pageUpKey)
+               || K::isKeyCurrentlyDown(K::downKey) || K::isKeyCurrentlyDown(K::pageDownKey)
+               || K::isKeyCurrentlyDown(K::homeKey) || K::isKeyCurrentlyDown(K::endKey)
+               || K::isKeyCurrentlyDown(K::returnKey));
 }
 
 // ---- Drag picture ------------------------------------------------------------------------------
 
 juce::Image CellTable::createSnapshotOfCells(const juce::SparseSet<int>& cells, int& imageX, int& imageY)
 {
-    const int first = vertical ? getCellContainingPosition(viewport->getX(), 0) : getCellContainingPosition(0, viewport->getY());
+    const int first = vertical ? getCellContainingPosition(viewport->getX(), 0)
+                               : getCellContainingPosition(0, viewport->getY());
     const int n = cellWidth < 1 || cellHeight < 1
                       ? 1
-                      : (viewport->getMaximumVisibleWidth() / cellWidth) * (viewport->getMaximumVisibleHeight() / cellHeight) + 1;
+                      : (viewport->getMaximumVisibleWidth() / cellWidth)
+                                * (viewport->getMaximumVisibleHeight() / cellHeight)
+                            + 1;
 
     juce::Rectangle<int> area;
     for (int i = first + n; i >= first; --i)

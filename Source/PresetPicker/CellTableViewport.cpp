@@ -12,7 +12,7 @@ CellTable::TableViewport::~TableViewport()
 
 void CellTable::TableViewport::setSingleStepSizes(int stepX, int stepY)
 {
-    singleSteps = { stepX, stepY };
+    singleSteps = {stepX, stepY};
     juce::Viewport::setSingleStepSizes(stepX, stepY);
 }
 
@@ -61,7 +61,8 @@ void CellTable::TableViewport::updateContents()
 
     const int firstLine = viewPos / lineSize;
     // A first line past a shrunken content leaves nothing to show.
-    const int count = juce::jmax(0, juce::jmin((visible / lineSize + 2) * perLine, t.totalCells - perLine * firstLine));
+    const int count =
+        juce::jmax(0, juce::jmin((visible / lineSize + 2) * perLine, t.totalCells - perLine * firstLine));
 
     while (cells.size() > count)
         cells.removeLast();
@@ -122,10 +123,10 @@ void CellTable::TableViewport::paint(juce::Graphics& g)
 bool CellTable::TableViewport::keyPressed(const juce::KeyPress& key)
 {
     // The table moves its selection with these keys.
-    static const int navigationKeys[] = { juce::KeyPress::upKey,     juce::KeyPress::downKey,
-                                          juce::KeyPress::leftKey,   juce::KeyPress::rightKey,
-                                          juce::KeyPress::pageUpKey, juce::KeyPress::pageDownKey,
-                                          juce::KeyPress::homeKey,   juce::KeyPress::endKey };
+    static const int navigationKeys[] = {juce::KeyPress::upKey,     juce::KeyPress::downKey,
+                                         juce::KeyPress::leftKey,   juce::KeyPress::rightKey,
+                                         juce::KeyPress::pageUpKey, juce::KeyPress::pageDownKey,
+                                         juce::KeyPress::homeKey,   juce::KeyPress::endKey};
     if (!key.getModifiers().isAnyModifierKeyDown())
         for (const int code : navigationKeys)
             if (key.getKeyCode() == code)

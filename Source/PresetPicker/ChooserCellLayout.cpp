@@ -39,20 +39,24 @@ void paintNameAndRightText(juce::Graphics& g, const juce::String& name, int stri
     const int nameWidth = width - stripsWidth - 4 - (rightWidth != 0 ? rightWidth + 2 : 0);
     g.drawText(name, stripsWidth + 2, 0, nameWidth, height, juce::Justification::centredLeft, true);
     if (rightWidth != 0 && rightText.isNotEmpty())
-        g.drawText(rightText, width - rightWidth - 2, 0, rightWidth, height, juce::Justification::centredLeft, false);
+        g.drawText(rightText, width - rightWidth - 2, 0, rightWidth, height, juce::Justification::centredLeft,
+                   false);
 }
 
 void paintRatingImage(juce::Graphics& g, const juce::Image& image, int x, int height)
 {
     if (image.isValid())
-        g.drawImageWithin(image, x, (height - 12) / 2, ratingImageWidth, 12, juce::RectanglePlacement::centred);
+        g.drawImageWithin(image, x, (height - 12) / 2, ratingImageWidth, 12,
+                          juce::RectanglePlacement::centred);
 }
 
 juce::Colour darkenForBuiltIn(juce::Colour colour)
 {
     constexpr float factor = 0.952381f; // the float nearest to 1 / 1.05
-    const auto scale = [](juce::uint8 value) { return static_cast<juce::uint8>(static_cast<float>(value) * factor); };
-    return juce::Colour(scale(colour.getRed()), scale(colour.getGreen()), scale(colour.getBlue()), colour.getAlpha());
+    const auto scale = [](juce::uint8 value)
+    { return static_cast<juce::uint8>(static_cast<float>(value) * factor); };
+    return juce::Colour(scale(colour.getRed()), scale(colour.getGreen()), scale(colour.getBlue()),
+                        colour.getAlpha());
 }
 
 } // namespace ChooserCellLayout

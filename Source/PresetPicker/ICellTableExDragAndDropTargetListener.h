@@ -16,9 +16,11 @@ public:
                                                      bool& isInterested) = 0;
     virtual void cellTableExItemDropped(CellTableExBase* table, int cell,
                                         const juce::DragAndDropTarget::SourceDetails& details) = 0;
-    virtual void cellTableExItemDragEnter(CellTableExBase* table, const juce::DragAndDropTarget::SourceDetails& details) = 0;
-    virtual void cellTableExItemDragExit(CellTableExBase* table, const juce::DragAndDropTarget::SourceDetails& details) = 0;
-    virtual void cellTableExPaintDropTarget(CellTableExBase* table, juce::Graphics& g, const SDropTargetPaintInfo& info,
-                                            bool& painted) = 0;
+    virtual void cellTableExItemDragEnter(CellTableExBase* table,
+                                          const juce::DragAndDropTarget::SourceDetails& details) = 0;
+    virtual void cellTableExItemDragExit(CellTableExBase* table,
+                                         const juce::DragAndDropTarget::SourceDetails& details) = 0;
+    virtual void cellTableExPaintDropTarget(CellTableExBase* table, juce::Graphics& g,
+                                            const SDropTargetPaintInfo& info, bool& painted) = 0;
     virtual ~ICellTableExDragAndDropTargetListener() = default;
 };

@@ -14,7 +14,8 @@ public:
     virtual void cellTableExSelectionChanged(CellTableExBase* table, std::optional<int> lastCellSelected) = 0;
     virtual void cellTableExPopup(CellTableExBase* table, int cell, const juce::MouseEvent& event) = 0;
     virtual void cellTableExCellClicked(CellTableExBase* table, int cell, const juce::MouseEvent& event) = 0;
-    virtual void cellTableExCellDoubleClicked(CellTableExBase* table, int cell, const juce::MouseEvent& event) = 0;
+    virtual void cellTableExCellDoubleClicked(CellTableExBase* table, int cell,
+                                              const juce::MouseEvent& event) = 0;
     virtual void cellTableExDeleteKeyPressed(CellTableExBase* table, std::optional<int> cell) = 0;
     virtual void cellTableExReturnKeyPressed(CellTableExBase* table, std::optional<int> cell) = 0;
     virtual ~ICellTableExListener() = default;

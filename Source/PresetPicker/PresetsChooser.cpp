@@ -25,11 +25,13 @@ void appendList(std::string& text, const std::string& heading, const std::vector
 }
 } // namespace
 
-PresetsChooser::PresetsChooser(std::uint16_t instance, const juce::String& name, std::vector<Nelvo::CDbPreset>* rows,
-                               const std::set<std::uint64_t>& initialSelection, const std::optional<std::uint64_t>& current,
-                               Nelvo::NelvoDb* database, const std::vector<Nelvo::CDbTagGroup>* groups,
-                               const PresetColorItems* colorItems, const ItemColors* colors, Nelvo::RatingImages* images,
-                               bool showColors)
+PresetsChooser::PresetsChooser(std::uint16_t instance, const juce::String& name,
+                               std::vector<Nelvo::CDbPreset>* rows,
+                               const std::set<std::uint64_t>& initialSelection,
+                               const std::optional<std::uint64_t>& current, Nelvo::NelvoDb* database,
+                               const std::vector<Nelvo::CDbTagGroup>* groups,
+                               const PresetColorItems* colorItems, const ItemColors* colors,
+                               Nelvo::RatingImages* images, bool showColors)
     : CellTableEx<Nelvo::CDbPreset>(name, rows, initialSelection, current),
       instanceNumber(instance),
       statusBar("PresetChooserStatusBar", "Yes, well - I'm supposed to be a status bar..."),
@@ -42,7 +44,7 @@ PresetsChooser::PresetsChooser(std::uint16_t instance, const juce::String& name,
     displayColors = showColors;
     addAndMakeVisible(statusBar);
     statusBar.setInterceptsMouseClicks(false, false);
-    statusBar.setBorderSize({ 0, 2, 0, 2 });
+    statusBar.setBorderSize({0, 2, 0, 2});
     statusBar.setJustificationType(juce::Justification::centredLeft);
     statusBar.setColour(juce::Label::textColourId, findColour(juce::ListBox::outlineColourId));
 }
@@ -81,7 +83,8 @@ juce::Colour PresetsChooser::getColourBarColour(long long presetId) const
     return findColour(juce::ListBox::backgroundColourId);
 }
 
-void PresetsChooser::paintSearchMatches(juce::Graphics& g, const std::string& name, int stripsWidth, int height) const
+void PresetsChooser::paintSearchMatches(juce::Graphics& g, const std::string& name, int stripsWidth,
+                                        int height) const
 {
     const std::string lower = Nelvo::AsciiLower(name);
     std::vector<std::size_t> positions;
@@ -90,11 +93,14 @@ void PresetsChooser::paintSearchMatches(juce::Graphics& g, const std::string& na
 
     for (const auto p : positions)
     {
-        const int before = ChooserCellLayout::textWidth(g, juce::String::fromUTF8(name.data(), static_cast<int>(p)));
+        const int before =
+            ChooserCellLayout::textWidth(g, juce::String::fromUTF8(name.data(), static_cast<int>(p)));
         const auto length = juce::jmin(searchText.size(), name.size() - p);
-        const int match = ChooserCellLayout::textWidth(g, juce::String::fromUTF8(name.data() + p, static_cast<int>(length)));
+        const int match = ChooserCellLayout::textWidth(
+            g, juce::String::fromUTF8(name.data() + p, static_cast<int>(length)));
         const bool sameCase = name.compare(p, searchText.size(), searchText) == 0;
-        g.setColour(findColour(sameCase ? Nelvo::NelvoLookAndFeel::presetNameMarkColourId : Nelvo::NelvoLookAndFeel::presetNameOtherMarkColourId));
+        g.setColour(findColour(sameCase ? Nelvo::NelvoLookAndFeel::presetNameMarkColourId
+                                        : Nelvo::NelvoLookAndFeel::presetNameOtherMarkColourId));
         g.fillRect(stripsWidth + before + 1, 4, match + 1, height - 8);
     }
 }
@@ -126,8 +132,9 @@ bool PresetsChooser::paintCellContent(juce::Graphics& g, int cell, int width, in
     if (!searchText.empty())
         paintSearchMatches(g, preset.Name, strips, height);
 
-    ChooserCellLayout::paintNameAndRightText(g, ChooserCellLayout::fromUtf8(preset.Name), strips, rightWidth, number, width,
-                                             height, table.findColour(juce::ListBox::textColourId));
+    ChooserCellLayout::paintNameAndRightText(g, ChooserCellLayout::fromUtf8(preset.Name), strips, rightWidth,
+                                             number, width, height,
+                                             table.findColour(juce::ListBox::textColourId));
 
     if (preset.ID != 0 && preset.Rating != 0 && ratingImages != nullptr)
         ChooserCellLayout::paintRatingImage(g, Nelvo::GetRatingImage(*ratingImages, preset.Rating),
@@ -154,7 +161,8 @@ juce::String PresetsChooser::getTooltipForCell(int cell)
     const long long presetId = preset.ID;
     std::string text = preset.Name;
     const auto isOpen = [this] { return db != nullptr && db->Handle != nullptr; };
-    const auto logFailure = [this](const char* operation, const DbError& error) {
+    const auto logFailure = [this](const char* operation, const DbError& error)
+    {
         const std::string message = std::string("In 'PresetsChooser::getTooltipForCell' '") + operation
                                     + "' failed with the following error: " + error.ToString();
         LogError(message.c_str(), instanceNumber);

@@ -29,11 +29,11 @@ public:
     using PresetColorItems = std::map<long long, long long>;
     using ItemColors = std::map<long long, juce::Colour>;
 
-    PresetsChooser(std::uint16_t instanceNumber, const juce::String& name, std::vector<Nelvo::CDbPreset>* rows,
-                   const std::set<std::uint64_t>& initialSelection, const std::optional<std::uint64_t>& current,
-                   Nelvo::NelvoDb* db, const std::vector<Nelvo::CDbTagGroup>* tagGroups,
-                   const PresetColorItems* presetColorItems, const ItemColors* itemColors,
-                   Nelvo::RatingImages* ratingImages, bool displayColors);
+    PresetsChooser(std::uint16_t instanceNumber, const juce::String& name,
+                   std::vector<Nelvo::CDbPreset>* rows, const std::set<std::uint64_t>& initialSelection,
+                   const std::optional<std::uint64_t>& current, Nelvo::NelvoDb* db,
+                   const std::vector<Nelvo::CDbTagGroup>* tagGroups, const PresetColorItems* presetColorItems,
+                   const ItemColors* itemColors, Nelvo::RatingImages* ratingImages, bool displayColors);
     ~PresetsChooser() override;
 
     // Sets searchText and searchTextLower (A to Z lowered) together.

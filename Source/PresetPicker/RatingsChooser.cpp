@@ -2,7 +2,8 @@
 
 #include "ChooserCellLayout.h"
 
-RatingsChooser::RatingsChooser(std::vector<Nelvo::SRating>* rows, const std::set<std::uint64_t>& initialSelection,
+RatingsChooser::RatingsChooser(std::vector<Nelvo::SRating>* rows,
+                               const std::set<std::uint64_t>& initialSelection,
                                const std::optional<std::uint64_t>& current)
     : CellTableEx<Nelvo::SRating>("Rating", rows, initialSelection, current)
 {
@@ -19,11 +20,12 @@ bool RatingsChooser::paintCellContent(juce::Graphics& g, int cell, int width, in
         const juce::String count(rating.PresetsCount);
         const int rightWidth = ChooserCellLayout::textWidth(g, count);
         g.setColour(table.findColour(juce::ListBox::textColourId));
-        g.drawText(count, width - rightWidth - 2, 0, rightWidth, height, juce::Justification::centredLeft, false);
+        g.drawText(count, width - rightWidth - 2, 0, rightWidth, height, juce::Justification::centredLeft,
+                   false);
     }
     if (ratingImages != nullptr)
-        ChooserCellLayout::paintRatingImage(g, Nelvo::GetRatingImage(*ratingImages, static_cast<juce::uint8>(rating.ID)), 2,
-                                            height);
+        ChooserCellLayout::paintRatingImage(
+            g, Nelvo::GetRatingImage(*ratingImages, static_cast<juce::uint8>(rating.ID)), 2, height);
     return true;
 }
 

@@ -11,5 +11,5 @@ struct SDropTargetPaintInfo
     int height = 0;
     int cell = -1;
     juce::Point<int> mousePosition;
-    juce::DragAndDropTarget::SourceDetails details { juce::var(), nullptr, {} };
+    juce::DragAndDropTarget::SourceDetails details{juce::var(), nullptr, {}};
 };

@@ -3,7 +3,8 @@
 #include "ChooserCellLayout.h"
 #include "ChooserTooltipText.h"
 
-TagGroupsChooser::TagGroupsChooser(std::vector<Nelvo::CDbTagGroup>* rows, const std::set<std::uint64_t>& initialSelection,
+TagGroupsChooser::TagGroupsChooser(std::vector<Nelvo::CDbTagGroup>* rows,
+                                   const std::set<std::uint64_t>& initialSelection,
                                    const std::optional<std::uint64_t>& current)
     : CellTableEx<Nelvo::CDbTagGroup>("Tag groups", rows, initialSelection, current)
 {
@@ -14,8 +15,9 @@ TagGroupsChooser::~TagGroupsChooser() = default;
 juce::Colour TagGroupsChooser::getCellBackgroundColour(int cell)
 {
     const auto colour = findColour(juce::ListBox::backgroundColourId);
-    return isValidRow(cell) && (*records)[static_cast<std::size_t>(cell)].ID < 0 ? ChooserCellLayout::darkenForBuiltIn(colour)
-                                                                                 : colour;
+    return isValidRow(cell) && (*records)[static_cast<std::size_t>(cell)].ID < 0
+               ? ChooserCellLayout::darkenForBuiltIn(colour)
+               : colour;
 }
 
 juce::Colour TagGroupsChooser::getSelectedCellBackgroundColour(int cell)
@@ -30,8 +32,9 @@ bool TagGroupsChooser::paintCellContent(juce::Graphics& g, int cell, int width, 
     g.setFont(11.0f);
     const juce::String count = displayCounts ? juce::String(group.TagsCount) : juce::String();
     const int rightWidth = displayCounts ? ChooserCellLayout::textWidth(g, count) : 0;
-    ChooserCellLayout::paintNameAndRightText(g, ChooserCellLayout::fromUtf8(group.Name), ChooserCellLayout::stripWidth,
-                                             rightWidth, count, width, height, table.findColour(juce::ListBox::textColourId));
+    ChooserCellLayout::paintNameAndRightText(g, ChooserCellLayout::fromUtf8(group.Name),
+                                             ChooserCellLayout::stripWidth, rightWidth, count, width, height,
+                                             table.findColour(juce::ListBox::textColourId));
     return true;
 }
 

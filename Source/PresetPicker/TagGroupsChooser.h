@@ -10,7 +10,8 @@
 class TagGroupsChooser : public CellTableEx<Nelvo::CDbTagGroup>, public Nelvo::CChooserOptionDisplayCounts
 {
 public:
-    TagGroupsChooser(std::vector<Nelvo::CDbTagGroup>* rows, const std::set<std::uint64_t>& initialSelection = {},
+    TagGroupsChooser(std::vector<Nelvo::CDbTagGroup>* rows,
+                     const std::set<std::uint64_t>& initialSelection = {},
                      const std::optional<std::uint64_t>& current = {});
     ~TagGroupsChooser() override;
 

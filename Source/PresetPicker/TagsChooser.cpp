@@ -14,8 +14,9 @@ TagsChooser::~TagsChooser() = default;
 juce::Colour TagsChooser::getCellBackgroundColour(int cell)
 {
     const auto colour = findColour(juce::ListBox::backgroundColourId);
-    return isValidRow(cell) && (*records)[static_cast<std::size_t>(cell)].ID < 0 ? ChooserCellLayout::darkenForBuiltIn(colour)
-                                                                                 : colour;
+    return isValidRow(cell) && (*records)[static_cast<std::size_t>(cell)].ID < 0
+               ? ChooserCellLayout::darkenForBuiltIn(colour)
+               : colour;
 }
 
 bool TagsChooser::paintCellContent(juce::Graphics& g, int cell, int width, int height, bool selected)
@@ -31,8 +32,9 @@ bool TagsChooser::paintCellContent(juce::Graphics& g, int cell, int width, int h
     g.setFont(12.0f);
     const juce::String count = displayCounts ? juce::String(tag.PresetsCount) : juce::String();
     const int rightWidth = displayCounts ? ChooserCellLayout::textWidth(g, count) : 0;
-    ChooserCellLayout::paintNameAndRightText(g, ChooserCellLayout::fromUtf8(tag.Name), strips, rightWidth, count, width,
-                                             height, table.findColour(juce::ListBox::textColourId));
+    ChooserCellLayout::paintNameAndRightText(g, ChooserCellLayout::fromUtf8(tag.Name), strips, rightWidth,
+                                             count, width, height,
+                                             table.findColour(juce::ListBox::textColourId));
     return true;
 }
 
@@ -63,7 +65,8 @@ juce::String TagsChooser::getTooltipForCell(int cell)
             }
         }
     }
-    std::string text = tag.Name + "\n\nTag group:\n" + groupName + "\n\nNo of presets:\n" + std::to_string(tag.PresetsCount);
+    std::string text =
+        tag.Name + "\n\nTag group:\n" + groupName + "\n\nNo of presets:\n" + std::to_string(tag.PresetsCount);
     if (tag.ID > 0)
         text += ChooserTooltipText::stamp("Created", tag.CreateUser, tag.CreatedAtLocalTime);
     return ChooserCellLayout::fromUtf8(text);

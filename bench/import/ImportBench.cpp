@@ -38,8 +38,8 @@ std::unique_ptr<Nelvo::NelvoDb> freshDb(const fs::path& file)
     auto db = std::make_unique<Nelvo::NelvoDb>(file.string());
     DbError error, commitError;
     if (!db->Open("bench@ABCD", {}, error)
-        || !db->CreateInitialDatabase("ABCD", "1094861636", "ABCD", "bench", "machine", "DE", "1700000000", error,
-                                      commitError))
+        || !db->CreateInitialDatabase("ABCD", "1094861636", "ABCD", "bench", "machine", "DE", "1700000000",
+                                      error, commitError))
     {
         std::fprintf(stderr, "database: %s %s\n", error.ToString().c_str(), commitError.ToString().c_str());
         return nullptr;
@@ -55,10 +55,10 @@ void writeFile(const fs::path& file, const void* data, std::size_t size)
 
 void putU32(unsigned char* at, std::uint32_t value)
 {
-    at[0] = (unsigned char) (value >> 24);
-    at[1] = (unsigned char) (value >> 16);
-    at[2] = (unsigned char) (value >> 8);
-    at[3] = (unsigned char) value;
+    at[0] = (unsigned char)(value >> 24);
+    at[1] = (unsigned char)(value >> 16);
+    at[2] = (unsigned char)(value >> 8);
+    at[3] = (unsigned char)value;
 }
 
 bool benchBank(nelvo::test::JuceHost& host, const char* plugin, const char* label, const fs::path& folder)
@@ -86,7 +86,7 @@ bool benchBank(nelvo::test::JuceHost& host, const char* plugin, const char* labe
                                                  juce::String(file.string()), &programs);
     const double seconds = secondsSince(start);
     std::printf("%-28s %3d programs, %6zu bytes: %s in %.3f s (goal 0.5 s)\n", label, programs,
-                (size_t) bank.getSize(), ok ? "imported" : "FAILED", seconds);
+                (size_t)bank.getSize(), ok ? "imported" : "FAILED", seconds);
     return ok;
 }
 
@@ -133,9 +133,10 @@ bool benchFiles(nelvo::test::JuceHost& host, const fs::path& folder, int count, 
     if (oneTransaction)
         db->BeginTransaction(dbError);
     for (const auto& file : files)
-        imported += NelvoPilot::ImportOrLoadPresetFile(&context, instance.get(), accepted, false, 0, true, -1, file)
-                        ? 1
-                        : 0;
+        imported +=
+            NelvoPilot::ImportOrLoadPresetFile(&context, instance.get(), accepted, false, 0, true, -1, file)
+                ? 1
+                : 0;
     if (oneTransaction)
         db->CommitTransaction(dbError);
     const double seconds = secondsSince(start);

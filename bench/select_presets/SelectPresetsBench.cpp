@@ -35,15 +35,16 @@ using Ids = std::set<long long>;
 namespace
 {
 const char* const words[] = {
-    "Analog", "Bass", "Bell", "Bright", "Brass", "Choir", "Cloud", "Cold", "Cosmic", "Crystal", "Dark",
-    "Deep", "Digital", "Dream", "Drift", "Drone", "Dust", "Echo", "Electric", "Ember", "Fat", "Flute",
-    "Fog", "Frozen", "Fuzz", "Glass", "Glide", "Glow", "Gold", "Grain", "Growl", "Haze", "Heavy",
-    "Hollow", "Horn", "Ice", "Iron", "Jet", "Keys", "Lead", "Light", "Liquid", "Lo-Fi", "Lush", "Metal",
-    "Mist", "Modular", "Moon", "Neon", "Night", "Noise", "Ocean", "Organ", "Pad", "Phase", "Pluck",
-    "Pulse", "Quartz", "Rain", "Reed", "Rise", "Rubber", "Saw", "Shadow", "Shimmer", "Silk", "Sine",
-    "Snap", "Soft", "Solar", "Space", "Square", "Stab", "Steel", "Storm", "String", "Sub", "Sweep",
-    "Sync", "Tape", "Tide", "Tone", "Touch", "Vapor", "Velvet", "Vintage", "Voice", "Warm", "Wave",
-    "Whisper", "Wide", "Wind", "Wire", "Wobble", "Wood", "Zap"};
+    "Analog", "Bass",   "Bell",    "Bright", "Brass",   "Choir",   "Cloud",   "Cold",   "Cosmic",   "Crystal",
+    "Dark",   "Deep",   "Digital", "Dream",  "Drift",   "Drone",   "Dust",    "Echo",   "Electric", "Ember",
+    "Fat",    "Flute",  "Fog",     "Frozen", "Fuzz",    "Glass",   "Glide",   "Glow",   "Gold",     "Grain",
+    "Growl",  "Haze",   "Heavy",   "Hollow", "Horn",    "Ice",     "Iron",    "Jet",    "Keys",     "Lead",
+    "Light",  "Liquid", "Lo-Fi",   "Lush",   "Metal",   "Mist",    "Modular", "Moon",   "Neon",     "Night",
+    "Noise",  "Ocean",  "Organ",   "Pad",    "Phase",   "Pluck",   "Pulse",   "Quartz", "Rain",     "Reed",
+    "Rise",   "Rubber", "Saw",     "Shadow", "Shimmer", "Silk",    "Sine",    "Snap",   "Soft",     "Solar",
+    "Space",  "Square", "Stab",    "Steel",  "Storm",   "String",  "Sub",     "Sweep",  "Sync",     "Tape",
+    "Tide",   "Tone",   "Touch",   "Vapor",  "Velvet",  "Vintage", "Voice",   "Warm",   "Wave",     "Whisper",
+    "Wide",   "Wind",   "Wire",    "Wobble", "Wood",    "Zap"};
 
 using Clock = std::chrono::steady_clock;
 
@@ -75,17 +76,22 @@ Library build(NelvoDb& db, int presetCount)
     DbError error;
     std::mt19937_64 random(20261213);
     exec(db, "BEGIN");
-    const struct { const char* name; bool builtIn; int tags; } groups[] = {
-        {"Category", true, 16}, {"Expression", true, 12}, {"Mood", false, 12}};
+    const struct
+    {
+        const char* name;
+        bool builtIn;
+        int tags;
+    } groups[] = {{"Category", true, 16}, {"Expression", true, 12}, {"Mood", false, 12}};
     for (const auto& group : groups)
     {
         long long groupId = 0;
-        check(db.InsertTagGroup(group.name, error, group.builtIn, std::nullopt, &groupId), error, "InsertTagGroup");
+        check(db.InsertTagGroup(group.name, error, group.builtIn, std::nullopt, &groupId), error,
+              "InsertTagGroup");
         for (int i = 0; i < group.tags; ++i)
         {
             long long tagId = 0;
-            check(db.InsertTag(std::string(group.name) + " " + std::to_string(i), groupId, error, group.builtIn,
-                               std::nullopt, &tagId),
+            check(db.InsertTag(std::string(group.name) + " " + std::to_string(i), groupId, error,
+                               group.builtIn, std::nullopt, &tagId),
                   error, "InsertTag");
             library.tagIds.push_back(tagId);
         }
@@ -93,14 +99,16 @@ Library build(NelvoDb& db, int presetCount)
     for (int i = 0; i < 30; ++i)
     {
         long long id = 0;
-        check(db.InsertAuthorIfMissing("Author " + std::to_string(i), &id, error), error, "InsertAuthorIfMissing");
+        check(db.InsertAuthorIfMissing("Author " + std::to_string(i), &id, error), error,
+              "InsertAuthorIfMissing");
         library.authorIds.push_back(id);
     }
     for (int i = 0; i < 50; ++i)
     {
         long long id = 0;
-        check(db.InsertBank("/home/user/banks/Bank " + std::to_string(i) + ".fxb", &id, error, db.CurrentUser.ID,
-                            1700000000 + i, false, library.authorIds[static_cast<std::size_t>(i) % 30]),
+        check(db.InsertBank("/home/user/banks/Bank " + std::to_string(i) + ".fxb", &id, error,
+                            db.CurrentUser.ID, 1700000000 + i, false,
+                            library.authorIds[static_cast<std::size_t>(i) % 30]),
               error, "InsertBank");
         library.bankIds.push_back(id);
     }
@@ -116,28 +124,32 @@ Library build(NelvoDb& db, int presetCount)
         for (auto& byte : data)
             byte = static_cast<std::uint8_t>(random());
         long long presetId = 0;
-        if (!db.InsertPreset(name, static_cast<long long>(random()), data.data(), static_cast<std::int32_t>(data.size()),
-                             error, db.CurrentUser.ID, 1700000000 + i, &presetId))
+        if (!db.InsertPreset(name, static_cast<long long>(random()), data.data(),
+                             static_cast<std::int32_t>(data.size()), error, db.CurrentUser.ID, 1700000000 + i,
+                             &presetId))
             continue; // a name and hash that exist already
         const auto rating = static_cast<std::uint8_t>(random() % 6);
         if (rating != 0)
-            check(db.UpdateUInt8Column("Presets", "Rating", rating, {presetId}, error, "ID"), error, "rating");
+            check(db.UpdateUInt8Column("Presets", "Rating", rating, {presetId}, error, "ID"), error,
+                  "rating");
         // 90 % lie in one bank, 3 % in a second one as well.
         if (random() % 10 != 0)
         {
             const std::size_t bank = random() % library.bankIds.size();
-            check(db.InsertBankPreset(library.bankIds[bank], nextPosition[bank]++, presetId, false, error), error,
-                  "InsertBankPreset");
+            check(db.InsertBankPreset(library.bankIds[bank], nextPosition[bank]++, presetId, false, error),
+                  error, "InsertBankPreset");
             if (random() % 33 == 0)
             {
                 const std::size_t other = (bank + 1) % library.bankIds.size();
-                check(db.InsertBankPreset(library.bankIds[other], nextPosition[other]++, presetId, false, error),
+                check(db.InsertBankPreset(library.bankIds[other], nextPosition[other]++, presetId, false,
+                                          error),
                       error, "InsertBankPreset");
             }
         }
         if (random() % 5 != 0)
-            check(db.InsertPresetAuthor(presetId, library.authorIds[random() % library.authorIds.size()], error), error,
-                  "InsertPresetAuthor");
+            check(db.InsertPresetAuthor(presetId, library.authorIds[random() % library.authorIds.size()],
+                                        error),
+                  error, "InsertPresetAuthor");
         const int tagCount = static_cast<int>(random() % 5);
         std::vector<long long> tags;
         while (static_cast<int>(tags.size()) < tagCount)
@@ -178,7 +190,8 @@ struct Figures
 Figures figures(std::vector<double> times)
 {
     std::sort(times.begin(), times.end());
-    const auto at = [&](double q) { return times[std::min(times.size() - 1, static_cast<std::size_t>(q * times.size()))]; };
+    const auto at = [&](double q)
+    { return times[std::min(times.size() - 1, static_cast<std::size_t>(q * times.size()))]; };
     return {at(0.5), at(0.95)};
 }
 
@@ -195,7 +208,8 @@ void printPlan(NelvoDb& db, const char* name, const std::string& sql)
 {
     std::printf("-- %s: %s\n", name, sql.c_str());
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db.Handle, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &statement, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db.Handle, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &statement, nullptr)
+        != SQLITE_OK)
         return;
     while (sqlite3_step(statement) == SQLITE_ROW)
         std::printf("   %s\n", reinterpret_cast<const char*>(sqlite3_column_text(statement, 3)));
@@ -232,8 +246,8 @@ double medianMs(int runs, const std::function<void()>& run)
 // Runs the reference text as the list ran it before.
 bool runReference(NelvoDb& db, const Case& c, std::vector<CDbPreset>& presets)
 {
-    const Nelvo::SelectPresetsQuery query(c.tags, c.tagsAnded, c.banks, c.authors, c.ownersAnded, c.pattern, c.ratings,
-                                          c.excluded);
+    const Nelvo::SelectPresetsQuery query(c.tags, c.tagsAnded, c.banks, c.authors, c.ownersAnded, c.pattern,
+                                          c.ratings, c.excluded);
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db.Handle, query.GetSql().c_str(), -1, &statement, nullptr) != SQLITE_OK)
         return false;
@@ -252,8 +266,8 @@ bool measure(const std::filesystem::path& folder, int presetCount, int runs, boo
     {
         NelvoDb db(file.string());
         check(db.Open("bench@BNCH", {}, error), error, "Open");
-        check(db.CreateInitialDatabase("BNCH", "1112425288", "BNCH", "bench", "machine", "DE", "1700000000", error,
-                                       commitError),
+        check(db.CreateInitialDatabase("BNCH", "1112425288", "BNCH", "bench", "machine", "DE", "1700000000",
+                                       error, commitError),
               error, "CreateInitialDatabase");
         const auto start = Clock::now();
         library = build(db, presetCount);
@@ -284,42 +298,136 @@ bool measure(const std::filesystem::path& folder, int presetCount, int runs, boo
                                 + ") GROUP BY PresetID HAVING Count(*)=2)";
     const Case cases[] = {
         {"no filter", {}, false, {}, {}, false, {}, "", {}, "SELECT ID,Name,Rating FROM Presets" + byName},
-        {"one tag", {tagA}, false, {}, {}, false, {}, "", {},
+        {"one tag",
+         {tagA},
+         false,
+         {},
+         {},
+         false,
+         {},
+         "",
+         {},
          columns + "ID IN(SELECT PresetID FROM PresetTags WHERE TagID=" + a + ")" + byName},
-        {"three tags anded", {tagA, tagB, tagC}, true, {}, {}, false, {}, "", {},
+        {"three tags anded",
+         {tagA, tagB, tagC},
+         true,
+         {},
+         {},
+         false,
+         {},
+         "",
+         {},
          columns + "ID IN(SELECT PresetID FROM PresetTags WHERE TagID IN(" + a + "," + b + "," + c
              + ") GROUP BY PresetID HAVING Count(*)=3)" + byName},
         {"ratings {4,5}", {}, false, {}, {}, false, {4, 5}, "", {}, columns + "Rating IN(4,5)" + byName},
-        {"search text", {}, false, {}, {}, false, {}, "%lo%", {}, columns + "Name LIKE '%lo%' ESCAPE '\\'" + byName},
-        {"excluded group", {}, false, {}, {}, false, {}, "", {-1},
-         columns + "ID NOT IN(SELECT PresetID FROM PresetTags WHERE TagID IN(SELECT ID FROM Tags WHERE TagGroupID=-1))"
+        {"search text",
+         {},
+         false,
+         {},
+         {},
+         false,
+         {},
+         "%lo%",
+         {},
+         columns + "Name LIKE '%lo%' ESCAPE '\\'" + byName},
+        {"excluded group",
+         {},
+         false,
+         {},
+         {},
+         false,
+         {},
+         "",
+         {-1},
+         columns
+             + "ID NOT IN(SELECT PresetID FROM PresetTags WHERE TagID IN(SELECT ID FROM Tags WHERE "
+               "TagGroupID=-1))"
              + byName},
-        {"all combined", {tagA, tagB}, true, {bankA}, {}, false, {3, 4, 5}, "%a%", {},
+        {"all combined",
+         {tagA, tagB},
+         true,
+         {bankA},
+         {},
+         false,
+         {3, 4, 5},
+         "%a%",
+         {},
          columns + twoTags + " AND ID IN(SELECT PresetID FROM BankPresets WHERE BankID=" + bA
              + ") AND Rating IN(3,4,5) AND Name LIKE '%a%' ESCAPE '\\'" + byName},
-        {"one bank", {}, false, {bankA}, {}, false, {}, "", {},
-         "SELECT P.ID,P.Name,P.Rating FROM BankPresets B JOIN Presets P ON P.ID=B.PresetID WHERE B.BankID=" + bA
-             + " ORDER BY B.Position"},
-        {"two banks ored", {}, false, {bankA, bankB}, {}, false, {}, "", {},
-         "SELECT P.ID,P.Name,P.Rating FROM BankPresets B JOIN Presets P ON P.ID=B.PresetID WHERE B.BankID IN(" + bA + ","
-             + bB + ") ORDER BY B.BankID,B.Position"},
-        {"two banks anded", {}, false, {bankA, bankB}, {}, true, {}, "", {},
+        {"one bank",
+         {},
+         false,
+         {bankA},
+         {},
+         false,
+         {},
+         "",
+         {},
+         "SELECT P.ID,P.Name,P.Rating FROM BankPresets B JOIN Presets P ON P.ID=B.PresetID WHERE B.BankID="
+             + bA + " ORDER BY B.Position"},
+        {"two banks ored",
+         {},
+         false,
+         {bankA, bankB},
+         {},
+         false,
+         {},
+         "",
+         {},
+         "SELECT P.ID,P.Name,P.Rating FROM BankPresets B JOIN Presets P ON P.ID=B.PresetID WHERE B.BankID IN("
+             + bA + "," + bB + ") ORDER BY B.BankID,B.Position"},
+        {"two banks anded",
+         {},
+         false,
+         {bankA, bankB},
+         {},
+         true,
+         {},
+         "",
+         {},
          columns + "ID IN(SELECT PresetID FROM BankPresets WHERE BankID IN(" + bA + "," + bB
              + ") GROUP BY PresetID HAVING Count(DISTINCT BankID)=2)" + byName},
-        {"two authors ored", {}, false, {}, {authorA, authorB}, false, {}, "", {},
-         columns + "ID IN(SELECT PresetID FROM PresetAuthors WHERE AuthorID IN(" + aA + "," + aB + "))" + byName},
-        {"two authors anded", {}, false, {}, {authorA, authorB}, true, {}, "", {},
+        {"two authors ored",
+         {},
+         false,
+         {},
+         {authorA, authorB},
+         false,
+         {},
+         "",
+         {},
+         columns + "ID IN(SELECT PresetID FROM PresetAuthors WHERE AuthorID IN(" + aA + "," + aB + "))"
+             + byName},
+        {"two authors anded",
+         {},
+         false,
+         {},
+         {authorA, authorB},
+         true,
+         {},
+         "",
+         {},
          columns + "ID IN(SELECT PresetID FROM PresetAuthors WHERE AuthorID IN(" + aA + "," + aB
              + ") GROUP BY PresetID HAVING Count(*)=2)" + byName},
-        {"no bank or a bank", {}, false, {0, bankA}, {}, false, {}, "", {},
+        {"no bank or a bank",
+         {},
+         false,
+         {0, bankA},
+         {},
+         false,
+         {},
+         "",
+         {},
          "SELECT P.ID,P.Name,P.Rating,0 AS Last,B.Position AS Pos FROM BankPresets B JOIN Presets P ON "
          "P.ID=B.PresetID WHERE B.BankID="
-             + bA + " UNION ALL SELECT ID,Name,Rating,1,NULL FROM Presets WHERE ID NOT IN(SELECT PresetID FROM "
-             "BankPresets) ORDER BY Last,Pos,Name COLLATE NOCASE"},
+             + bA
+             + " UNION ALL SELECT ID,Name,Rating,1,NULL FROM Presets WHERE ID NOT IN(SELECT PresetID FROM "
+               "BankPresets) ORDER BY Last,Pos,Name COLLATE NOCASE"},
     };
 
     const int beforeRuns = presetCount > 20000 ? 3 : runs;
-    std::printf("%-18s %7s %10s %9s %9s %6s  %s\n", "case", "rows", "before ms", "ours ms", "hand ms", "ratio", "goal");
+    std::printf("%-18s %7s %10s %9s %9s %6s  %s\n", "case", "rows", "before ms", "ours ms", "hand ms",
+                "ratio", "goal");
     bool allMet = true;
     for (const Case& c : cases)
     {
@@ -333,33 +441,40 @@ bool measure(const std::filesystem::path& folder, int presetCount, int runs, boo
         }
         if (plan)
         {
-            const Nelvo::PresetListQuery query(c.tags, c.tagsAnded, c.banks, c.authors, c.ownersAnded, c.pattern,
-                                               c.ratings, c.excluded);
+            const Nelvo::PresetListQuery query(c.tags, c.tagsAnded, c.banks, c.authors, c.ownersAnded,
+                                               c.pattern, c.ratings, c.excluded);
             printPlan(db, c.name, query.GetSql());
             printPlan(db, "hand-written", c.handWritten);
         }
-        const double beforeMs = medianMs(beforeRuns, [&] {
-            if (!runReference(old, c, reference))
-                std::exit(1);
-        });
-        const double oursMs = medianMs(runs, [&] {
-            check(db.SelectPresets(presets, c.tags, c.tagsAnded, c.banks, c.authors, c.ownersAnded, current, error, 0,
-                                   c.pattern, c.ratings, c.excluded),
-                  error, c.name);
-        });
-        const double handMs = medianMs(runs, [&] {
-            if (!runHandWritten(db, handWritten, expected))
-                std::exit(1);
-        });
+        const double beforeMs = medianMs(beforeRuns,
+                                         [&]
+                                         {
+                                             if (!runReference(old, c, reference))
+                                                 std::exit(1);
+                                         });
+        const double oursMs = medianMs(runs,
+                                       [&]
+                                       {
+                                           check(db.SelectPresets(presets, c.tags, c.tagsAnded, c.banks,
+                                                                  c.authors, c.ownersAnded, current, error, 0,
+                                                                  c.pattern, c.ratings, c.excluded),
+                                                 error, c.name);
+                                       });
+        const double handMs = medianMs(runs,
+                                       [&]
+                                       {
+                                           if (!runHandWritten(db, handWritten, expected))
+                                               std::exit(1);
+                                       });
         sqlite3_finalize(handWritten);
         if (sortedIds(presets) != sortedIds(expected) || sortedIds(presets) != sortedIds(reference))
         {
-            std::fprintf(stderr, "%s: the queries return other rows (%zu, hand-written %zu, before %zu)\n", c.name,
-                         presets.size(), expected.size(), reference.size());
+            std::fprintf(stderr, "%s: the queries return other rows (%zu, hand-written %zu, before %zu)\n",
+                         c.name, presets.size(), expected.size(), reference.size());
             return false;
         }
-        const bool all = c.tags.empty() && c.banks.empty() && c.authors.empty() && c.ratings.empty() && c.pattern.empty()
-                         && c.excluded.empty();
+        const bool all = c.tags.empty() && c.banks.empty() && c.authors.empty() && c.ratings.empty()
+                         && c.pattern.empty() && c.excluded.empty();
         const double goalMs = presetCount <= 10000 ? 5.0 : (all ? 40.0 : 10.0);
         const double ratio = oursMs / handMs;
         const bool met = oursMs <= goalMs && (presetCount <= 10000 || ratio <= 2.0);
@@ -369,8 +484,8 @@ bool measure(const std::filesystem::path& folder, int presetCount, int runs, boo
             std::snprintf(goal, sizeof goal, "<= %.0f ms: %s", goalMs, met ? "met" : "NOT MET");
         else
             std::snprintf(goal, sizeof goal, "<= %.0f ms and <= 2x: %s", goalMs, met ? "met" : "NOT MET");
-        std::printf("%-18s %7zu %10.2f %9.2f %9.2f %6.2f  %s\n", c.name, presets.size(), beforeMs, oursMs, handMs, ratio,
-                    goal);
+        std::printf("%-18s %7zu %10.2f %9.2f %9.2f %6.2f  %s\n", c.name, presets.size(), beforeMs, oursMs,
+                    handMs, ratio, goal);
     }
     int cacheUsed = 0, highWater = 0;
     sqlite3_db_status(db.Handle, SQLITE_DBSTATUS_CACHE_USED, &cacheUsed, &highWater, 0);
@@ -397,7 +512,8 @@ int main(int argc, char** argv)
         else
             runs = std::max(1, std::atoi(argv[i]));
     }
-    const auto folder = std::filesystem::temp_directory_path() / ("nelvo_bench_select_presets_" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("nelvo_bench_select_presets_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     bool allMet = true;
     for (const int size : sizes)

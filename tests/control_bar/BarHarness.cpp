@@ -32,8 +32,8 @@ BarHarness::BarHarness(std::uint16_t instanceNumber, const char* pluginPath) : i
     FilesUsedRoots roots{juce::File((folder.path() / "documents").string()),
                          juce::File((folder.path() / "config").string()),
                          {"/usr", "/opt", "/lib", "/bin", "/etc"}};
-    files = std::make_unique<FilesUsed>(instance, juce::File((vst / "FixtureVo.so").string()), "Vorlenk", "Nelvotrix",
-                                        roots);
+    files = std::make_unique<FilesUsed>(instance, juce::File((vst / "FixtureVo.so").string()), "Vorlenk",
+                                        "Nelvotrix", roots);
     editor.setBounds(100, 100, 600, 300);
 }
 
@@ -45,8 +45,8 @@ BarHarness::~BarHarness()
 
 std::unique_ptr<NelvoPilot> BarHarness::MakeBar()
 {
-    auto bar = std::make_unique<NelvoPilot>(&editor, instance, wrapped, &description, &info, nullptr, files.get(),
-                                            nullptr, &filter, log.get(), &options,
+    auto bar = std::make_unique<NelvoPilot>(&editor, instance, wrapped, &description, &info, nullptr,
+                                            files.get(), nullptr, &filter, log.get(), &options,
                                             NelvoPilot::SAttentionStore{shownLogEntries, errorBlinkState});
     bar->FillInternalPresets();
     bar->GetLayout().editorWidth = 800;
@@ -62,24 +62,27 @@ void BarHarness::OpenPresetsFile(NelvoPilot& bar)
     auto& db = bar.GetDb();
     DbError error, commitError;
     ASSERT_TRUE(db.Open("test@ABCD", {}, error)) << error.ToString();
-    ASSERT_TRUE(db.CreateInitialDatabase("ABCD", "1094861636", "ABCD", "tester", "machine", "DE", "1700000000", error,
-                                         commitError))
+    ASSERT_TRUE(db.CreateInitialDatabase("ABCD", "1094861636", "ABCD", "tester", "machine", "DE",
+                                         "1700000000", error, commitError))
         << error.ToString() << commitError.ToString();
     long long id = 0;
     for (const auto& [groupId, group] : Nelvo::BuiltInTagGroups)
         ASSERT_TRUE(db.InsertTagGroup(group.Name, error, true, std::nullopt, &id)) << error.ToString();
     for (const auto& [tagId, tag] : Nelvo::BuiltInCategoryTags)
-        ASSERT_TRUE(db.InsertTag(tag.Name, tag.Group->ID, error, true, std::nullopt, &id)) << error.ToString();
+        ASSERT_TRUE(db.InsertTag(tag.Name, tag.Group->ID, error, true, std::nullopt, &id))
+            << error.ToString();
     bar.PresetsFileOpened(11);
 }
 
-long long BarHarness::AddPreset(NelvoPilot& bar, const std::string& name, float value, const std::vector<long long>& tagIds)
+long long BarHarness::AddPreset(NelvoPilot& bar, const std::string& name, float value,
+                                const std::vector<long long>& tagIds)
 {
     const auto image = fximages::parameterPreset(0x4E667850, name, {value, value / 2, value / 4});
     juce::MemoryBlock block(image.data(), image.size());
     NelvoPilot::SImportContext context{instance, &bar.GetDb()};
-    EXPECT_TRUE(NelvoPilot::ImportBankOrPresetDataIntoDb(&context, 0, false, 0, nullptr, bar.GetDb().CurrentUser.ID,
-                                                         1700000000, 0, 0, {}, juce::String(name), &block, false));
+    EXPECT_TRUE(NelvoPilot::ImportBankOrPresetDataIntoDb(&context, 0, false, 0, nullptr,
+                                                         bar.GetDb().CurrentUser.ID, 1700000000, 0, 0, {},
+                                                         juce::String(name), &block, false));
     std::vector<Nelvo::CDbPreset> all;
     std::optional<std::size_t> none;
     DbError error;

@@ -25,7 +25,8 @@ public:
     // tells the bar.
     void OpenPresetsFile(NelvoPilot& bar);
     // Adds a preset with parameter values (and tags) to the bar's presets file; returns its ID.
-    long long AddPreset(NelvoPilot& bar, const std::string& name, float value, const std::vector<long long>& tagIds = {});
+    long long AddPreset(NelvoPilot& bar, const std::string& name, float value,
+                        const std::vector<long long>& tagIds = {});
     // The texts of the log's records at or above a level.
     std::vector<std::string> Logged(std::uint8_t level) const;
 

@@ -71,7 +71,8 @@ TEST(ControlBarLife, TwoBarsOfOneLibraryInEitherOrderKeepTheSharedLookAndFeel)
         (firstGoesFirst ? first : second).reset();
         JuceHost::pumpMessages(10);
         EXPECT_TRUE(systemLookAndFeelIsDefault());
-        EXPECT_TRUE(&(firstGoesFirst ? second : first)->getLookAndFeel() == &juce::LookAndFeel::getDefaultLookAndFeel());
+        EXPECT_TRUE(&(firstGoesFirst ? second : first)->getLookAndFeel()
+                    == &juce::LookAndFeel::getDefaultLookAndFeel());
         (firstGoesFirst ? second : first).reset();
         EXPECT_FALSE(systemLookAndFeelIsDefault());
     }
@@ -180,7 +181,8 @@ TEST(ControlBarPresets, LoadStepWrapAndTheModeDisplay)
     bar->presetPrevButton.triggerClick();
     JuceHost::pumpMessages(10);
     EXPECT_EQ(h.filter.currentDatabaseRow, CPresetFilter::OptionalRow(2));
-    EXPECT_EQ(h.wrapped->getProgramName(h.wrapped->getCurrentProgram()).toStdString(), bar->dbPresets[2].Name);
+    EXPECT_EQ(h.wrapped->getProgramName(h.wrapped->getCurrentProgram()).toStdString(),
+              bar->dbPresets[2].Name);
 
     // Internal-bank mode: programs by number, the prefix goes and comes back.
     bar->PostProgramChange(11);

@@ -25,7 +25,8 @@ TEST_P(ControlIndex, StepsWrapsAndCutsTheStep)
 {
     const auto& c = GetParam();
     LogCapture log(instance);
-    EXPECT_EQ(NelvoPilot::CheckControlIndex(instance, true, c.index, c.count, c.previous, c.step), c.expected);
+    EXPECT_EQ(NelvoPilot::CheckControlIndex(instance, true, c.index, c.count, c.previous, c.step),
+              c.expected);
     EXPECT_TRUE(log.entries.empty());
 }
 

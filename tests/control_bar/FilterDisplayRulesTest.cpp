@@ -53,12 +53,18 @@ TEST(FilterType, EachSelectionGivesItsTypeItemAndButtonRule)
         {"one rating", [](CPresetFilter& f) { f.selectedRatingRows = {2}; }, 0, 3, B::ForRatings},
         {"search", [](CPresetFilter& f) { f.searchText = "pad"; }, 0, 4, B::Disable},
         {"one author on the authors tab",
-         [](CPresetFilter& f) { f.authorsInsteadOfBanks = true, f.selectedAuthorRows = {1}, f.selectedBankRows = {1}; },
+         [](CPresetFilter& f)
+         { f.authorsInsteadOfBanks = true, f.selectedAuthorRows = {1}, f.selectedBankRows = {1}; },
          0, 5, B::ForAuthors},
         {"one bank on the banks tab",
          [](CPresetFilter& f) { f.selectedBankRows = {1}, f.selectedAuthorRows = {1}; }, 0, 6, B::ForBanks},
-        {"one tag and a search", [](CPresetFilter& f) { f.selectedTagRows = {1}, f.searchText = "a"; }, 0, 7, B::Disable},
-        {"two tags", [](CPresetFilter& f) { f.selectedTagRows = {3, 1}; }, 0, 7, B::Disable},
+        {"one tag and a search", [](CPresetFilter& f) { f.selectedTagRows = {1}, f.searchText = "a"; }, 0, 7,
+         B::Disable},
+        {"two tags",
+         [](CPresetFilter& f) {
+             f.selectedTagRows = {3, 1};
+         },
+         0, 7, B::Disable},
         {"tag and rating, already combined",
          [](CPresetFilter& f) { f.selectedTagRows = {1}, f.selectedRatingRows = {4}; }, 7, 7, B::Keep},
     };
@@ -104,7 +110,11 @@ TEST(FilterText, EveryTypeAtLongShortAndNoCaption)
     const Case cases[] = {
         {0, [](CPresetFilter&) {}, "Filter:", "F:", "unfiltered", "unfiltered"},
         {1, [](CPresetFilter&) {}, "Bank:", "B:", "internal", "internal bank"},
-        {2, [](CPresetFilter& f) { f.selectedTagRows = {1, 0}; }, "Category:", "C:", "Bass", "C: Bass"},
+        {2,
+         [](CPresetFilter& f) {
+             f.selectedTagRows = {1, 0};
+         },
+         "Category:", "C:", "Bass", "C: Bass"},
         {2, [](CPresetFilter& f) { f.selectedTagRows = {2}; }, "Mood:", "M:", "<no Mood>", "M: <no Mood>"},
         {2, [](CPresetFilter& f) { f.selectedTagRows = {3}; }, "Tag:", "T:", "Loose", "T: Loose"},
         {2, [](CPresetFilter& f) { f.selectedTagRows = {4}; }, "Tag:", "T:", "Stray", "T: Stray"},
@@ -126,9 +136,9 @@ TEST(FilterText, EveryTypeAtLongShortAndNoCaption)
             int width;
             bool shown;
             std::string caption, text;
-        } widths[] = {{50, true, c.longCaption, c.text},   {200, true, c.longCaption, c.text},
-                      {49, true, c.shortCaption, c.text},  {11, true, c.shortCaption, c.text},
-                      {10, false, "", c.alone},            {-1, false, "", c.alone}};
+        } widths[] = {{50, true, c.longCaption, c.text},  {200, true, c.longCaption, c.text},
+                      {49, true, c.shortCaption, c.text}, {11, true, c.shortCaption, c.text},
+                      {10, false, "", c.alone},           {-1, false, "", c.alone}};
         for (const auto& w : widths)
         {
             const auto texts = lists.compose(c.type, f, w.width);

@@ -81,7 +81,8 @@ protected:
 
     bool loadRow(std::uint64_t row)
     {
-        return NelvoPilot::LoadDbPresetRow(&store.context, wrapped.get(), filter, dbPresets, internalPresets, row);
+        return NelvoPilot::LoadDbPresetRow(&store.context, wrapped.get(), filter, dbPresets, internalPresets,
+                                           row);
     }
 
     std::vector<float> values()
@@ -95,7 +96,8 @@ protected:
     std::string nativeProblem(const std::string& file)
     {
         return "The preset file '" + file
-               + "' could not be loaded. There was a native problem - e.g. mismatch between file size and chunk "
+               + "' could not be loaded. There was a native problem - e.g. mismatch between file size and "
+                 "chunk "
                  "size or something similar.";
     }
 
@@ -117,7 +119,8 @@ TEST_F(PresetLoad, ChunkGoesInAsAProgramChunkAndNamesTheCurrentProgram)
     juce::MemoryBlock chunk;
     ASSERT_TRUE(juce::VSTPluginFormat::getChunkData(wrapped.get(), chunk, true));
     const auto* bytes = static_cast<const std::uint8_t*>(chunk.getData());
-    const long long id = addPreset("Warm Pad", chunkPreset(0x4E667843, "x", Bytes(bytes, bytes + chunk.getSize())));
+    const long long id =
+        addPreset("Warm Pad", chunkPreset(0x4E667843, "x", Bytes(bytes, bytes + chunk.getSize())));
 
     wrapped->setCurrentProgram(0);
     ASSERT_NE(values(), programTwo);
@@ -141,7 +144,8 @@ TEST_F(PresetLoad, ChunkGoesInAsAProgramChunkAndNamesTheCurrentProgram)
 TEST_F(PresetLoad, ParametersAreSetOneByOneExtraValuesIgnored)
 {
     load(nelvo::fixture_paths::fixture_effect_params);
-    const long long id = addPreset("Bright", parameterPreset(0x4E667850, "x", {0.125f, 0.5f, 0.75f, 0.9f, 0.1f}));
+    const long long id =
+        addPreset("Bright", parameterPreset(0x4E667850, "x", {0.125f, 0.5f, 0.75f, 0.9f, 0.1f}));
     ASSERT_TRUE(refresh());
     wrapped->setCurrentProgram(1);
     ASSERT_TRUE(loadRow(rowOf(id)));
@@ -185,7 +189,8 @@ TEST_F(PresetLoad, DataThatDoesNotFitSendsNothingAndLogsResult11)
         load(c.plugin);
         const auto before = values();
         const std::string name = "Broken " + std::to_string(++n);
-        const long long id = addPreset(name, parameterPreset(0x4E667850, name, {0.3f, float(n) / 10}), c.data);
+        const long long id =
+            addPreset(name, parameterPreset(0x4E667850, name, {0.3f, float(n) / 10}), c.data);
         ASSERT_TRUE(refresh());
         const auto row = rowOf(id);
         filter.currentPresetId = 0;
@@ -194,8 +199,8 @@ TEST_F(PresetLoad, DataThatDoesNotFitSendsNothingAndLogsResult11)
         EXPECT_NE(wrapped->getProgramName(wrapped->getCurrentProgram()).toStdString(), name);
         EXPECT_EQ(filter.currentPresetId, 0);
         EXPECT_EQ(probe.programChanges, 0);
-        EXPECT_EQ(log.TextsAt(SLogEntry::Error),
-                  std::vector<std::string>{nativeProblem("DbPreset " + std::to_string(row + 1) + ": " + name)});
+        EXPECT_EQ(log.TextsAt(SLogEntry::Error), std::vector<std::string>{nativeProblem(
+                                                     "DbPreset " + std::to_string(row + 1) + ": " + name)});
     }
 }
 
@@ -215,11 +220,13 @@ TEST_F(PresetLoad, MissingPresetInternalModeAndRowsOutsideTheList)
 {
     load(nelvo::fixture_paths::fixture_effect_params);
     bool sizeFailure = true;
-    EXPECT_FALSE(NelvoPilot::LoadPresetDataIntoVST(&store.context, wrapped.get(), 4242, "Gone", &sizeFailure));
+    EXPECT_FALSE(
+        NelvoPilot::LoadPresetDataIntoVST(&store.context, wrapped.get(), 4242, "Gone", &sizeFailure));
     EXPECT_FALSE(sizeFailure);
     EXPECT_EQ(log.TextsAt(SLogEntry::Error),
-              std::vector<std::string>{"'GetPresetData' couldn't find the preset with ID '4242' and thus the preset "
-                                       "data could not be loaded."});
+              std::vector<std::string>{
+                  "'GetPresetData' couldn't find the preset with ID '4242' and thus the preset "
+                  "data could not be loaded."});
     EXPECT_FALSE(NelvoPilot::LoadPresetDataIntoVST(&store.context, nullptr, 1, "Gone", &sizeFailure));
 
     log.entries.clear();

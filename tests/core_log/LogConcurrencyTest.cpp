@@ -32,39 +32,45 @@ TEST(LogConcurrency, WritersOnSeveralThreadsWhileAReaderTakesRecordsAfterItsLast
     std::atomic<bool> writing{true};
     std::vector<std::string> readerFaults;
     std::int64_t readerLast = 0;
-    std::thread reader([&] {
-        // Takes the records added since its last read, as the log view does after each message.
-        std::int64_t copiedLast = 0;
-        for (bool more = true; more;)
+    std::thread reader(
+        [&]
         {
-            more = writing.load();
-            for (const auto* record : log.GetRecordsAfter(readerLast))
+            // Takes the records added since its last read, as the log view does after each message.
+            std::int64_t copiedLast = 0;
+            for (bool more = true; more;)
             {
-                if (record->Number != readerLast + 1)
-                    readerFaults.push_back("gap after " + std::to_string(readerLast));
-                if (!record->text.startsWith("w"))
-                    readerFaults.push_back("bad text at " + std::to_string(record->Number));
-                readerLast = record->Number;
+                more = writing.load();
+                for (const auto* record : log.GetRecordsAfter(readerLast))
+                {
+                    if (record->Number != readerLast + 1)
+                        readerFaults.push_back("gap after " + std::to_string(readerLast));
+                    if (!record->text.startsWith("w"))
+                        readerFaults.push_back("bad text at " + std::to_string(record->Number));
+                    readerLast = record->Number;
+                }
+                const auto copies = log.CopyRecordsAfter(copiedLast);
+                if (!copies.empty())
+                    copiedLast = copies.back().Number;
             }
-            const auto copies = log.CopyRecordsAfter(copiedLast);
-            if (!copies.empty())
-                copiedLast = copies.back().Number;
-        }
-    });
-    std::thread flapper([&] {
-        while (writing.load())
+        });
+    std::thread flapper(
+        [&]
         {
-            log.AddListener(&flapping);
-            log.RemoveListener(&flapping);
-        }
-    });
+            while (writing.load())
+            {
+                log.AddListener(&flapping);
+                log.RemoveListener(&flapping);
+            }
+        });
 
     std::vector<std::thread> threads;
     for (int w = 0; w < writers; ++w)
-        threads.emplace_back([w] {
-            for (int i = 0; i < perWriter; ++i)
-                LogInfo(("w" + std::to_string(w) + " " + std::to_string(i)).c_str(), instance);
-        });
+        threads.emplace_back(
+            [w]
+            {
+                for (int i = 0; i < perWriter; ++i)
+                    LogInfo(("w" + std::to_string(w) + " " + std::to_string(i)).c_str(), instance);
+            });
     for (auto& t : threads)
         t.join();
     writing = false;

@@ -37,21 +37,32 @@ struct LineCase
 };
 
 const LineCase lineCases[] = {
-    {"ErrorExample", 2, 50, "Something failed", nullptr, -1, 45, "14:03:07:045\t2\tError\tSomething failed\n"},
+    {"ErrorExample", 2, 50, "Something failed", nullptr, -1, 45,
+     "14:03:07:045\t2\tError\tSomething failed\n"},
     {"MillisPadded", 1, 30, "x", nullptr, -1, 7, "14:03:07:007\t1\tInfo\tx\n"},
     {"MillisThreeDigits", 1, 30, "x", nullptr, -1, 999, "14:03:07:999\t1\tInfo\tx\n"},
     {"TabbedTextQuoted", 1, 30, "a\tb", nullptr, -1, 0, "14:03:07:000\t1\tInfo\t\"a\tb\"\n"},
     {"QuotesWithoutTabUnchanged", 1, 30, "say \"hi\"", nullptr, -1, 0, "14:03:07:000\t1\tInfo\tsay \"hi\"\n"},
     {"LineWithoutFile", 3, 40, "w", nullptr, 0, 0, "14:03:07:000\t3\tWarning\tw\t0\n"},
-    {"FileAndLine", 3, 60, "bad", "/home/dev/src/Db/NelvoDb.cpp", 812, 0, "14:03:07:000\t3\tInternalError\tbad\tNelvoDb.cpp\t812\n"},
-    {"WindowsPath", 3, 60, "bad", "C:\\src\\Core\\FilesUsed.cpp", 5, 0, "14:03:07:000\t3\tInternalError\tbad\tFilesUsed.cpp\t5\n"},
+    {"FileAndLine", 3, 60, "bad", "/home/dev/src/Db/NelvoDb.cpp", 812, 0,
+     "14:03:07:000\t3\tInternalError\tbad\tNelvoDb.cpp\t812\n"},
+    {"WindowsPath", 3, 60, "bad", "C:\\src\\Core\\FilesUsed.cpp", 5, 0,
+     "14:03:07:000\t3\tInternalError\tbad\tFilesUsed.cpp\t5\n"},
     {"FileWithoutLine", 3, 20, "v", "Here.cpp", -1, 0, "14:03:07:000\t3\tVerbose\tv\tHere.cpp\n"},
-    {"UnknownLevel", 9, 15, "odd", nullptr, -1, 0, "14:03:07:000\t9\tGetTypeAsString not implemented for Type with value 15\todd\n"},
+    {"UnknownLevel", 9, 15, "odd", nullptr, -1, 0,
+     "14:03:07:000\t9\tGetTypeAsString not implemented for Type with value 15\todd\n"},
     {"DebugLevel", 65535, 10, "", nullptr, -1, 0, "14:03:07:000\t65535\tDebug\t\n"},
-    {"Utf8Text", 1, 30, "Gr\xc3\xbc\xc3\x9f" "e", nullptr, -1, 0, "14:03:07:000\t1\tInfo\tGr\xc3\xbc\xc3\x9f" "e\n"},
+    {"Utf8Text", 1, 30,
+     "Gr\xc3\xbc\xc3\x9f"
+     "e",
+     nullptr, -1, 0,
+     "14:03:07:000\t1\tInfo\tGr\xc3\xbc\xc3\x9f"
+     "e\n"},
 };
 
-class LogLineFormat : public ::testing::TestWithParam<LineCase> {};
+class LogLineFormat : public ::testing::TestWithParam<LineCase>
+{
+};
 
 TEST_P(LogLineFormat, FormatsOneLine)
 {

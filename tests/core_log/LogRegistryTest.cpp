@@ -62,9 +62,10 @@ TEST(LoggerRegistry, OffersEachEntryToTheFileLoggerAndToItsOwnInstanceByLevel)
 
     EXPECT_EQ(Texts(own), (std::vector<std::string>{"info"}));
     EXPECT_EQ(Texts(other), (std::vector<std::string>{"other's"}));
-    EXPECT_EQ(FileLines(file.path), (std::vector<std::string>{
-        "501\tDebug\tdebug", "501\tGetTypeAsString not implemented for Type with value 15\todd",
-        "501\tInfo\tinfo", "502\tWarning\tother's"}));
+    EXPECT_EQ(FileLines(file.path),
+              (std::vector<std::string>{"501\tDebug\tdebug",
+                                        "501\tGetTypeAsString not implemented for Type with value 15\todd",
+                                        "501\tInfo\tinfo", "502\tWarning\tother's"}));
 }
 
 TEST(LoggerRegistry, WithoutAFileLoggerOnlyTheOwnInstanceTakesEntries)
@@ -169,7 +170,9 @@ const ListenerCase listenerCases[] = {
     {"FirstRemovesLast", 0, 2, {"C:1", "B:1", "A:1"}, {"B:2", "A:2"}},
 };
 
-class ListenerWalk : public ::testing::TestWithParam<ListenerCase> {};
+class ListenerWalk : public ::testing::TestWithParam<ListenerCase>
+{
+};
 
 TEST_P(ListenerWalk, CallsFromLastToFirstAndSkipsRemovedListeners)
 {
@@ -186,7 +189,8 @@ TEST_P(ListenerWalk, CallsFromLastToFirstAndSkipsRemovedListeners)
     if (c.remover >= 0)
     {
         auto* removed = listeners[c.removed];
-        listeners[c.remover]->during = [&log, removed, &done] {
+        listeners[c.remover]->during = [&log, removed, &done]
+        {
             if (!done)
                 log.RemoveListener(removed);
             done = true;

@@ -78,8 +78,9 @@ TEST_F(LogStartUp, FirstInstanceWritesItsStartUpEntriesFirstAndKeepsVerboseAndAb
     const auto n = first.number;
     ASSERT_NE(gFileLogger, nullptr);
 
-    EXPECT_EQ(FileLines(logFile), (std::vector<std::string>{
-        Line(n, "Debug", "start-up debug"), Line(n, "Verbose", "start-up verbose"), Line(n, "Info", "start-up info")}));
+    EXPECT_EQ(FileLines(logFile), (std::vector<std::string>{Line(n, "Debug", "start-up debug"),
+                                                            Line(n, "Verbose", "start-up verbose"),
+                                                            Line(n, "Info", "start-up info")}));
     EXPECT_EQ(first.Texts(), (std::vector<std::string>{"start-up verbose", "start-up info"}));
     EXPECT_EQ(first.log->GetMinLevel(), SLogEntry::Verbose);
 
@@ -129,9 +130,9 @@ TEST_F(LogStartUp, NextFirstInstanceEmptiesTheFile)
     EXPECT_FALSE(LogError("between runs", 1)); // nothing registered any more
 
     Instance third(logFile);
-    EXPECT_EQ(FileLines(logFile), (std::vector<std::string>{
-        Line(third.number, "Debug", "start-up debug"), Line(third.number, "Verbose", "start-up verbose"),
-        Line(third.number, "Info", "start-up info")}));
+    EXPECT_EQ(FileLines(logFile), (std::vector<std::string>{Line(third.number, "Debug", "start-up debug"),
+                                                            Line(third.number, "Verbose", "start-up verbose"),
+                                                            Line(third.number, "Info", "start-up info")}));
 }
 
 TEST_F(LogStartUp, UnopenableLogFileLeavesTheInMemoryLogsWorking)

@@ -25,9 +25,15 @@ TEST(ProductRecord, HoldsTheFixedSixtyFourByteLayout)
     unsigned char bytes[64];
     std::memcpy(bytes, &product, sizeof(bytes));
 
-    unsigned char expected[64] = {'N', 'e', 'l', 'v', 'o', 0, 0, 0,
-                                  0x19, 0x0b, 0xf6, 0x05, // 100010777, little-endian
-                                  11, NELVO_BITS == 32 ? 1 : 0, 0, 0, 'R'};
+    unsigned char expected[64] = {'N',  'e',
+                                  'l',  'v',
+                                  'o',  0,
+                                  0,    0,
+                                  0x19, 0x0b,
+                                  0xf6, 0x05, // 100010777, little-endian
+                                  11,   NELVO_BITS == 32 ? 1 : 0,
+                                  0,    0,
+                                  'R'};
     EXPECT_EQ(0, std::memcmp(bytes, expected, sizeof(bytes)));
 }
 
@@ -127,9 +133,11 @@ TEST_F(PageEdge, ReadsSafelyWhereTheMemoryCopyCallIsForbidden)
             BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
         };
         sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
-        if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+        if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0
+            || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
             _exit(2);
-        const bool ok = SProductInfo::IsProductCodeAt(edge() - 6) && !SProductInfo::IsProductCodeAt(edge() - 5)
+        const bool ok = SProductInfo::IsProductCodeAt(edge() - 6)
+                        && !SProductInfo::IsProductCodeAt(edge() - 5)
                         && !SProductInfo::IsProductCodeAt(edge()) && !SProductInfo::IsProductCodeAt("Nelvox");
         _exit(ok ? 0 : 1);
     }
@@ -161,7 +169,9 @@ struct BuildTimeCase
     int year, month, day, hours, minutes, seconds; // month from 0
 };
 
-class BuildTime : public ::testing::TestWithParam<BuildTimeCase> {};
+class BuildTime : public ::testing::TestWithParam<BuildTimeCase>
+{
+};
 
 TEST_P(BuildTime, ReadsTheCompilersTextsAsLocalTime)
 {
@@ -176,12 +186,12 @@ TEST_P(BuildTime, ReadsTheCompilersTextsAsLocalTime)
     EXPECT_EQ(t.getMilliseconds(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BuildTime, ::testing::Values(
-    BuildTimeCase{"Jul  3 2023", "14:03:07", 2023, 6, 3, 14, 3, 7},
-    BuildTimeCase{"Dec 31 1999", "23:59:59", 1999, 11, 31, 23, 59, 59},
-    BuildTimeCase{"fEB 29 2024", "00:00:01", 2024, 1, 29, 0, 0, 1},
-    BuildTimeCase{"Foo 12 2021", "01:02:03", 2021, 0, 12, 1, 2, 3},
-    BuildTimeCase{"Mar\t5\n2022", "", 2022, 2, 5, 0, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(Cases, BuildTime,
+                         ::testing::Values(BuildTimeCase{"Jul  3 2023", "14:03:07", 2023, 6, 3, 14, 3, 7},
+                                           BuildTimeCase{"Dec 31 1999", "23:59:59", 1999, 11, 31, 23, 59, 59},
+                                           BuildTimeCase{"fEB 29 2024", "00:00:01", 2024, 1, 29, 0, 0, 1},
+                                           BuildTimeCase{"Foo 12 2021", "01:02:03", 2021, 0, 12, 1, 2, 3},
+                                           BuildTimeCase{"Mar\t5\n2022", "", 2022, 2, 5, 0, 0, 0}));
 
 TEST(PluginInfo, NamesTheProductAndItsMaker)
 {
@@ -199,6 +209,7 @@ TEST(DonationUrl, ComesFromTheBuildOptionsWithEncodedQueryValues)
     const auto company = GetPluginInfo().companyName.replace(" ", "%20");
     EXPECT_EQ(MakeDonationUrl("pay.example.net", "me+you@example.net&x=1"),
               "https://pay.example.net/cgi-bin/webscr?cmd=_donations&business=me%2Byou%40example.net%26x%3D1"
-              "&currency_code=EUR&item_name=Please%20support%20Nelvotrix%20project%20from%20" + company + ".");
+              "&currency_code=EUR&item_name=Please%20support%20Nelvotrix%20project%20from%20"
+                  + company + ".");
 }
 } // namespace

@@ -2,8 +2,7 @@
 
 #include "CLoggerRegistry.h"
 
-CapturingLogger::CapturingLogger(std::uint16_t instance)
-    : Nelvo::ILogger(instance, 10)
+CapturingLogger::CapturingLogger(std::uint16_t instance) : Nelvo::ILogger(instance, 10)
 {
     CLoggerRegistry::Register(*this);
 }

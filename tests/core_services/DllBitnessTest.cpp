@@ -33,20 +33,20 @@ juce::MemoryBlock Cut(juce::MemoryBlock block, size_t size)
 TEST(DllBitness, HeaderTable)
 {
     const BitnessCase cases[] = {
-        { "elf32", ElfFiles::ElfHeader(1), FilesUsed::Bitness32, 0 },
-        { "elf64", ElfFiles::ElfHeader(2), FilesUsed::Bitness64, 0 },
-        { "elf of unknown class", ElfFiles::ElfHeader(3), FilesUsed::BitnessUnknown, 0 },
-        { "elf cut after the magic", Cut(ElfFiles::ElfHeader(2), 4), FilesUsed::BitnessUnknown, 0 },
-        { "pe i386", ElfFiles::PeFile(0x014C), FilesUsed::Bitness32, 0x014C },
-        { "pe x86-64", ElfFiles::PeFile(0x8664), FilesUsed::Bitness64, 0x8664 },
-        { "pe itanium", ElfFiles::PeFile(0x0200), FilesUsed::Bitness64, 0x0200 },
-        { "pe arm64", ElfFiles::PeFile(0xAA64), FilesUsed::BitnessUnknown, 0xAA64 },
-        { "pe header right behind the offset", ElfFiles::PeFile(0x8664, 64), FilesUsed::Bitness64, 0x8664 },
-        { "pe without machine field", Cut(ElfFiles::PeFile(0x8664), 132), FilesUsed::BitnessUnknown, 0 },
-        { "pe signature wrong", Text("MZ"), FilesUsed::BitnessUnknown, 0 },
-        { "offset beyond the end", Cut(ElfFiles::PeFile(0x8664, 4000), 100), FilesUsed::BitnessUnknown, 0 },
-        { "shorter than 64 bytes", Cut(ElfFiles::PeFile(0x014C), 63), FilesUsed::BitnessUnknown, 0 },
-        { "empty", juce::MemoryBlock(), FilesUsed::BitnessUnknown, 0 },
+        {"elf32", ElfFiles::ElfHeader(1), FilesUsed::Bitness32, 0},
+        {"elf64", ElfFiles::ElfHeader(2), FilesUsed::Bitness64, 0},
+        {"elf of unknown class", ElfFiles::ElfHeader(3), FilesUsed::BitnessUnknown, 0},
+        {"elf cut after the magic", Cut(ElfFiles::ElfHeader(2), 4), FilesUsed::BitnessUnknown, 0},
+        {"pe i386", ElfFiles::PeFile(0x014C), FilesUsed::Bitness32, 0x014C},
+        {"pe x86-64", ElfFiles::PeFile(0x8664), FilesUsed::Bitness64, 0x8664},
+        {"pe itanium", ElfFiles::PeFile(0x0200), FilesUsed::Bitness64, 0x0200},
+        {"pe arm64", ElfFiles::PeFile(0xAA64), FilesUsed::BitnessUnknown, 0xAA64},
+        {"pe header right behind the offset", ElfFiles::PeFile(0x8664, 64), FilesUsed::Bitness64, 0x8664},
+        {"pe without machine field", Cut(ElfFiles::PeFile(0x8664), 132), FilesUsed::BitnessUnknown, 0},
+        {"pe signature wrong", Text("MZ"), FilesUsed::BitnessUnknown, 0},
+        {"offset beyond the end", Cut(ElfFiles::PeFile(0x8664, 4000), 100), FilesUsed::BitnessUnknown, 0},
+        {"shorter than 64 bytes", Cut(ElfFiles::PeFile(0x014C), 63), FilesUsed::BitnessUnknown, 0},
+        {"empty", juce::MemoryBlock(), FilesUsed::BitnessUnknown, 0},
     };
 
     TempFolder t;
@@ -72,7 +72,8 @@ TEST(DllBitness, RealLibrariesOfThisBuild)
     for (const auto& variant : nelvo::fixture_paths::kAll)
         EXPECT_EQ(own, FilesUsed::GetDllBitness(juce::File(variant.path))) << variant.name;
 
-    const juce::File plugin(NELVO_TEST_BINARY_DIR "/Nelvotrix-" + juce::String(sizeof(void*) == 8 ? 64 : 32) + "-R.so");
+    const juce::File plugin(NELVO_TEST_BINARY_DIR "/Nelvotrix-" + juce::String(sizeof(void*) == 8 ? 64 : 32)
+                            + "-R.so");
 
     if (plugin.existsAsFile())
         EXPECT_EQ(own, FilesUsed::GetDllBitness(plugin));

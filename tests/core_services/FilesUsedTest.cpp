@@ -66,8 +66,9 @@ std::string Replace(std::string text, const std::string& what, const std::string
 
 FilesUsedRoots TestRoots(const TempFolder& t)
 {
-    return { t / "home/Documents", t / "home/.config",
-             { (t / "usr").getFullPathName(), (t / "opt").getFullPathName() } };
+    return {t / "home/Documents",
+            t / "home/.config",
+            {(t / "usr").getFullPathName(), (t / "opt").getFullPathName()}};
 }
 
 void Make(const TempFolder& t, const Item& item)
@@ -85,7 +86,9 @@ void Make(const TempFolder& t, const Item& item)
     switch (item.kind)
     {
         case Kind::Text: ASSERT_TRUE(file.replaceWithText("text")); break;
-        case Kind::ElfOwn: ASSERT_TRUE(file.replaceWithData(ElfFiles::ElfHeader(ElfFiles::OwnClass).getData(), 64)); break;
+        case Kind::ElfOwn:
+            ASSERT_TRUE(file.replaceWithData(ElfFiles::ElfHeader(ElfFiles::OwnClass).getData(), 64));
+            break;
         case Kind::ElfOther:
         {
             const auto header = ElfFiles::ElfHeader(ElfFiles::OtherClass);
@@ -114,13 +117,16 @@ TEST_P(FilesUsedTable, ChoosesFoldersAndLeavesTheTree)
 
     const auto wrapper = t / c.wrapper;
     const auto folderPath = wrapper.getParentDirectory().getFullPathName();
-    const auto expand = [&](std::string text) {
+    const auto expand = [&](std::string text)
+    {
         text = Replace(text, "{HASH}", FilesUsed::FolderHashText(folderPath).toStdString());
         text = Replace(text, "{MARK}", FilesUsed::MarkerFileName(folderPath).toStdString());
         return Replace(text, "{T}", t.Root().getFullPathName().toStdString());
     };
-    const auto pathOf = [&](const std::string& relative) {
-        return relative.empty() ? std::string() : (t / juce::String(expand(relative))).getFullPathName().toStdString();
+    const auto pathOf = [&](const std::string& relative)
+    {
+        return relative.empty() ? std::string()
+                                : (t / juce::String(expand(relative))).getFullPathName().toStdString();
     };
 
     CapturingLogger logger(7);
@@ -137,7 +143,7 @@ TEST_P(FilesUsedTable, ChoosesFoldersAndLeavesTheTree)
     EXPECT_EQ(pathOf(c.presets), path(filesUsed.GetPresetsFile()));
     EXPECT_EQ("", path(filesUsed.GetGlobalSettingsFile()));
 
-    if (! c.dataFolder.empty())
+    if (!c.dataFolder.empty())
     {
         EXPECT_EQ(pathOf(c.dataFolder + "/" + stem + ".vld"), path(filesUsed.GetLocalSettingsFile()));
         EXPECT_EQ(pathOf(c.dataFolder + "/" + stem + "-GUI.xml"), path(filesUsed.GetLayoutFile()));
@@ -181,171 +187,328 @@ const std::string kProductName =
     "E.g. for VST 'MySynth.so' the Nelvotrix wrapper must be named 'MySynthVo.so'.";
 
 const std::vector<Case> kCases = {
-    { "BesideWrapperStemFolderMadeAndCompanionsMoved",
-      { { "vst/Synth.so", Kind::RealOwn }, { "vst/SynthVo.so", Kind::RealOwn }, { "vst/SynthVo.vld", Kind::Text },
-        { "vst/SynthVo-GUI.xml", Kind::Text }, { "vst/SynthVo-GUI-Bar.png", Kind::Text }, { "vst/SynthVo.log", Kind::Text },
-        { "vst/SynthVo.NelvotrixPresets", Kind::Text }, { "vst/SynthVo64.vld", Kind::Text }, { "vst/SynthVoX.txt", Kind::Text },
-        { "vst/SynthVo-noext", Kind::Text }, { "vst/Other.txt", Kind::Text }, { "vst/SynthVo.dll", Kind::Text },
-        { "vst/SynthVo.EXE", Kind::Text }, { "vst/SynthVo.SO", Kind::Text } },
-      "vst/SynthVo.so", "vst/SynthVo", APP + "/SynthVo_{HASH}", "vst/SynthVo/SynthVo.NelvotrixPresets", "vst/Synth.so", "",
-      { "vst/Synth.so", "vst/SynthVo.so", "vst/SynthVo64.vld", "vst/SynthVoX.txt", "vst/SynthVo-noext", "vst/Other.txt",
-        "vst/SynthVo.dll", "vst/SynthVo.EXE", "vst/SynthVo.SO", "vst/SynthVo/SynthVo.vld", "vst/SynthVo/SynthVo-GUI.xml",
-        "vst/SynthVo/SynthVo-GUI-Bar.png", "vst/SynthVo/SynthVo.log", "vst/SynthVo/SynthVo.NelvotrixPresets",
-        APP + "/SynthVo_{HASH}/{MARK}", DOC + "/" } },
+    {"BesideWrapperStemFolderMadeAndCompanionsMoved",
+     {{"vst/Synth.so", Kind::RealOwn},
+      {"vst/SynthVo.so", Kind::RealOwn},
+      {"vst/SynthVo.vld", Kind::Text},
+      {"vst/SynthVo-GUI.xml", Kind::Text},
+      {"vst/SynthVo-GUI-Bar.png", Kind::Text},
+      {"vst/SynthVo.log", Kind::Text},
+      {"vst/SynthVo.NelvotrixPresets", Kind::Text},
+      {"vst/SynthVo64.vld", Kind::Text},
+      {"vst/SynthVoX.txt", Kind::Text},
+      {"vst/SynthVo-noext", Kind::Text},
+      {"vst/Other.txt", Kind::Text},
+      {"vst/SynthVo.dll", Kind::Text},
+      {"vst/SynthVo.EXE", Kind::Text},
+      {"vst/SynthVo.SO", Kind::Text}},
+     "vst/SynthVo.so",
+     "vst/SynthVo",
+     APP + "/SynthVo_{HASH}",
+     "vst/SynthVo/SynthVo.NelvotrixPresets",
+     "vst/Synth.so",
+     "",
+     {"vst/Synth.so", "vst/SynthVo.so", "vst/SynthVo64.vld", "vst/SynthVoX.txt", "vst/SynthVo-noext",
+      "vst/Other.txt", "vst/SynthVo.dll", "vst/SynthVo.EXE", "vst/SynthVo.SO", "vst/SynthVo/SynthVo.vld",
+      "vst/SynthVo/SynthVo-GUI.xml", "vst/SynthVo/SynthVo-GUI-Bar.png", "vst/SynthVo/SynthVo.log",
+      "vst/SynthVo/SynthVo.NelvotrixPresets", APP + "/SynthVo_{HASH}/{MARK}", DOC + "/"}},
 
-    { "BesideWrapperExistingStemFolderNothingMoved",
-      { { "vst/Synth.so", Kind::ElfOwn }, { "vst/SynthVo.so", Kind::ElfOwn }, { "vst/SynthVo.vld", Kind::Text },
-        { "vst/SynthVo", Kind::Dir } },
-      "vst/SynthVo.so", "vst/SynthVo", APP + "/SynthVo_{HASH}", "vst/SynthVo/SynthVo.NelvotrixPresets", "vst/Synth.so", "",
-      { "vst/Synth.so", "vst/SynthVo.so", "vst/SynthVo.vld", "vst/SynthVo/", APP + "/SynthVo_{HASH}/{MARK}", DOC + "/" } },
+    {"BesideWrapperExistingStemFolderNothingMoved",
+     {{"vst/Synth.so", Kind::ElfOwn},
+      {"vst/SynthVo.so", Kind::ElfOwn},
+      {"vst/SynthVo.vld", Kind::Text},
+      {"vst/SynthVo", Kind::Dir}},
+     "vst/SynthVo.so",
+     "vst/SynthVo",
+     APP + "/SynthVo_{HASH}",
+     "vst/SynthVo/SynthVo.NelvotrixPresets",
+     "vst/Synth.so",
+     "",
+     {"vst/Synth.so", "vst/SynthVo.so", "vst/SynthVo.vld", "vst/SynthVo/", APP + "/SynthVo_{HASH}/{MARK}",
+      DOC + "/"}},
 
-    { "InStemFolderWrappedBeside",
-      { { "vst/SynthVo/SynthVo.so", Kind::ElfOwn }, { "vst/SynthVo/Synth.so", Kind::ElfOwn }, { "vst/Synth.so", Kind::ElfOwn },
-        { "vst/SynthVo/SynthVo.vld", Kind::Text } },
-      "vst/SynthVo/SynthVo.so", "vst/SynthVo", APP + "/SynthVo_{HASH}", "vst/SynthVo/SynthVo.NelvotrixPresets",
-      "vst/SynthVo/Synth.so", "",
-      { "vst/SynthVo/SynthVo.so", "vst/SynthVo/Synth.so", "vst/Synth.so", "vst/SynthVo/SynthVo.vld",
-        APP + "/SynthVo_{HASH}/{MARK}", DOC + "/" } },
+    {"InStemFolderWrappedBeside",
+     {{"vst/SynthVo/SynthVo.so", Kind::ElfOwn},
+      {"vst/SynthVo/Synth.so", Kind::ElfOwn},
+      {"vst/Synth.so", Kind::ElfOwn},
+      {"vst/SynthVo/SynthVo.vld", Kind::Text}},
+     "vst/SynthVo/SynthVo.so",
+     "vst/SynthVo",
+     APP + "/SynthVo_{HASH}",
+     "vst/SynthVo/SynthVo.NelvotrixPresets",
+     "vst/SynthVo/Synth.so",
+     "",
+     {"vst/SynthVo/SynthVo.so", "vst/SynthVo/Synth.so", "vst/Synth.so", "vst/SynthVo/SynthVo.vld",
+      APP + "/SynthVo_{HASH}/{MARK}", DOC + "/"}},
 
-    { "InStemFolderWrappedInParent",
-      { { "vst/SynthVo/SynthVo.so", Kind::ElfOwn }, { "vst/Synth.so", Kind::ElfOwn } },
-      "vst/SynthVo/SynthVo.so", "vst/SynthVo", APP + "/SynthVo_{HASH}", "vst/SynthVo/SynthVo.NelvotrixPresets",
-      "vst/Synth.so", "",
-      { "vst/SynthVo/SynthVo.so", "vst/Synth.so", APP + "/SynthVo_{HASH}/{MARK}", DOC + "/" } },
+    {"InStemFolderWrappedInParent",
+     {{"vst/SynthVo/SynthVo.so", Kind::ElfOwn}, {"vst/Synth.so", Kind::ElfOwn}},
+     "vst/SynthVo/SynthVo.so",
+     "vst/SynthVo",
+     APP + "/SynthVo_{HASH}",
+     "vst/SynthVo/SynthVo.NelvotrixPresets",
+     "vst/Synth.so",
+     "",
+     {"vst/SynthVo/SynthVo.so", "vst/Synth.so", APP + "/SynthVo_{HASH}/{MARK}", DOC + "/"}},
 
-    { "SuffixWithOwnBitness",
-      { { "vst/Synth.so", Kind::RealOwn }, { "vst/SynthVo" + B + ".so", Kind::RealOwn } },
-      "vst/SynthVo" + B + ".so", "vst/SynthVo" + B, APP + "/SynthVo" + B + "_{HASH}",
-      "vst/SynthVo" + B + "/SynthVo" + B + ".NelvotrixPresets", "vst/Synth.so", "",
-      { "vst/Synth.so", "vst/SynthVo" + B + ".so", "vst/SynthVo" + B + "/", APP + "/SynthVo" + B + "_{HASH}/{MARK}", DOC + "/" } },
+    {"SuffixWithOwnBitness",
+     {{"vst/Synth.so", Kind::RealOwn}, {"vst/SynthVo" + B + ".so", Kind::RealOwn}},
+     "vst/SynthVo" + B + ".so",
+     "vst/SynthVo" + B,
+     APP + "/SynthVo" + B + "_{HASH}",
+     "vst/SynthVo" + B + "/SynthVo" + B + ".NelvotrixPresets",
+     "vst/Synth.so",
+     "",
+     {"vst/Synth.so", "vst/SynthVo" + B + ".so", "vst/SynthVo" + B + "/",
+      APP + "/SynthVo" + B + "_{HASH}/{MARK}", DOC + "/"}},
 
-    { "SuffixWithOtherBitnessBreaksTheNamingRule",
-      { { "vst/Synth.so", Kind::ElfOwn }, { "vst/SynthVo" + OB + ".so", Kind::ElfOwn }, { "vst/SynthVo" + OB + ".vld", Kind::Text } },
-      "vst/SynthVo" + OB + ".so", "vst/SynthVo" + OB, APP + "/SynthVo" + OB + "_{HASH}",
-      "vst/SynthVo" + OB + "/SynthVo" + OB + ".NelvotrixPresets", "",
-      "Renaming not done according to conventions.\r\n" + B + " bit version wrapping a " + B
-          + " bit plugin must end with 'Vo' or 'Vo" + B + "'!",
-      { "vst/Synth.so", "vst/SynthVo" + OB + ".so", "vst/SynthVo" + OB + ".vld", APP + "/SynthVo" + OB + "_{HASH}/{MARK}",
-        DOC + "/" } },
+    {"SuffixWithOtherBitnessBreaksTheNamingRule",
+     {{"vst/Synth.so", Kind::ElfOwn},
+      {"vst/SynthVo" + OB + ".so", Kind::ElfOwn},
+      {"vst/SynthVo" + OB + ".vld", Kind::Text}},
+     "vst/SynthVo" + OB + ".so",
+     "vst/SynthVo" + OB,
+     APP + "/SynthVo" + OB + "_{HASH}",
+     "vst/SynthVo" + OB + "/SynthVo" + OB + ".NelvotrixPresets",
+     "",
+     "Renaming not done according to conventions.\r\n" + B + " bit version wrapping a " + B
+         + " bit plugin must end with 'Vo' or 'Vo" + B + "'!",
+     {"vst/Synth.so", "vst/SynthVo" + OB + ".so", "vst/SynthVo" + OB + ".vld",
+      APP + "/SynthVo" + OB + "_{HASH}/{MARK}", DOC + "/"}},
 
-    { "UpperCaseNamePassesAndFindsTheWrappedIgnoringCase",
-      { { "vst/Synth.so", Kind::ElfOwn }, { "vst/SYNTHVO.SO", Kind::ElfOwn } },
-      "vst/SYNTHVO.SO", "vst/SYNTHVO", APP + "/SYNTHVO_{HASH}", "vst/SYNTHVO/SYNTHVO.NelvotrixPresets", "vst/Synth.so", "",
-      { "vst/Synth.so", "vst/SYNTHVO.SO", "vst/SYNTHVO/", APP + "/SYNTHVO_{HASH}/{MARK}", DOC + "/" } },
+    {"UpperCaseNamePassesAndFindsTheWrappedIgnoringCase",
+     {{"vst/Synth.so", Kind::ElfOwn}, {"vst/SYNTHVO.SO", Kind::ElfOwn}},
+     "vst/SYNTHVO.SO",
+     "vst/SYNTHVO",
+     APP + "/SYNTHVO_{HASH}",
+     "vst/SYNTHVO/SYNTHVO.NelvotrixPresets",
+     "vst/Synth.so",
+     "",
+     {"vst/Synth.so", "vst/SYNTHVO.SO", "vst/SYNTHVO/", APP + "/SYNTHVO_{HASH}/{MARK}", DOC + "/"}},
 
-    { "SystemFolderKeepsDataInDocumentsAndLogInApplicationData",
-      { { "usr/lib/vst/Synth.so", Kind::ElfOwn }, { "usr/lib/vst/SynthVo.so", Kind::ElfOwn }, { "usr/lib/vst/SynthVo.vld", Kind::Text } },
-      "usr/lib/vst/SynthVo.so", DOC + "/SynthVo_{HASH}", APP + "/SynthVo_{HASH}", DOC + "/SynthVo_{HASH}/SynthVo.NelvotrixPresets",
-      "usr/lib/vst/Synth.so", "",
-      { "usr/lib/vst/Synth.so", "usr/lib/vst/SynthVo.so", "usr/lib/vst/SynthVo.vld", DOC + "/SynthVo_{HASH}/{MARK}",
-        APP + "/SynthVo_{HASH}/{MARK}" } },
+    {"SystemFolderKeepsDataInDocumentsAndLogInApplicationData",
+     {{"usr/lib/vst/Synth.so", Kind::ElfOwn},
+      {"usr/lib/vst/SynthVo.so", Kind::ElfOwn},
+      {"usr/lib/vst/SynthVo.vld", Kind::Text}},
+     "usr/lib/vst/SynthVo.so",
+     DOC + "/SynthVo_{HASH}",
+     APP + "/SynthVo_{HASH}",
+     DOC + "/SynthVo_{HASH}/SynthVo.NelvotrixPresets",
+     "usr/lib/vst/Synth.so",
+     "",
+     {"usr/lib/vst/Synth.so", "usr/lib/vst/SynthVo.so", "usr/lib/vst/SynthVo.vld",
+      DOC + "/SynthVo_{HASH}/{MARK}", APP + "/SynthVo_{HASH}/{MARK}"}},
 
-    { "SystemFolderItselfIsRefused",
-      { { "opt/Synth.so", Kind::ElfOwn }, { "opt/SynthVo.so", Kind::ElfOwn } },
-      "opt/SynthVo.so", DOC + "/SynthVo_{HASH}", APP + "/SynthVo_{HASH}", DOC + "/SynthVo_{HASH}/SynthVo.NelvotrixPresets",
-      "opt/Synth.so", "",
-      { "opt/Synth.so", "opt/SynthVo.so", DOC + "/SynthVo_{HASH}/{MARK}", APP + "/SynthVo_{HASH}/{MARK}" } },
+    {"SystemFolderItselfIsRefused",
+     {{"opt/Synth.so", Kind::ElfOwn}, {"opt/SynthVo.so", Kind::ElfOwn}},
+     "opt/SynthVo.so",
+     DOC + "/SynthVo_{HASH}",
+     APP + "/SynthVo_{HASH}",
+     DOC + "/SynthVo_{HASH}/SynthVo.NelvotrixPresets",
+     "opt/Synth.so",
+     "",
+     {"opt/Synth.so", "opt/SynthVo.so", DOC + "/SynthVo_{HASH}/{MARK}", APP + "/SynthVo_{HASH}/{MARK}"}},
 
-    { "FolderNamedLikeASystemFolderIsNotRefused",
-      { { "usrx/Synth.so", Kind::ElfOwn }, { "usrx/SynthVo.so", Kind::ElfOwn } },
-      "usrx/SynthVo.so", "usrx/SynthVo", APP + "/SynthVo_{HASH}", "usrx/SynthVo/SynthVo.NelvotrixPresets", "usrx/Synth.so", "",
-      { "usrx/Synth.so", "usrx/SynthVo.so", "usrx/SynthVo/", APP + "/SynthVo_{HASH}/{MARK}", DOC + "/" } },
+    {"FolderNamedLikeASystemFolderIsNotRefused",
+     {{"usrx/Synth.so", Kind::ElfOwn}, {"usrx/SynthVo.so", Kind::ElfOwn}},
+     "usrx/SynthVo.so",
+     "usrx/SynthVo",
+     APP + "/SynthVo_{HASH}",
+     "usrx/SynthVo/SynthVo.NelvotrixPresets",
+     "usrx/Synth.so",
+     "",
+     {"usrx/Synth.so", "usrx/SynthVo.so", "usrx/SynthVo/", APP + "/SynthVo_{HASH}/{MARK}", DOC + "/"}},
 
-    { "OlderDbPresetsFileUsedUnderItsName",
-      { { "vst/Synth.so", Kind::ElfOwn }, { "vst/SynthVo.so", Kind::ElfOwn }, { "vst/SynthVo/SynthVo.db", Kind::Text },
-        { "vst/SynthVo/SynthVo.NelvoPresets", Kind::Text } },
-      "vst/SynthVo.so", "vst/SynthVo", APP + "/SynthVo_{HASH}", "vst/SynthVo/SynthVo.db", "vst/Synth.so", "",
-      { "vst/Synth.so", "vst/SynthVo.so", "vst/SynthVo/SynthVo.db", "vst/SynthVo/SynthVo.NelvoPresets",
-        APP + "/SynthVo_{HASH}/{MARK}", DOC + "/" } },
+    {"OlderDbPresetsFileUsedUnderItsName",
+     {{"vst/Synth.so", Kind::ElfOwn},
+      {"vst/SynthVo.so", Kind::ElfOwn},
+      {"vst/SynthVo/SynthVo.db", Kind::Text},
+      {"vst/SynthVo/SynthVo.NelvoPresets", Kind::Text}},
+     "vst/SynthVo.so",
+     "vst/SynthVo",
+     APP + "/SynthVo_{HASH}",
+     "vst/SynthVo/SynthVo.db",
+     "vst/Synth.so",
+     "",
+     {"vst/Synth.so", "vst/SynthVo.so", "vst/SynthVo/SynthVo.db", "vst/SynthVo/SynthVo.NelvoPresets",
+      APP + "/SynthVo_{HASH}/{MARK}", DOC + "/"}},
 
-    { "OlderNelvoPresetsFileRenamed",
-      { { "vst/Synth.so", Kind::ElfOwn }, { "vst/SynthVo.so", Kind::ElfOwn }, { "vst/SynthVo/SynthVo.NelvoPresets", Kind::Text } },
-      "vst/SynthVo.so", "vst/SynthVo", APP + "/SynthVo_{HASH}", "vst/SynthVo/SynthVo.NelvotrixPresets", "vst/Synth.so", "",
-      { "vst/Synth.so", "vst/SynthVo.so", "vst/SynthVo/SynthVo.NelvotrixPresets", APP + "/SynthVo_{HASH}/{MARK}", DOC + "/" } },
+    {"OlderNelvoPresetsFileRenamed",
+     {{"vst/Synth.so", Kind::ElfOwn},
+      {"vst/SynthVo.so", Kind::ElfOwn},
+      {"vst/SynthVo/SynthVo.NelvoPresets", Kind::Text}},
+     "vst/SynthVo.so",
+     "vst/SynthVo",
+     APP + "/SynthVo_{HASH}",
+     "vst/SynthVo/SynthVo.NelvotrixPresets",
+     "vst/Synth.so",
+     "",
+     {"vst/Synth.so", "vst/SynthVo.so", "vst/SynthVo/SynthVo.NelvotrixPresets",
+      APP + "/SynthVo_{HASH}/{MARK}", DOC + "/"}},
 
-    { "CurrentPresetsFileWinsOverOlderOnes",
-      { { "vst/Synth.so", Kind::ElfOwn }, { "vst/SynthVo.so", Kind::ElfOwn }, { "vst/SynthVo/SynthVo.NelvotrixPresets", Kind::Text },
-        { "vst/SynthVo/SynthVo.db", Kind::Text }, { "vst/SynthVo/SynthVo.NelvoPresets", Kind::Text } },
-      "vst/SynthVo.so", "vst/SynthVo", APP + "/SynthVo_{HASH}", "vst/SynthVo/SynthVo.NelvotrixPresets", "vst/Synth.so", "",
-      { "vst/Synth.so", "vst/SynthVo.so", "vst/SynthVo/SynthVo.NelvotrixPresets", "vst/SynthVo/SynthVo.db",
-        "vst/SynthVo/SynthVo.NelvoPresets", APP + "/SynthVo_{HASH}/{MARK}", DOC + "/" } },
+    {"CurrentPresetsFileWinsOverOlderOnes",
+     {{"vst/Synth.so", Kind::ElfOwn},
+      {"vst/SynthVo.so", Kind::ElfOwn},
+      {"vst/SynthVo/SynthVo.NelvotrixPresets", Kind::Text},
+      {"vst/SynthVo/SynthVo.db", Kind::Text},
+      {"vst/SynthVo/SynthVo.NelvoPresets", Kind::Text}},
+     "vst/SynthVo.so",
+     "vst/SynthVo",
+     APP + "/SynthVo_{HASH}",
+     "vst/SynthVo/SynthVo.NelvotrixPresets",
+     "vst/Synth.so",
+     "",
+     {"vst/Synth.so", "vst/SynthVo.so", "vst/SynthVo/SynthVo.NelvotrixPresets", "vst/SynthVo/SynthVo.db",
+      "vst/SynthVo/SynthVo.NelvoPresets", APP + "/SynthVo_{HASH}/{MARK}", DOC + "/"}},
 
-    { "WrappedOfOtherBitnessRefusedAndNewStemFolderRolledBack",
-      { { "vst/Synth.so", Kind::ElfOther }, { "vst/SynthVo.so", Kind::ElfOwn }, { "vst/SynthVo.vld", Kind::Text },
-        { "vst/SynthVo-GUI.xml", Kind::Text }, { "vst/SynthVo.NelvotrixPresets", Kind::Text } },
-      "vst/SynthVo.so", "vst/SynthVo", APP + "/SynthVo_{HASH}", "vst/SynthVo/SynthVo.NelvotrixPresets", "vst/Synth.so",
-      "The wrapped VST 'Synth.so'\r\nin '{T}/vst'\r\nis a " + OB + " bit VST.\r\nYou need to wrap a " + OB
-          + " bit VST with the " + OB + " bit version of Nelvotrix!",
-      { "vst/Synth.so", "vst/SynthVo.so", "vst/SynthVo.vld", "vst/SynthVo-GUI.xml", "vst/SynthVo.NelvotrixPresets",
-        APP + "/SynthVo_{HASH}/{MARK}", DOC + "/" } },
+    {"WrappedOfOtherBitnessRefusedAndNewStemFolderRolledBack",
+     {{"vst/Synth.so", Kind::ElfOther},
+      {"vst/SynthVo.so", Kind::ElfOwn},
+      {"vst/SynthVo.vld", Kind::Text},
+      {"vst/SynthVo-GUI.xml", Kind::Text},
+      {"vst/SynthVo.NelvotrixPresets", Kind::Text}},
+     "vst/SynthVo.so",
+     "vst/SynthVo",
+     APP + "/SynthVo_{HASH}",
+     "vst/SynthVo/SynthVo.NelvotrixPresets",
+     "vst/Synth.so",
+     "The wrapped VST 'Synth.so'\r\nin '{T}/vst'\r\nis a " + OB + " bit VST.\r\nYou need to wrap a " + OB
+         + " bit VST with the " + OB + " bit version of Nelvotrix!",
+     {"vst/Synth.so", "vst/SynthVo.so", "vst/SynthVo.vld", "vst/SynthVo-GUI.xml",
+      "vst/SynthVo.NelvotrixPresets", APP + "/SynthVo_{HASH}/{MARK}", DOC + "/"}},
 
-    { "WrappedWithoutAnyHeaderCountsAsUnknownAndIsAccepted",
-      { { "vst/Synth.so", Kind::Tiny }, { "vst/SynthVo.so", Kind::ElfOwn } },
-      "vst/SynthVo.so", "vst/SynthVo", APP + "/SynthVo_{HASH}", "vst/SynthVo/SynthVo.NelvotrixPresets", "vst/Synth.so", "",
-      { "vst/Synth.so", "vst/SynthVo.so", "vst/SynthVo/", APP + "/SynthVo_{HASH}/{MARK}", DOC + "/" } },
+    {"WrappedWithoutAnyHeaderCountsAsUnknownAndIsAccepted",
+     {{"vst/Synth.so", Kind::Tiny}, {"vst/SynthVo.so", Kind::ElfOwn}},
+     "vst/SynthVo.so",
+     "vst/SynthVo",
+     APP + "/SynthVo_{HASH}",
+     "vst/SynthVo/SynthVo.NelvotrixPresets",
+     "vst/Synth.so",
+     "",
+     {"vst/Synth.so", "vst/SynthVo.so", "vst/SynthVo/", APP + "/SynthVo_{HASH}/{MARK}", DOC + "/"}},
 
-    { "WrappedMissing",
-      { { "vst/SynthVo.so", Kind::ElfOwn }, { "vst/SynthVo.vld", Kind::Text } },
-      "vst/SynthVo.so", "vst/SynthVo", APP + "/SynthVo_{HASH}", "vst/SynthVo/SynthVo.NelvotrixPresets", "vst/Synth.so",
-      kNotFound + " directory)!",
-      { "vst/SynthVo.so", "vst/SynthVo.vld", APP + "/SynthVo_{HASH}/{MARK}", DOC + "/" } },
+    {"WrappedMissing",
+     {{"vst/SynthVo.so", Kind::ElfOwn}, {"vst/SynthVo.vld", Kind::Text}},
+     "vst/SynthVo.so",
+     "vst/SynthVo",
+     APP + "/SynthVo_{HASH}",
+     "vst/SynthVo/SynthVo.NelvotrixPresets",
+     "vst/Synth.so",
+     kNotFound + " directory)!",
+     {"vst/SynthVo.so", "vst/SynthVo.vld", APP + "/SynthVo_{HASH}/{MARK}", DOC + "/"}},
 
-    { "WrappedMissingInStemFolder",
-      { { "vst/SynthVo/SynthVo.so", Kind::ElfOwn } },
-      "vst/SynthVo/SynthVo.so", "vst/SynthVo", APP + "/SynthVo_{HASH}", "vst/SynthVo/SynthVo.NelvotrixPresets", "vst/Synth.so",
-      kNotFound + " or parent directory)!",
-      { "vst/SynthVo/SynthVo.so", APP + "/SynthVo_{HASH}/{MARK}", DOC + "/" } },
+    {"WrappedMissingInStemFolder",
+     {{"vst/SynthVo/SynthVo.so", Kind::ElfOwn}},
+     "vst/SynthVo/SynthVo.so",
+     "vst/SynthVo",
+     APP + "/SynthVo_{HASH}",
+     "vst/SynthVo/SynthVo.NelvotrixPresets",
+     "vst/Synth.so",
+     kNotFound + " or parent directory)!",
+     {"vst/SynthVo/SynthVo.so", APP + "/SynthVo_{HASH}/{MARK}", DOC + "/"}},
 
-    { "WrapperStillNamedAfterTheProduct",
-      { { "vst/NelvotrixVo.so", Kind::ElfOwn } },
-      "vst/NelvotrixVo.so", "vst/NelvotrixVo", APP + "/NelvotrixVo_{HASH}", "vst/NelvotrixVo/NelvotrixVo.NelvotrixPresets",
-      "vst/Nelvotrix.so", "You need to name this Nelvotrix wrapper ('NelvotrixVo" + kProductName,
-      { "vst/NelvotrixVo.so", APP + "/NelvotrixVo_{HASH}/{MARK}", DOC + "/" } },
+    {"WrapperStillNamedAfterTheProduct",
+     {{"vst/NelvotrixVo.so", Kind::ElfOwn}},
+     "vst/NelvotrixVo.so",
+     "vst/NelvotrixVo",
+     APP + "/NelvotrixVo_{HASH}",
+     "vst/NelvotrixVo/NelvotrixVo.NelvotrixPresets",
+     "vst/Nelvotrix.so",
+     "You need to name this Nelvotrix wrapper ('NelvotrixVo" + kProductName,
+     {"vst/NelvotrixVo.so", APP + "/NelvotrixVo_{HASH}/{MARK}", DOC + "/"}},
 
-    { "WrapperStillNamedAfterTheProductInStemFolder",
-      { { "vst/NelvoVo/NelvoVo.so", Kind::ElfOwn } },
-      "vst/NelvoVo/NelvoVo.so", "vst/NelvoVo", APP + "/NelvoVo_{HASH}", "vst/NelvoVo/NelvoVo.NelvotrixPresets",
-      "vst/Nelvo.so",
-      "You need to name this Nelvotrix wrapper ('NelvoVo" + kProductName + "\r\nAnd that plugin must be in the parent directory",
-      { "vst/NelvoVo/NelvoVo.so", APP + "/NelvoVo_{HASH}/{MARK}", DOC + "/" } },
+    {"WrapperStillNamedAfterTheProductInStemFolder",
+     {{"vst/NelvoVo/NelvoVo.so", Kind::ElfOwn}},
+     "vst/NelvoVo/NelvoVo.so",
+     "vst/NelvoVo",
+     APP + "/NelvoVo_{HASH}",
+     "vst/NelvoVo/NelvoVo.NelvotrixPresets",
+     "vst/Nelvo.so",
+     "You need to name this Nelvotrix wrapper ('NelvoVo" + kProductName
+         + "\r\nAnd that plugin must be in the parent directory",
+     {"vst/NelvoVo/NelvoVo.so", APP + "/NelvoVo_{HASH}/{MARK}", DOC + "/"}},
 
-    { "WrapperMissing", {}, "vst/SynthVo.so", "", "", "", "",
-      "Something is completely wrong! (The wrapper ('SynthVo.so') doesn't exist as file!)", {} },
+    {"WrapperMissing",
+     {},
+     "vst/SynthVo.so",
+     "",
+     "",
+     "",
+     "",
+     "Something is completely wrong! (The wrapper ('SynthVo.so') doesn't exist as file!)",
+     {}},
 
-    { "WrapperIsAFolder", { { "vst/SynthVo.so", Kind::Dir } }, "vst/SynthVo.so", "", "", "", "",
-      "Something is completely wrong! (The wrapper ('SynthVo.so') doesn't exist as file!)", { "vst/SynthVo.so/" } },
+    {"WrapperIsAFolder",
+     {{"vst/SynthVo.so", Kind::Dir}},
+     "vst/SynthVo.so",
+     "",
+     "",
+     "",
+     "",
+     "Something is completely wrong! (The wrapper ('SynthVo.so') doesn't exist as file!)",
+     {"vst/SynthVo.so/"}},
 
-    { "NoUsableDataFolder",
-      { { "usr/vst/Synth.so", Kind::ElfOwn }, { "usr/vst/SynthVo.so", Kind::ElfOwn }, { "home/Documents", Kind::Text },
-        { "home/.config", Kind::Text } },
-      "usr/vst/SynthVo.so", "", "", "", "",
-      "No valid path could be determined, where it would have been possible to create the required files!",
-      { "usr/vst/Synth.so", "usr/vst/SynthVo.so", "home/Documents", "home/.config" } },
+    {"NoUsableDataFolder",
+     {{"usr/vst/Synth.so", Kind::ElfOwn},
+      {"usr/vst/SynthVo.so", Kind::ElfOwn},
+      {"home/Documents", Kind::Text},
+      {"home/.config", Kind::Text}},
+     "usr/vst/SynthVo.so",
+     "",
+     "",
+     "",
+     "",
+     "No valid path could be determined, where it would have been possible to create the required files!",
+     {"usr/vst/Synth.so", "usr/vst/SynthVo.so", "home/Documents", "home/.config"}},
 
-    { "StemNameTakenByAFileKeepsDataBesideTheWrapper",
-      { { "vst/Synth.so", Kind::ElfOwn }, { "vst/SynthVo.so", Kind::ElfOwn }, { "vst/SynthVo", Kind::Text } },
-      "vst/SynthVo.so", "vst", APP + "/SynthVo_{HASH}", "vst/SynthVo.NelvotrixPresets", "vst/Synth.so", "",
-      { "vst/Synth.so", "vst/SynthVo.so", "vst/SynthVo", APP + "/SynthVo_{HASH}/{MARK}", DOC + "/" } },
+    {"StemNameTakenByAFileKeepsDataBesideTheWrapper",
+     {{"vst/Synth.so", Kind::ElfOwn}, {"vst/SynthVo.so", Kind::ElfOwn}, {"vst/SynthVo", Kind::Text}},
+     "vst/SynthVo.so",
+     "vst",
+     APP + "/SynthVo_{HASH}",
+     "vst/SynthVo.NelvotrixPresets",
+     "vst/Synth.so",
+     "",
+     {"vst/Synth.so", "vst/SynthVo.so", "vst/SynthVo", APP + "/SynthVo_{HASH}/{MARK}", DOC + "/"}},
 
-    { "UnusableWrapperFolderKeepsDataInDocuments",
-      { { "vst/Synth.so", Kind::ElfOwn }, { "vst/SynthVo.so", Kind::ElfOwn }, { "vst/SynthVo", Kind::Text },
-        { "vst/SynthVo.vld", Kind::Dir } },
-      "vst/SynthVo.so", DOC + "/SynthVo_{HASH}", APP + "/SynthVo_{HASH}", DOC + "/SynthVo_{HASH}/SynthVo.NelvotrixPresets",
-      "vst/Synth.so", "",
-      { "vst/Synth.so", "vst/SynthVo.so", "vst/SynthVo", "vst/SynthVo.vld/", DOC + "/SynthVo_{HASH}/{MARK}",
-        APP + "/SynthVo_{HASH}/{MARK}" } },
+    {"UnusableWrapperFolderKeepsDataInDocuments",
+     {{"vst/Synth.so", Kind::ElfOwn},
+      {"vst/SynthVo.so", Kind::ElfOwn},
+      {"vst/SynthVo", Kind::Text},
+      {"vst/SynthVo.vld", Kind::Dir}},
+     "vst/SynthVo.so",
+     DOC + "/SynthVo_{HASH}",
+     APP + "/SynthVo_{HASH}",
+     DOC + "/SynthVo_{HASH}/SynthVo.NelvotrixPresets",
+     "vst/Synth.so",
+     "",
+     {"vst/Synth.so", "vst/SynthVo.so", "vst/SynthVo", "vst/SynthVo.vld/", DOC + "/SynthVo_{HASH}/{MARK}",
+      APP + "/SynthVo_{HASH}/{MARK}"}},
 
-    { "UnusableStemFolderIsEmptiedIntoTheWrapperFolder",
-      { { "vst/Synth.so", Kind::ElfOwn }, { "vst/SynthVo.so", Kind::ElfOwn }, { "vst/SynthVo/SynthVo.log", Kind::Dir },
-        { "vst/SynthVo/SynthVo.vld", Kind::Text }, { "vst/SynthVo/SynthVo-GUI.xml", Kind::Text } },
-      "vst/SynthVo.so", "vst", APP + "/SynthVo_{HASH}", "vst/SynthVo.NelvotrixPresets", "vst/Synth.so", "",
-      { "vst/Synth.so", "vst/SynthVo.so", "vst/SynthVo.vld", "vst/SynthVo-GUI.xml", "vst/SynthVo/SynthVo.log/",
-        APP + "/SynthVo_{HASH}/{MARK}", DOC + "/" } },
+    {"UnusableStemFolderIsEmptiedIntoTheWrapperFolder",
+     {{"vst/Synth.so", Kind::ElfOwn},
+      {"vst/SynthVo.so", Kind::ElfOwn},
+      {"vst/SynthVo/SynthVo.log", Kind::Dir},
+      {"vst/SynthVo/SynthVo.vld", Kind::Text},
+      {"vst/SynthVo/SynthVo-GUI.xml", Kind::Text}},
+     "vst/SynthVo.so",
+     "vst",
+     APP + "/SynthVo_{HASH}",
+     "vst/SynthVo.NelvotrixPresets",
+     "vst/Synth.so",
+     "",
+     {"vst/Synth.so", "vst/SynthVo.so", "vst/SynthVo.vld", "vst/SynthVo-GUI.xml", "vst/SynthVo/SynthVo.log/",
+      APP + "/SynthVo_{HASH}/{MARK}", DOC + "/"}},
 
-    { "UnusableApplicationDataPutsTheLogInDocuments",
-      { { "vst/Synth.so", Kind::ElfOwn }, { "vst/SynthVo.so", Kind::ElfOwn }, { "home/.config", Kind::Text } },
-      "vst/SynthVo.so", "vst/SynthVo", DOC + "/SynthVo_{HASH}", "vst/SynthVo/SynthVo.NelvotrixPresets", "vst/Synth.so", "",
-      { "vst/Synth.so", "vst/SynthVo.so", "vst/SynthVo/", "home/.config", DOC + "/SynthVo_{HASH}/{MARK}" } },
+    {"UnusableApplicationDataPutsTheLogInDocuments",
+     {{"vst/Synth.so", Kind::ElfOwn}, {"vst/SynthVo.so", Kind::ElfOwn}, {"home/.config", Kind::Text}},
+     "vst/SynthVo.so",
+     "vst/SynthVo",
+     DOC + "/SynthVo_{HASH}",
+     "vst/SynthVo/SynthVo.NelvotrixPresets",
+     "vst/Synth.so",
+     "",
+     {"vst/Synth.so", "vst/SynthVo.so", "vst/SynthVo/", "home/.config", DOC + "/SynthVo_{HASH}/{MARK}"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, FilesUsedTable, testing::ValuesIn(kCases),
@@ -355,10 +518,10 @@ TEST(FilesUsed, SameNameInTwoSystemSubfoldersGetsTwoDataFolders)
 {
     TempFolder t;
 
-    for (const auto* folder : { "usr/a", "usr/b" })
+    for (const auto* folder : {"usr/a", "usr/b"})
     {
-        Make(t, { std::string(folder) + "/Synth.so", Kind::ElfOwn });
-        Make(t, { std::string(folder) + "/SynthVo.so", Kind::ElfOwn });
+        Make(t, {std::string(folder) + "/Synth.so", Kind::ElfOwn});
+        Make(t, {std::string(folder) + "/SynthVo.so", Kind::ElfOwn});
     }
 
     FilesUsed a(1, t / "usr/a/SynthVo.so", "Vorlenk", "Nelvotrix", TestRoots(t));
@@ -378,7 +541,8 @@ TEST(FilesUsed, FolderHashTextAndMarkerName)
     EXPECT_EQ("97", FilesUsed::FolderHashText("A"));
     EXPECT_EQ("3105", FilesUsed::FolderHashText("Ab"));
     EXPECT_EQ("-386925254", FilesUsed::FolderHashText("/home/user/.vst/synths"));
-    EXPECT_EQ(FilesUsed::FolderHashText("/Home/User/.VST/Synths"), FilesUsed::FolderHashText("/home/user/.vst/synths"));
+    EXPECT_EQ(FilesUsed::FolderHashText("/Home/User/.VST/Synths"),
+              FilesUsed::FolderHashText("/home/user/.vst/synths"));
     EXPECT_EQ("_home_user_.vst_a_b.txt", FilesUsed::MarkerFileName("/home/user/.vst/a:b"));
 }
 
@@ -386,19 +550,19 @@ TEST(FilesUsed, CompanionMoveTakesTheStemLiterallyAndKeepsExistingTargets)
 {
     TempFolder t;
 
-    for (const auto* name : { "from/S[1]*Vo.vld", "from/S[1]*Vo-GUI.xml", "from/S1xVo.vld", "from/S[1]*Vo.so",
-                              "from/S[1]*Vo.log", "from/s[1]*vo.txt", "from/S[1]*VoVo.vld" })
-        Make(t, { name, Kind::Text });
+    for (const auto* name : {"from/S[1]*Vo.vld", "from/S[1]*Vo-GUI.xml", "from/S1xVo.vld", "from/S[1]*Vo.so",
+                             "from/S[1]*Vo.log", "from/s[1]*vo.txt", "from/S[1]*VoVo.vld"})
+        Make(t, {name, Kind::Text});
 
-    Make(t, { "from/S[1]*Vo.map", Kind::Dir });
+    Make(t, {"from/S[1]*Vo.map", Kind::Dir});
     ASSERT_TRUE((t / "to/S[1]*Vo.log").create().wasOk());
     ASSERT_TRUE((t / "to/S[1]*Vo.log").replaceWithText("kept"));
 
     FilesUsed::MoveCompanionFiles(t / "from", t / "to", "S[1]*Vo");
 
-    const std::set<std::string> expected = { "from/S1xVo.vld", "from/S[1]*Vo.so", "from/S[1]*Vo.log", "from/s[1]*vo.txt",
-                                             "from/S[1]*VoVo.vld", "from/S[1]*Vo.map/", "to/S[1]*Vo.vld",
-                                             "to/S[1]*Vo-GUI.xml", "to/S[1]*Vo.log" };
+    const std::set<std::string> expected = {"from/S1xVo.vld",   "from/S[1]*Vo.so",    "from/S[1]*Vo.log",
+                                            "from/s[1]*vo.txt", "from/S[1]*VoVo.vld", "from/S[1]*Vo.map/",
+                                            "to/S[1]*Vo.vld",   "to/S[1]*Vo-GUI.xml", "to/S[1]*Vo.log"};
     EXPECT_EQ(expected, t.Tree());
     EXPECT_EQ("kept", (t / "to/S[1]*Vo.log").loadFileAsString());
 }
@@ -406,8 +570,8 @@ TEST(FilesUsed, CompanionMoveTakesTheStemLiterallyAndKeepsExistingTargets)
 TEST(FilesUsed, LogsEveryPathAndLaterInstancesReportThem)
 {
     TempFolder t;
-    Make(t, { "vst/Synth.so", Kind::ElfOwn });
-    Make(t, { "vst/SynthVo.so", Kind::ElfOwn });
+    Make(t, {"vst/Synth.so", Kind::ElfOwn});
+    Make(t, {"vst/SynthVo.so", Kind::ElfOwn});
 
     CapturingLogger first(3), later(4);
     FilesUsed filesUsed(3, t / "vst/SynthVo.so", "Vorlenk", "Nelvotrix", TestRoots(t));
@@ -422,7 +586,7 @@ TEST(FilesUsed, LogsEveryPathAndLaterInstancesReportThem)
         "The wrapped VST plugin file is " + q(filesUsed.GetWrappedDllFile()),
     };
 
-    for (const auto* logger : { &first, &later })
+    for (const auto* logger : {&first, &later})
     {
         ASSERT_EQ(constructorLines.size(), logger->entries.size());
 
@@ -457,6 +621,7 @@ TEST(FilesUsed, OwnModuleIsThisProgram)
 {
     const auto own = FilesUsed::GetOwnModuleFile();
     EXPECT_TRUE(own.existsAsFile());
-    EXPECT_EQ(juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFileName(), own.getFileName());
+    EXPECT_EQ(juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFileName(),
+              own.getFileName());
 }
 } // namespace

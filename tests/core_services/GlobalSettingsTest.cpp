@@ -27,9 +27,11 @@ struct LoadCase
 
 const char* const kChildren = "<LogToFile V=\"1\"/><UseSubDirs V=\"no\"/>";
 
-std::string Doc(const char* rootAndAttributes, const char* children = kChildren, const char* closing = "GlobalSettings")
+std::string Doc(const char* rootAndAttributes, const char* children = kChildren,
+                const char* closing = "GlobalSettings")
 {
-    return std::string("<?xml version=\"1.0\"?>\n<") + rootAndAttributes + ">" + children + "</" + closing + ">";
+    return std::string("<?xml version=\"1.0\"?>\n<") + rootAndAttributes + ">" + children + "</" + closing
+           + ">";
 }
 
 TEST(GlobalSettings, LoadTable)
@@ -46,27 +48,33 @@ TEST(GlobalSettings, LoadTable)
     const std::string markerId = Doc("GlobalSettings Id=\"@!\xc2\xa7\xc3\xbc\" Version=\"1.0.2.0\"");
     const std::string otherId = Doc("GlobalSettings Id=\"Other\" Version=\"1.0.2.0\"");
     const std::string idAttributeCase = Doc("GlobalSettings ID=\"Nelvotrix\" Version=\"1.0.2.0\"");
-    const std::string childWithoutValue = Doc("GlobalSettings Id=\"Nelvotrix\" Version=\"1.0.2.0\"",
-                                              "<LogToFile/><UseSubDirs V=\"Y\"/>");
+    const std::string childWithoutValue =
+        Doc("GlobalSettings Id=\"Nelvotrix\" Version=\"1.0.2.0\"", "<LogToFile/><UseSubDirs V=\"Y\"/>");
     const std::string noChildren = Doc("GlobalSettings Id=\"Nelvotrix\" Version=\"1.0.2.0\"", "");
 
     const LoadCase cases[] = {
-        { "same version", same.c_str(), true, false, false, After::Kept, true, false },
-        { "older version read and flagged", older.c_str(), true, true, false, After::Kept, true, false },
-        { "first differing number decides", olderMajorNewerMinor.c_str(), true, true, false, After::Kept, true, false },
-        { "newer version refused and kept", newer.c_str(), false, false, false, After::Kept, false, true },
-        { "missing version counts as older", noVersion.c_str(), true, true, false, After::Kept, true, false },
-        { "element names and Id ignore case", caseOfNames.c_str(), true, false, false, After::Kept, true, true },
-        { "wrong root set aside", wrongRoot.c_str(), false, false, false, After::SetAside, false, true },
-        { "missing Id set aside", noId.c_str(), false, false, false, After::SetAside, false, true },
-        { "the missing-Id marker itself set aside", markerId.c_str(), false, false, false, After::SetAside, false, true },
-        { "wrong Id set aside", otherId.c_str(), false, false, false, After::SetAside, false, true },
-        { "attribute names are exact", idAttributeCase.c_str(), false, false, false, After::SetAside, false, true },
-        { "parse error set aside with the parser's text",
-          "<GlobalSettings Id=\"Nelvotrix\" Version=\"1.0.2.0\"><LogToFile V=\"1\"></GlobalSettings>", false, false, true,
-          After::SetAside, false, true },
-        { "child without V reads false", childWithoutValue.c_str(), true, false, false, After::Kept, false, true },
-        { "missing children keep the defaults", noChildren.c_str(), true, false, false, After::Kept, false, true },
+        {"same version", same.c_str(), true, false, false, After::Kept, true, false},
+        {"older version read and flagged", older.c_str(), true, true, false, After::Kept, true, false},
+        {"first differing number decides", olderMajorNewerMinor.c_str(), true, true, false, After::Kept, true,
+         false},
+        {"newer version refused and kept", newer.c_str(), false, false, false, After::Kept, false, true},
+        {"missing version counts as older", noVersion.c_str(), true, true, false, After::Kept, true, false},
+        {"element names and Id ignore case", caseOfNames.c_str(), true, false, false, After::Kept, true,
+         true},
+        {"wrong root set aside", wrongRoot.c_str(), false, false, false, After::SetAside, false, true},
+        {"missing Id set aside", noId.c_str(), false, false, false, After::SetAside, false, true},
+        {"the missing-Id marker itself set aside", markerId.c_str(), false, false, false, After::SetAside,
+         false, true},
+        {"wrong Id set aside", otherId.c_str(), false, false, false, After::SetAside, false, true},
+        {"attribute names are exact", idAttributeCase.c_str(), false, false, false, After::SetAside, false,
+         true},
+        {"parse error set aside with the parser's text",
+         "<GlobalSettings Id=\"Nelvotrix\" Version=\"1.0.2.0\"><LogToFile V=\"1\"></GlobalSettings>", false,
+         false, true, After::SetAside, false, true},
+        {"child without V reads false", childWithoutValue.c_str(), true, false, false, After::Kept, false,
+         true},
+        {"missing children keep the defaults", noChildren.c_str(), true, false, false, After::Kept, false,
+         true},
     };
 
     for (const auto& c : cases)
@@ -80,7 +88,7 @@ TEST(GlobalSettings, LoadTable)
 
         Nelvo::GlobalSettings settings("Nelvotrix");
         settings.path = file.getFullPathName();
-        bool isOlder = ! c.older;
+        bool isOlder = !c.older;
         juce::String errorText("left over");
 
         EXPECT_EQ(c.result, settings.Load(isOlder, errorText));
@@ -146,10 +154,10 @@ TEST(GlobalSettings, WrittenValuesReadBack)
 TEST(GlobalSettings, VersionText)
 {
     using V = Nelvo::GlobalSettings::Version;
-    EXPECT_EQ((V { 1, 0, 2, 0 }), Nelvo::GlobalSettings("Nelvotrix").version);
-    EXPECT_EQ((V { 1, 0, 2, 0 }), Nelvo::GlobalSettings::ParseVersion("1.0.2.0"));
-    EXPECT_EQ((V { 0, 0, 0, 0 }), Nelvo::GlobalSettings::ParseVersion("0.0.0"));
-    EXPECT_EQ((V { 255, 7, 0, 0 }), Nelvo::GlobalSettings::ParseVersion("255.7"));
-    EXPECT_EQ((V { 0, 0, 0, 0 }), Nelvo::GlobalSettings::ParseVersion("abc"));
+    EXPECT_EQ((V{1, 0, 2, 0}), Nelvo::GlobalSettings("Nelvotrix").version);
+    EXPECT_EQ((V{1, 0, 2, 0}), Nelvo::GlobalSettings::ParseVersion("1.0.2.0"));
+    EXPECT_EQ((V{0, 0, 0, 0}), Nelvo::GlobalSettings::ParseVersion("0.0.0"));
+    EXPECT_EQ((V{255, 7, 0, 0}), Nelvo::GlobalSettings::ParseVersion("255.7"));
+    EXPECT_EQ((V{0, 0, 0, 0}), Nelvo::GlobalSettings::ParseVersion("abc"));
 }
 } // namespace

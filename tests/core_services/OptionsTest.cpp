@@ -57,36 +57,36 @@ TEST(COptions, ChangeTellsEveryListenerLastFirstAndEqualValuesNone)
 
     EXPECT_TRUE(o.ChangeOption(o.colorBarSource, COptions::colorBarBanks, COptions::ColorBarSource));
     EXPECT_EQ(200000, o.colorBarSource);
-    EXPECT_EQ((std::vector<std::pair<int, int>> { { 3, 6 }, { 2, 6 }, { 1, 6 } }), calls);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{3, 6}, {2, 6}, {1, 6}}), calls);
 
     calls.clear();
     EXPECT_TRUE(o.ChangeOption(o.toolTipsOnBar, true, COptions::ToolTipsOnBar));
     EXPECT_TRUE(o.toolTipsOnBar);
-    EXPECT_EQ((std::vector<std::pair<int, int>> { { 3, 1 }, { 2, 1 }, { 1, 1 } }), calls);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{3, 1}, {2, 1}, {1, 1}}), calls);
 }
 
 struct RemovalCase
 {
     const char* name;
-    int remover;                 // the listener that removes during its call
-    std::vector<int> removes;    // which listeners it removes
-    std::vector<int> expected;   // who is told, in order
-    std::vector<int> remaining;  // who is still registered afterwards
+    int remover;                // the listener that removes during its call
+    std::vector<int> removes;   // which listeners it removes
+    std::vector<int> expected;  // who is told, in order
+    std::vector<int> remaining; // who is still registered afterwards
 };
 
 TEST(COptions, ListenersRemovingThemselvesOrOthersDuringTheCall)
 {
     // Registered in the order 1, 2, 3, 4; told 4, 3, 2, 1.
     const RemovalCase cases[] = {
-        { "last removes itself", 4, { 4 }, { 4, 3, 2, 1 }, { 1, 2, 3 } },
-        { "middle removes itself", 3, { 3 }, { 4, 3, 2, 1 }, { 1, 2, 4 } },
-        { "first removes itself", 1, { 1 }, { 4, 3, 2, 1 }, { 2, 3, 4 } },
-        { "removes one already told", 2, { 4 }, { 4, 3, 2, 1 }, { 1, 2, 3 } },
-        { "removes itself and all already told", 2, { 2, 3, 4 }, { 4, 3, 2, 1 }, { 1 } },
-        { "removes everybody", 3, { 1, 2, 3, 4 }, { 4, 3 }, {} },
-        { "removes itself and the next one not yet told", 3, { 3, 2 }, { 4, 3, 1 }, { 1, 4 } },
-        { "removes a lower one not yet told", 4, { 2 }, { 4, 3, 1 }, { 1, 3, 4 } },
-        { "removes the lowest one not yet told", 3, { 1 }, { 4, 3, 2 }, { 2, 3, 4 } },
+        {"last removes itself", 4, {4}, {4, 3, 2, 1}, {1, 2, 3}},
+        {"middle removes itself", 3, {3}, {4, 3, 2, 1}, {1, 2, 4}},
+        {"first removes itself", 1, {1}, {4, 3, 2, 1}, {2, 3, 4}},
+        {"removes one already told", 2, {4}, {4, 3, 2, 1}, {1, 2, 3}},
+        {"removes itself and all already told", 2, {2, 3, 4}, {4, 3, 2, 1}, {1}},
+        {"removes everybody", 3, {1, 2, 3, 4}, {4, 3}, {}},
+        {"removes itself and the next one not yet told", 3, {3, 2}, {4, 3, 1}, {1, 4}},
+        {"removes a lower one not yet told", 4, {2}, {4, 3, 1}, {1, 3, 4}},
+        {"removes the lowest one not yet told", 3, {1}, {4, 3, 2}, {2, 3, 4}},
     };
 
     for (const auto& c : cases)
@@ -102,9 +102,10 @@ TEST(COptions, ListenersRemovingThemselvesOrOthersDuringTheCall)
             o.listeners.addIfNotAlreadyThere(recorders.back().get());
         }
 
-        recorders[(size_t) c.remover - 1]->onCall = [&] {
+        recorders[(size_t)c.remover - 1]->onCall = [&]
+        {
             for (int r : c.removes)
-                o.listeners.removeFirstMatchingValue(recorders[(size_t) r - 1].get());
+                o.listeners.removeFirstMatchingValue(recorders[(size_t)r - 1].get());
         };
 
         o.ChangeOption(o.maintenanceMode, true, COptions::MaintenanceMode);
@@ -132,14 +133,17 @@ TEST(ListenerList, WorksOnStandardVectorsAndSkipsNullEntries)
 {
     std::vector<int*> list;
     int a = 0, b = 0;
-    list = { &a, nullptr, &b };
+    list = {&a, nullptr, &b};
     std::vector<int*> order;
-    Nelvo::CallListenersLastToFirst(list, [&](int& l) {
-        order.push_back(&l);
-        list.erase(list.begin()); // the first entry goes while the last is told
-    });
-    EXPECT_EQ((std::vector<int*> { &b }), order);
-    EXPECT_EQ((std::vector<int*> { nullptr, &b }), list);
+    Nelvo::CallListenersLastToFirst(list,
+                                    [&](int& l)
+                                    {
+                                        order.push_back(&l);
+                                        list.erase(
+                                            list.begin()); // the first entry goes while the last is told
+                                    });
+    EXPECT_EQ((std::vector<int*>{&b}), order);
+    EXPECT_EQ((std::vector<int*>{nullptr, &b}), list);
 
     std::vector<int*> empty;
     Nelvo::CallListenersLastToFirst(empty, [](int&) { FAIL(); });

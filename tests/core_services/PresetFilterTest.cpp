@@ -11,9 +11,10 @@ TEST(CPresetFilter, NewInstanceIsInDatabaseModeWithNothingSelected)
     const CPresetFilter f;
     EXPECT_EQ(0, f.mode);
     EXPECT_TRUE(f.selectedTagGroupRows.empty() && f.selectedTagRows.empty() && f.selectedRatingRows.empty()
-                && f.selectedAuthorRows.empty() && f.selectedBankRows.empty() && f.selectedPresetRows.empty());
-    EXPECT_FALSE(f.tagItem || f.ratingItem || f.searchItem || f.authorItem || f.bankItem || f.currentDatabaseRow
-                 || f.currentInternalRow);
+                && f.selectedAuthorRows.empty() && f.selectedBankRows.empty()
+                && f.selectedPresetRows.empty());
+    EXPECT_FALSE(f.tagItem || f.ratingItem || f.searchItem || f.authorItem || f.bankItem
+                 || f.currentDatabaseRow || f.currentInternalRow);
     EXPECT_TRUE(f.selectedTagGroupIds.empty() && f.tagIds.empty() && f.excludedTagGroupIds.empty()
                 && f.authorIds.empty() && f.bankIds.empty() && f.ratings.empty());
     EXPECT_FALSE(f.TagsAnded || f.BankOrAuthorsAnded || f.authorsInsteadOfBanks);
@@ -24,15 +25,15 @@ TEST(CPresetFilter, NewInstanceIsInDatabaseModeWithNothingSelected)
 TEST(CPresetFilter, NamePatternTable)
 {
     const std::pair<std::string, std::string> cases[] = {
-        { "", "" },
-        { "a_b%c\\", "%a\\_b\\%c\\\\%" },
-        { "Pad", "%Pad%" },
-        { "%", "%\\%%" },
-        { "__", "%\\_\\_%" },
-        { "\\\\", "%\\\\\\\\%" },
-        { " ", "% %" },
-        { "it's", "%it's%" },
-        { "\xc3\xa9t\xc3\xa9_1", "%\xc3\xa9t\xc3\xa9\\_1%" },
+        {"", ""},
+        {"a_b%c\\", "%a\\_b\\%c\\\\%"},
+        {"Pad", "%Pad%"},
+        {"%", "%\\%%"},
+        {"__", "%\\_\\_%"},
+        {"\\\\", "%\\\\\\\\%"},
+        {" ", "% %"},
+        {"it's", "%it's%"},
+        {"\xc3\xa9t\xc3\xa9_1", "%\xc3\xa9t\xc3\xa9\\_1%"},
     };
 
     for (const auto& [text, pattern] : cases)

@@ -59,12 +59,13 @@ juce::StringPairArray Values(std::initializer_list<std::pair<const char*, const 
 TEST(CSettings, OpenLocalSettingsTable)
 {
     const OpenCase cases[] = {
-        { "no file yet", std::nullopt, false, true, Values({ { "Id", "Synth" } }) },
-        { "file without Id", Values({ { "FTGH", "120" } }), false, true, Values({ { "FTGH", "120" }, { "Id", "Synth" } }) },
-        { "file of this plug-in", Values({ { "Id", "Synth" }, { "LRUBD", "." } }), false, true,
-          Values({ { "Id", "Synth" }, { "LRUBD", "." } }) },
-        { "file of another plug-in", Values({ { "Id", "Other" } }), false, false, Values({ { "Id", "Other" } }) },
-        { "Id compared with case", Values({ { "Id", "SYNTH" } }), false, false, Values({ { "Id", "SYNTH" } }) },
+        {"no file yet", std::nullopt, false, true, Values({{"Id", "Synth"}})},
+        {"file without Id", Values({{"FTGH", "120"}}), false, true,
+         Values({{"FTGH", "120"}, {"Id", "Synth"}})},
+        {"file of this plug-in", Values({{"Id", "Synth"}, {"LRUBD", "."}}), false, true,
+         Values({{"Id", "Synth"}, {"LRUBD", "."}})},
+        {"file of another plug-in", Values({{"Id", "Other"}}), false, false, Values({{"Id", "Other"}})},
+        {"Id compared with case", Values({{"Id", "SYNTH"}}), false, false, Values({{"Id", "SYNTH"}})},
     };
 
     for (const auto& c : cases)
@@ -100,8 +101,8 @@ TEST(CSettings, CorruptFileGivesFalse)
 TEST(CSettings, KeyTableAndStorageForm)
 {
     CSettings settings;
-    const std::vector<juce::Identifier> keys { "LRUBD", "LRUPD", "PPMPW", "PPLPW", "PPRPW",
-                                               "FTGH",  "FTPH",  "FRPH",  "FSPH",  "FBAPH" };
+    const std::vector<juce::Identifier> keys{"LRUBD", "LRUPD", "PPMPW", "PPLPW", "PPRPW",
+                                             "FTGH",  "FTPH",  "FRPH",  "FSPH",  "FBAPH"};
     EXPECT_EQ(keys, settings.localKeys);
     EXPECT_EQ(juce::Identifier("Id"), settings.idKey);
     EXPECT_EQ(nullptr, settings.localSettings);
@@ -116,7 +117,8 @@ TEST(CSettings, KeyTableAndStorageForm)
     juce::MemoryBlock bytes;
     ASSERT_TRUE(file.loadFileAsData(bytes));
     ASSERT_GE(bytes.getSize(), 4u);
-    EXPECT_EQ((int) juce::ByteOrder::makeInt('C', 'P', 'R', 'P'), (int) juce::ByteOrder::littleEndianInt(bytes.getData()));
+    EXPECT_EQ((int)juce::ByteOrder::makeInt('C', 'P', 'R', 'P'),
+              (int)juce::ByteOrder::littleEndianInt(bytes.getData()));
 }
 
 TEST(CSettings, FirstStartWritesTheIdOneSecondLater)
@@ -134,11 +136,11 @@ TEST(CSettings, FirstStartWritesTheIdOneSecondLater)
         nelvo::test::runMessagesFor(400);
         EXPECT_FALSE(file.exists());
 
-        for (int i = 0; i < 30 && ! file.exists(); ++i)
+        for (int i = 0; i < 30 && !file.exists(); ++i)
             nelvo::test::runMessagesFor(100);
 
         EXPECT_TRUE(file.existsAsFile());
-        EXPECT_EQ(Values({ { "Id", "Synth" } }), ReadSettings(file));
+        EXPECT_EQ(Values({{"Id", "Synth"}}), ReadSettings(file));
     }
 
     juce::MessageManager::deleteInstance();
@@ -159,16 +161,19 @@ struct LruCase
 TEST(CSettings, GetLRUDirectoryTable)
 {
     const LruCase cases[] = {
-        { "stored bank folder exists", 1, "Banks", "Banks", "Presets", "plug/Banks", "Banks", "Presets" },
-        { "bank folder gone: last preset folder", 1, "Gone", "Gone", "Presets", "plug/Presets", "Presets", "Presets" },
-        { "bank folder gone, preset folder gone: default", 1, "Gone", "Gone", "Gone2", "plug", ".", "Gone2" },
-        { "bank folder gone, no preset folder: default", 1, "Gone", "Gone", "", "plug", ".", "" },
-        { "stored default folder: nothing stored", 1, ".", ".", "", "plug", ".", "" },
-        { "preset folder gone: last bank folder outside", 0, "Gone", "../other", "Gone", "other", "../other", "../other" },
-        { "preset folder is the default: falls back to the bank folder", 0, ".", "Banks", ".", "plug/Banks", "Banks", "Banks" },
-        { "other folder is the default: default", 1, "Gone", "Gone", ".", "plug", ".", "." },
-        { "absolute stored folder", 1, "{T}/other", "{T}/other", "", "other", "{T}/other", "" },
-        { "empty request: default, nothing stored", 0, "", "", "", "plug", "", "" },
+        {"stored bank folder exists", 1, "Banks", "Banks", "Presets", "plug/Banks", "Banks", "Presets"},
+        {"bank folder gone: last preset folder", 1, "Gone", "Gone", "Presets", "plug/Presets", "Presets",
+         "Presets"},
+        {"bank folder gone, preset folder gone: default", 1, "Gone", "Gone", "Gone2", "plug", ".", "Gone2"},
+        {"bank folder gone, no preset folder: default", 1, "Gone", "Gone", "", "plug", ".", ""},
+        {"stored default folder: nothing stored", 1, ".", ".", "", "plug", ".", ""},
+        {"preset folder gone: last bank folder outside", 0, "Gone", "../other", "Gone", "other", "../other",
+         "../other"},
+        {"preset folder is the default: falls back to the bank folder", 0, ".", "Banks", ".", "plug/Banks",
+         "Banks", "Banks"},
+        {"other folder is the default: default", 1, "Gone", "Gone", ".", "plug", ".", "."},
+        {"absolute stored folder", 1, "{T}/other", "{T}/other", "", "other", "{T}/other", ""},
+        {"empty request: default, nothing stored", 0, "", "", "", "plug", "", ""},
     };
 
     for (const auto& c : cases)
@@ -178,7 +183,7 @@ TEST(CSettings, GetLRUDirectoryTable)
         const auto root = t.Root().getFullPathName();
         const auto expand = [&root](const char* text) { return juce::String(text).replace("{T}", root); };
 
-        for (const auto* folder : { "plug/Banks", "plug/Presets", "other" })
+        for (const auto* folder : {"plug/Banks", "plug/Presets", "other"})
             ASSERT_TRUE((t / folder).createDirectory().wasOk());
 
         CSettings settings;

@@ -8,17 +8,16 @@ namespace
 juce::File MakeUniqueFolder()
 {
     auto pattern = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                       .getChildFile("nelvo-core-services-XXXXXX").getFullPathName().toStdString();
+                       .getChildFile("nelvo-core-services-XXXXXX")
+                       .getFullPathName()
+                       .toStdString();
     if (mkdtemp(pattern.data()) == nullptr)
         return {};
     return juce::File(pattern);
 }
 }
 
-TempFolder::TempFolder()
-    : root(MakeUniqueFolder())
-{
-}
+TempFolder::TempFolder() : root(MakeUniqueFolder()) {}
 
 TempFolder::~TempFolder()
 {
@@ -29,8 +28,8 @@ std::set<std::string> TempFolder::Tree() const
 {
     std::set<std::string> tree;
 
-    for (const auto& entry : juce::RangedDirectoryIterator(root, true, "*",
-                                                           juce::File::findFilesAndDirectories))
+    for (const auto& entry :
+         juce::RangedDirectoryIterator(root, true, "*", juce::File::findFilesAndDirectories))
     {
         const auto& file = entry.getFile();
         auto relative = file.getRelativePathFrom(root).toStdString();

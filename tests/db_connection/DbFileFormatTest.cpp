@@ -47,7 +47,8 @@ TEST(DbFileFormat, ReadableOnlyWithTheDerivedKey)
         DbError error;
         DbError commitError;
         ASSERT_TRUE(db.Open("QJX@Abcd", {}, error)) << error.ToString();
-        ASSERT_TRUE(db.CreateInitialDatabase("Abcd", "1", "Abcd", "anna", "studio", "AT", "1", error, commitError))
+        ASSERT_TRUE(
+            db.CreateInitialDatabase("Abcd", "1", "Abcd", "anna", "studio", "AT", "1", error, commitError))
             << error.ToString();
     }
 
@@ -55,7 +56,8 @@ TEST(DbFileFormat, ReadableOnlyWithTheDerivedKey)
     std::ifstream(path, std::ios::binary).read(header, sizeof header);
     EXPECT_NE(std::memcmp(header, "SQLite format 3", 16), 0);
 
-    const std::string query = "SELECT Count(*) FROM sqlite_master WHERE type='table';\nPRAGMA user_version;\n";
+    const std::string query =
+        "SELECT Count(*) FROM sqlite_master WHERE type='table';\nPRAGMA user_version;\n";
     const ToolResult withoutKey = RunTool(path, query, folder);
     EXPECT_NE(withoutKey.status, 0) << withoutKey.output;
     EXPECT_NE(withoutKey.output.find("file is not a database"), std::string::npos) << withoutKey.output;
@@ -66,7 +68,8 @@ TEST(DbFileFormat, ReadableOnlyWithTheDerivedKey)
     EXPECT_EQ(withKey.status, 0) << withKey.output;
     EXPECT_EQ(withKey.output, "ok\n12\n11\n");
 
-    const ToolResult otherKey = RunTool(path, "PRAGMA key='" + Nelvo::Db::DeriveKey("QJX@Abce") + "';\n" + query, folder);
+    const ToolResult otherKey =
+        RunTool(path, "PRAGMA key='" + Nelvo::Db::DeriveKey("QJX@Abce") + "';\n" + query, folder);
     EXPECT_NE(otherKey.status, 0) << otherKey.output;
 }
 
@@ -84,17 +87,19 @@ TEST(DbFileFormat, ToolReadsCommitsStillInTheLog)
     DbError error;
     DbError commitError;
     ASSERT_TRUE(db.Open("QJX@Abcd", {}, error)) << error.ToString();
-    ASSERT_TRUE(db.CreateInitialDatabase("Abcd", "1", "Abcd", "anna", "studio", "AT", "1", error, commitError))
+    ASSERT_TRUE(
+        db.CreateInitialDatabase("Abcd", "1", "Abcd", "anna", "studio", "AT", "1", error, commitError))
         << error.ToString();
     ASSERT_TRUE(db.Execute("INSERT INTO Info(Key,Value)VALUES('Extra','42')", error)) << error.ToString();
     ASSERT_TRUE(std::ifstream(path + "-wal").good());
 
     const std::string key = Nelvo::Db::DeriveKey("QJX@Abcd");
-    const ToolResult withKey = RunTool(path,
-                                       "PRAGMA key='" + key
-                                           + "';\nPRAGMA journal_mode;\nSELECT Value FROM Info WHERE Key='Extra';\n"
-                                             "PRAGMA user_version;\n",
-                                       folder);
+    const ToolResult withKey =
+        RunTool(path,
+                "PRAGMA key='" + key
+                    + "';\nPRAGMA journal_mode;\nSELECT Value FROM Info WHERE Key='Extra';\n"
+                      "PRAGMA user_version;\n",
+                folder);
     EXPECT_EQ(withKey.status, 0) << withKey.output;
     EXPECT_EQ(withKey.output, "ok\nwal\n42\n11\n");
 }

@@ -7,8 +7,8 @@
 
 #include <cstring>
 
-extern "C" __attribute__((visibility("default"))) int NelvoCreatePresetsFile(const char* path, char* cipherVersion,
-                                                                              int size)
+extern "C" __attribute__((visibility("default"))) int NelvoCreatePresetsFile(const char* path,
+                                                                             char* cipherVersion, int size)
 {
     Nelvo::NelvoDb db(path);
     DbError error;

@@ -37,7 +37,8 @@ TEST(DbInterposition, PlainSqliteInTheProcessDoesNotTakeOver)
 
     sqlite3* plain = nullptr;
     ASSERT_EQ(sqlite3_open_v2(path.c_str(), &plain, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(plain, "SELECT Count(*) FROM sqlite_master", nullptr, nullptr, nullptr), SQLITE_NOTADB);
+    EXPECT_EQ(sqlite3_exec(plain, "SELECT Count(*) FROM sqlite_master", nullptr, nullptr, nullptr),
+              SQLITE_NOTADB);
     sqlite3_close(plain);
     dlclose(module);
 }

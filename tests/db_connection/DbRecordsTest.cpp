@@ -16,8 +16,8 @@ namespace
 
 TEST(DbRecords, RatingTexts)
 {
-    const std::pair<long long, const char*> cases[] = {
-        {0, "unrated"}, {1, "*"}, {4, "****"}, {5, "favorite"}, {6, "******"}, {-1, ""}};
+    const std::pair<long long, const char*> cases[] = {{0, "unrated"},  {1, "*"},      {4, "****"},
+                                                       {5, "favorite"}, {6, "******"}, {-1, ""}};
     for (const auto& [rating, text] : cases)
     {
         EXPECT_EQ(Nelvo::SRating(rating).ToString(), text) << rating;
@@ -57,15 +57,27 @@ TEST(DbRecords, AuthorEquality)
     base.Company = "Acme";
     base.Comment = "c";
 
-    auto same = [&](auto change) {
+    auto same = [&](auto change)
+    {
         Nelvo::CDbAuthor other = base;
         change(other);
         return other == base;
     };
     EXPECT_TRUE(same([](Nelvo::CDbAuthor& a) { a.Rating = 4; }));
     EXPECT_TRUE(same([](Nelvo::CDbAuthor& a) { a.Color = 0x11223344; }));
-    EXPECT_TRUE(same([](Nelvo::CDbAuthor& a) { a.BanksCount = 9; a.PresetsCount = 2; }));
-    EXPECT_TRUE(same([](Nelvo::CDbAuthor& a) { a.CreatedAt = 1; a.CreatedBy = 2; a.CreateUser = "u"; }));
+    EXPECT_TRUE(same(
+        [](Nelvo::CDbAuthor& a)
+        {
+            a.BanksCount = 9;
+            a.PresetsCount = 2;
+        }));
+    EXPECT_TRUE(same(
+        [](Nelvo::CDbAuthor& a)
+        {
+            a.CreatedAt = 1;
+            a.CreatedBy = 2;
+            a.CreateUser = "u";
+        }));
     EXPECT_FALSE(same([](Nelvo::CDbAuthor& a) { a.Company = "ACme"; }));
     EXPECT_FALSE(same([](Nelvo::CDbAuthor& a) { a.ID = 4; }));
     EXPECT_FALSE(same([](Nelvo::CDbAuthor& a) { a.MiddleName = "M"; }));

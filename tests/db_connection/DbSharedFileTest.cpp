@@ -51,7 +51,8 @@ void CreateLibrary(const std::string& path)
     Nelvo::NelvoDb db(path);
     DbError error, commitError;
     ASSERT_TRUE(db.Open(keyText, {}, error)) << error.ToString();
-    ASSERT_TRUE(db.CreateInitialDatabase("Wal1", "1", "Wal1", "anna", "studio", "AT", "1", error, commitError))
+    ASSERT_TRUE(
+        db.CreateInitialDatabase("Wal1", "1", "Wal1", "anna", "studio", "AT", "1", error, commitError))
         << error.ToString() << commitError.ToString();
     long long id = 0;
     ASSERT_TRUE(db.InsertBank("Imported", &id, error, db.CurrentUser.ID, 1, true, 0)) << error.ToString();
@@ -64,22 +65,27 @@ void CreateLibrary(const std::string& path)
 bool ImportItem(Nelvo::NelvoDb& db, int item, DbError& error)
 {
     const std::vector<std::uint8_t> data(600, static_cast<std::uint8_t>(item));
-    return Nelvo::DbTransaction::Run(db, error, [&](DbError& stepError) {
-        long long presetId = 0;
-        long long authorId = 0;
-        const long long bankId = Scalar(db.Handle, "SELECT ID FROM Banks");
-        const long long tagId = Scalar(db.Handle, "SELECT ID FROM Tags");
-        return db.InsertPreset("Item " + std::to_string(item), item, data.data(), static_cast<std::int32_t>(data.size()),
-                               stepError, db.CurrentUser.ID, 1, &presetId)
-               && db.InsertBankPreset(bankId, 0, presetId, true, stepError)
-               && db.InsertAuthorIfMissing("Author " + std::to_string(item % 7), &authorId, stepError)
-               && db.InsertPresetAuthor(presetId,
-                                        authorId != 0 ? authorId
-                                                      : Scalar(db.Handle, "SELECT ID FROM Authors WHERE Name='Author "
-                                                                              + std::to_string(item % 7) + "'"),
-                                        stepError)
-               && db.InsertPresetTag(presetId, tagId, stepError);
-    });
+    return Nelvo::DbTransaction::Run(
+        db, error,
+        [&](DbError& stepError)
+        {
+            long long presetId = 0;
+            long long authorId = 0;
+            const long long bankId = Scalar(db.Handle, "SELECT ID FROM Banks");
+            const long long tagId = Scalar(db.Handle, "SELECT ID FROM Tags");
+            return db.InsertPreset("Item " + std::to_string(item), item, data.data(),
+                                   static_cast<std::int32_t>(data.size()), stepError, db.CurrentUser.ID, 1,
+                                   &presetId)
+                   && db.InsertBankPreset(bankId, 0, presetId, true, stepError)
+                   && db.InsertAuthorIfMissing("Author " + std::to_string(item % 7), &authorId, stepError)
+                   && db.InsertPresetAuthor(
+                       presetId,
+                       authorId != 0 ? authorId
+                                     : Scalar(db.Handle, "SELECT ID FROM Authors WHERE Name='Author "
+                                                             + std::to_string(item % 7) + "'"),
+                       stepError)
+                   && db.InsertPresetTag(presetId, tagId, stepError);
+        });
 }
 
 TEST(DbSharedFile, EveryConnectionWritesAheadWithNormalSyncAndItsCache)
@@ -124,7 +130,7 @@ TEST(DbSharedFile, KilledImportLeavesWholeItemsThatMoveWithTheFile)
                 if (!ImportItem(db, item, error))
                     ::_exit(2);
                 if (item == 0)
-                    (void) !::write(ready[1], "x", 1);
+                    (void)!::write(ready[1], "x", 1);
             }
         }
         ::close(ready[1]);
@@ -158,7 +164,8 @@ TEST(DbSharedFile, KilledImportLeavesWholeItemsThatMoveWithTheFile)
         // Whole items, in the order they were imported, with nothing of a later one.
         EXPECT_EQ(Scalar(backup.Handle, "SELECT Count(*) FROM Presets WHERE Name='Item '||(ID-1)"), items);
         for (const char* table : {"BankPresets", "PresetAuthors", "PresetTags"})
-            EXPECT_EQ(Scalar(backup.Handle, std::string("SELECT Count(DISTINCT PresetID) FROM ") + table), items)
+            EXPECT_EQ(Scalar(backup.Handle, std::string("SELECT Count(DISTINCT PresetID) FROM ") + table),
+                      items)
                 << table;
         EXPECT_EQ(Scalar(backup.Handle, "SELECT Count(*) FROM BankPresets"), items);
     }
@@ -185,13 +192,15 @@ TEST(DbSharedFile, TwoConnectionsWriteWhileOneImports)
     constexpr int itemCount = 300;
     std::atomic<bool> importing{true};
     std::string importFailure;
-    std::thread import([&] {
-        DbError importError;
-        for (int item = 1; item < itemCount && importFailure.empty(); ++item)
-            if (!ImportItem(importer, item, importError))
-                importFailure = "item " + std::to_string(item) + ": " + importError.ToString();
-        importing = false;
-    });
+    std::thread import(
+        [&]
+        {
+            DbError importError;
+            for (int item = 1; item < itemCount && importFailure.empty(); ++item)
+                if (!ImportItem(importer, item, importError))
+                    importFailure = "item " + std::to_string(item) + ": " + importError.ToString();
+            importing = false;
+        });
 
     const long long tagId = Scalar(browser.Handle, "SELECT ID FROM Tags");
     long long otherTag = 0;
@@ -201,7 +210,8 @@ TEST(DbSharedFile, TwoConnectionsWriteWhileOneImports)
         std::vector<Nelvo::CDbPreset> presets;
         std::optional<std::size_t> current;
         DbError browseError;
-        if (!browser.SelectPresets(presets, {tagId}, false, {}, {}, false, current, browseError, 0, "Item%", {}, {}))
+        if (!browser.SelectPresets(presets, {tagId}, false, {}, {}, false, current, browseError, 0, "Item%",
+                                   {}, {}))
             failures.push_back("list: " + browseError.ToString());
         if (presets.empty())
             continue;
@@ -209,8 +219,9 @@ TEST(DbSharedFile, TwoConnectionsWriteWhileOneImports)
         if (!browser.UpdateUInt8Column("Presets", "Rating", static_cast<std::uint8_t>(round % 6), {presetId},
                                        browseError, "ID"))
             failures.push_back("rating: " + browseError.ToString());
-        if (otherTag == 0 && !browser.InsertTag("Other", Scalar(browser.Handle, "SELECT ID FROM TagGroups"), browseError,
-                                                false, std::nullopt, &otherTag))
+        if (otherTag == 0
+            && !browser.InsertTag("Other", Scalar(browser.Handle, "SELECT ID FROM TagGroups"), browseError,
+                                  false, std::nullopt, &otherTag))
             failures.push_back("tag: " + browseError.ToString());
         std::set<long long> had;
         if (otherTag != 0 && !browser.InsertPresetsTag({presetId}, otherTag, browseError, &had))

@@ -54,13 +54,17 @@ TEST(DbTransaction, EndsOnEveryPath)
         bool result = true;
         try
         {
-            result = Nelvo::DbTransaction::Run(db, error, [&](DbError& stepError) {
-                if (!db.Execute("INSERT INTO T VALUES(1)", stepError))
-                    return false;
-                if (c.steps == Steps::Throw)
-                    throw std::bad_alloc();
-                return c.steps == Steps::Succeed || db.Execute("INSERT INTO Missing VALUES(1)", stepError);
-            });
+            result = Nelvo::DbTransaction::Run(db, error,
+                                               [&](DbError& stepError)
+                                               {
+                                                   if (!db.Execute("INSERT INTO T VALUES(1)", stepError))
+                                                       return false;
+                                                   if (c.steps == Steps::Throw)
+                                                       throw std::bad_alloc();
+                                                   return c.steps == Steps::Succeed
+                                                          || db.Execute("INSERT INTO Missing VALUES(1)",
+                                                                        stepError);
+                                               });
         }
         catch (const std::bad_alloc&)
         {

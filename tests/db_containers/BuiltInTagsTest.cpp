@@ -25,7 +25,7 @@ std::vector<Row> rowsOf(const Table& table)
     for (const auto& [id, entry] : table)
     {
         EXPECT_EQ(id, entry.ID);
-        rows.push_back({ entry.ID, entry.Name, entry.Color });
+        rows.push_back({entry.ID, entry.Name, entry.Color});
     }
     return rows;
 }
@@ -44,35 +44,54 @@ void expectRows(const std::vector<Row>& actual, const std::vector<Row>& expected
 TEST(BuiltInTags, TablesHoldTheFixedRowsInInsertOrderAndLinkTheirGroups)
 {
     using namespace Nelvo;
-    expectRows(rowsOf(BuiltInTagGroups), {
-        { -1, "Category", 0xffff0000u }, { -2, "Expression", 0xff00ff00u }, { -3, "Genre", 0xff0000ffu } });
+    expectRows(rowsOf(BuiltInTagGroups),
+               {{-1, "Category", 0xffff0000u}, {-2, "Expression", 0xff00ff00u}, {-3, "Genre", 0xff0000ffu}});
 
-    expectRows(rowsOf(BuiltInCategoryTags), {
-        { -101, "Keys", 0xffff99ffu }, { -102, "Bass", 0xff66ffffu }, { -103, "Pads", 0xffdda0ddu },
-        { -104, "Fx", 0xff99ff99u }, { -105, "Organ", 0xffff8080u }, { -106, "Brass", 0xffddd5a1u },
-        { -107, "Drums", 0xffb3ccccu }, { -108, "Piano", 0xff99ccffu }, { -109, "Strings", 0xffee82eeu },
-        { -110, "Wind", 0xffccccffu }, { -111, "Guitar", 0xffffc966u }, { -112, "Wood", 0xffe0b385u },
-        { -113, "Arp", 0xffffb3e6u }, { -114, "Synth", 0xffafeeeeu }, { -115, "Voice", 0xffffff99u },
-        { -116, "Perc", 0xffc2c2a3u } });
+    expectRows(rowsOf(BuiltInCategoryTags), {{-101, "Keys", 0xffff99ffu},
+                                             {-102, "Bass", 0xff66ffffu},
+                                             {-103, "Pads", 0xffdda0ddu},
+                                             {-104, "Fx", 0xff99ff99u},
+                                             {-105, "Organ", 0xffff8080u},
+                                             {-106, "Brass", 0xffddd5a1u},
+                                             {-107, "Drums", 0xffb3ccccu},
+                                             {-108, "Piano", 0xff99ccffu},
+                                             {-109, "Strings", 0xffee82eeu},
+                                             {-110, "Wind", 0xffccccffu},
+                                             {-111, "Guitar", 0xffffc966u},
+                                             {-112, "Wood", 0xffe0b385u},
+                                             {-113, "Arp", 0xffffb3e6u},
+                                             {-114, "Synth", 0xffafeeeeu},
+                                             {-115, "Voice", 0xffffff99u},
+                                             {-116, "Perc", 0xffc2c2a3u}});
 
-    expectRows(rowsOf(BuiltInExpressionTags), {
-        { -201, "Aftertouch", 0xffff99ffu }, { -202, "ModWheel", 0xff66ffffu },
-        { -203, "PitchBend", 0xffdda0ddu }, { -204, "Velocity", 0xffc2c2a3u } });
+    expectRows(rowsOf(BuiltInExpressionTags), {{-201, "Aftertouch", 0xffff99ffu},
+                                               {-202, "ModWheel", 0xff66ffffu},
+                                               {-203, "PitchBend", 0xffdda0ddu},
+                                               {-204, "Velocity", 0xffc2c2a3u}});
 
-    expectRows(rowsOf(BuiltInGenreTags), {
-        { -301, "Pop", 0xffff99ffu }, { -302, "Rock", 0xff66ffffu }, { -303, "Country", 0xff99ff99u },
-        { -304, "Folk", 0xffdda0ddu }, { -305, "R&B", 0xffff8080u }, { -306, "Hip-Hop", 0xffddd5a1u },
-        { -307, "Reggae", 0xffffc966u }, { -308, "EDM", 0xff99ccffu }, { -309, "Techno", 0xffee82eeu },
-        { -310, "House", 0xffccccffu }, { -311, "Metal", 0xffb3ccccu }, { -312, "Latin", 0xffe0b385u },
-        { -313, "Ambient", 0xffffb3e6u }, { -314, "Jazz", 0xffafeeeeu }, { -315, "World", 0xffffff99u },
-        { -316, "Classical", 0xffc2c2a3u } });
+    expectRows(rowsOf(BuiltInGenreTags), {{-301, "Pop", 0xffff99ffu},
+                                          {-302, "Rock", 0xff66ffffu},
+                                          {-303, "Country", 0xff99ff99u},
+                                          {-304, "Folk", 0xffdda0ddu},
+                                          {-305, "R&B", 0xffff8080u},
+                                          {-306, "Hip-Hop", 0xffddd5a1u},
+                                          {-307, "Reggae", 0xffffc966u},
+                                          {-308, "EDM", 0xff99ccffu},
+                                          {-309, "Techno", 0xffee82eeu},
+                                          {-310, "House", 0xffccccffu},
+                                          {-311, "Metal", 0xffb3ccccu},
+                                          {-312, "Latin", 0xffe0b385u},
+                                          {-313, "Ambient", 0xffffb3e6u},
+                                          {-314, "Jazz", 0xffafeeeeu},
+                                          {-315, "World", 0xffffff99u},
+                                          {-316, "Classical", 0xffc2c2a3u}});
 
     // The group pointers lead into the group table itself, and every tag to the group whose ID
     // times 100 lies just above the tag's ID.
     EXPECT_EQ(CategoryTagGroup, &BuiltInTagGroups.at(-1));
     EXPECT_EQ(ExpressionTagGroup, &BuiltInTagGroups.at(-2));
     EXPECT_EQ(GenreTagGroup, &BuiltInTagGroups.at(-3));
-    for (const auto* table : { &BuiltInCategoryTags, &BuiltInExpressionTags, &BuiltInGenreTags })
+    for (const auto* table : {&BuiltInCategoryTags, &BuiltInExpressionTags, &BuiltInGenreTags})
         for (const auto& [id, tag] : *table)
         {
             ASSERT_NE(tag.Group, nullptr) << id;

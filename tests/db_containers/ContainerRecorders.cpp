@@ -20,11 +20,20 @@ std::string Describe(const DbError& error)
 
 namespace
 {
-std::string At(std::uint64_t index) { return " @" + std::to_string(index); }
+std::string At(std::uint64_t index)
+{
+    return " @" + std::to_string(index);
+}
 } // namespace
 
-void SimpleRecorder::ItemInserted(const Item& item) { log.push_back(name + " ItemInserted " + Describe(item)); }
-void SimpleRecorder::ItemDeleted(const Item& item) { log.push_back(name + " ItemDeleted " + Describe(item)); }
+void SimpleRecorder::ItemInserted(const Item& item)
+{
+    log.push_back(name + " ItemInserted " + Describe(item));
+}
+void SimpleRecorder::ItemDeleted(const Item& item)
+{
+    log.push_back(name + " ItemDeleted " + Describe(item));
+}
 void SimpleRecorder::ItemUpdated(const Item& item, const Item& previousItem, std::uint64_t index)
 {
     log.push_back(name + " ItemUpdated " + Describe(item) + " was " + Describe(previousItem) + At(index));
@@ -40,8 +49,8 @@ void SimpleRecorder::DeleteFailed(const Item& item, const DbError& error)
 void SimpleRecorder::UpdateFailed(const Item& item, const Item& previousItem, std::uint64_t index,
                                   const DbError& error)
 {
-    log.push_back(name + " UpdateFailed " + Describe(item) + " was " + Describe(previousItem) + At(index) + " "
-                  + Describe(error));
+    log.push_back(name + " UpdateFailed " + Describe(item) + " was " + Describe(previousItem) + At(index)
+                  + " " + Describe(error));
 }
 void SimpleRecorder::ListFilled(const std::string& typeName, const std::set<long long>& ids)
 {
@@ -57,7 +66,8 @@ void SimpleRecorder::ItemRemovedFromList(const Item& item, const std::set<long l
 }
 void SimpleRecorder::ItemModifiedInList(const Item& item, const Item& previousItem, std::uint64_t index)
 {
-    log.push_back(name + " ItemModifiedInList " + Describe(item) + " was " + Describe(previousItem) + At(index));
+    log.push_back(name + " ItemModifiedInList " + Describe(item) + " was " + Describe(previousItem)
+                  + At(index));
 }
 void SimpleRecorder::FillListFailed(const std::string& typeName, const DbError& error)
 {
@@ -74,8 +84,8 @@ void SimpleRecorder::RemoveFromListFailed(const Item& item, const DbError& error
 void SimpleRecorder::ModifyInListFailed(const Item& item, const Item& previousItem, std::uint64_t index,
                                         const DbError& error)
 {
-    log.push_back(name + " ModifyInListFailed " + Describe(item) + " was " + Describe(previousItem) + At(index) + " "
-                  + Describe(error));
+    log.push_back(name + " ModifyInListFailed " + Describe(item) + " was " + Describe(previousItem)
+                  + At(index) + " " + Describe(error));
 }
 
 void ErrorRecorder::FillListFailed(const std::string& typeName, const DbError& error)
@@ -93,8 +103,8 @@ void ErrorRecorder::RemoveFromListFailed(const Item& item, const DbError& error)
 void ErrorRecorder::ModifyInListFailed(const Item& item, const Item& previousItem, std::uint64_t index,
                                        const DbError& error)
 {
-    log.push_back(name + " ModifyInListFailed " + Describe(item) + " was " + Describe(previousItem) + At(index) + " "
-                  + Describe(error));
+    log.push_back(name + " ModifyInListFailed " + Describe(item) + " was " + Describe(previousItem)
+                  + At(index) + " " + Describe(error));
 }
 void ErrorRecorder::InsertFailed(const Item& item, const DbError& error)
 {
@@ -107,6 +117,6 @@ void ErrorRecorder::DeleteFailed(const Item& item, const DbError& error)
 void ErrorRecorder::UpdateFailed(const Item& item, const Item& previousItem, std::uint64_t index,
                                  const DbError& error)
 {
-    log.push_back(name + " UpdateFailed " + Describe(item) + " was " + Describe(previousItem) + At(index) + " "
-                  + Describe(error));
+    log.push_back(name + " UpdateFailed " + Describe(item) + " was " + Describe(previousItem) + At(index)
+                  + " " + Describe(error));
 }

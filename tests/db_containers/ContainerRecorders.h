@@ -59,11 +59,13 @@ public:
     }
     void BeforeItemModified(const T& item, const T& previousItem, std::uint64_t index) override
     {
-        Add("BeforeItemModified " + Describe(item) + " was " + Describe(previousItem) + " @" + std::to_string(index));
+        Add("BeforeItemModified " + Describe(item) + " was " + Describe(previousItem) + " @"
+            + std::to_string(index));
     }
     void AfterItemModified(const T& item, const T& previousItem, std::uint64_t index) override
     {
-        Add("AfterItemModified " + Describe(item) + " was " + Describe(previousItem) + " @" + std::to_string(index));
+        Add("AfterItemModified " + Describe(item) + " was " + Describe(previousItem) + " @"
+            + std::to_string(index));
     }
 
 private:

@@ -7,7 +7,7 @@
 
 namespace
 {
-std::atomic<int> folderCounter { 0 };
+std::atomic<int> folderCounter{0};
 
 template <typename Container, typename Recorder>
 void Attach(Container& container, Recorder& regular, SimpleRecorder& simple, ErrorRecorder& errors)
@@ -28,8 +28,8 @@ void ContainersDb::SetUp()
     DbError error;
     ASSERT_TRUE(db->Open("test@ABCD", {}, error)) << error.ToString();
     DbError commitError;
-    ASSERT_TRUE(db->CreateInitialDatabase("ABCD", "1094861636", "ABCD", "tester", "machine", "DE", "1700000000",
-                                          error, commitError))
+    ASSERT_TRUE(db->CreateInitialDatabase("ABCD", "1094861636", "ABCD", "tester", "machine", "DE",
+                                          "1700000000", error, commitError))
         << error.ToString() << commitError.ToString();
 
     tagGroups = std::make_unique<Nelvo::CDbTagGroupContainer>(*db);
@@ -44,7 +44,8 @@ void ContainersDb::SetUp()
     ASSERT_TRUE(db->InsertTag("Dark", 101, error, false, std::nullopt, &id)) << error.ToString();
     ASSERT_TRUE(db->InsertAuthorIfMissing("Bob", &id, error)) << error.ToString();
     ASSERT_TRUE(db->InsertAuthorIfMissing("Dora", &id, error)) << error.ToString();
-    ASSERT_TRUE(db->InsertBank("Mine", &id, error, db->CurrentUser.ID, 1700000100, true, 0)) << error.ToString();
+    ASSERT_TRUE(db->InsertBank("Mine", &id, error, db->CurrentUser.ID, 1700000100, true, 0))
+        << error.ToString();
 
     Attach(*tagGroups, tagGroupRecorder, simpleRecorder, errorRecorder);
     Attach(*tags, tagRecorder, simpleRecorder, errorRecorder);
@@ -54,7 +55,7 @@ void ContainersDb::SetUp()
     tags->Refresh();
     banks->Refresh();
     authors->Refresh();
-    ASSERT_EQ(Names(*authors), (std::vector<std::string> { "<no author>", "Bob", "Dora" }));
+    ASSERT_EQ(Names(*authors), (std::vector<std::string>{"<no author>", "Bob", "Dora"}));
     log.clear();
 }
 

@@ -51,10 +51,10 @@ public:
     std::unique_ptr<Nelvo::CDbAuthorContainer> authors;
 
     EventLog log;
-    RegularRecorder<Nelvo::CDbTagGroup> tagGroupRecorder { "R", log };
-    RegularRecorder<Nelvo::CDbTag> tagRecorder { "R", log };
-    RegularRecorder<Nelvo::CDbBank> bankRecorder { "R", log };
-    RegularRecorder<Nelvo::CDbAuthor> authorRecorder { "R", log };
-    SimpleRecorder simpleRecorder { "S", log };
-    ErrorRecorder errorRecorder { "E", log };
+    RegularRecorder<Nelvo::CDbTagGroup> tagGroupRecorder{"R", log};
+    RegularRecorder<Nelvo::CDbTag> tagRecorder{"R", log};
+    RegularRecorder<Nelvo::CDbBank> bankRecorder{"R", log};
+    RegularRecorder<Nelvo::CDbAuthor> authorRecorder{"R", log};
+    SimpleRecorder simpleRecorder{"S", log};
+    ErrorRecorder errorRecorder{"E", log};
 };

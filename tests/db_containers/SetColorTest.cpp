@@ -28,31 +28,74 @@ struct ColorCase
     std::optional<std::int32_t> StoredAfter; // and in the file (checked while it is open)
 };
 
-void PrintTo(const ColorCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const ColorCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
 
 // Mood (ID 101, index 1) starts blue in the cache and in the file.
-const std::vector<ColorCase> colorCases {
-    { "CacheOnly", 1, red, false, false, true,
-      { "R BeforeItemModified 'Mood'#101 was 'Mood'#101 @1", "R AfterItemModified 'Mood'#101 was 'Mood'#101 @1",
-        "S ItemModifiedInList 'Mood'#101 was 'Mood'#101 @1" },
-      red, blue },
-    { "Written", 1, red, true, false, true,
-      { "S ItemUpdated 'Mood'#101 was 'Mood'#101 @1", "R BeforeItemModified 'Mood'#101 was 'Mood'#101 @1",
-        "R AfterItemModified 'Mood'#101 was 'Mood'#101 @1", "S ItemModifiedInList 'Mood'#101 was 'Mood'#101 @1" },
-      red, red },
-    { "NoColourWrittenAsNull", 1, std::nullopt, true, false, true,
-      { "S ItemUpdated 'Mood'#101 was 'Mood'#101 @1", "R BeforeItemModified 'Mood'#101 was 'Mood'#101 @1",
-        "R AfterItemModified 'Mood'#101 was 'Mood'#101 @1", "S ItemModifiedInList 'Mood'#101 was 'Mood'#101 @1" },
-      std::nullopt, std::nullopt },
-    { "FailedWriteTellsOnlyTheSimpleListenersAndKeepsTheCache", 1, red, true, true, false,
-      { "S UpdateFailed 'Mood'#101 was 'Mood'#101 @1 error 2" }, blue, std::nullopt },
-    { "IndexAtTheEndWritten", 2, red, true, false, false,
-      { "S UpdateFailed ''#0 was ''#0 @2 error 1 wrong index!", "E UpdateFailed ''#0 was ''#0 @2 error 1 wrong index!" },
-      blue, blue },
-    { "IndexPastTheEndInTheCache", 9, red, false, false, false,
-      { "S ModifyInListFailed ''#0 was ''#0 @9 error 1 wrong index!",
-        "E ModifyInListFailed ''#0 was ''#0 @9 error 1 wrong index!" },
-      blue, blue },
+const std::vector<ColorCase> colorCases{
+    {"CacheOnly",
+     1,
+     red,
+     false,
+     false,
+     true,
+     {"R BeforeItemModified 'Mood'#101 was 'Mood'#101 @1", "R AfterItemModified 'Mood'#101 was 'Mood'#101 @1",
+      "S ItemModifiedInList 'Mood'#101 was 'Mood'#101 @1"},
+     red,
+     blue},
+    {"Written",
+     1,
+     red,
+     true,
+     false,
+     true,
+     {"S ItemUpdated 'Mood'#101 was 'Mood'#101 @1", "R BeforeItemModified 'Mood'#101 was 'Mood'#101 @1",
+      "R AfterItemModified 'Mood'#101 was 'Mood'#101 @1",
+      "S ItemModifiedInList 'Mood'#101 was 'Mood'#101 @1"},
+     red,
+     red},
+    {"NoColourWrittenAsNull",
+     1,
+     std::nullopt,
+     true,
+     false,
+     true,
+     {"S ItemUpdated 'Mood'#101 was 'Mood'#101 @1", "R BeforeItemModified 'Mood'#101 was 'Mood'#101 @1",
+      "R AfterItemModified 'Mood'#101 was 'Mood'#101 @1",
+      "S ItemModifiedInList 'Mood'#101 was 'Mood'#101 @1"},
+     std::nullopt,
+     std::nullopt},
+    {"FailedWriteTellsOnlyTheSimpleListenersAndKeepsTheCache",
+     1,
+     red,
+     true,
+     true,
+     false,
+     {"S UpdateFailed 'Mood'#101 was 'Mood'#101 @1 error 2"},
+     blue,
+     std::nullopt},
+    {"IndexAtTheEndWritten",
+     2,
+     red,
+     true,
+     false,
+     false,
+     {"S UpdateFailed ''#0 was ''#0 @2 error 1 wrong index!",
+      "E UpdateFailed ''#0 was ''#0 @2 error 1 wrong index!"},
+     blue,
+     blue},
+    {"IndexPastTheEndInTheCache",
+     9,
+     red,
+     false,
+     false,
+     false,
+     {"S ModifyInListFailed ''#0 was ''#0 @9 error 1 wrong index!",
+      "E ModifyInListFailed ''#0 was ''#0 @9 error 1 wrong index!"},
+     blue,
+     blue},
 };
 
 class SetColor : public ContainersDb, public ::testing::WithParamInterface<ColorCase>
@@ -67,7 +110,8 @@ TEST_P(SetColor, ChangesTheRowAndTellsTheListeners)
 
     // The records the listeners get carry the colours: previous first, then the changed one.
     std::vector<std::optional<std::int32_t>> seen;
-    tagGroupRecorder.OnCall = [&](const std::string& operation) {
+    tagGroupRecorder.OnCall = [&](const std::string& operation)
+    {
         if (operation == "BeforeItemModified")
             seen.push_back(tagGroups->Rows[1].Color);
     };
@@ -81,11 +125,12 @@ TEST_P(SetColor, ChangesTheRowAndTellsTheListeners)
     if (!c.CloseFirst)
         EXPECT_EQ(StoredColor("TagGroups", 101), c.StoredAfter);
     if (c.Result)
-        EXPECT_EQ(seen, (std::vector<std::optional<std::int32_t>> { blue })); // changed after Before
+        EXPECT_EQ(seen, (std::vector<std::optional<std::int32_t>>{blue})); // changed after Before
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SetColor, ::testing::ValuesIn(colorCases),
-                         [](const ::testing::TestParamInfo<ColorCase>& info) { return std::string(info.param.Name); });
+                         [](const ::testing::TestParamInfo<ColorCase>& info)
+                         { return std::string(info.param.Name); });
 
 // Each container writes its own table.
 TEST_F(ContainersDb, SetColorWritesTheTableOfEachContainer)

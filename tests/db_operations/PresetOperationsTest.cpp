@@ -13,7 +13,8 @@ TEST_F(PresetsDbTest, DeleteBankWithPresetsKeepsPresetsAnotherBankLists)
     EXPECT_EQ(SelectIds("SELECT ID FROM Banks"), (Ids{bankTwo}));
     EXPECT_EQ(SelectIds("SELECT PresetID FROM BankPresets ORDER BY Position"), (Ids{2, 4, 6, 9}));
     EXPECT_EQ(SelectIds("SELECT TagID FROM PresetTags WHERE PresetID=2 ORDER BY TagID"), (Ids{bass, dark}));
-    EXPECT_EQ(SelectIds("SELECT AuthorID FROM PresetAuthors WHERE PresetID=2 ORDER BY AuthorID"), (Ids{alice, bob}));
+    EXPECT_EQ(SelectIds("SELECT AuthorID FROM PresetAuthors WHERE PresetID=2 ORDER BY AuthorID"),
+              (Ids{alice, bob}));
     EXPECT_EQ(Scalar("SELECT Count(*) FROM PresetTags WHERE PresetID IN(1,7)"), 0);
     EXPECT_EQ(Scalar("SELECT Count(*) FROM PresetAuthors WHERE PresetID IN(1,7)"), 0);
     // The deferral of the foreign keys ends with the transaction.
@@ -79,7 +80,8 @@ TEST_F(PresetsDbTest, ManyAtOnceLinksCollectExistingOnesAndRollBack)
     std::set<long long> already{99};
     ASSERT_TRUE(db->InsertPresetsTag({1, 2, 4}, dark, error, &already)) << error.ToString();
     EXPECT_EQ(already, (std::set<long long>{2}));
-    EXPECT_EQ(SelectIds("SELECT PresetID FROM PresetTags WHERE TagID=101001 ORDER BY PresetID"), (Ids{1, 2, 4, 5}));
+    EXPECT_EQ(SelectIds("SELECT PresetID FROM PresetTags WHERE TagID=101001 ORDER BY PresetID"),
+              (Ids{1, 2, 4, 5}));
 
     // An unknown preset fails its foreign key: none of the links stays.
     EXPECT_FALSE(db->InsertPresetsAuthor({3, 4, 999}, alice, error, &already));
@@ -91,8 +93,10 @@ TEST_F(PresetsDbTest, ManyAtOnceLinksCollectExistingOnesAndRollBack)
     EXPECT_EQ(error.Message, "Empty set of presetIDs passed in to 'InsertPresetsTag'");
 
     // Existing tags count as success; elements without tags are skipped.
-    ASSERT_TRUE(db->InsertPresetsTags({{1, {bass, pad}}, {4, {}}, {10, {bright}}}, error)) << error.ToString();
-    EXPECT_EQ(SelectIds("SELECT TagID FROM PresetTags WHERE PresetID=1 ORDER BY TagID"), (Ids{pad, bass, dark}));
+    ASSERT_TRUE(db->InsertPresetsTags({{1, {bass, pad}}, {4, {}}, {10, {bright}}}, error))
+        << error.ToString();
+    EXPECT_EQ(SelectIds("SELECT TagID FROM PresetTags WHERE PresetID=1 ORDER BY TagID"),
+              (Ids{pad, bass, dark}));
     EXPECT_EQ(SelectIds("SELECT TagID FROM PresetTags WHERE PresetID=10"), (Ids{bright}));
     EXPECT_FALSE(db->InsertPresetTags({10, {}}, error));
     EXPECT_EQ(error.Message, "Empty vector of tags for preset passed in to 'InsertPresetTags'");
@@ -117,7 +121,8 @@ TEST_F(PresetsDbTest, BankPositionsAndPresetReads)
     ASSERT_TRUE(db->InsertBankPreset(bank, 3, 8, false, error));
     ASSERT_TRUE(db->InsertBankPreset(bank, 0, 10, true, error));
     EXPECT_FALSE(db->InsertBankPreset(bank, 3, 11, false, error)) << "position 3 is taken";
-    EXPECT_EQ(SelectIds("SELECT Position FROM BankPresets WHERE BankID=" + std::to_string(bank) + " AND PresetID=10"),
+    EXPECT_EQ(SelectIds("SELECT Position FROM BankPresets WHERE BankID=" + std::to_string(bank)
+                        + " AND PresetID=10"),
               (Ids{2}));
 
     std::vector<std::uint8_t> data{1, 2, 3};
@@ -132,7 +137,8 @@ TEST_F(PresetsDbTest, BankPositionsAndPresetReads)
     EXPECT_FALSE(db->InsertPreset("gamma", 2 * 7919, data.data(), 0, error, db->CurrentUser.ID, 1));
     EXPECT_EQ(error.Code, SQLITE_CONSTRAINT_UNIQUE);
 
-    ASSERT_TRUE(db->UpdateTextColumn("Presets", "Comment", "warm", {2}, error, SlotUpdatePresetComment, "ID"));
+    ASSERT_TRUE(
+        db->UpdateTextColumn("Presets", "Comment", "warm", {2}, error, SlotUpdatePresetComment, "ID"));
     Nelvo::AdditionalPresetInfo info;
     ASSERT_TRUE(db->GetAdditionalPresetInfo(2, info, error)) << error.ToString();
     EXPECT_EQ(info.Comment, "warm");
@@ -169,7 +175,8 @@ TEST_F(PresetsDbTest, ColouringMapsTakeTheFirstLinkedItem)
     Exec("UPDATE PresetTags SET MinWins=5 WHERE PresetID=9 AND TagID=-102");
     std::map<long long, long long> items;
     ASSERT_TRUE(db->SelectPresetsForColoring(SlotSelectPresetsForColoringAuthors, items, error));
-    EXPECT_EQ(items, (std::map<long long, long long>{{1, alice}, {2, bob}, {3, bob}, {6, alice}, {7, bob}, {8, alice}}));
+    EXPECT_EQ(items, (std::map<long long, long long>{
+                         {1, alice}, {2, bob}, {3, bob}, {6, alice}, {7, bob}, {8, alice}}));
     ASSERT_TRUE(db->SelectPresetsForColoring(SlotSelectPresetsForColoringBanks, items, error));
     EXPECT_EQ(items.at(2), bankOne);
     EXPECT_EQ(items.size(), 6u);
@@ -189,6 +196,7 @@ TEST_F(PresetsDbTest, InsertPresetRefusesASizeWithoutData)
     EXPECT_EQ(id, 0);
     EXPECT_EQ(Scalar("SELECT Count(*) FROM Presets"), 0);
     // Neither data nor size: an empty preset.
-    ASSERT_TRUE(db->InsertPreset("Empty", 2, nullptr, 0, error, db->CurrentUser.ID, 1, &id)) << error.ToString();
+    ASSERT_TRUE(db->InsertPreset("Empty", 2, nullptr, 0, error, db->CurrentUser.ID, 1, &id))
+        << error.ToString();
     EXPECT_EQ(Scalar("SELECT length(Data) FROM Presets WHERE ID=" + std::to_string(id)), 0);
 }

@@ -44,12 +44,13 @@ void PresetsDbTest::BuildLibrary()
     ASSERT_EQ(id, category);
     ASSERT_TRUE(db->InsertTagGroup("Mood", error, false, std::nullopt, &id)) << error.ToString();
     ASSERT_EQ(id, mood);
-    const std::pair<const char*, long long> tags[] = {{"Bass", category}, {"Pad", category},
-                                                      {"Dark", mood}, {"Bright", mood}};
+    const std::pair<const char*, long long> tags[] = {
+        {"Bass", category}, {"Pad", category}, {"Dark", mood}, {"Bright", mood}};
     const long long expectedTagIds[] = {bass, pad, dark, bright};
     for (std::size_t i = 0; i < std::size(tags); ++i)
     {
-        ASSERT_TRUE(db->InsertTag(tags[i].first, tags[i].second, error, tags[i].second < 0, std::nullopt, &id))
+        ASSERT_TRUE(
+            db->InsertTag(tags[i].first, tags[i].second, error, tags[i].second < 0, std::nullopt, &id))
             << error.ToString();
         ASSERT_EQ(id, expectedTagIds[i]);
     }
@@ -57,17 +58,16 @@ void PresetsDbTest::BuildLibrary()
     ASSERT_EQ(id, alice);
     ASSERT_TRUE(db->InsertAuthorIfMissing("bob", &id, error));
     ASSERT_EQ(id, bob);
-    ASSERT_TRUE(db->InsertBank("/home/u/banks/Bank One.fxb", &id, error, db->CurrentUser.ID, 1700000100,
-                               false, 0));
+    ASSERT_TRUE(
+        db->InsertBank("/home/u/banks/Bank One.fxb", &id, error, db->CurrentUser.ID, 1700000100, false, 0));
     ASSERT_EQ(id, bankOne);
-    ASSERT_TRUE(db->InsertBank("C:\\Banks\\Second.fxb", &id, error, db->CurrentUser.ID, 1700000200,
-                               false, alice));
+    ASSERT_TRUE(
+        db->InsertBank("C:\\Banks\\Second.fxb", &id, error, db->CurrentUser.ID, 1700000200, false, alice));
     ASSERT_EQ(id, bankTwo);
 
-    const PresetRow presets[] = {{"alpha", 0},       {"Beta", 1},     {"gamma", 2}, {"Delta", 3},
-                                 {"100% Wet", 4},    {"under_score", 5}, {"back\\slash", 0},
-                                 {"epsilon", 5},     {"Zeta", 2},     {"underXscore", 1},
-                                 {"100 Wet", 3}};
+    const PresetRow presets[] = {{"alpha", 0},    {"Beta", 1},        {"gamma", 2},       {"Delta", 3},
+                                 {"100% Wet", 4}, {"under_score", 5}, {"back\\slash", 0}, {"epsilon", 5},
+                                 {"Zeta", 2},     {"underXscore", 1}, {"100 Wet", 3}};
     for (std::size_t i = 0; i < std::size(presets); ++i)
     {
         const std::uint8_t data[] = {0, 0, 0, 0, 0, 0, 0, 1, static_cast<std::uint8_t>(i)};
@@ -76,8 +76,8 @@ void PresetsDbTest::BuildLibrary()
             << error.ToString();
         ASSERT_EQ(id, static_cast<long long>(i + 1));
         if (presets[i].rating != 0)
-            ASSERT_TRUE(db->UpdateUInt8Column("Presets", "Rating", static_cast<std::uint8_t>(presets[i].rating),
-                                              {id}, error, "ID"))
+            ASSERT_TRUE(db->UpdateUInt8Column(
+                "Presets", "Rating", static_cast<std::uint8_t>(presets[i].rating), {id}, error, "ID"))
                 << error.ToString();
     }
 
@@ -86,11 +86,11 @@ void PresetsDbTest::BuildLibrary()
     for (const auto& p : positions)
         ASSERT_TRUE(db->InsertBankPreset(p[0], p[1], p[2], false, error)) << error.ToString();
 
-    const long long presetTags[][2] = {{1, bass}, {2, bass}, {2, dark}, {3, pad}, {3, bright}, {5, dark},
-                                       {6, pad},  {7, bright}, {9, bass}, {9, pad}};
+    const long long presetTags[][2] = {{1, bass}, {2, bass}, {2, dark},   {3, pad},  {3, bright},
+                                       {5, dark}, {6, pad},  {7, bright}, {9, bass}, {9, pad}};
     for (const auto& t : presetTags)
         ASSERT_TRUE(db->InsertPresetTag(t[0], t[1], error)) << error.ToString();
-    const long long presetAuthors[][2] = {{1, alice}, {2, alice}, {2, bob}, {3, bob},
+    const long long presetAuthors[][2] = {{1, alice}, {2, alice}, {2, bob},  {3, bob},
                                           {6, alice}, {7, bob},   {8, alice}};
     for (const auto& a : presetAuthors)
         ASSERT_TRUE(db->InsertPresetAuthor(a[0], a[1], error)) << error.ToString();

@@ -32,7 +32,8 @@ struct Filter
 std::string Describe(const Filter& f)
 {
     std::ostringstream text;
-    const auto list = [&](const char* name, const Ids& ids) {
+    const auto list = [&](const char* name, const Ids& ids)
+    {
         text << name << "{";
         for (const long long id : ids)
             text << id << " ";
@@ -54,7 +55,10 @@ struct Row
     std::string name;
     int rating;
     bool operator==(const Row&) const = default;
-    bool operator<(const Row& other) const { return std::tie(id, name, rating) < std::tie(other.id, other.name, other.rating); }
+    bool operator<(const Row& other) const
+    {
+        return std::tie(id, name, rating) < std::tie(other.id, other.name, other.rating);
+    }
 };
 
 // SQLite's NOCASE: ASCII letters only.
@@ -78,11 +82,12 @@ bool OrderOpen(const Filter& f)
     const Ids& owners = byBanks ? f.banks : f.authors;
     Ids ids = owners;
     const bool withNoOwner = ids.erase(0) > 0;
-    const bool ownersOnly = !ids.empty() && f.tags.empty() && f.ratings.empty() && f.excluded.empty()
-                            && f.pattern.empty();
+    const bool ownersOnly =
+        !ids.empty() && f.tags.empty() && f.ratings.empty() && f.excluded.empty() && f.pattern.empty();
     if (!byBanks)
         return ids.size() >= 2 && (ownersOnly || withNoOwner);
-    return (withNoOwner && !ids.empty() && !ownersOnly) || (ownersOnly && f.ownersAnded && owners.size() >= 2);
+    return (withNoOwner && !ids.empty() && !ownersOnly)
+           || (ownersOnly && f.ownersAnded && owners.size() >= 2);
 }
 
 // A sort key of the reference text: no owner (last), owner, position, name without case.
@@ -138,8 +143,8 @@ void ExpectInAnOrderTheReferenceAllows(Nelvo::NelvoDb& db, const Filter& f, cons
 void ExpectSameAsReference(Nelvo::NelvoDb& db, const Filter& f)
 {
     SCOPED_TRACE(Describe(f));
-    const Nelvo::SelectPresetsQuery reference(f.tags, f.tagsAnded, f.banks, f.authors, f.ownersAnded, f.pattern,
-                                              f.ratings, f.excluded);
+    const Nelvo::SelectPresetsQuery reference(f.tags, f.tagsAnded, f.banks, f.authors, f.ownersAnded,
+                                              f.pattern, f.ratings, f.excluded);
     ASSERT_EQ(reference.GetRefusal(), Nelvo::SelectPresetsQuery::Refusal::None);
     sqlite3_stmt* statement = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db.Handle, reference.GetSql().c_str(), -1, &statement, nullptr), SQLITE_OK)
@@ -151,7 +156,8 @@ void ExpectSameAsReference(Nelvo::NelvoDb& db, const Filter& f)
     const bool withPlace = sqlite3_column_count(statement) == 5;
     while (sqlite3_step(statement) == SQLITE_ROW)
     {
-        Row row{sqlite3_column_int64(statement, 0), reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)),
+        Row row{sqlite3_column_int64(statement, 0),
+                reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)),
                 sqlite3_column_int(statement, 2)};
         std::string key;
         if (withPlace)
@@ -170,8 +176,8 @@ void ExpectSameAsReference(Nelvo::NelvoDb& db, const Filter& f)
     std::vector<Nelvo::CDbPreset> presets;
     std::optional<std::size_t> current;
     DbError error;
-    ASSERT_TRUE(db.SelectPresets(presets, f.tags, f.tagsAnded, f.banks, f.authors, f.ownersAnded, current, error, 0,
-                                 f.pattern, f.ratings, f.excluded))
+    ASSERT_TRUE(db.SelectPresets(presets, f.tags, f.tagsAnded, f.banks, f.authors, f.ownersAnded, current,
+                                 error, 0, f.pattern, f.ratings, f.excluded))
         << error.ToString();
     std::vector<Row> ours;
     for (const auto& preset : presets)
@@ -194,7 +200,8 @@ void ExpectSameAsReference(Nelvo::NelvoDb& db, const Filter& f)
         std::size_t end = begin + 1;
         while (end < expected.size() && expected[end].second == expected[begin].second)
             ++end;
-        std::vector<Row> theirs, mine(ours.begin() + static_cast<long>(begin), ours.begin() + static_cast<long>(end));
+        std::vector<Row> theirs,
+            mine(ours.begin() + static_cast<long>(begin), ours.begin() + static_cast<long>(end));
         for (std::size_t i = begin; i < end; ++i)
             theirs.push_back(expected[i].first);
         std::sort(theirs.begin(), theirs.end());
@@ -264,7 +271,8 @@ TEST_F(PresetsDbTest, SelectPresetsMatchesTheReferenceOnARandomSweep)
         for (int t = 0; t < 6; ++t)
         {
             long long tagId = 0;
-            ASSERT_TRUE(db->InsertTag("Tag " + std::to_string(t), groupId, error, false, std::nullopt, &tagId));
+            ASSERT_TRUE(
+                db->InsertTag("Tag " + std::to_string(t), groupId, error, false, std::nullopt, &tagId));
             tags.push_back(tagId);
         }
     }
@@ -277,19 +285,22 @@ TEST_F(PresetsDbTest, SelectPresetsMatchesTheReferenceOnARandomSweep)
     for (int b = 0; b < 8; ++b)
     {
         long long id = 0;
-        ASSERT_TRUE(db->InsertBank("/banks/Bank " + std::to_string(b) + ".fxb", &id, error, db->CurrentUser.ID, 1700000000 + b,
-                                   false, 0));
+        ASSERT_TRUE(db->InsertBank("/banks/Bank " + std::to_string(b) + ".fxb", &id, error,
+                                   db->CurrentUser.ID, 1700000000 + b, false, 0));
         banks.push_back(id);
     }
-    const char* const words[] = {"alpha", "Beta", "gamma", "Delta", "pad", "PAD", "Pad 2", "lead", "Lead", "50%", "a_b"};
+    const char* const words[] = {"alpha", "Beta", "gamma", "Delta", "pad", "PAD",
+                                 "Pad 2", "lead", "Lead",  "50%",   "a_b"};
     const std::uint8_t data[] = {1, 2, 3};
     for (int i = 0; i < 3000; ++i)
     {
-        const std::string name = std::string(words[below(std::size(words))]) + (below(3) == 0 ? "" : " " + std::to_string(below(40)));
+        const std::string name = std::string(words[below(std::size(words))])
+                                 + (below(3) == 0 ? "" : " " + std::to_string(below(40)));
         long long presetId = 0;
         if (!db->InsertPreset(name, i, data, sizeof data, error, db->CurrentUser.ID, 1700000000, &presetId))
             continue;
-        Exec("UPDATE Presets SET Rating=" + std::to_string(below(6)) + " WHERE ID=" + std::to_string(presetId));
+        Exec("UPDATE Presets SET Rating=" + std::to_string(below(6))
+             + " WHERE ID=" + std::to_string(presetId));
         for (int n = below(4); n > 0; --n)
             db->InsertBankPreset(banks[static_cast<std::size_t>(below(8))], 0, presetId, true, error);
         for (int n = below(3); n > 0; --n)
@@ -300,10 +311,13 @@ TEST_F(PresetsDbTest, SelectPresetsMatchesTheReferenceOnARandomSweep)
     Exec("COMMIT");
 
     const char* const patterns[] = {"%a%", "pad%", "%1%", "%\\%%", "%\\_%", "L%"};
-    const auto pick = [&](const std::vector<long long>& from, int most, bool withZero) {
+    const auto pick = [&](const std::vector<long long>& from, int most, bool withZero)
+    {
         Ids ids;
         for (int n = below(most + 1); n > 0; --n)
-            ids.insert(withZero && below(4) == 0 ? 0 : from[static_cast<std::size_t>(below(static_cast<int>(from.size())))]);
+            ids.insert(withZero && below(4) == 0
+                           ? 0
+                           : from[static_cast<std::size_t>(below(static_cast<int>(from.size())))]);
         return ids;
     };
     for (int run = 0; run < 400; ++run)
@@ -343,7 +357,8 @@ TEST_F(PresetsDbTest, SelectPresetsWithoutTheListIndexes)
     ASSERT_TRUE(writer.Open("test@ABCD", {}, error)) << error.ToString();
     ASSERT_TRUE(writer.Execute("BEGIN IMMEDIATE", error)) << error.ToString();
 
-    const auto listBass = [&] {
+    const auto listBass = [&]
+    {
         std::vector<Nelvo::CDbPreset> presets;
         std::optional<std::size_t> current;
         EXPECT_TRUE(db->SelectPresets(presets, {bass}, false, {}, {}, false, current, error, 9, "", {}, {}))

@@ -24,36 +24,117 @@ constexpr long long bass = PresetsDbTest::bass, pad = PresetsDbTest::pad, dark =
 constexpr long long alice = PresetsDbTest::alice, bob = PresetsDbTest::bob;
 
 const FilterCase filterCases[] = {
-    {"no filter: every preset once, by name without case", {}, false, {}, {}, false, "", {}, {},
+    {"no filter: every preset once, by name without case",
+     {},
+     false,
+     {},
+     {},
+     false,
+     "",
+     {},
+     {},
      {11, 5, 1, 7, 2, 4, 8, 3, 6, 10, 9}},
     {"one tag", {bass}, false, {}, {}, false, "", {}, {}, {1, 2, 9}},
     {"two tags ored: a preset with both once", {bass, dark}, false, {}, {}, false, "", {}, {}, {5, 1, 2, 9}},
-    {"two tags anded; alpha lies twice in bank 1 with Bass alone", {bass, dark}, true, {}, {}, false, "", {}, {},
+    {"two tags anded; alpha lies twice in bank 1 with Bass alone",
+     {bass, dark},
+     true,
+     {},
+     {},
+     false,
+     "",
+     {},
+     {},
      {2}},
     {"two tags of one group anded", {bass, pad}, true, {}, {}, false, "", {}, {}, {9}},
     {"excluded group", {}, false, {}, {}, false, "", {}, {PresetsDbTest::category}, {11, 5, 7, 4, 8, 10}},
-    {"excluded group or a tag", {dark}, false, {}, {}, false, "", {}, {PresetsDbTest::category},
+    {"excluded group or a tag",
+     {dark},
+     false,
+     {},
+     {},
+     false,
+     "",
+     {},
+     {PresetsDbTest::category},
      {11, 5, 7, 2, 4, 8, 10}},
     {"excluded group and a tag", {dark}, true, {}, {}, false, "", {}, {PresetsDbTest::category}, {5}},
     {"one rating", {}, false, {}, {}, false, "", {5}, {}, {8, 6}},
     {"two ratings", {}, false, {}, {}, false, "", {0, 5}, {}, {1, 7, 8, 6}},
-    {"one bank: its positions, twice listed twice", {}, false, {PresetsDbTest::bankOne}, {}, false, "", {}, {},
+    {"one bank: its positions, twice listed twice",
+     {},
+     false,
+     {PresetsDbTest::bankOne},
+     {},
+     false,
+     "",
+     {},
+     {},
      {1, 2, 1, 7}},
-    {"two banks ored: once per bank", {}, false, {PresetsDbTest::bankOne, PresetsDbTest::bankTwo}, {}, false, "",
-     {}, {}, {1, 2, 1, 7, 2, 4, 6, 9}},
-    {"two banks anded", {}, false, {PresetsDbTest::bankOne, PresetsDbTest::bankTwo}, {}, true, "", {}, {}, {2}},
+    {"two banks ored: once per bank",
+     {},
+     false,
+     {PresetsDbTest::bankOne, PresetsDbTest::bankTwo},
+     {},
+     false,
+     "",
+     {},
+     {},
+     {1, 2, 1, 7, 2, 4, 6, 9}},
+    {"two banks anded",
+     {},
+     false,
+     {PresetsDbTest::bankOne, PresetsDbTest::bankTwo},
+     {},
+     true,
+     "",
+     {},
+     {},
+     {2}},
     {"no bank", {}, false, {0}, {}, false, "", {}, {}, {11, 5, 8, 3, 10}},
-    {"no bank or a bank: the bank first", {}, false, {0, PresetsDbTest::bankTwo}, {}, false, "", {}, {},
+    {"no bank or a bank: the bank first",
+     {},
+     false,
+     {0, PresetsDbTest::bankTwo},
+     {},
+     false,
+     "",
+     {},
+     {},
      {2, 4, 6, 9, 11, 5, 8, 3, 10}},
-    {"no bank or a bank, with a tag: still the bank first", {pad}, false, {0, PresetsDbTest::bankTwo}, {}, false, "",
-     {}, {}, {6, 9, 3}},
+    {"no bank or a bank, with a tag: still the bank first",
+     {pad},
+     false,
+     {0, PresetsDbTest::bankTwo},
+     {},
+     false,
+     "",
+     {},
+     {},
+     {6, 9, 3}},
     {"no bank and a bank", {}, false, {0, PresetsDbTest::bankTwo}, {}, true, "", {}, {}, {}},
-    {"a bank with another filter: each preset once", {bass}, false, {PresetsDbTest::bankOne}, {}, false, "", {}, {},
+    {"a bank with another filter: each preset once",
+     {bass},
+     false,
+     {PresetsDbTest::bankOne},
+     {},
+     false,
+     "",
+     {},
+     {},
      {1, 2}},
     {"one author", {}, false, {}, {alice}, false, "", {}, {}, {1, 2, 8, 6}},
     {"two authors anded", {}, false, {}, {alice, bob}, true, "", {}, {}, {2}},
     {"no author", {}, false, {}, {0}, false, "", {}, {}, {11, 5, 4, 10, 9}},
-    {"no author or an author: the author first", {}, false, {}, {0, bob}, false, "", {}, {},
+    {"no author or an author: the author first",
+     {},
+     false,
+     {},
+     {0, bob},
+     false,
+     "",
+     {},
+     {},
      {7, 2, 3, 11, 5, 4, 10, 9}},
     {"pattern: letters without case", {}, false, {}, {}, false, "%E%", {}, {}, {11, 5, 2, 4, 8, 6, 10, 9}},
     {"pattern: escaped %", {}, false, {}, {}, false, "%100\\%%", {}, {}, {5}},
@@ -73,8 +154,8 @@ TEST_F(PresetsDbTest, SelectPresetsFiltersAndOrders)
         SCOPED_TRACE(c.name);
         std::vector<Nelvo::CDbPreset> presets;
         std::optional<std::size_t> current;
-        ASSERT_TRUE(db->SelectPresets(presets, c.tags, c.tagsAnded, c.banks, c.authors, c.ownersAnded, current,
-                                      error, 0, c.pattern, c.ratings, c.excluded))
+        ASSERT_TRUE(db->SelectPresets(presets, c.tags, c.tagsAnded, c.banks, c.authors, c.ownersAnded,
+                                      current, error, 0, c.pattern, c.ratings, c.excluded))
             << error.ToString();
         std::vector<long long> ids;
         for (const auto& preset : presets)
@@ -82,8 +163,8 @@ TEST_F(PresetsDbTest, SelectPresetsFiltersAndOrders)
         EXPECT_EQ(ids, c.expected);
         EXPECT_FALSE(current.has_value());
         // The same call again runs the cached statement of its shape, with the same result.
-        ASSERT_TRUE(db->SelectPresets(presets, c.tags, c.tagsAnded, c.banks, c.authors, c.ownersAnded, current,
-                                      error, 0, c.pattern, c.ratings, c.excluded));
+        ASSERT_TRUE(db->SelectPresets(presets, c.tags, c.tagsAnded, c.banks, c.authors, c.ownersAnded,
+                                      current, error, 0, c.pattern, c.ratings, c.excluded));
         EXPECT_EQ(presets.size(), c.expected.size());
     }
 }
@@ -117,8 +198,9 @@ TEST_F(PresetsDbTest, SelectPresetsRefusesWithACode)
     std::optional<std::size_t> current = 2;
     EXPECT_FALSE(db->SelectPresets(presets, {}, false, {1}, {1}, false, current, error, 0, "", {}, {}));
     EXPECT_NE(error.Code, 0);
-    EXPECT_EQ(error.Context, "'SelectPresets' called wrongly! (With BankIDs AND AuthorIDs, where only one of them "
-                             "is supported.)");
+    EXPECT_EQ(error.Context,
+              "'SelectPresets' called wrongly! (With BankIDs AND AuthorIDs, where only one of them "
+              "is supported.)");
     EXPECT_NE(error.ToString(), "No error");
     EXPECT_TRUE(presets.empty());
     EXPECT_EQ(current, std::optional<std::size_t>(2)) << "a refusal leaves the index alone";

@@ -24,11 +24,12 @@ TEST_F(PresetsDbTest, IdsComeFromTheirRangesAndFillGaps)
         bool builtIn;
         long long expected;
     };
-    const TagCase tags[] = {{-2, true, -201}, {-2, true, -202}, {-2, false, 2001}, {-2, false, 2002},
+    const TagCase tags[] = {{-2, true, -201},     {-2, true, -202},    {-2, false, 2001}, {-2, false, 2002},
                             {101, false, 101001}, {101, true, 101002}, {-1, true, -101}};
     for (const TagCase& t : tags)
     {
-        ASSERT_TRUE(db->InsertTag("T" + std::to_string(t.expected), t.group, error, t.builtIn, std::nullopt, &id))
+        ASSERT_TRUE(
+            db->InsertTag("T" + std::to_string(t.expected), t.group, error, t.builtIn, std::nullopt, &id))
             << error.ToString();
         EXPECT_EQ(id, t.expected);
     }
@@ -187,8 +188,9 @@ TEST_F(PresetsDbTest, UpdatesWriteOnlyWhatChanged)
     const Nelvo::CDbBank two = banks[2];
     Nelvo::CDbBank changed = one;
     changed.AuthorID = -1; // no author, as before
-    Exec("CREATE TEMP TABLE Writes(N INTEGER); INSERT INTO Writes VALUES(0);"
-         "CREATE TEMP TRIGGER CountBankWrites AFTER UPDATE ON main.Banks BEGIN UPDATE Writes SET N=N+1; END;");
+    Exec(
+        "CREATE TEMP TABLE Writes(N INTEGER); INSERT INTO Writes VALUES(0);"
+        "CREATE TEMP TRIGGER CountBankWrites AFTER UPDATE ON main.Banks BEGIN UPDATE Writes SET N=N+1; END;");
     ASSERT_TRUE(db->UpdateBank(changed, one, error));
     EXPECT_EQ(Scalar("SELECT N FROM Writes"), 0);
     changed = two;
@@ -249,7 +251,8 @@ TEST_F(PresetsDbTest, ReorderingRenumbersFromOne)
     EXPECT_EQ(groups[0].ID, third);
     EXPECT_EQ(groups[1].ID, category);
 
-    ASSERT_TRUE(db->UpdateTagsSortNo({{0, category}, {pad, category}, {bass, category}}, error)) << error.ToString();
+    ASSERT_TRUE(db->UpdateTagsSortNo({{0, category}, {pad, category}, {bass, category}}, error))
+        << error.ToString();
     EXPECT_EQ(SelectIds("SELECT ID FROM Tags WHERE TagGroupID=-1 ORDER BY SortNo"), (Ids{pad, bass}));
     EXPECT_EQ(Scalar("SELECT SortNo FROM Tags WHERE ID=-102"), 1);
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
-std::vector<std::string> DbSnapshot::Query(sqlite3* db, const std::string& sql,
-                                           std::int64_t nowFrom, std::int64_t nowTo)
+std::vector<std::string> DbSnapshot::Query(sqlite3* db, const std::string& sql, std::int64_t nowFrom,
+                                           std::int64_t nowTo)
 {
     std::vector<std::string> rows;
     sqlite3_stmt* statement = nullptr;
@@ -43,9 +43,7 @@ std::vector<std::string> DbSnapshot::Query(sqlite3* db, const std::string& sql,
                     row += "'";
                     break;
                 }
-                default:
-                    row += reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-                    break;
+                default: row += reinterpret_cast<const char*>(sqlite3_column_text(statement, column)); break;
             }
         }
         rows.push_back(std::move(row));
@@ -59,7 +57,8 @@ std::vector<std::string> DbSnapshot::Query(sqlite3* db, const std::string& sql,
 std::vector<std::string> DbSnapshot::Schema(sqlite3* db)
 {
     std::vector<std::string> lines;
-    const auto append = [&lines](const std::string& prefix, const std::vector<std::string>& rows) {
+    const auto append = [&lines](const std::string& prefix, const std::vector<std::string>& rows)
+    {
         for (const std::string& row : rows)
             lines.push_back(prefix + row);
     };

@@ -17,9 +17,18 @@ std::string Current(std::span<const Nelvo::DbSchemaObject> objects, std::string_
     return "missing schema object " + std::string(name);
 }
 
-std::string CurrentTable(std::string_view name) { return Current(Nelvo::NelvoDbSchema::Tables(), name); }
-std::string CurrentIndex(std::string_view name) { return Current(Nelvo::NelvoDbSchema::Indexes(), name); }
-std::string CurrentView(std::string_view name) { return Current(Nelvo::NelvoDbSchema::Views(), name); }
+std::string CurrentTable(std::string_view name)
+{
+    return Current(Nelvo::NelvoDbSchema::Tables(), name);
+}
+std::string CurrentIndex(std::string_view name)
+{
+    return Current(Nelvo::NelvoDbSchema::Indexes(), name);
+}
+std::string CurrentView(std::string_view name)
+{
+    return Current(Nelvo::NelvoDbSchema::Views(), name);
+}
 
 // One schema object in the form that versions From to To have.
 struct VersionedSql
@@ -134,10 +143,10 @@ std::vector<VersionedSql> Views()
     const std::string authorsColumns7 =
         "A.ID AS ID,A.Name AS Name,A.FirstName AS FirstName,A.MiddleName AS MiddleName,"
         "A.LastName AS LastName,A.Company AS Company,A.Comment AS Comment,";
-    const std::string authorsTail7 =
-        "A.Color AS Color,A.CreatedAt AS CreatedAt,"
-        "datetime(A.CreatedAt,'unixepoch','localtime') AS CreatedAtLocalTime,"
-        "A.CreatedBy AS CreatedBy," + userName7 + " AS CreateUser";
+    const std::string authorsTail7 = "A.Color AS Color,A.CreatedAt AS CreatedAt,"
+                                     "datetime(A.CreatedAt,'unixepoch','localtime') AS CreatedAtLocalTime,"
+                                     "A.CreatedBy AS CreatedBy,"
+                                     + userName7 + " AS CreateUser";
     const std::string authorsCounts =
         ",(SELECT COUNT(*) FROM Banks X WHERE X.AuthorID=A.ID) AS BanksCount,"
         "(SELECT COUNT(*) FROM PresetAuthors X WHERE X.AuthorID=A.ID) AS PresetsCount";
@@ -147,9 +156,11 @@ std::vector<VersionedSql> Views()
         "B.OriginalLocation AS OriginalLocation,B.AuthorID AS AuthorID,"
         "A.Name AS AuthorName,B.Comment AS Comment,B.Color AS Color,B.ImportedAt AS ImportedAt,"
         "datetime(B.ImportedAt,'unixepoch','localtime') AS ImportedAtLocalTime,"
-        "B.ImportedBy AS ImportedBy," + userName7 + " AS ImportUser "
-        "FROM Banks B INNER JOIN Users U ON U.ID=B.ImportedBy "
-        "LEFT JOIN Authors A ON A.ID=B.AuthorID";
+        "B.ImportedBy AS ImportedBy,"
+        + userName7
+        + " AS ImportUser "
+          "FROM Banks B INNER JOIN Users U ON U.ID=B.ImportedBy "
+          "LEFT JOIN Authors A ON A.ID=B.AuthorID";
     std::string banksView9 = banksView;
     banksView9.replace(banksView9.find("B.Color AS Color"), 0, "B.Rating AS Rating,");
 
@@ -199,11 +210,10 @@ std::vector<VersionedSql> Views()
         {4, 10, CurrentView("V_PresetTagsForColoring")},
         {7, 7, "CREATE VIEW V_Authors AS SELECT " + authorsColumns7 + authorsTail7 + authorsFrom},
         {8, 8,
-         "CREATE VIEW V_Authors AS SELECT " + authorsColumns7 + authorsTail7 + authorsCounts +
-             authorsFrom},
+         "CREATE VIEW V_Authors AS SELECT " + authorsColumns7 + authorsTail7 + authorsCounts + authorsFrom},
         {9, 10,
-         "CREATE VIEW V_Authors AS SELECT " + authorsColumns7 + "A.Rating AS Rating," +
-             authorsTail7 + authorsCounts + authorsFrom},
+         "CREATE VIEW V_Authors AS SELECT " + authorsColumns7 + "A.Rating AS Rating," + authorsTail7
+             + authorsCounts + authorsFrom},
         {7, 8, banksView},
         {9, 10, banksView9},
         {9, 10, CurrentView("V_PresetAuthorsForColoring")},
@@ -221,11 +231,11 @@ std::vector<std::string> Rows(int v)
     const auto add = [&rows](std::string sql) { rows.push_back(std::move(sql)); };
 
     add("INSERT INTO Info(Key,Value)VALUES('VSTUID','Abcd'),('CreatedBy','1'),"
-        "('CreatedAt','" + std::string(LegacyPresetsFile::createdAt) + "')");
+        "('CreatedAt','"
+        + std::string(LegacyPresetsFile::createdAt) + "')");
     if (v >= 10)
-        add("INSERT INTO Info(Key,Value)VALUES('VSTUID_AsInt','" +
-            std::string(LegacyPresetsFile::vstUidAsInt) + "'),('VSTUID_AsAscii','" +
-            LegacyPresetsFile::vstUidAsAscii + "')");
+        add("INSERT INTO Info(Key,Value)VALUES('VSTUID_AsInt','" + std::string(LegacyPresetsFile::vstUidAsInt)
+            + "'),('VSTUID_AsAscii','" + LegacyPresetsFile::vstUidAsAscii + "')");
 
     if (v >= 7)
         add("INSERT INTO Users(ID,MachineName,UserName)VALUES(1,'oldbox','olduser'),"
@@ -235,9 +245,11 @@ std::vector<std::string> Rows(int v)
     const std::string unrated = v < 6 ? "NULL" : "0";
     if (v < 7)
         add("INSERT INTO Presets(ID,Name,Hash,Data,Rating,Comment)VALUES"
-            "(1,'Init Bass',-7046029254386353131,X'00000001'," + unrated + ",NULL),"
-            "(2,'Bright Lead',42,X'0000000000000002',3,'nice'),"
-            "(3,'Pad',7,X'01',5,'warm')");
+            "(1,'Init Bass',-7046029254386353131,X'00000001',"
+            + unrated
+            + ",NULL),"
+              "(2,'Bright Lead',42,X'0000000000000002',3,'nice'),"
+              "(3,'Pad',7,X'01',5,'warm')");
     else
         add("INSERT INTO Presets(ID,Name,Hash,Data,Rating,Comment,ImportedAt,ImportedBy)VALUES"
             "(1,'Init Bass',-7046029254386353131,X'00000001',0,NULL,1500000001,1),"
@@ -265,11 +277,14 @@ std::vector<std::string> Rows(int v)
         add("INSERT INTO Authors(ID,Name,FirstName,MiddleName,LastName,Company,Comment)VALUES"
             "(1,'Alice','Alice',NULL,'Smith','ACME','first'),(2,'Bob',NULL,NULL,NULL,NULL,NULL)");
     else
-        add("INSERT INTO Authors(ID,Name,FirstName,MiddleName,LastName,Company,Comment," +
-            std::string(v >= 9 ? "Rating," : "") + "Color,CreatedAt,CreatedBy)VALUES"
-            "(1,'Alice','Alice',NULL,'Smith','ACME','first'," + (v >= 9 ? "4," : "") +
-            "-256,1500000200,1),"
-            "(2,'Bob',NULL,NULL,NULL,NULL,NULL," + (v >= 9 ? "0," : "") + "NULL,1500000201,2)");
+        add("INSERT INTO Authors(ID,Name,FirstName,MiddleName,LastName,Company,Comment,"
+            + std::string(v >= 9 ? "Rating," : "")
+            + "Color,CreatedAt,CreatedBy)VALUES"
+              "(1,'Alice','Alice',NULL,'Smith','ACME','first',"
+            + (v >= 9 ? "4," : "")
+            + "-256,1500000200,1),"
+              "(2,'Bob',NULL,NULL,NULL,NULL,NULL,"
+            + (v >= 9 ? "0," : "") + "NULL,1500000201,2)");
     if (v < 9)
         add("INSERT INTO PresetAuthors(PresetID,AuthorID)VALUES(1,1),(2,1),(2,2)");
     else
@@ -280,12 +295,14 @@ std::vector<std::string> Rows(int v)
         add("INSERT INTO Banks(ID,Name,OriginalLocation,AuthorID)VALUES"
             "(1,'Factory','/banks/Factory.fxb',1),(100001,'Favourites','virtual',NULL)");
     else
-        add("INSERT INTO Banks(ID,Name,OriginalLocation,AuthorID,Comment," +
-            std::string(v >= 9 ? "Rating," : "") + "Color,ImportedAt,ImportedBy)VALUES"
-            "(1,'Factory','/banks/Factory.fxb',1,'from the box'," + (v >= 9 ? "2," : "") +
-            "NULL,1500000401,1),"
-            "(100001,'Favourites','virtual',NULL,NULL," + (v >= 9 ? "0," : "") +
-            "-16776961,1500000402,2)");
+        add("INSERT INTO Banks(ID,Name,OriginalLocation,AuthorID,Comment,"
+            + std::string(v >= 9 ? "Rating," : "")
+            + "Color,ImportedAt,ImportedBy)VALUES"
+              "(1,'Factory','/banks/Factory.fxb',1,'from the box',"
+            + (v >= 9 ? "2," : "")
+            + "NULL,1500000401,1),"
+              "(100001,'Favourites','virtual',NULL,NULL,"
+            + (v >= 9 ? "0," : "") + "-16776961,1500000402,2)");
     add("INSERT INTO BankPresets(BankID,Position,PresetID)VALUES(1,0,1),(1,1,2),(100001,0,3),"
         "(100001,1,1)");
     return rows;
@@ -296,7 +313,8 @@ std::vector<std::string> Rows(int v)
 bool LegacyPresetsFile::Build(Nelvo::NelvoDb& db, int version, std::string& failure)
 {
     DbError error;
-    const auto run = [&](const std::string& sql) {
+    const auto run = [&](const std::string& sql)
+    {
         if (db.Execute(sql.c_str(), error))
             return true;
         failure = "version " + std::to_string(version) + ": " + error.ToString() + " in: " + sql;

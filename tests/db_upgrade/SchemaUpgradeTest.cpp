@@ -46,28 +46,25 @@ std::map<std::string, Rows> ExpectedRows(int v)
                         "2|Bright Lead|42|x'0000000000000002'|3|nice|1500000002|1",
                         "3|Pad|7|x'01'|5|warm|1500000003|2"}
                  : Rows{"1|Init Bass|-7046029254386353131|x'00000001'|0|NULL|now|1",
-                        "2|Bright Lead|42|x'0000000000000002'|3|nice|now|1",
-                        "3|Pad|7|x'01'|5|warm|now|1"};
+                        "2|Bright Lead|42|x'0000000000000002'|3|nice|now|1", "3|Pad|7|x'01'|5|warm|now|1"};
     rows["TagGroups"] = {"-1|1|NULL|Category|now|1", "101|2|-16711936|Mood|now|1"};
     rows["Tags"] = {"-102|Lead|-1|2|-65536|now|1", "-101|Bass|-1|1|NULL|now|1",
                     "101001|Dark|101|1|NULL|now|1"};
-    rows["PresetTags"] = v < 4 ? Rows{"1|-101|now", "2|-102|now", "2|101001|now", "3|101001|now"}
-                               : Rows{"1|-101|1500000101", "2|-102|1500000102",
-                                      "2|101001|1500000103", "3|101001|1500000104"};
-    rows["Authors"] =
-        hasUsers ? Rows{"1|Alice|Alice|NULL|Smith|ACME|first|" + std::string(v >= 9 ? "4" : "0") +
-                            "|-256|1500000200|1",
-                        "2|Bob|NULL|NULL|NULL|NULL|NULL|0|NULL|1500000201|2"}
-                 : Rows{"1|Alice|Alice|NULL|Smith|ACME|first|0|NULL|now|1",
-                        "2|Bob|NULL|NULL|NULL|NULL|NULL|0|NULL|now|1"};
+    rows["PresetTags"] =
+        v < 4 ? Rows{"1|-101|now", "2|-102|now", "2|101001|now", "3|101001|now"}
+              : Rows{"1|-101|1500000101", "2|-102|1500000102", "2|101001|1500000103", "3|101001|1500000104"};
+    rows["Authors"] = hasUsers ? Rows{"1|Alice|Alice|NULL|Smith|ACME|first|" + std::string(v >= 9 ? "4" : "0")
+                                          + "|-256|1500000200|1",
+                                      "2|Bob|NULL|NULL|NULL|NULL|NULL|0|NULL|1500000201|2"}
+                               : Rows{"1|Alice|Alice|NULL|Smith|ACME|first|0|NULL|now|1",
+                                      "2|Bob|NULL|NULL|NULL|NULL|NULL|0|NULL|now|1"};
     rows["PresetAuthors"] = v < 9 ? Rows{"1|1|now", "2|1|now", "2|2|now"}
                                   : Rows{"1|1|1500000301", "2|1|1500000302", "2|2|1500000303"};
-    rows["Banks"] =
-        hasUsers ? Rows{"1|Factory|/banks/Factory.fxb|1|from the box|" +
-                            std::string(v >= 9 ? "2" : "0") + "|NULL|1500000401|1",
-                        "100001|Favourites|virtual|NULL|NULL|0|-16776961|1500000402|2"}
-                 : Rows{"1|Factory|/banks/Factory.fxb|1|NULL|0|NULL|now|1",
-                        "100001|Favourites|virtual|NULL|NULL|0|NULL|now|1"};
+    rows["Banks"] = hasUsers ? Rows{"1|Factory|/banks/Factory.fxb|1|from the box|"
+                                        + std::string(v >= 9 ? "2" : "0") + "|NULL|1500000401|1",
+                                    "100001|Favourites|virtual|NULL|NULL|0|-16776961|1500000402|2"}
+                             : Rows{"1|Factory|/banks/Factory.fxb|1|NULL|0|NULL|now|1",
+                                    "100001|Favourites|virtual|NULL|NULL|0|NULL|now|1"};
     rows["BankPresets"] = {"1|0|1", "1|1|2", "100001|0|3", "100001|1|1"};
     rows["Info"] = {"CreatedAt|1400000000", "CreatedBy|1", "VSTUID|Abcd", "VSTUID_AsAscii|Abcd",
                     "VSTUID_AsInt|1096966756"};
@@ -123,8 +120,7 @@ class SchemaUpgrade : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "nelvo-db-upgrade-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "nelvo-db-upgrade-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder = pattern;
     }
@@ -149,9 +145,8 @@ protected:
         auto db = OpenNew(name);
         DbError error, commitError;
         EXPECT_TRUE(db->CreateInitialDatabase("Abcd", LegacyPresetsFile::vstUidAsInt,
-                                              LegacyPresetsFile::vstUidAsAscii, userName,
-                                              machineName, regionCode,
-                                              LegacyPresetsFile::createdAt, error, commitError))
+                                              LegacyPresetsFile::vstUidAsAscii, userName, machineName,
+                                              regionCode, LegacyPresetsFile::createdAt, error, commitError))
             << error.ToString() << commitError.ToString();
         return db;
     }
@@ -166,8 +161,7 @@ protected:
 
     static bool Upgrade(NelvoDb& db, DbError& error, DbError& commitError)
     {
-        return db.UpdateToCurrentDbVersion(userName, machineName, regionCode,
-                                           LegacyPresetsFile::vstUidAsInt,
+        return db.UpdateToCurrentDbVersion(userName, machineName, regionCode, LegacyPresetsFile::vstUidAsInt,
                                            LegacyPresetsFile::vstUidAsAscii, error, commitError);
     }
 
@@ -198,14 +192,12 @@ TEST_P(SchemaUpgradeFromVersion, EndsAsCurrentSchemaWithEveryRow)
     EXPECT_EQ(DbSnapshot::Query(db->Handle, "PRAGMA integrity_check"), Rows{"ok"});
 
     for (const auto& [table, expected] : ExpectedRows(version))
-        EXPECT_EQ(DbSnapshot::Query(db->Handle, selectOf.at(table), before, after), expected)
-            << table;
+        EXPECT_EQ(DbSnapshot::Query(db->Handle, selectOf.at(table), before, after), expected) << table;
 
     // Every view reads (the users' display names included).
     for (const std::string& view :
          DbSnapshot::Query(db->Handle, "SELECT name FROM sqlite_master WHERE type='view'"))
-        EXPECT_EQ(DbSnapshot::Query(db->Handle, "SELECT * FROM " + view + " LIMIT 1").size(), 1u)
-            << view;
+        EXPECT_EQ(DbSnapshot::Query(db->Handle, "SELECT * FROM " + view + " LIMIT 1").size(), 1u) << view;
     EXPECT_EQ(DbSnapshot::Query(db->Handle, "SELECT DISTINCT ImportUser FROM V_Presets WHERE ID=3"),
               Rows{version < 7 ? "newuser@newbox" : "Guest@Studio"});
 
@@ -285,8 +277,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"TransactionAlreadyOpen", 1, "BEGIN", 1,
                     "Failed to begin transaction for updating to DB version '2'"},
-        FailureCase{"BanksWithoutColorAtVersion8", 8,
-                    "DROP VIEW V_Banks;ALTER TABLE Banks DROP COLUMN Color", 8,
+        FailureCase{"BanksWithoutColorAtVersion8", 8, "DROP VIEW V_Banks;ALTER TABLE Banks DROP COLUMN Color",
+                    8,
                     "Update to Db version 9: Failed to insert into new table 'Banks' from "
                     "temporary table 'Banks_Save'"},
         FailureCase{"LeftoverSaveTableStopsStep9", 5, "CREATE TABLE PresetHistory_Save(X)", 8,
@@ -323,8 +315,7 @@ TEST_F(SchemaUpgrade, MissingCreationTimeDatesUsersToUpgrade)
     ASSERT_TRUE(db->Execute("DELETE FROM Info WHERE Key='CreatedAt'", error));
     const std::int64_t before = Now();
     ASSERT_TRUE(Upgrade(*db, error, commitError)) << error.ToString() << commitError.ToString();
-    EXPECT_EQ(DbSnapshot::Query(db->Handle, "SELECT ID,CreatedAt FROM Users ORDER BY ID", before,
-                                Now()),
+    EXPECT_EQ(DbSnapshot::Query(db->Handle, "SELECT ID,CreatedAt FROM Users ORDER BY ID", before, Now()),
               (Rows{"1|now", "2|now"}));
     EXPECT_EQ(UserVersion(db->Handle), 11);
 }
@@ -362,17 +353,20 @@ TEST_F(SchemaUpgrade, CurrentAndNewerFilesStayAsTheyAre)
 // and stays at version 11; a newer file is left to the program that wrote it.
 TEST_F(SchemaUpgrade, OpeningAddsTheListIndexesToVersion11Files)
 {
-    const char* const listIndexes = "SELECT name FROM sqlite_master WHERE type='index' AND name IN('PresetsNameList',"
-                                    "'PresetsIdList','PresetTagsTag','PresetAuthorsAuthor','BankPresetsPreset')";
+    const char* const listIndexes =
+        "SELECT name FROM sqlite_master WHERE type='index' AND name IN('PresetsNameList',"
+        "'PresetsIdList','PresetTagsTag','PresetAuthorsAuthor','BankPresetsPreset')";
     for (const int version : {11, 12})
     {
         const auto db = CreateCurrent("w" + std::to_string(version) + ".NelvotrixPresets");
         DbError error, commitError;
         for (const auto& index : Nelvo::NelvoDbSchema::ListIndexes())
-            ASSERT_TRUE(db->Execute(("DROP INDEX " + std::string(index.Name)).c_str(), error)) << error.ToString();
+            ASSERT_TRUE(db->Execute(("DROP INDEX " + std::string(index.Name)).c_str(), error))
+                << error.ToString();
         ASSERT_TRUE(db->SetUserVersion(static_cast<std::uint64_t>(version), error));
         EXPECT_TRUE(Upgrade(*db, error, commitError)) << error.ToString();
         EXPECT_EQ(UserVersion(db->Handle), version);
-        EXPECT_EQ(DbSnapshot::Query(db->Handle, listIndexes).size(), version == 11 ? Nelvo::NelvoDbSchema::ListIndexes().size() : 0u);
+        EXPECT_EQ(DbSnapshot::Query(db->Handle, listIndexes).size(),
+                  version == 11 ? Nelvo::NelvoDbSchema::ListIndexes().size() : 0u);
     }
 }

@@ -16,15 +16,16 @@ namespace
 {
 const std::string pluginPath = NELVO_PLUGIN_PATH;
 
-std::string fileName (const std::string& path)
+std::string fileName(const std::string& path)
 {
-    return std::filesystem::path (path).filename().string();
+    return std::filesystem::path(path).filename().string();
 }
 
-bool hasDebugSections (const ElfFile& elf)
+bool hasDebugSections(const ElfFile& elf)
 {
     const auto names = elf.names();
-    return std::any_of (names.begin(), names.end(), [] (const std::string& n) { return n.rfind (".debug_", 0) == 0; });
+    return std::any_of(names.begin(), names.end(),
+                       [](const std::string& n) { return n.rfind(".debug_", 0) == 0; });
 }
 
 // The file name and CRC-32 stored in .gnu_debuglink: the name, NUL, padding to 4 bytes, the CRC.
@@ -34,69 +35,69 @@ struct DebugLink
     uint32_t crc = 0;
 };
 
-DebugLink readDebugLink (const ElfFile& elf)
+DebugLink readDebugLink(const ElfFile& elf)
 {
-    const auto bytes = elf.bytes (".gnu_debuglink");
+    const auto bytes = elf.bytes(".gnu_debuglink");
     DebugLink link;
-    const auto nul = std::find (bytes.begin(), bytes.end(), 0);
+    const auto nul = std::find(bytes.begin(), bytes.end(), 0);
     if (nul == bytes.end())
         return link;
 
-    link.name.assign (bytes.begin(), nul);
-    const size_t crcAt = (link.name.size() + 1 + 3) & ~size_t (3);
+    link.name.assign(bytes.begin(), nul);
+    const size_t crcAt = (link.name.size() + 1 + 3) & ~size_t(3);
     if (crcAt + 4 == bytes.size())
-        std::memcpy (&link.crc, bytes.data() + crcAt, 4);
+        std::memcpy(&link.crc, bytes.data() + crcAt, 4);
     return link;
 }
 
-std::string text (const std::vector<uint8_t>& bytes)
+std::string text(const std::vector<uint8_t>& bytes)
 {
-    return { bytes.begin(), bytes.end() };
+    return {bytes.begin(), bytes.end()};
 }
-}  // namespace
+} // namespace
 
-TEST (Deliverable, IsNamedAfterItsBitnessAndBuiltForIt)
+TEST(Deliverable, IsNamedAfterItsBitnessAndBuiltForIt)
 {
-    EXPECT_EQ (fileName (pluginPath), "Nelvotrix-" + std::to_string (NELVO_BITS) + "-R.so");
+    EXPECT_EQ(fileName(pluginPath), "Nelvotrix-" + std::to_string(NELVO_BITS) + "-R.so");
 
-    const ElfFile elf (pluginPath);
-    ASSERT_TRUE (elf.valid()) << elf.error();
-    EXPECT_EQ (elf.elfClass(), NELVO_BITS == 32 ? ELFCLASS32 : ELFCLASS64);
-    EXPECT_EQ (elf.machine(), NELVO_BITS == 32 ? EM_386 : EM_X86_64);
+    const ElfFile elf(pluginPath);
+    ASSERT_TRUE(elf.valid()) << elf.error();
+    EXPECT_EQ(elf.elfClass(), NELVO_BITS == 32 ? ELFCLASS32 : ELFCLASS64);
+    EXPECT_EQ(elf.machine(), NELVO_BITS == 32 ? EM_386 : EM_X86_64);
 }
 
-TEST (Deliverable, IsStrippedAndLinksItsDebugFile)
+TEST(Deliverable, IsStrippedAndLinksItsDebugFile)
 {
-    const ElfFile elf (pluginPath);
-    ASSERT_TRUE (elf.valid()) << elf.error();
-    EXPECT_FALSE (elf.has (".symtab"));
-    EXPECT_FALSE (hasDebugSections (elf));
-    EXPECT_FALSE (elf.has (".comment"));
-    EXPECT_TRUE (elf.has (".dynsym"));
+    const ElfFile elf(pluginPath);
+    ASSERT_TRUE(elf.valid()) << elf.error();
+    EXPECT_FALSE(elf.has(".symtab"));
+    EXPECT_FALSE(hasDebugSections(elf));
+    EXPECT_FALSE(elf.has(".comment"));
+    EXPECT_TRUE(elf.has(".dynsym"));
 
-    const auto link = readDebugLink (elf);
-    EXPECT_EQ (link.name, fileName (pluginPath) + ".debug");
+    const auto link = readDebugLink(elf);
+    EXPECT_EQ(link.name, fileName(pluginPath) + ".debug");
 
-    const ElfFile debug (pluginPath + ".debug");
-    ASSERT_TRUE (debug.valid()) << debug.error();
+    const ElfFile debug(pluginPath + ".debug");
+    ASSERT_TRUE(debug.valid()) << debug.error();
     // A debug file of an earlier link would carry another CRC: gdb would refuse it.
-    EXPECT_EQ (link.crc, nelvo::test::debugLinkCrc (debug.content()));
+    EXPECT_EQ(link.crc, nelvo::test::debugLinkCrc(debug.content()));
 }
 
-TEST (Deliverable, DebugFileHoldsTheSymbolsAndDebugInformationOfThisBuild)
+TEST(Deliverable, DebugFileHoldsTheSymbolsAndDebugInformationOfThisBuild)
 {
-    const ElfFile elf (pluginPath);
-    const ElfFile debug (pluginPath + ".debug");
-    ASSERT_TRUE (elf.valid()) << elf.error();
-    ASSERT_TRUE (debug.valid()) << debug.error();
+    const ElfFile elf(pluginPath);
+    const ElfFile debug(pluginPath + ".debug");
+    ASSERT_TRUE(elf.valid()) << elf.error();
+    ASSERT_TRUE(debug.valid()) << debug.error();
 
-    EXPECT_EQ (debug.elfClass(), elf.elfClass());
-    EXPECT_TRUE (debug.has (".debug_info"));
-    EXPECT_TRUE (debug.has (".debug_line"));
-    EXPECT_NE (text (debug.bytes (".strtab")).find ("VSTPluginMain"), std::string::npos);
+    EXPECT_EQ(debug.elfClass(), elf.elfClass());
+    EXPECT_TRUE(debug.has(".debug_info"));
+    EXPECT_TRUE(debug.has(".debug_line"));
+    EXPECT_NE(text(debug.bytes(".strtab")).find("VSTPluginMain"), std::string::npos);
 
     // The build ID ties the two files together for debuggers and crash tools.
-    const auto buildId = elf.bytes (".note.gnu.build-id");
-    EXPECT_FALSE (buildId.empty());
-    EXPECT_EQ (debug.bytes (".note.gnu.build-id"), buildId);
+    const auto buildId = elf.bytes(".note.gnu.build-id");
+    EXPECT_FALSE(buildId.empty());
+    EXPECT_EQ(debug.bytes(".note.gnu.build-id"), buildId);
 }

@@ -9,18 +9,18 @@
 namespace nelvo::test
 {
 
-ElfFile::ElfFile (const std::string& path)
+ElfFile::ElfFile(const std::string& path)
 {
-    std::ifstream in (path, std::ios::binary);
-    if (! in)
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
     {
         error_ = "cannot read " + path;
         return;
     }
 
-    content_.assign (std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>());
+    content_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 
-    if (content_.size() < EI_NIDENT || std::memcmp (content_.data(), ELFMAG, SELFMAG) != 0)
+    if (content_.size() < EI_NIDENT || std::memcmp(content_.data(), ELFMAG, SELFMAG) != 0)
     {
         error_ = path + " is no ELF file";
         return;
@@ -46,28 +46,30 @@ void ElfFile::readSections()
         return;
     }
 
-    std::memcpy (&header, content_.data(), sizeof header);
+    std::memcpy(&header, content_.data(), sizeof header);
     machine_ = header.e_machine;
 
-    const uint64_t tableEnd = (uint64_t) header.e_shoff + (uint64_t) header.e_shnum * sizeof (Shdr);
-    if (header.e_shentsize != sizeof (Shdr) || tableEnd > content_.size() || header.e_shstrndx >= header.e_shnum)
+    const uint64_t tableEnd = (uint64_t)header.e_shoff + (uint64_t)header.e_shnum * sizeof(Shdr);
+    if (header.e_shentsize != sizeof(Shdr) || tableEnd > content_.size()
+        || header.e_shstrndx >= header.e_shnum)
     {
         error_ = "section table outside the file";
         return;
     }
 
-    std::vector<Shdr> table (header.e_shnum);
-    std::memcpy (table.data(), content_.data() + header.e_shoff, table.size() * sizeof (Shdr));
+    std::vector<Shdr> table(header.e_shnum);
+    std::memcpy(table.data(), content_.data() + header.e_shoff, table.size() * sizeof(Shdr));
     const Shdr& names = table[header.e_shstrndx];
 
     for (const Shdr& s : table)
     {
-        if (s.sh_name >= names.sh_size || (uint64_t) names.sh_offset + names.sh_size > content_.size())
+        if (s.sh_name >= names.sh_size || (uint64_t)names.sh_offset + names.sh_size > content_.size())
             continue;
 
-        const char* start = reinterpret_cast<const char*> (content_.data() + names.sh_offset + s.sh_name);
-        const std::string name (start, strnlen (start, names.sh_size - s.sh_name));
-        sections_[name] = Section { s.sh_type, (uint64_t) s.sh_flags, (uint64_t) s.sh_offset, (uint64_t) s.sh_size };
+        const char* start = reinterpret_cast<const char*>(content_.data() + names.sh_offset + s.sh_name);
+        const std::string name(start, strnlen(start, names.sh_size - s.sh_name));
+        sections_[name] =
+            Section{s.sh_type, (uint64_t)s.sh_flags, (uint64_t)s.sh_offset, (uint64_t)s.sh_size};
     }
 }
 
@@ -75,27 +77,28 @@ std::vector<std::string> ElfFile::names() const
 {
     std::vector<std::string> result;
     for (const auto& [name, section] : sections_)
-        result.push_back (name);
+        result.push_back(name);
     return result;
 }
 
-std::vector<uint8_t> ElfFile::bytes (const std::string& section) const
+std::vector<uint8_t> ElfFile::bytes(const std::string& section) const
 {
-    const auto it = sections_.find (section);
-    if (it == sections_.end() || it->second.type == SHT_NOBITS || it->second.offset + it->second.size > content_.size())
+    const auto it = sections_.find(section);
+    if (it == sections_.end() || it->second.type == SHT_NOBITS
+        || it->second.offset + it->second.size > content_.size())
         return {};
 
-    const auto begin = content_.begin() + (std::ptrdiff_t) it->second.offset;
-    return { begin, begin + (std::ptrdiff_t) it->second.size };
+    const auto begin = content_.begin() + (std::ptrdiff_t)it->second.offset;
+    return {begin, begin + (std::ptrdiff_t)it->second.size};
 }
 
-uint64_t ElfFile::flags (const std::string& section) const
+uint64_t ElfFile::flags(const std::string& section) const
 {
-    const auto it = sections_.find (section);
+    const auto it = sections_.find(section);
     return it == sections_.end() ? 0 : it->second.flags;
 }
 
-uint32_t debugLinkCrc (const std::vector<uint8_t>& data)
+uint32_t debugLinkCrc(const std::vector<uint8_t>& data)
 {
     uint32_t crc = 0xFFFFFFFFu;
     for (const uint8_t byte : data)
@@ -107,4 +110,4 @@ uint32_t debugLinkCrc (const std::vector<uint8_t>& data)
     return ~crc;
 }
 
-}  // namespace nelvo::test
+} // namespace nelvo::test

@@ -15,41 +15,43 @@ using nelvo::test::WrapperSandbox;
 
 namespace
 {
-constexpr int thisBits = (int) sizeof (void*) * 8;
+constexpr int thisBits = (int)sizeof(void*) * 8;
 constexpr int otherBits = thisBits == 64 ? 32 : 64;
-}  // namespace
+} // namespace
 
-TEST (OtherBitness, WrapperStartsWithTheBitnessErrorAndRunsOnWithDefaults)
+TEST(OtherBitness, WrapperStartsWithTheBitnessErrorAndRunsOnWithDefaults)
 {
-    const char* other = std::getenv ("NELVO_OTHER_BITNESS_PLUGIN");
-    ASSERT_NE (other, nullptr) << "NELVO_OTHER_BITNESS_PLUGIN names no plug-in";
-    ASSERT_TRUE (std::filesystem::exists (other)) << other;
+    const char* other = std::getenv("NELVO_OTHER_BITNESS_PLUGIN");
+    ASSERT_NE(other, nullptr) << "NELVO_OTHER_BITNESS_PLUGIN names no plug-in";
+    ASSERT_TRUE(std::filesystem::exists(other)) << other;
 
     WrapperSandbox sandbox;
     RawHost host;
     std::string error;
-    ASSERT_TRUE (host.load (sandbox.wrap (other, "Reverb"), &error)) << error;
+    ASSERT_TRUE(host.load(sandbox.wrap(other, "Reverb"), &error)) << error;
 
-    const auto bits = std::to_string (otherBits);
-    const std::string expected = "\tError\tThe wrapped VST 'Reverb.so' in '" + sandbox.plugins().string() + "' is a "
-                               + bits + " bit VST. You need to wrap a " + bits + " bit VST with the " + bits
-                               + " bit version of Nelvotrix!";
-    const auto log = sandbox.logText ("ReverbVo");
-    EXPECT_NE (log.find (expected), std::string::npos) << "log:\n" << log << "\nexpected:\n" << expected;
+    const auto bits = std::to_string(otherBits);
+    const std::string expected = "\tError\tThe wrapped VST 'Reverb.so' in '" + sandbox.plugins().string()
+                                 + "' is a " + bits + " bit VST. You need to wrap a " + bits
+                                 + " bit VST with the " + bits + " bit version of Nelvotrix!";
+    const auto log = sandbox.logText("ReverbVo");
+    EXPECT_NE(log.find(expected), std::string::npos) << "log:\n" << log << "\nexpected:\n" << expected;
 
     AEffect* e = host.effect();
-    EXPECT_EQ (e->magic, kEffectMagic);
-    EXPECT_EQ (e->uniqueID, CCONST ('N', 'l', 'V', 'k'));
-    EXPECT_EQ (e->numParams, 0);
-    EXPECT_EQ (e->numPrograms, 0);
-    EXPECT_EQ (host.getString (effGetEffectName, 0, 32), "Nelvotrix");
-    EXPECT_EQ (host.getString (effGetProductString, 0, 64).rfind ("Nelvotrix-QZ-" + std::to_string (thisBits) + "-R-", 0), 0u);
-    EXPECT_EQ (host.canDo ("receiveVstEvents"), -1);
-    EXPECT_TRUE (host.getChunk (false).empty());
+    EXPECT_EQ(e->magic, kEffectMagic);
+    EXPECT_EQ(e->uniqueID, CCONST('N', 'l', 'V', 'k'));
+    EXPECT_EQ(e->numParams, 0);
+    EXPECT_EQ(e->numPrograms, 0);
+    EXPECT_EQ(host.getString(effGetEffectName, 0, 32), "Nelvotrix");
+    EXPECT_EQ(host.getString(effGetProductString, 0, 64)
+                  .rfind("Nelvotrix-QZ-" + std::to_string(thisBits) + "-R-", 0),
+              0u);
+    EXPECT_EQ(host.canDo("receiveVstEvents"), -1);
+    EXPECT_TRUE(host.getChunk(false).empty());
 
     host.start();
-    EXPECT_TRUE (host.processReplacing ({}, 64).empty());
+    EXPECT_TRUE(host.processReplacing({}, 64).empty());
     host.stop();
     host.start();
-    EXPECT_TRUE (host.processReplacing ({}, 64).empty());
+    EXPECT_TRUE(host.processReplacing({}, 64).empty());
 }

@@ -97,35 +97,29 @@ void walkTrusting(const juce::MemoryBlock& copy, std::int32_t currentProgram)
     const std::size_t size = copy.getSize();
     switch (VstFileReader::KindOf(bytes, size))
     {
-        case VstFileReader::Kind::ParameterPreset:
-            walkProgram(bytes);
-            break;
+        case VstFileReader::Kind::ParameterPreset: walkProgram(bytes); break;
         case VstFileReader::Kind::ChunkPreset:
             readName(bytes + 28);
             readBytes(bytes + 60, at(bytes, 56));
             break;
-        case VstFileReader::Kind::ChunkBank:
-            readBytes(bytes + 160, at(bytes, 156));
-            break;
-        case VstFileReader::Kind::ParameterBank:
-            walkLikeJuceBank(bytes, size, currentProgram);
-            break;
-        default:
-            std::abort(); // a copy is only made of a known kind
+        case VstFileReader::Kind::ChunkBank: readBytes(bytes + 160, at(bytes, 156)); break;
+        case VstFileReader::Kind::ParameterBank: walkLikeJuceBank(bytes, size, currentProgram); break;
+        default: std::abort(); // a copy is only made of a known kind
     }
 }
 
 std::string scratchPath()
 {
     const char* folder = std::getenv("TMPDIR");
-    return std::string(folder != nullptr ? folder : "/tmp") + "/nelvo_import_fuzz_" + std::to_string(::getpid())
-           + ".fxb";
+    return std::string(folder != nullptr ? folder : "/tmp") + "/nelvo_import_fuzz_"
+           + std::to_string(::getpid()) + ".fxb";
 }
 
 // The file that each input is written to; removed when the process ends.
 const std::string& scratchFile()
 {
-    static const std::string path = [] {
+    static const std::string path = []
+    {
         std::atexit([] { std::remove(scratchPath().c_str()); });
         return scratchPath();
     }();
@@ -177,7 +171,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             SFileTestResult outcome;
             juce::String presetName;
             juce::MemoryBlock bytes;
-            NelvoPilot::TestBankOrPresetFile(juce::String(file), isBank, accepted, &outcome, &presetName, &bytes);
+            NelvoPilot::TestBankOrPresetFile(juce::String(file), isBank, accepted, &outcome, &presetName,
+                                             &bytes);
             sink = sink + static_cast<std::uint64_t>(presetName.length());
         }
     }

@@ -71,8 +71,8 @@ TEST_F(BankImport, ParameterBankFileOf128ProgramsWithDuplicatesInside)
     const std::string file = saveBank(*plugin, "Big Bank.fxb");
     plugin->setCurrentProgram(5);
     std::int32_t programs = -1;
-    ASSERT_TRUE(NelvoPilot::LoadOrImportBank(&store.context, ImportDb::alice, true, -1, plugin.get(), idOf(*plugin),
-                                             false, juce::String(file), &programs));
+    ASSERT_TRUE(NelvoPilot::LoadOrImportBank(&store.context, ImportDb::alice, true, -1, plugin.get(),
+                                             idOf(*plugin), false, juce::String(file), &programs));
     EXPECT_EQ(programs, 128);
     EXPECT_EQ(plugin->getCurrentProgram(), 5);
     // The fixture's values repeat every 64 programs: program p + 64 is stored once, linked twice.
@@ -84,7 +84,8 @@ TEST_F(BankImport, ParameterBankFileOf128ProgramsWithDuplicatesInside)
     for (int p : {0, 1, 63, 64, 127})
     {
         SCOPED_TRACE(p);
-        const long long preset = store.Scalar("SELECT PresetID FROM BankPresets WHERE Position=" + std::to_string(p));
+        const long long preset =
+            store.Scalar("SELECT PresetID FROM BankPresets WHERE Position=" + std::to_string(p));
         EXPECT_EQ(store.Data(preset), blobOfProgram(*plugin, p));
     }
     EXPECT_EQ(store.Scalar("SELECT PresetID FROM BankPresets WHERE Position=64"),
@@ -101,10 +102,11 @@ TEST_F(BankImport, SameBankTwiceIsRefusedAndACopyOnlyLinks)
     const std::string file = saveBank(*plugin, "Four.fxb");
     ASSERT_TRUE(NelvoPilot::LoadOrImportBank(&store.context, 0, false, -1, plugin.get(), idOf(*plugin), false,
                                              juce::String(file), nullptr));
-    EXPECT_FALSE(NelvoPilot::LoadOrImportBank(&store.context, 0, false, -1, plugin.get(), idOf(*plugin), false,
-                                              juce::String(file), nullptr));
-    EXPECT_TRUE(log.Has(SLogEntry::Warning,
-                        "The bank '" + file + "' didn't get imported, because it is already in the database."));
+    EXPECT_FALSE(NelvoPilot::LoadOrImportBank(&store.context, 0, false, -1, plugin.get(), idOf(*plugin),
+                                              false, juce::String(file), nullptr));
+    EXPECT_TRUE(
+        log.Has(SLogEntry::Warning,
+                "The bank '" + file + "' didn't get imported, because it is already in the database."));
     EXPECT_EQ(count("Banks"), 1);
     EXPECT_EQ(count("Presets"), 4);
 
@@ -133,8 +135,8 @@ TEST_F(BankImport, ChunkBankFileAndTheWrappedBankAfterwards)
 
     BankSnapshot kept;
     std::int32_t programs = 0;
-    ASSERT_TRUE(NelvoPilot::ImportOrLoadBankFile(&store.context, plugin.get(), idOf(*plugin), kept, false, 0, false,
-                                                 -101, juce::String(file), &programs));
+    ASSERT_TRUE(NelvoPilot::ImportOrLoadBankFile(&store.context, plugin.get(), idOf(*plugin), kept, false, 0,
+                                                 false, -101, juce::String(file), &programs));
     EXPECT_EQ(programs, 4);
     EXPECT_EQ(plugin->getCurrentProgram(), 1);
     EXPECT_TRUE(kept.taken);
@@ -160,21 +162,23 @@ TEST_F(BankImport, FailureInTheMiddleLeavesNothingOfTheBank)
     auto plugin = load(paths::fixture_effect_params);
     ASSERT_NE(plugin, nullptr);
     const std::string file = saveBank(*plugin, "Fails.fxb");
-    store.Exec("CREATE TEMP TRIGGER FailThird BEFORE INSERT ON Presets WHEN (SELECT COUNT(*) FROM Presets) >= 2 "
-               "BEGIN SELECT RAISE(ABORT, 'no room'); END");
+    store.Exec(
+        "CREATE TEMP TRIGGER FailThird BEFORE INSERT ON Presets WHEN (SELECT COUNT(*) FROM Presets) >= 2 "
+        "BEGIN SELECT RAISE(ABORT, 'no room'); END");
     plugin->setCurrentProgram(3);
-    EXPECT_FALSE(NelvoPilot::LoadOrImportBank(&store.context, 0, false, -1, plugin.get(), idOf(*plugin), false,
-                                              juce::String(file), nullptr));
+    EXPECT_FALSE(NelvoPilot::LoadOrImportBank(&store.context, 0, false, -1, plugin.get(), idOf(*plugin),
+                                              false, juce::String(file), nullptr));
     EXPECT_EQ(count("Banks"), 0);
     EXPECT_EQ(count("Presets"), 0);
     EXPECT_EQ(count("BankPresets"), 0);
     EXPECT_EQ(plugin->getCurrentProgram(), 3);
     ASSERT_EQ(log.TextsAt(SLogEntry::Error).size(), 1u);
-    EXPECT_EQ(log.TextsAt(SLogEntry::Error)[0].rfind("Failed to import bank '" + file
-                                                         + "', because 'InsertPreset' for preset 'Program 003' at "
-                                                           "index 2 failed with the following error: ",
-                                                     0),
-              0u)
+    EXPECT_EQ(
+        log.TextsAt(SLogEntry::Error)[0].rfind("Failed to import bank '" + file
+                                                   + "', because 'InsertPreset' for preset 'Program 003' at "
+                                                     "index 2 failed with the following error: ",
+                                               0),
+        0u)
         << log.TextsAt(SLogEntry::Error)[0];
     // The database is usable afterwards: no transaction was left open.
     store.Exec("DROP TRIGGER FailThird");
@@ -189,7 +193,8 @@ TEST_F(BankImport, InternalBankBecomesAVirtualBank)
     ASSERT_NE(plugin, nullptr);
     plugin->setCurrentProgram(0);
     std::int32_t programs = 0;
-    ASSERT_TRUE(NelvoPilot::ImportInternalBank(&store.context, plugin.get(), 0, false, -1, "My Synth", &programs));
+    ASSERT_TRUE(
+        NelvoPilot::ImportInternalBank(&store.context, plugin.get(), 0, false, -1, "My Synth", &programs));
     EXPECT_EQ(programs, 8);
     EXPECT_EQ(plugin->getCurrentProgram(), 0);
     EXPECT_GT(store.Scalar("SELECT ID FROM Banks WHERE Name='My Synth' AND OriginalLocation=''"), 100000);
@@ -212,16 +217,19 @@ TEST_F(BankImport, PluginWithoutChunkCannotGiveItsPrograms)
 {
     auto plugin = load(paths::fixture_chunk_empty);
     ASSERT_NE(plugin, nullptr);
-    EXPECT_FALSE(NelvoPilot::ImportInternalBank(&store.context, plugin.get(), 0, false, -1, "Nothing", nullptr));
+    EXPECT_FALSE(
+        NelvoPilot::ImportInternalBank(&store.context, plugin.get(), 0, false, -1, "Nothing", nullptr));
     EXPECT_EQ(count("Banks"), 0);
-    EXPECT_TRUE(log.Has(SLogEntry::Error, "Failed to import preset, because it's FileData could not be retrieved."));
+    EXPECT_TRUE(
+        log.Has(SLogEntry::Error, "Failed to import preset, because it's FileData could not be retrieved."));
 
     // Its bank cannot be kept, so a bank file is not imported over it.
-    const Bytes file = chunkBank(static_cast<std::uint32_t>(plugin->getPluginDescription().uniqueId), 4, Bytes(8, 1));
+    const Bytes file =
+        chunkBank(static_cast<std::uint32_t>(plugin->getPluginDescription().uniqueId), 4, Bytes(8, 1));
     const std::string path = store.folder.write("Other.fxb", file);
     BankSnapshot kept;
-    EXPECT_FALSE(NelvoPilot::ImportOrLoadBankFile(&store.context, plugin.get(), idOf(*plugin), kept, false, 0, false,
-                                                  -1, juce::String(path), nullptr));
+    EXPECT_FALSE(NelvoPilot::ImportOrLoadBankFile(&store.context, plugin.get(), idOf(*plugin), kept, false, 0,
+                                                  false, -1, juce::String(path), nullptr));
     EXPECT_TRUE(log.Has(SLogEntry::Error, "Failed to import bank '" + path
                                               + "', because the bank of the wrapped VST could not be saved "
                                                 "beforehand, so it could not be restored afterwards."));
@@ -249,14 +257,16 @@ TEST_F(BankImport, LoadModeLoadsValidatedFilesOnly)
     const std::string bad = store.folder.write("lying.fxb", lying);
     EXPECT_FALSE(NelvoPilot::LoadOrImportBank(&noDb, 0, false, -1, plugin.get(), idOf(*plugin), true,
                                               juce::String(bad), nullptr));
-    EXPECT_TRUE(log.Has(SLogEntry::Error, "The bank file '" + bad
-                                              + "' could not be loaded. There was a native problem - e.g. mismatch "
-                                                "between file size and chunk size or something similar."));
+    EXPECT_TRUE(
+        log.Has(SLogEntry::Error, "The bank file '" + bad
+                                      + "' could not be loaded. There was a native problem - e.g. mismatch "
+                                        "between file size and chunk size or something similar."));
     // A file of another plug-in.
     const std::string other = store.folder.write("other.fxb", parameterBank(0x41424344, 4, 3));
     EXPECT_FALSE(NelvoPilot::LoadOrImportBank(&noDb, 0, false, -1, plugin.get(), idOf(*plugin), true,
                                               juce::String(other), nullptr));
-    EXPECT_TRUE(log.Has(SLogEntry::Error, "The bank file '" + other + "' belongs to a different VST (1094861636/ABCD)."));
+    EXPECT_TRUE(log.Has(SLogEntry::Error,
+                        "The bank file '" + other + "' belongs to a different VST (1094861636/ABCD)."));
     EXPECT_EQ(count("Banks"), 0);
 }
 
@@ -266,27 +276,30 @@ TEST_F(BankImport, PresetFileItems)
     ASSERT_NE(plugin, nullptr);
     const auto id = static_cast<std::uint32_t>(plugin->getPluginDescription().uniqueId);
     const auto accepted = idOf(*plugin);
-    const std::string warm = store.folder.write("Warm Pad.fxp", parameterPreset(id, "Warm", {0.5f, 0.25f, 0.75f}));
-    ASSERT_TRUE(NelvoPilot::ImportOrLoadPresetFile(&store.context, plugin.get(), accepted, false, ImportDb::alice,
-                                                   false, -102, juce::String(warm)));
+    const std::string warm =
+        store.folder.write("Warm Pad.fxp", parameterPreset(id, "Warm", {0.5f, 0.25f, 0.75f}));
+    ASSERT_TRUE(NelvoPilot::ImportOrLoadPresetFile(&store.context, plugin.get(), accepted, false,
+                                                   ImportDb::alice, false, -102, juce::String(warm)));
     EXPECT_EQ(store.Scalar("SELECT COUNT(*) FROM Presets WHERE Name='Warm Pad'"), 1);
     EXPECT_TRUE(log.Has(SLogEntry::Verbose, "Importing preset '" + warm + "'..."));
 
     Bytes shortImage = parameterPreset(id, "s", {});
     shortImage.resize(40);
     const std::string shortFile = store.folder.write("Short.fxp", shortImage);
-    EXPECT_FALSE(NelvoPilot::ImportOrLoadPresetFile(&store.context, plugin.get(), accepted, false, 0, false, -1,
-                                                    juce::String(shortFile)));
-    EXPECT_TRUE(log.Has(SLogEntry::Error, "Failed to import preset file '" + shortFile
-                                              + "', because it is shorter than the 56 bytes of a VST preset header."));
+    EXPECT_FALSE(NelvoPilot::ImportOrLoadPresetFile(&store.context, plugin.get(), accepted, false, 0, false,
+                                                    -1, juce::String(shortFile)));
+    EXPECT_TRUE(log.Has(SLogEntry::Error,
+                        "Failed to import preset file '" + shortFile
+                            + "', because it is shorter than the 56 bytes of a VST preset header."));
 
     const std::string counted = store.folder.write("Counted.fxp", parameterPreset(id, "c", {0.5f}, 99));
-    EXPECT_FALSE(NelvoPilot::ImportOrLoadPresetFile(&store.context, plugin.get(), accepted, false, 0, false, -1,
-                                                    juce::String(counted)));
-    EXPECT_TRUE(log.Has(SLogEntry::Error, "Failed to import preset file '" + counted
-                                              + "', because its parameter count or chunk size does not fit its size."));
-    EXPECT_FALSE(NelvoPilot::ImportOrLoadPresetFile(&store.context, plugin.get(), accepted, true, 0, false, -1,
-                                                    juce::String(counted)));
+    EXPECT_FALSE(NelvoPilot::ImportOrLoadPresetFile(&store.context, plugin.get(), accepted, false, 0, false,
+                                                    -1, juce::String(counted)));
+    EXPECT_TRUE(log.Has(SLogEntry::Error,
+                        "Failed to import preset file '" + counted
+                            + "', because its parameter count or chunk size does not fit its size."));
+    EXPECT_FALSE(NelvoPilot::ImportOrLoadPresetFile(&store.context, plugin.get(), accepted, true, 0, false,
+                                                    -1, juce::String(counted)));
     EXPECT_TRUE(log.Has(SLogEntry::Error, "The preset file '" + counted + "' could not be loaded.", false));
     EXPECT_EQ(count("Presets"), 1);
 
@@ -303,8 +316,8 @@ TEST_F(BankImport, CurrentProgramOfAPluginAsPreset)
     ASSERT_NE(plugin, nullptr);
     plugin->setCurrentProgram(3);
     ASSERT_TRUE(NelvoPilot::ImportInternalPreset(&store.context, plugin.get(), 0, false, -1, ""));
-    EXPECT_EQ(store.Data(store.Scalar("SELECT ID FROM Presets WHERE Name='" + plugin->getProgramName(3).toStdString()
-                                      + "'")),
+    EXPECT_EQ(store.Data(store.Scalar("SELECT ID FROM Presets WHERE Name='"
+                                      + plugin->getProgramName(3).toStdString() + "'")),
               blobOfProgram(*plugin, 3));
     // Again: a duplicate, not a second row.
     ASSERT_TRUE(NelvoPilot::ImportInternalPreset(&store.context, plugin.get(), 0, false, -1, "Other name"));
@@ -321,8 +334,8 @@ TEST_F(BankImport, RealPluginBankThroughJuce)
     const std::string file = saveBank(*plugin, "Dragonfly Room.fxb");
     BankSnapshot kept;
     std::int32_t programs = 0;
-    ASSERT_TRUE(NelvoPilot::ImportOrLoadBankFile(&store.context, plugin.get(), idOf(*plugin), kept, false, 0, true,
-                                                 -1, juce::String(file), &programs));
+    ASSERT_TRUE(NelvoPilot::ImportOrLoadBankFile(&store.context, plugin.get(), idOf(*plugin), kept, false, 0,
+                                                 true, -1, juce::String(file), &programs));
     EXPECT_EQ(count("Presets"), programs);
     EXPECT_EQ(count("BankPresets"), programs);
     EXPECT_FALSE(kept.state.isEmpty());
@@ -384,36 +397,40 @@ TEST_F(BankImport, ImagesThePluginCannotTakeAreRefusedWhole)
     {
         SCOPED_TRACE(c.label);
         const auto accepted = idOf(*c.plugin);
-        const std::string file = store.folder.write(std::string(c.label) + (c.isBank ? ".fxb" : ".fxp"), c.image);
+        const std::string file =
+            store.folder.write(std::string(c.label) + (c.isBank ? ".fxb" : ".fxp"), c.image);
         c.plugin->setCurrentProgram(0);
         const float before = c.plugin->getParameters()[0]->getValue();
         c.plugin->setCurrentProgram(3);
-        const bool loaded = c.isBank ? NelvoPilot::LoadOrImportBank(&store.context, 0, false, -1, c.plugin, accepted,
-                                                                    true, juce::String(file), nullptr)
-                                     : NelvoPilot::ImportOrLoadPresetFile(&store.context, c.plugin, accepted, true, 0,
-                                                                          false, -1, juce::String(file));
+        const bool loaded = c.isBank
+                                ? NelvoPilot::LoadOrImportBank(&store.context, 0, false, -1, c.plugin,
+                                                               accepted, true, juce::String(file), nullptr)
+                                : NelvoPilot::ImportOrLoadPresetFile(&store.context, c.plugin, accepted, true,
+                                                                     0, false, -1, juce::String(file));
         EXPECT_FALSE(loaded);
-        EXPECT_TRUE(log.Has(SLogEntry::Error,
-                            std::string("The ") + (c.isBank ? "bank" : "preset") + " file '" + file
-                                + "' could not be loaded. There was a native problem - e.g. mismatch between file "
-                                  "size and chunk size or something similar."));
+        EXPECT_TRUE(
+            log.Has(SLogEntry::Error,
+                    std::string("The ") + (c.isBank ? "bank" : "preset") + " file '" + file
+                        + "' could not be loaded. There was a native problem - e.g. mismatch between file "
+                          "size and chunk size or something similar."));
         EXPECT_EQ(c.plugin->getCurrentProgram(), 3);
         c.plugin->setCurrentProgram(0);
         EXPECT_FLOAT_EQ(c.plugin->getParameters()[0]->getValue(), before); // nothing loaded half
 
         // Import mode stores nothing: a bank is not loaded, a preset with an empty chunk is no preset.
         c.plugin->setCurrentProgram(3);
-        const bool imported = c.isBank ? NelvoPilot::LoadOrImportBank(&store.context, 0, false, -1, c.plugin, accepted,
-                                                                      false, juce::String(file), nullptr)
-                                       : NelvoPilot::ImportOrLoadPresetFile(&store.context, c.plugin, accepted, false,
-                                                                            0, false, -1, juce::String(file));
+        const bool imported =
+            c.isBank ? NelvoPilot::LoadOrImportBank(&store.context, 0, false, -1, c.plugin, accepted, false,
+                                                    juce::String(file), nullptr)
+                     : NelvoPilot::ImportOrLoadPresetFile(&store.context, c.plugin, accepted, false, 0, false,
+                                                          -1, juce::String(file));
         if (c.isBank)
             EXPECT_FALSE(imported);
         if (c.plugin == chunkPlugin.get())
         {
             EXPECT_FALSE(imported);
-            EXPECT_TRUE(log.Has(SLogEntry::Error,
-                                "Failed to import preset file '" + file + "', because it holds an empty chunk."));
+            EXPECT_TRUE(log.Has(SLogEntry::Error, "Failed to import preset file '" + file
+                                                      + "', because it holds an empty chunk."));
         }
     }
     EXPECT_EQ(count("Banks"), 0);
@@ -426,7 +443,10 @@ TEST_F(BankImport, ProgramNamesOfABankFileAreTakenFromTheFile)
     const auto id = static_cast<std::uint32_t>(plugin->getPluginDescription().uniqueId);
     Bytes bank = parameterBank(id, 4, 3);
     const std::size_t record = 56 + 3 * 4;
-    const std::string names[] = {"Gr\xC3\xB6\xC3\x9F" "e", "Stra\xC3\x9F" "e \xE2\x82\xAC 1234567890123456",
+    const std::string names[] = {"Gr\xC3\xB6\xC3\x9F"
+                                 "e",
+                                 "Stra\xC3\x9F"
+                                 "e \xE2\x82\xAC 1234567890123456",
                                  "Bank Program 3", "Bad \xFF byte"};
     for (std::size_t p = 0; p < 4; ++p)
     {
@@ -436,10 +456,13 @@ TEST_F(BankImport, ProgramNamesOfABankFileAreTakenFromTheFile)
     const std::string file = store.folder.write("Names.fxb", bank);
     ASSERT_TRUE(NelvoPilot::LoadOrImportBank(&store.context, 0, false, -1, plugin.get(), idOf(*plugin), false,
                                              juce::String(file), nullptr));
-    EXPECT_EQ(store.Texts("SELECT p.Name FROM BankPresets b JOIN Presets p ON p.ID = b.PresetID ORDER BY b.Position"),
-              (std::vector<std::string>{"Gr\xC3\xB6\xC3\x9F" "e",
-                                        "Stra\xC3\x9F" "e \xE2\x82\xAC 1234567890123456", "Bank Program 3",
-                                        "Bad \xEF\xBF\xBD byte"}));
+    EXPECT_EQ(store.Texts(
+                  "SELECT p.Name FROM BankPresets b JOIN Presets p ON p.ID = b.PresetID ORDER BY b.Position"),
+              (std::vector<std::string>{"Gr\xC3\xB6\xC3\x9F"
+                                        "e",
+                                        "Stra\xC3\x9F"
+                                        "e \xE2\x82\xAC 1234567890123456",
+                                        "Bank Program 3", "Bad \xEF\xBF\xBD byte"}));
 }
 
 TEST_F(BankImport, KeptBankIsTakenOnceAndAnEmptyChunkCannotBeKept)
@@ -448,10 +471,11 @@ TEST_F(BankImport, KeptBankIsTakenOnceAndAnEmptyChunkCannotBeKept)
     auto zero = load(NELVO_FIXTURE_CHUNK_ZERO_SIZE);
     ASSERT_NE(zero, nullptr);
     const std::string other = store.folder.write(
-        "Zero.fxb", chunkBank(static_cast<std::uint32_t>(zero->getPluginDescription().uniqueId), 4, Bytes(8, 1)));
+        "Zero.fxb",
+        chunkBank(static_cast<std::uint32_t>(zero->getPluginDescription().uniqueId), 4, Bytes(8, 1)));
     BankSnapshot kept;
-    EXPECT_FALSE(NelvoPilot::ImportOrLoadBankFile(&store.context, zero.get(), idOf(*zero), kept, false, 0, false, -1,
-                                                  juce::String(other), nullptr));
+    EXPECT_FALSE(NelvoPilot::ImportOrLoadBankFile(&store.context, zero.get(), idOf(*zero), kept, false, 0,
+                                                  false, -1, juce::String(other), nullptr));
     EXPECT_FALSE(kept.taken);
     EXPECT_TRUE(log.Has(SLogEntry::Error, "Failed to import bank '" + other
                                               + "', because the bank of the wrapped VST could not be saved "
@@ -465,8 +489,8 @@ TEST_F(BankImport, KeptBankIsTakenOnceAndAnEmptyChunkCannotBeKept)
     for (const char* name : {"None 1.fxb", "None 2.fxb"})
     {
         const std::string file = store.folder.write(name, parameterBank(noneId, 0, 2));
-        EXPECT_TRUE(NelvoPilot::ImportOrLoadBankFile(&store.context, none.get(), idOf(*none), keptNone, false, 0,
-                                                     false, -1, juce::String(file), nullptr));
+        EXPECT_TRUE(NelvoPilot::ImportOrLoadBankFile(&store.context, none.get(), idOf(*none), keptNone, false,
+                                                     0, false, -1, juce::String(file), nullptr));
         EXPECT_TRUE(keptNone.taken);
         EXPECT_TRUE(keptNone.state.isEmpty());
     }
@@ -477,12 +501,14 @@ TEST_F(BankImport, JobItemsWithoutAWrappedPluginLogAnInternalError)
 {
     BankSnapshot kept;
     const std::pair<const char*, bool> itemCases[] = {
-        {"ImportOrLoadBankFile", NelvoPilot::ImportOrLoadBankFile(&store.context, nullptr, {1}, kept, false, 0, false,
-                                                                  -1, "/tmp/x.fxb", nullptr)},
-        {"ImportOrLoadPresetFile", NelvoPilot::ImportOrLoadPresetFile(&store.context, nullptr, {1}, false, 0, false,
-                                                                      -1, "/tmp/x.fxp")},
-        {"ImportInternalBank", NelvoPilot::ImportInternalBank(&store.context, nullptr, 0, false, -1, "Bank", nullptr)},
-        {"ImportInternalPreset", NelvoPilot::ImportInternalPreset(&store.context, nullptr, 0, false, -1, "Preset")},
+        {"ImportOrLoadBankFile", NelvoPilot::ImportOrLoadBankFile(&store.context, nullptr, {1}, kept, false,
+                                                                  0, false, -1, "/tmp/x.fxb", nullptr)},
+        {"ImportOrLoadPresetFile",
+         NelvoPilot::ImportOrLoadPresetFile(&store.context, nullptr, {1}, false, 0, false, -1, "/tmp/x.fxp")},
+        {"ImportInternalBank",
+         NelvoPilot::ImportInternalBank(&store.context, nullptr, 0, false, -1, "Bank", nullptr)},
+        {"ImportInternalPreset",
+         NelvoPilot::ImportInternalPreset(&store.context, nullptr, 0, false, -1, "Preset")},
     };
     for (const auto& [function, result] : itemCases)
     {
@@ -502,8 +528,8 @@ TEST_F(BankImport, ExceptionInsideTheImportLeavesNoTransactionOpen)
                                              juce::String(file), nullptr));
     // The second import's warning is logged inside its transaction; the logger throws there.
     log.throwOn = "didn't get imported";
-    EXPECT_THROW(NelvoPilot::LoadOrImportBank(&store.context, 0, false, -1, plugin.get(), idOf(*plugin), false,
-                                              juce::String(file), nullptr),
+    EXPECT_THROW(NelvoPilot::LoadOrImportBank(&store.context, 0, false, -1, plugin.get(), idOf(*plugin),
+                                              false, juce::String(file), nullptr),
                  std::bad_alloc);
     const std::string copy = saveBank(*plugin, "Once copy.fxb");
     EXPECT_TRUE(NelvoPilot::LoadOrImportBank(&store.context, 0, false, -1, plugin.get(), idOf(*plugin), false,

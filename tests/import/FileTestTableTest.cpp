@@ -14,8 +14,8 @@ using namespace fximages;
 
 namespace
 {
-constexpr std::uint32_t ownId = 0x4E667850;    // the wrapped plug-in
-constexpr std::uint32_t otherId = 0x41424344;  // "ABCD"
+constexpr std::uint32_t ownId = 0x4E667850;   // the wrapped plug-in
+constexpr std::uint32_t otherId = 0x41424344; // "ABCD"
 constexpr std::uint16_t instance = 7;
 
 Bytes cut(Bytes bytes, std::size_t size)
@@ -26,12 +26,12 @@ Bytes cut(Bytes bytes, std::size_t size)
 
 enum class Where
 {
-    File,      // the bytes in a file named name
-    Missing,   // nothing at the path
-    Folder,    // a folder
-    Fifo,      // a named pipe
-    Device,    // /dev/null
-    Text       // name is the text tested, as it stands
+    File,    // the bytes in a file named name
+    Missing, // nothing at the path
+    Folder,  // a folder
+    Fifo,    // a named pipe
+    Device,  // /dev/null
+    Text     // name is the text tested, as it stands
 };
 
 struct Case
@@ -43,8 +43,8 @@ struct Case
     bool isBank;
     std::vector<std::int32_t> accepted;
     TestResult result;
-    std::uint8_t level;    // 0: nothing logged
-    std::string message;   // "%F" stands for the tested text
+    std::uint8_t level;  // 0: nothing logged
+    std::string message; // "%F" stands for the tested text
     std::uint32_t foreignId = 0;
 };
 
@@ -71,20 +71,37 @@ std::vector<Case> cases()
     Bytes odd = parameterPreset(0x0AC84142, "x", {});
     const std::string notValidBank = "The bank file '%F' is not a valid VST bank file";
     const std::string notValidPreset = "The preset file '%F' is not a valid VST preset file";
-    const std::string wrongCall = "The function 'NelvoPilot::HandleLoadBankOrPresetIntoVSTError' was called with ";
+    const std::string wrongCall =
+        "The function 'NelvoPilot::HandleLoadBankOrPresetIntoVSTError' was called with ";
 
     std::vector<Case> list = {
         {"parameter preset", Where::File, "a.fxp", preset, false, own, TestResult::Passed, 0, ""},
         {"chunk preset", Where::File, "a.fxp", chunk, false, own, TestResult::Passed, 0, ""},
         {"parameter bank", Where::File, "a.fxb", bank, true, own, TestResult::Passed, 0, ""},
         {"chunk bank", Where::File, "a.fxb", chunkB, true, own, TestResult::Passed, 0, ""},
-        {"bank of exactly 28 bytes", Where::File, "a.fxb", cut(bank, 28), true, own, TestResult::Passed, 0, ""},
+        {"bank of exactly 28 bytes", Where::File, "a.fxb", cut(bank, 28), true, own, TestResult::Passed, 0,
+         ""},
         {"preset of 40 bytes", Where::File, "a.fxp", cut(preset, 40), false, own, TestResult::Passed, 0, ""},
-        {"compatible ID", Where::File, "a.fxp", parameterPreset(otherId, "n", {}), false,
-         {static_cast<std::int32_t>(ownId), 5, static_cast<std::int32_t>(otherId)}, TestResult::Passed, 0, ""},
+        {"compatible ID",
+         Where::File,
+         "a.fxp",
+         parameterPreset(otherId, "n", {}),
+         false,
+         {static_cast<std::int32_t>(ownId), 5, static_cast<std::int32_t>(otherId)},
+         TestResult::Passed,
+         0,
+         ""},
         {"counts larger than the file pass the header test", Where::File, "a.fxp",
          parameterPreset(ownId, "n", {1.0f}, 0x7FFFFFFF), false, own, TestResult::Passed, 0, ""},
-        {"empty file", Where::File, "a.fxb", {}, true, own, TestResult::TooSmall, 50, notValidBank + " (too small)."},
+        {"empty file",
+         Where::File,
+         "a.fxb",
+         {},
+         true,
+         own,
+         TestResult::TooSmall,
+         50,
+         notValidBank + " (too small)."},
         {"wrong magic", Where::File, "a.fxp", wrongMagic, false, own, TestResult::WrongMagic, 50,
          notValidPreset + " (wrong magic)."},
         {"bank tested as preset", Where::File, "a.fxb", bank, false, own, TestResult::NotValid, 50,
@@ -94,34 +111,106 @@ std::vector<Case> cases()
         {"other kind magic", Where::File, "a.fxp", otherKind, false, own, TestResult::NotValid, 50,
          notValidPreset + "."},
         {"different plug-in", Where::File, "a.fxp", parameterPreset(otherId, "n", {}), false, own,
-         TestResult::DifferentVst, 50, "The preset file '%F' belongs to a different VST (1094861636/ABCD).", otherId},
-        {"different plug-in, unprintable ID bytes", Where::File, "a.fxb", odd, false, own, TestResult::DifferentVst,
-         50, "The preset file '%F' belongs to a different VST (180896066/*HAB).", 0x0AC84142},
-        {"no accepted IDs, even without a file", Where::Text, "", {}, true, {}, TestResult::NoUniqueId, 60,
+         TestResult::DifferentVst, 50, "The preset file '%F' belongs to a different VST (1094861636/ABCD).",
+         otherId},
+        {"different plug-in, unprintable ID bytes", Where::File, "a.fxb", odd, false, own,
+         TestResult::DifferentVst, 50, "The preset file '%F' belongs to a different VST (180896066/*HAB).",
+         0x0AC84142},
+        {"no accepted IDs, even without a file",
+         Where::Text,
+         "",
+         {},
+         true,
+         {},
+         TestResult::NoUniqueId,
+         60,
          wrongCall + "no unique ID for the wrapped VST."},
-        {"first accepted ID 0", Where::File, "a.fxp", preset, false, {0, static_cast<std::int32_t>(ownId)},
-         TestResult::InvalidUniqueId, 60, wrongCall + "an invalid unique ID for the wrapped VST."},
-        {"empty file text", Where::Text, "", {}, true, own, TestResult::EmptyFileName, 60,
+        {"first accepted ID 0",
+         Where::File,
+         "a.fxp",
+         preset,
+         false,
+         {0, static_cast<std::int32_t>(ownId)},
+         TestResult::InvalidUniqueId,
+         60,
+         wrongCall + "an invalid unique ID for the wrapped VST."},
+        {"empty file text",
+         Where::Text,
+         "",
+         {},
+         true,
+         own,
+         TestResult::EmptyFileName,
+         60,
          "The bank file name passed in is an empty string."},
-        {"relative path", Where::Text, "banks/a.fxb", {}, true, own, TestResult::NotAbsolutePath, 60,
+        {"relative path",
+         Where::Text,
+         "banks/a.fxb",
+         {},
+         true,
+         own,
+         TestResult::NotAbsolutePath,
+         60,
          "The bank file '%F' is not an absolute file path."},
-        {"home-relative path", Where::Text, "~/a.fxp", {}, false, own, TestResult::NotAbsolutePath, 60,
+        {"home-relative path",
+         Where::Text,
+         "~/a.fxp",
+         {},
+         false,
+         own,
+         TestResult::NotAbsolutePath,
+         60,
          "The preset file '%F' is not an absolute file path."},
-        {"Windows path", Where::Text, "C:\\Banks\\a.fxb", {}, true, own, TestResult::NotAbsolutePath, 60,
+        {"Windows path",
+         Where::Text,
+         "C:\\Banks\\a.fxb",
+         {},
+         true,
+         own,
+         TestResult::NotAbsolutePath,
+         60,
          "The bank file '%F' is not an absolute file path."},
-        {"missing file", Where::Missing, "gone.fxb", {}, true, own, TestResult::DoesNotExist, 50,
+        {"missing file",
+         Where::Missing,
+         "gone.fxb",
+         {},
+         true,
+         own,
+         TestResult::DoesNotExist,
+         50,
          "The bank file '%F' does not exist (anymore)."},
-        {"folder", Where::Folder, "folder.fxb", {}, true, own, TestResult::DoesNotExist, 50,
+        {"folder",
+         Where::Folder,
+         "folder.fxb",
+         {},
+         true,
+         own,
+         TestResult::DoesNotExist,
+         50,
          "The bank file '%F' does not exist (anymore)."},
-        {"named pipe", Where::Fifo, "pipe.fxp", {}, false, own, TestResult::NotReadable, 50,
+        {"named pipe",
+         Where::Fifo,
+         "pipe.fxp",
+         {},
+         false,
+         own,
+         TestResult::NotReadable,
+         50,
          "The preset file '%F' could not be read."},
-        {"device", Where::Device, "/dev/null", {}, false, own, TestResult::NotReadable, 50,
+        {"device",
+         Where::Device,
+         "/dev/null",
+         {},
+         false,
+         own,
+         TestResult::NotReadable,
+         50,
          "The preset file '%F' could not be read."},
     };
     // Cut at every header boundary and just before the end of the header.
     for (std::size_t size : {4u, 8u, 12u, 16u, 20u, 24u, 27u})
-        list.push_back({"truncated header", Where::File, "t.fxb", cut(bank, size), true, own, TestResult::TooSmall,
-                        50, notValidBank + " (too small)."});
+        list.push_back({"truncated header", Where::File, "t.fxb", cut(bank, size), true, own,
+                        TestResult::TooSmall, 50, notValidBank + " (too small)."});
     return list;
 }
 } // namespace
@@ -160,15 +249,15 @@ TEST(FileTest, TableOfFilesGivesOutcomeAndExactLogEntry)
         EXPECT_EQ(static_cast<int>(outcome.Result),
                   static_cast<int>(c.result == TestResult::Passed ? TestResult::NotTested : c.result));
         EXPECT_EQ(outcome.ForeignUniqueID, c.foreignId);
-        if (c.where == Where::File && c.result != TestResult::NoUniqueId && c.result != TestResult::InvalidUniqueId)
+        if (c.where == Where::File && c.result != TestResult::NoUniqueId
+            && c.result != TestResult::InvalidUniqueId)
             EXPECT_EQ(data.getSize(), c.bytes.size()) << "the bytes read stay with the caller";
 
         LogCapture log(instance);
         const NelvoPilot::SImportContext context{instance, nullptr};
-        NelvoPilot::HandleLoadBankOrPresetIntoVSTError(&context, juce::String::fromUTF8(file.c_str()), c.isBank,
-                                                       outcome.Result == TestResult::NotTested
-                                                           ? SFileTestResult{TestResult::Passed, 0}
-                                                           : outcome);
+        NelvoPilot::HandleLoadBankOrPresetIntoVSTError(
+            &context, juce::String::fromUTF8(file.c_str()), c.isBank,
+            outcome.Result == TestResult::NotTested ? SFileTestResult{TestResult::Passed, 0} : outcome);
         if (c.level == 0)
         {
             EXPECT_TRUE(log.entries.empty());
@@ -194,7 +283,8 @@ TEST(FileTest, TrailingSeparatorAndUnresolvedPathsAreNotAbsolute)
         outcome = {};
         if (juce::File(juce::String(text)).getFullPathName() == juce::String(text))
             continue; // the file class keeps this form: nothing to refuse
-        EXPECT_FALSE(NelvoPilot::TestBankOrPresetFile(juce::String(text), false, own, &outcome, nullptr, nullptr));
+        EXPECT_FALSE(
+            NelvoPilot::TestBankOrPresetFile(juce::String(text), false, own, &outcome, nullptr, nullptr));
         EXPECT_EQ(outcome.Result, TestResult::NotAbsolutePath);
     }
     outcome = {};
@@ -229,17 +319,19 @@ TEST(FileTest, PresetNameComesFromProgramNameOrFileName)
         const std::string file = folder.write(c.file, parameterPreset(ownId, c.programName, {0.5f}));
         SFileTestResult outcome;
         juce::String name;
-        ASSERT_TRUE(NelvoPilot::TestBankOrPresetFile(juce::String::fromUTF8(file.c_str()), false, own, &outcome,
-                                                     &name, nullptr));
+        ASSERT_TRUE(NelvoPilot::TestBankOrPresetFile(juce::String::fromUTF8(file.c_str()), false, own,
+                                                     &outcome, &name, nullptr));
         EXPECT_EQ(name.toStdString(), c.expected);
     }
     // A path from Windows: the name begins after the last backslash.
     const Bytes image = parameterPreset(ownId, "", {});
-    EXPECT_EQ(NelvoPilot::ChoosePresetName("C:\\Presets\\Soft Keys.fxp", image.data(), image.size()).toStdString(),
-              "Soft Keys");
+    EXPECT_EQ(
+        NelvoPilot::ChoosePresetName("C:\\Presets\\Soft Keys.fxp", image.data(), image.size()).toStdString(),
+        "Soft Keys");
     // A file shorter than the name field: only the bytes present are read.
     const Bytes shortImage = cut(parameterPreset(ownId, "Short name here", {}), 33);
-    EXPECT_EQ(NelvoPilot::ChoosePresetName("/p/x.fxp", shortImage.data(), shortImage.size()).toStdString(), "Short");
+    EXPECT_EQ(NelvoPilot::ChoosePresetName("/p/x.fxp", shortImage.data(), shortImage.size()).toStdString(),
+              "Short");
 }
 
 TEST(FileTest, FileAboveTheSizeLimitIsNotRead)
@@ -271,7 +363,8 @@ TEST(FileTestHandler, OtherOutcomesAndDatabasePresetText)
 {
     LogCapture log(instance);
     const NelvoPilot::SImportContext context{instance, nullptr};
-    const std::string wrongCall = "The function 'NelvoPilot::HandleLoadBankOrPresetIntoVSTError' was called with ";
+    const std::string wrongCall =
+        "The function 'NelvoPilot::HandleLoadBankOrPresetIntoVSTError' was called with ";
     struct HandlerCase
     {
         std::int32_t result;
@@ -282,8 +375,9 @@ TEST(FileTestHandler, OtherOutcomesAndDatabasePresetText)
         {-1, 60, wrongCall + "the 'TestResult' 'NotTested'."},
         {12, 60, wrongCall + "an unsupported 'TestResult'."},
         {-2, 60, wrongCall + "an unsupported 'TestResult'."},
-        {11, 50, "The preset file 'DbPreset 3: Warm Pad' could not be loaded. There was a native problem - e.g. "
-                 "mismatch between file size and chunk size or something similar."},
+        {11, 50,
+         "The preset file 'DbPreset 3: Warm Pad' could not be loaded. There was a native problem - e.g. "
+         "mismatch between file size and chunk size or something similar."},
     };
     for (const auto& c : handlerCases)
     {

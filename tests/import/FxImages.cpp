@@ -45,9 +45,12 @@ Bytes header(const char* kind, std::uint32_t id, std::uint32_t count, std::uint3
     return bytes;
 }
 
-Bytes parameterPreset(std::uint32_t id, const std::string& name, const std::vector<float>& values, long long count)
+Bytes parameterPreset(std::uint32_t id, const std::string& name, const std::vector<float>& values,
+                      long long count)
 {
-    Bytes bytes = header("FxCk", id, count < 0 ? static_cast<std::uint32_t>(values.size()) : static_cast<std::uint32_t>(count));
+    Bytes bytes =
+        header("FxCk", id,
+               count < 0 ? static_cast<std::uint32_t>(values.size()) : static_cast<std::uint32_t>(count));
     const Bytes field = nameField(name);
     bytes.insert(bytes.end(), field.begin(), field.end());
     for (float v : values)
@@ -60,7 +63,8 @@ Bytes chunkPreset(std::uint32_t id, const std::string& name, const Bytes& chunk,
     Bytes bytes = header("FPCh", id, 1);
     const Bytes field = nameField(name);
     bytes.insert(bytes.end(), field.begin(), field.end());
-    appendU32(bytes, chunkSize < 0 ? static_cast<std::uint32_t>(chunk.size()) : static_cast<std::uint32_t>(chunkSize));
+    appendU32(bytes, chunkSize < 0 ? static_cast<std::uint32_t>(chunk.size())
+                                   : static_cast<std::uint32_t>(chunkSize));
     bytes.insert(bytes.end(), chunk.begin(), chunk.end());
     return bytes;
 }
@@ -84,7 +88,8 @@ Bytes chunkBank(std::uint32_t id, std::uint32_t programs, const Bytes& chunk, lo
 {
     Bytes bytes = header("FBCh", id, programs);
     bytes.resize(bytes.size() + 128, 0);
-    appendU32(bytes, chunkSize < 0 ? static_cast<std::uint32_t>(chunk.size()) : static_cast<std::uint32_t>(chunkSize));
+    appendU32(bytes, chunkSize < 0 ? static_cast<std::uint32_t>(chunk.size())
+                                   : static_cast<std::uint32_t>(chunkSize));
     bytes.insert(bytes.end(), chunk.begin(), chunk.end());
     return bytes;
 }

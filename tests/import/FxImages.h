@@ -25,7 +25,8 @@ Bytes parameterPreset(std::uint32_t id, const std::string& name, const std::vect
 // "FPCh" with the chunk (chunk size = chunk.size() unless given).
 Bytes chunkPreset(std::uint32_t id, const std::string& name, const Bytes& chunk, long long chunkSize = -1);
 // "FxBk" with programs x parameters (values from the program and parameter index).
-Bytes parameterBank(std::uint32_t id, std::uint32_t programs, std::uint32_t parameters, std::uint32_t version = 1);
+Bytes parameterBank(std::uint32_t id, std::uint32_t programs, std::uint32_t parameters,
+                    std::uint32_t version = 1);
 // "FBCh" with the chunk.
 Bytes chunkBank(std::uint32_t id, std::uint32_t programs, const Bytes& chunk, long long chunkSize = -1);
 } // namespace fximages

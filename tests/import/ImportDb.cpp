@@ -11,15 +11,17 @@ ImportDb::ImportDb(std::uint16_t instance)
 {
     DbError error, commitError;
     EXPECT_TRUE(db->Open("test@ABCD", {}, error)) << error.ToString();
-    EXPECT_TRUE(db->CreateInitialDatabase("ABCD", "1094861636", "ABCD", "tester", "machine", "DE", "1700000000",
-                                          error, commitError))
+    EXPECT_TRUE(db->CreateInitialDatabase("ABCD", "1094861636", "ABCD", "tester", "machine", "DE",
+                                          "1700000000", error, commitError))
         << error.ToString() << commitError.ToString();
     long long id = 0;
     for (const auto& [groupId, group] : Nelvo::BuiltInTagGroups)
         EXPECT_TRUE(db->InsertTagGroup(group.Name, error, true, std::nullopt, &id)) << error.ToString();
-    for (const auto* table : {&Nelvo::BuiltInCategoryTags, &Nelvo::BuiltInExpressionTags, &Nelvo::BuiltInGenreTags})
+    for (const auto* table :
+         {&Nelvo::BuiltInCategoryTags, &Nelvo::BuiltInExpressionTags, &Nelvo::BuiltInGenreTags})
         for (const auto& [tagId, tag] : *table)
-            EXPECT_TRUE(db->InsertTag(tag.Name, tag.Group->ID, error, true, std::nullopt, &id)) << error.ToString();
+            EXPECT_TRUE(db->InsertTag(tag.Name, tag.Group->ID, error, true, std::nullopt, &id))
+                << error.ToString();
     EXPECT_TRUE(db->InsertTag("Mine", -1, error, false, std::nullopt, &id)) << error.ToString();
     EXPECT_EQ(id, mine);
     EXPECT_TRUE(db->InsertAuthorIfMissing("Alice", &id, error)) << error.ToString();

@@ -23,7 +23,8 @@ long long countRows(Nelvo::NelvoDb& db, const char* sql)
 {
     sqlite3_stmt* statement = nullptr;
     long long count = -1;
-    if (sqlite3_prepare_v2(db.Handle, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+    if (sqlite3_prepare_v2(db.Handle, sql, -1, &statement, nullptr) == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW)
         count = sqlite3_column_int64(statement, 0);
     sqlite3_finalize(statement);
     return count;
@@ -75,7 +76,8 @@ int main(int argc, char** argv)
         || !db.CreateInitialDatabase(std::to_string(uid), std::to_string(uid), "", "demo", "machine", "", "0",
                                      dbError, commitError))
     {
-        std::fprintf(stderr, "presets file: %s %s\n", dbError.ToString().c_str(), commitError.ToString().c_str());
+        std::fprintf(stderr, "presets file: %s %s\n", dbError.ToString().c_str(),
+                     commitError.ToString().c_str());
         return 1;
     }
 
@@ -86,7 +88,8 @@ int main(int argc, char** argv)
         ~Printer() override { CLoggerRegistry::Unregister(*this); }
         bool Log(const SLogEntry& entry) override
         {
-            std::printf("  log %s: %s\n", SLogEntry::GetTypeAsString(entry.level).toRawUTF8(), entry.text.toRawUTF8());
+            std::printf("  log %s: %s\n", SLogEntry::GetTypeAsString(entry.level).toRawUTF8(),
+                        entry.text.toRawUTF8());
             return true;
         }
     } printer;
@@ -95,12 +98,13 @@ int main(int argc, char** argv)
     BankSnapshot keptBank;
     std::int32_t programs = 0;
     std::printf("== importing %s\n", bankPath.toRawUTF8());
-    const bool ok = NelvoPilot::ImportOrLoadBankFile(&context, plugin.get(), {uid}, keptBank, false, 0, true, -1,
-                                                     bankPath, &programs);
-    std::printf("== %s: %d programs; the presets file %s holds %lld presets in %lld bank positions of %lld banks\n",
-                ok ? "imported" : "NOT imported", programs, presetsFile.getFullPathName().toRawUTF8(),
-                countRows(db, "SELECT COUNT(*) FROM Presets"), countRows(db, "SELECT COUNT(*) FROM BankPresets"),
-                countRows(db, "SELECT COUNT(*) FROM Banks"));
+    const bool ok = NelvoPilot::ImportOrLoadBankFile(&context, plugin.get(), {uid}, keptBank, false, 0, true,
+                                                     -1, bankPath, &programs);
+    std::printf(
+        "== %s: %d programs; the presets file %s holds %lld presets in %lld bank positions of %lld banks\n",
+        ok ? "imported" : "NOT imported", programs, presetsFile.getFullPathName().toRawUTF8(),
+        countRows(db, "SELECT COUNT(*) FROM Presets"), countRows(db, "SELECT COUNT(*) FROM BankPresets"),
+        countRows(db, "SELECT COUNT(*) FROM Banks"));
     plugin.reset();
     return ok ? 0 : 1;
 }

@@ -38,7 +38,8 @@ bool LogCapture::Has(std::uint8_t level, const std::string& text, bool exact) co
 {
     for (const auto& entry : entries)
         if (entry.level == level
-            && (exact ? entry.text.toStdString() == text : entry.text.toStdString().find(text) != std::string::npos))
+            && (exact ? entry.text.toStdString() == text
+                      : entry.text.toStdString().find(text) != std::string::npos))
             return true;
     return false;
 }

@@ -21,8 +21,8 @@ class PresetImport : public ::testing::Test
 {
 protected:
     // Imports the image outside any bank.
-    bool import(const Bytes& image, const std::string& name, std::int32_t typeId = -1, std::int32_t authorId = 0,
-                bool autoAssign = false)
+    bool import(const Bytes& image, const std::string& name, std::int32_t typeId = -1,
+                std::int32_t authorId = 0, bool autoAssign = false)
     {
         juce::MemoryBlock block(image.data(), image.size());
         return NelvoPilot::ImportBankOrPresetDataIntoDb(&store.context, authorId, autoAssign, typeId, nullptr,
@@ -75,9 +75,10 @@ TEST_F(PresetImport, SameDataTwiceIsOneRowAndTheSecondGetsNoTagOrAuthor)
     EXPECT_EQ(tagsOf(first), 0);
     EXPECT_EQ(authorsOf(first), 0);
     EXPECT_EQ(log.TextsAt(SLogEntry::Verbose),
-              std::vector<std::string>{"The preset 'Second' is already in the database with exactly the same FileData "
-                                       "(with Name 'First' and ID '"
-                                       + std::to_string(first) + "') and thus was not inserted into it again."});
+              std::vector<std::string>{
+                  "The preset 'Second' is already in the database with exactly the same FileData "
+                  "(with Name 'First' and ID '"
+                  + std::to_string(first) + "') and thus was not inserted into it again."});
 }
 
 TEST_F(PresetImport, SameHashWithOtherDataIsNoDuplicate)
@@ -102,18 +103,20 @@ TEST_F(PresetImport, OfSeveralEqualRowsTheFirstNameByBytesIsNamedAndLinked)
     const long long hash = PresetDataBlob::Hash(image.data(), image.size());
     DbError error;
     long long beta = 0, alpha = 0;
-    ASSERT_TRUE(store.db->InsertPreset("beta", hash, blob.data(), (int) blob.size(), error, 1, 1, &beta));
-    ASSERT_TRUE(store.db->InsertPreset("Alpha", hash, blob.data(), (int) blob.size(), error, 1, 1, &alpha));
+    ASSERT_TRUE(store.db->InsertPreset("beta", hash, blob.data(), (int)blob.size(), error, 1, 1, &beta));
+    ASSERT_TRUE(store.db->InsertPreset("Alpha", hash, blob.data(), (int)blob.size(), error, 1, 1, &alpha));
     long long bank = 0;
     ASSERT_TRUE(store.db->InsertBank("/banks/B.fxb", &bank, error, 1, 1, false, 0));
     juce::MemoryBlock block(image.data(), image.size());
     ASSERT_TRUE(NelvoPilot::ImportBankOrPresetDataIntoDb(&store.context, 0, false, -1, nullptr, 1, 1, bank, 4,
                                                          "/banks/B.fxb", "New", &block, false));
-    EXPECT_EQ(store.Column("SELECT PresetID FROM BankPresets WHERE Position=4"), std::vector<long long>{alpha});
-    EXPECT_TRUE(log.Has(SLogEntry::Verbose,
-                        "The preset 'New' contained in bank '/banks/B.fxb' is already in the database with exactly "
-                        "the same FileData (with Name 'Alpha' and ID '"
-                            + std::to_string(alpha) + "') and thus was not inserted into it again."));
+    EXPECT_EQ(store.Column("SELECT PresetID FROM BankPresets WHERE Position=4"),
+              std::vector<long long>{alpha});
+    EXPECT_TRUE(
+        log.Has(SLogEntry::Verbose,
+                "The preset 'New' contained in bank '/banks/B.fxb' is already in the database with exactly "
+                "the same FileData (with Name 'Alpha' and ID '"
+                    + std::to_string(alpha) + "') and thus was not inserted into it again."));
 }
 
 TEST_F(PresetImport, EqualProgramsOfABankShareOneRow)
@@ -125,11 +128,13 @@ TEST_F(PresetImport, EqualProgramsOfABankShareOneRow)
     for (std::size_t position : {0u, 1u})
     {
         juce::MemoryBlock block(image.data(), image.size());
-        ASSERT_TRUE(NelvoPilot::ImportBankOrPresetDataIntoDb(&store.context, 0, false, -1, nullptr, 1, 1, bank,
-                                                             position, "/banks/Two.fxb", "Same", &block, false));
+        ASSERT_TRUE(NelvoPilot::ImportBankOrPresetDataIntoDb(&store.context, 0, false, -1, nullptr, 1, 1,
+                                                             bank, position, "/banks/Two.fxb", "Same", &block,
+                                                             false));
     }
     EXPECT_EQ(presets(), 1);
-    EXPECT_EQ(store.Column("SELECT Position FROM BankPresets ORDER BY Position"), (std::vector<long long>{0, 1}));
+    EXPECT_EQ(store.Column("SELECT Position FROM BankPresets ORDER BY Position"),
+              (std::vector<long long>{0, 1}));
 }
 
 TEST_F(PresetImport, TypeTagsAndAuthors)
@@ -143,7 +148,8 @@ TEST_F(PresetImport, TypeTagsAndAuthors)
         std::vector<long long> tags;
         long long authors;
     };
-    const auto guessed = [](const std::string& name) {
+    const auto guessed = [](const std::string& name)
+    {
         Nelvo::PresetTagsMap map;
         Nelvo::AutoTagType({Nelvo::PresetIdAndName{1, name}}, map);
         return map.empty() ? std::vector<long long>{} : map.begin()->second;
@@ -180,22 +186,26 @@ TEST_F(PresetImport, IncompleteImagesAreRefusedBeforeAnythingIsStored)
     EXPECT_FALSE(import(parameterPreset(id, "x", {0.5f}, 1000), "Counted"));
     EXPECT_FALSE(import(chunkPreset(id, "x", {1, 2}, 0x80000000), "Chunked"));
     EXPECT_EQ(presets(), 0);
-    EXPECT_EQ(log.TextsAt(SLogEntry::Error),
-              (std::vector<std::string>{
-                  "Failed to import preset 'Short', because its FileData is shorter than the 56 bytes of a VST "
-                  "preset header.",
-                  "Failed to import preset 'Counted', because its FileData is no complete VST preset (its parameter "
-                  "count or chunk size does not fit its size).",
-                  "Failed to import preset 'Chunked', because its FileData is no complete VST preset (its parameter "
-                  "count or chunk size does not fit its size)."}));
+    EXPECT_EQ(
+        log.TextsAt(SLogEntry::Error),
+        (std::vector<std::string>{
+            "Failed to import preset 'Short', because its FileData is shorter than the 56 bytes of a VST "
+            "preset header.",
+            "Failed to import preset 'Counted', because its FileData is no complete VST preset (its "
+            "parameter "
+            "count or chunk size does not fit its size).",
+            "Failed to import preset 'Chunked', because its FileData is no complete VST preset (its "
+            "parameter "
+            "count or chunk size does not fit its size)."}));
 }
 
 TEST_F(PresetImport, WithoutAVstInstanceTheCurrentProgramCannotBeRetrieved)
 {
-    EXPECT_FALSE(NelvoPilot::ImportCurrentProgramIntoDb(&store.context, 0, false, -1, nullptr, true, 1, 1, "Named",
-                                                        nullptr));
-    EXPECT_EQ(log.TextsAt(SLogEntry::Error),
-              std::vector<std::string>{"Failed to import preset, because it's FileData could not be retrieved."});
+    EXPECT_FALSE(NelvoPilot::ImportCurrentProgramIntoDb(&store.context, 0, false, -1, nullptr, true, 1, 1,
+                                                        "Named", nullptr));
+    EXPECT_EQ(
+        log.TextsAt(SLogEntry::Error),
+        std::vector<std::string>{"Failed to import preset, because it's FileData could not be retrieved."});
 }
 
 TEST_F(PresetImport, ProgramWithoutNameGetsItsPositionAsName)

@@ -75,7 +75,8 @@ TEST_F(ProgramPolling, LateSwitchIsWaitedFor)
     plugin.current = 1;
     EXPECT_FALSE(NelvoPilot::ImportInternalBank(&store.context, &plugin, 0, false, -1, "Lagging", nullptr));
     EXPECT_TRUE(log.Has(SLogEntry::Verbose, "Waited 20 milliseconds until the current program was '0'."));
-    EXPECT_TRUE(log.Has(SLogEntry::Error, "Failed to import preset, because it's FileData could not be retrieved."));
+    EXPECT_TRUE(
+        log.Has(SLogEntry::Error, "Failed to import preset, because it's FileData could not be retrieved."));
     EXPECT_EQ(store.Scalar("SELECT COUNT(*) FROM Banks"), 0);
 }
 
@@ -85,8 +86,9 @@ TEST_F(ProgramPolling, PluginThatNeverSwitchesEndsTheImportAfter50Requests)
     plugin.current = 2;
     EXPECT_FALSE(NelvoPilot::ImportInternalBank(&store.context, &plugin, 0, false, -1, "Stuck", nullptr));
     EXPECT_EQ(plugin.requests, 50 + 1); // 50 for program 0, then the restore of program 2
-    EXPECT_TRUE(log.Has(SLogEntry::Error, "Import failed, because the VST refused to set the current program to '0'. "
-                                          "Instead it still was '2' after 5010 milliseconds."));
+    EXPECT_TRUE(log.Has(SLogEntry::Error,
+                        "Import failed, because the VST refused to set the current program to '0'. "
+                        "Instead it still was '2' after 5010 milliseconds."));
     EXPECT_EQ(store.Scalar("SELECT COUNT(*) FROM Banks"), 0);
     EXPECT_EQ(plugin.pending, 2);
 }
@@ -105,10 +107,12 @@ TEST_F(ProgramPolling, FirstProgramCurrentIsSwitchedAwayFirstAndBackAfterwards)
 TEST_F(ProgramPolling, BankNamedLikeAPathIsTestedAsAFile)
 {
     LaggingPlugin plugin(1, 0);
-    EXPECT_FALSE(NelvoPilot::ImportInternalBank(&store.context, &plugin, 0, false, -1, "/banks/x.fxb", nullptr));
+    EXPECT_FALSE(
+        NelvoPilot::ImportInternalBank(&store.context, &plugin, 0, false, -1, "/banks/x.fxb", nullptr));
     EXPECT_TRUE(log.Has(SLogEntry::Verbose, "Importing bank '/banks/x.fxb'..."));
-    EXPECT_TRUE(log.Has(SLogEntry::InternalError, "The function 'NelvoPilot::HandleLoadBankOrPresetIntoVSTError' was "
-                                                  "called with no unique ID for the wrapped VST."));
+    EXPECT_TRUE(log.Has(SLogEntry::InternalError,
+                        "The function 'NelvoPilot::HandleLoadBankOrPresetIntoVSTError' was "
+                        "called with no unique ID for the wrapped VST."));
     log.entries.clear();
     EXPECT_FALSE(NelvoPilot::ImportInternalBank(&store.context, &plugin, 0, false, -1, "~Mine", nullptr));
     EXPECT_TRUE(log.Has(SLogEntry::Verbose, "Importing internal bank as '~Mine'..."));

@@ -77,7 +77,8 @@ TEST(VstFileReader, LoadableCopyHoldsOnlyWhatIsDeclaredAndPresent)
     {
         SCOPED_TRACE(c.label);
         juce::MemoryBlock copy("x", 1);
-        EXPECT_EQ(VstFileReader::MakeLoadableCopy(c.image.data(), c.image.size(), c.isBank, copy), c.loadable);
+        EXPECT_EQ(VstFileReader::MakeLoadableCopy(c.image.data(), c.image.size(), c.isBank, copy),
+                  c.loadable);
         EXPECT_EQ(copy.getSize(), c.loadable ? c.copySize : 0u);
     }
 }
@@ -159,12 +160,15 @@ TEST(VstFileReader, BankProgramNamesComeFromTheRecords)
 {
     Bytes bank = parameterBank(id, 3, 1);
     const std::size_t record = 56 + 4;
-    const Bytes umlaut = nameField("Gr\xC3\xB6\xC3\x9F" "e");
+    const Bytes umlaut = nameField("Gr\xC3\xB6\xC3\x9F"
+                                   "e");
     std::copy(umlaut.begin(), umlaut.end(), bank.begin() + 156 + 28);
     const Bytes broken = nameField(std::string(27, 'x') + "\xC3");
     std::copy(broken.begin(), broken.end(), bank.begin() + 156 + 2 * record + 28);
     EXPECT_EQ(VstFileReader::BankProgramNames(bank.data(), bank.size()),
-              (std::vector<std::string>{"Gr\xC3\xB6\xC3\x9F" "e", "Bank Program 2", std::string(27, 'x') + "\xEF\xBF\xBD"}));
+              (std::vector<std::string>{"Gr\xC3\xB6\xC3\x9F"
+                                        "e",
+                                        "Bank Program 2", std::string(27, 'x') + "\xEF\xBF\xBD"}));
     // Only records that are there; nothing for other kinds.
     EXPECT_EQ(VstFileReader::BankProgramNames(bank.data(), 156 + 2 * record).size(), 2u);
     const Bytes chunk = chunkBank(id, 3, Bytes(4, 1));
@@ -177,7 +181,9 @@ TEST(Utf8Text, RepairsOnlyWhatIsNotWellFormed)
     const std::pair<std::string, std::string> repairCases[] = {
         {"plain", "plain"},
         {"Pr\xC3\xB6gram \xE2\x82\xAC \xF0\x9F\x8E\xB9", "Pr\xC3\xB6gram \xE2\x82\xAC \xF0\x9F\x8E\xB9"},
-        {"a\xFF" "b", "a" + r + "b"},
+        {"a\xFF"
+         "b",
+         "a" + r + "b"},
         {"\xC0\xAF", r + r},                 // overlong
         {"\xED\xA0\x80", r + r + r},         // surrogate
         {"\xF4\x90\x80\x80", r + r + r + r}, // above U+10FFFF
@@ -215,10 +221,12 @@ TEST(PresetDataBlob, HashIsCrc64OfTheBodyOnly)
     Bytes image = parameterPreset(id, "one name", {});
     const std::string check = "123456789";
     image.insert(image.end(), check.begin(), check.end());
-    EXPECT_EQ(static_cast<std::uint64_t>(PresetDataBlob::Hash(image.data(), image.size())), 0xE9C6D914C4B8D9CAull);
+    EXPECT_EQ(static_cast<std::uint64_t>(PresetDataBlob::Hash(image.data(), image.size())),
+              0xE9C6D914C4B8D9CAull);
 
     Bytes renamed = image;
     renamed[28] = 'X';
     putU32(renamed, 16, 0x12345678);
-    EXPECT_EQ(PresetDataBlob::Hash(renamed.data(), renamed.size()), PresetDataBlob::Hash(image.data(), image.size()));
+    EXPECT_EQ(PresetDataBlob::Hash(renamed.data(), renamed.size()),
+              PresetDataBlob::Hash(image.data(), image.size()));
 }

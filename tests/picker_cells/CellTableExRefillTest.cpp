@@ -70,21 +70,32 @@ public:
     {
         log.push_back("double " + std::to_string(cell));
     }
-    void cellTableExDeleteKeyPressed(CellTableExBase*, std::optional<int> cell) override { log.push_back("delete " + text(cell)); }
-    void cellTableExReturnKeyPressed(CellTableExBase*, std::optional<int> cell) override { log.push_back("return " + text(cell)); }
+    void cellTableExDeleteKeyPressed(CellTableExBase*, std::optional<int> cell) override
+    {
+        log.push_back("delete " + text(cell));
+    }
+    void cellTableExReturnKeyPressed(CellTableExBase*, std::optional<int> cell) override
+    {
+        log.push_back("return " + text(cell));
+    }
 
-    void cellTableExIsInterestedInDragSource(CellTableExBase*, int, const juce::DragAndDropTarget::SourceDetails&,
+    void cellTableExIsInterestedInDragSource(CellTableExBase*, int,
+                                             const juce::DragAndDropTarget::SourceDetails&,
                                              bool& interested) override
     {
         interested = true;
     }
-    void cellTableExItemDropped(CellTableExBase*, int cell, const juce::DragAndDropTarget::SourceDetails&) override
+    void cellTableExItemDropped(CellTableExBase*, int cell,
+                                const juce::DragAndDropTarget::SourceDetails&) override
     {
         log.push_back("drop " + std::to_string(cell));
     }
     void cellTableExItemDragEnter(CellTableExBase*, const juce::DragAndDropTarget::SourceDetails&) override {}
     void cellTableExItemDragExit(CellTableExBase*, const juce::DragAndDropTarget::SourceDetails&) override {}
-    void cellTableExPaintDropTarget(CellTableExBase*, juce::Graphics&, const SDropTargetPaintInfo&, bool&) override {}
+    void cellTableExPaintDropTarget(CellTableExBase*, juce::Graphics&, const SDropTargetPaintInfo&,
+                                    bool&) override
+    {
+    }
 
     std::vector<std::string> log;
     std::function<void()> onSelection;
@@ -133,66 +144,67 @@ public:
         return ids;
     }
 
-    FakeTagContainer container { { 5, 9, 12 } };
-    CellTableEx<Nelvo::CDbTag> table { "Tags", &container.Rows, { 0, 2 }, std::nullopt };
+    FakeTagContainer container{{5, 9, 12}};
+    CellTableEx<Nelvo::CDbTag> table{"Tags", &container.Rows, {0, 2}, std::nullopt};
     RecordingListener listener;
 };
 
 TEST_F(TypedTableRefill, SelectionFollowsTheRecordsWhenARowIsInsertedBeforeIt)
 {
-    container.RefillWith({ 5, 7, 9, 12 });
-    EXPECT_EQ(CellsOf(table.getTable().getSelectedCells()), std::vector<int>({ 0, 3 }));
+    container.RefillWith({5, 7, 9, 12});
+    EXPECT_EQ(CellsOf(table.getTable().getSelectedCells()), std::vector<int>({0, 3}));
     EXPECT_EQ(table.getTable().getLastCellSelected(), 0);
-    EXPECT_EQ(listener.log, std::vector<std::string>({ "sel 0" }));
+    EXPECT_EQ(listener.log, std::vector<std::string>({"sel 0"}));
 }
 
 TEST_F(TypedTableRefill, RemovingEverySelectedRowLeavesNothingSelected)
 {
-    container.RefillWith({ 9 });
+    container.RefillWith({9});
     EXPECT_TRUE(table.getTable().getSelectedCells().isEmpty());
-    EXPECT_EQ(listener.log, std::vector<std::string>({ "sel -" }));
+    EXPECT_EQ(listener.log, std::vector<std::string>({"sel -"}));
 }
 
 TEST_F(TypedTableRefill, ARefillWithoutSelectionStillTellsTheListenersOnce)
 {
     table.getTable().setSelectedCells({}, juce::dontSendNotification);
-    container.RefillWith({ 1, 2, 3, 4 });
+    container.RefillWith({1, 2, 3, 4});
     EXPECT_EQ(table.getTable().getNumCellsAtLastLayout(), 4);
-    EXPECT_EQ(listener.log, std::vector<std::string>({ "sel -" }));
+    EXPECT_EQ(listener.log, std::vector<std::string>({"sel -"}));
 }
 
 TEST_F(TypedTableRefill, AFailedRefillChangesNothingAndTellsNoOne)
 {
     container.failNextFill = true;
-    container.RefillWith({ 1, 2 });
-    EXPECT_EQ(CellsOf(table.getTable().getSelectedCells()), std::vector<int>({ 0, 2 }));
-    EXPECT_EQ(selectedIds(), std::vector<long long>({ 5, 12 }));
+    container.RefillWith({1, 2});
+    EXPECT_EQ(CellsOf(table.getTable().getSelectedCells()), std::vector<int>({0, 2}));
+    EXPECT_EQ(selectedIds(), std::vector<long long>({5, 12}));
     EXPECT_TRUE(listener.log.empty());
 }
 
 TEST_F(TypedTableRefill, AListenerMayRefillTheContainerWhenItHearsOfTheSelection)
 {
     bool refilled = false;
-    listener.onSelection = [&] {
+    listener.onSelection = [&]
+    {
         if (!std::exchange(refilled, true))
-            container.RefillWith({ 12, 3, 5 });
+            container.RefillWith({12, 3, 5});
     };
-    container.RefillWith({ 5, 6, 12, 13 });
-    EXPECT_EQ(selectedIds(), std::vector<long long>({ 12, 5 }));
+    container.RefillWith({5, 6, 12, 13});
+    EXPECT_EQ(selectedIds(), std::vector<long long>({12, 5}));
     EXPECT_EQ(table.getTable().getNumCellsAtLastLayout(), 3);
-    EXPECT_EQ(listener.log, std::vector<std::string>({ "sel 0", "sel 0" }));
+    EXPECT_EQ(listener.log, std::vector<std::string>({"sel 0", "sel 0"}));
 }
 
 TEST_F(TypedTableRefill, AnotherListenerMayRefillTheContainerBeforeTheTableHearsOfTheFirstRefill)
 {
     // Added after the table, so it hears of each refill first.
     RefillingRegularListener other(container);
-    other.secondRows = { 1, 12, 2, 5 };
+    other.secondRows = {1, 12, 2, 5};
     container.RegularListeners.add(&other);
-    container.RefillWith({ 5, 12, 7 });
+    container.RefillWith({5, 12, 7});
     container.RegularListeners.removeAllInstancesOf(&other);
     EXPECT_EQ(table.getTable().getNumCellsAtLastLayout(), 4);
-    EXPECT_EQ(selectedIds(), std::vector<long long>({ 12, 5 }));
+    EXPECT_EQ(selectedIds(), std::vector<long long>({12, 5}));
     EXPECT_EQ(listener.log.back(), "sel 1");
 }
 
@@ -203,16 +215,17 @@ TEST_F(TypedTableRefill, ClicksKeysAndPopups)
     auto* view = cellTable.getComponentForCellNumber(1);
     ASSERT_NE(view, nullptr);
     const juce::ModifierKeys right(juce::ModifierKeys::rightButtonModifier);
-    view->mouseUp(MakeMouseEvent(*view, { 3, 3 }, right));
-    view->mouseUp(MakeMouseEvent(*view, { 3, 3 }, right, true));
-    view->mouseDoubleClick(MakeMouseEvent(*view, { 3, 3 }, juce::ModifierKeys::leftButtonModifier));
+    view->mouseUp(MakeMouseEvent(*view, {3, 3}, right));
+    view->mouseUp(MakeMouseEvent(*view, {3, 3}, right, true));
+    view->mouseDoubleClick(MakeMouseEvent(*view, {3, 3}, juce::ModifierKeys::leftButtonModifier));
     auto& content = *cellTable.getViewport().getViewedComponent();
-    cellTable.mouseUp(MakeMouseEvent(content, { 290, 45 }, right));
+    cellTable.mouseUp(MakeMouseEvent(content, {290, 45}, right));
     cellTable.setSelectedCells({}, juce::dontSendNotification);
     cellTable.selectCell(2, true, true, true, false);
     EXPECT_TRUE(cellTable.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
-    EXPECT_EQ(listener.log, std::vector<std::string>({ "popup 1", "click 1", "double 1", "popup -1", "return 2" }));
-    EXPECT_EQ(CellsOf(cellTable.getSelectedCells()), std::vector<int>({ 2 }));
+    EXPECT_EQ(listener.log,
+              std::vector<std::string>({"popup 1", "click 1", "double 1", "popup -1", "return 2"}));
+    EXPECT_EQ(CellsOf(cellTable.getSelectedCells()), std::vector<int>({2}));
 
     // A listener that leaves the list while it is told: the others still hear.
     RecordingListener second;
@@ -222,8 +235,8 @@ TEST_F(TypedTableRefill, ClicksKeysAndPopups)
     listener.log.clear();
     cellTable.selectCell(0, true, true, true, true);
     cellTable.selectCell(1, true, true, true, true);
-    EXPECT_EQ(second.log, std::vector<std::string>({ "sel 0" }));
-    EXPECT_EQ(listener.log, std::vector<std::string>({ "sel 0", "sel 1" }));
+    EXPECT_EQ(second.log, std::vector<std::string>({"sel 0"}));
+    EXPECT_EQ(listener.log, std::vector<std::string>({"sel 0", "sel 1"}));
 }
 
 TEST_F(TypedTableRefill, DropsReportTheCellUnderTheDropOrMinusOne)
@@ -231,15 +244,14 @@ TEST_F(TypedTableRefill, DropsReportTheCellUnderTheDropOrMinusOne)
     auto& cellTable = table.getTable();
     cellTable.updateContent();
     juce::Component source;
-    const auto drop = [&](juce::Point<int> at) {
-        table.itemDropped(juce::DragAndDropTarget::SourceDetails(juce::var("x"), &source, at));
-    };
-    drop({ 160, 10 });
-    drop({ 0, 0 });
-    drop({ 20, 45 });
+    const auto drop = [&](juce::Point<int> at)
+    { table.itemDropped(juce::DragAndDropTarget::SourceDetails(juce::var("x"), &source, at)); };
+    drop({160, 10});
+    drop({0, 0});
+    drop({20, 45});
     // The empty part of the last column.
-    drop({ 160, 30 });
-    EXPECT_EQ(listener.log, std::vector<std::string>({ "drop 2", "drop -1", "drop -1", "drop -1" }));
+    drop({160, 30});
+    EXPECT_EQ(listener.log, std::vector<std::string>({"drop 2", "drop -1", "drop -1", "drop -1"}));
 }
 } // namespace
 
@@ -250,11 +262,11 @@ TEST_F(TypedTableRefill, TheCellUnderAnAcceptedDragGetsTheCopyingCursorAndAnOran
     auto& cellTable = table.getTable();
     cellTable.updateContent();
     juce::Component source;
-    juce::Desktop::setMousePosition({ 160, 10 });
+    juce::Desktop::setMousePosition({160, 10});
     if (juce::Desktop::getMousePosition() != juce::Point<int>(160, 10))
         GTEST_SKIP() << "no pointer to move";
 
-    const juce::DragAndDropTarget::SourceDetails details(juce::var("x"), &source, { 160, 10 });
+    const juce::DragAndDropTarget::SourceDetails details(juce::var("x"), &source, {160, 10});
     EXPECT_TRUE(table.isInterestedInDragSource(details));
     ASSERT_TRUE(table.getDropTarget().has_value());
     EXPECT_EQ(table.getDropTarget()->first, 2u);
@@ -271,7 +283,8 @@ TEST_F(TypedTableRefill, TheCellUnderAnAcceptedDragGetsTheCopyingCursorAndAnOran
     EXPECT_EQ(image.getPixelAt(148, 10), juce::Colour(0xffffa500));
 
     // A request at (0, 0) only asks; it marks no cell.
-    EXPECT_TRUE(table.isInterestedInDragSource(juce::DragAndDropTarget::SourceDetails(juce::var("x"), &source, {})));
+    EXPECT_TRUE(
+        table.isInterestedInDragSource(juce::DragAndDropTarget::SourceDetails(juce::var("x"), &source, {})));
     EXPECT_FALSE(table.getDropTarget().has_value());
     EXPECT_TRUE(view->getMouseCursor() == juce::MouseCursor(juce::MouseCursor::NormalCursor));
 

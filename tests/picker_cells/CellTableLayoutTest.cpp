@@ -24,17 +24,17 @@ struct LayoutCase
 
 // Default cell size 140 x 22; scroll bars are 10 thick.
 const LayoutCase layoutCases[] = {
-    { "last row counts with 8 of 22 pixels cut off", true, 23, 300, 300, false, -1, 14, 2, 140, 23 },
-    { "whole cells only drops the cut row", true, 23, 300, 300, true, -1, 13, 2, 140, 23 },
-    { "column count derives the cell width", true, 23, 301, 300, false, 2, 14, 2, 150, 23 },
-    { "views for the columns in view plus two", true, 100, 300, 210, false, -1, 9, 12, 140, 36 },
-    { "a staying scroll bar takes its room", true, 100, 300, 200, true, -1, 8, 13, 140, 32 },
-    { "no cells, no bar: no rows", true, 0, 300, 300, false, -1, 0, 0, 140, 0 },
-    { "one column, views for the rows in view plus two", false, 20, 200, 100, false, 1, 20, 1, 190, 6 },
-    { "horizontal, all rows fit", false, 4, 200, 100, false, 1, 4, 1, 200, 4 },
-    { "horizontal, whole cells only keeps room for the bar", false, 10, 200, 100, true, 1, 10, 1, 190, 6 },
-    { "horizontal without cells", false, 0, 200, 100, false, 1, 0, 1, 200, 0 },
-    { "empty visible area", true, 5, 0, 0, false, -1, 0, 0, 140, 0 },
+    {"last row counts with 8 of 22 pixels cut off", true, 23, 300, 300, false, -1, 14, 2, 140, 23},
+    {"whole cells only drops the cut row", true, 23, 300, 300, true, -1, 13, 2, 140, 23},
+    {"column count derives the cell width", true, 23, 301, 300, false, 2, 14, 2, 150, 23},
+    {"views for the columns in view plus two", true, 100, 300, 210, false, -1, 9, 12, 140, 36},
+    {"a staying scroll bar takes its room", true, 100, 300, 200, true, -1, 8, 13, 140, 32},
+    {"no cells, no bar: no rows", true, 0, 300, 300, false, -1, 0, 0, 140, 0},
+    {"one column, views for the rows in view plus two", false, 20, 200, 100, false, 1, 20, 1, 190, 6},
+    {"horizontal, all rows fit", false, 4, 200, 100, false, 1, 4, 1, 200, 4},
+    {"horizontal, whole cells only keeps room for the bar", false, 10, 200, 100, true, 1, 10, 1, 190, 6},
+    {"horizontal without cells", false, 0, 200, 100, false, 1, 0, 1, 200, 0},
+    {"empty visible area", true, 5, 0, 0, false, -1, 0, 0, 140, 0},
 };
 
 class CellTableLayout : public ::testing::TestWithParam<LayoutCase>
@@ -80,7 +80,7 @@ public:
     }
 
     FakeCellModel model;
-    CellTable table { "T", &model };
+    CellTable table{"T", &model};
 };
 
 TEST_F(ScrolledTable, HitTestingAndPositionsFollowTheScrollOffset)
@@ -108,8 +108,8 @@ TEST_F(ScrolledTable, KeyboardBringsPartlyVisibleColumnsIntoViewAMouseClickDoesN
     // Columns 0 and 1 are whole, column 2 shows 20 of its 140 pixels.
     auto* view = table.getComponentForCellNumber(16);
     ASSERT_NE(view, nullptr);
-    view->mouseDown(MakeMouseEvent(*view, { 5, 5 }, juce::ModifierKeys::leftButtonModifier));
-    EXPECT_EQ(CellsOf(table.getSelectedCells()), std::vector<int>({ 16 }));
+    view->mouseDown(MakeMouseEvent(*view, {5, 5}, juce::ModifierKeys::leftButtonModifier));
+    EXPECT_EQ(CellsOf(table.getSelectedCells()), std::vector<int>({16}));
     EXPECT_EQ(table.getViewport().getViewPositionX(), 0);
 
     EXPECT_TRUE(table.keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
@@ -120,7 +120,7 @@ TEST_F(ScrolledTable, KeyboardBringsPartlyVisibleColumnsIntoViewAMouseClickDoesN
     table.getViewport().setViewPosition(100, 0);
     view = table.getComponentForCellNumber(1);
     ASSERT_NE(view, nullptr);
-    view->mouseDown(MakeMouseEvent(*view, { 5, 5 }, juce::ModifierKeys::leftButtonModifier));
+    view->mouseDown(MakeMouseEvent(*view, {5, 5}, juce::ModifierKeys::leftButtonModifier));
     EXPECT_EQ(table.getViewport().getViewPositionX(), 100);
     EXPECT_TRUE(table.keyPressed(juce::KeyPress(juce::KeyPress::upKey)));
     EXPECT_EQ(table.getLastCellSelected(), 0);
@@ -130,19 +130,22 @@ TEST_F(ScrolledTable, KeyboardBringsPartlyVisibleColumnsIntoViewAMouseClickDoesN
 TEST_F(ScrolledTable, ShrinkingDropsSelectedCellsBeyondTheCountAndTellsTheModelOnce)
 {
     table.setMultipleSelectionEnabled(true);
-    table.setSelectedCells([] {
-        juce::SparseSet<int> s;
-        s.addRange({ 2, 4 });
-        s.addRange({ 6, 8 });
-        s.addRange({ 9, 10 });
-        return s;
-    }(), juce::dontSendNotification);
+    table.setSelectedCells(
+        []
+        {
+            juce::SparseSet<int> s;
+            s.addRange({2, 4});
+            s.addRange({6, 8});
+            s.addRange({9, 10});
+            return s;
+        }(),
+        juce::dontSendNotification);
     table.selectCell(8, true, false, true, false);
     model.numCells = 4;
     table.updateContent();
-    EXPECT_EQ(CellsOf(table.getSelectedCells()), std::vector<int>({ 2, 3 }));
+    EXPECT_EQ(CellsOf(table.getSelectedCells()), std::vector<int>({2, 3}));
     EXPECT_EQ(table.getLastCellSelected(), 2);
-    EXPECT_EQ(model.log, std::vector<std::string>({ "sel 2" }));
+    EXPECT_EQ(model.log, std::vector<std::string>({"sel 2"}));
 }
 
 TEST_F(ScrolledTable, AListThatShrankWhileScrolledShowsItsCellsAgain)

@@ -40,7 +40,8 @@ bool AnyPixelDiffers(const juce::Image& image, int x0, int x1, juce::Colour colo
     return false;
 }
 
-Nelvo::CDbTagGroup Group(long long id, const char* name, long long tags, std::optional<std::int32_t> color = {})
+Nelvo::CDbTagGroup Group(long long id, const char* name, long long tags,
+                         std::optional<std::int32_t> color = {})
 {
     Nelvo::CDbTagGroup group(id, name);
     group.TagsCount = tags;
@@ -62,15 +63,15 @@ Nelvo::CDbTag Tag(long long id, const char* name, long long groupId, long long p
 
 TEST(Choosers, ToolTips)
 {
-    std::vector<Nelvo::CDbTagGroup> groups { Group(-1, "Category", 3), Group(101, "Mood", 0) };
+    std::vector<Nelvo::CDbTagGroup> groups{Group(-1, "Category", 3), Group(101, "Mood", 0)};
     TagGroupsChooser groupsChooser(&groups);
 
-    std::vector<Nelvo::CDbTag> tags { Tag(-101, "Bass", -1, 7), Tag(101001, "Dark", 101, 2), Tag(0, "<no Mood>", 101, 5),
-                                      Tag(5, "Lost", 999, 1) };
+    std::vector<Nelvo::CDbTag> tags{Tag(-101, "Bass", -1, 7), Tag(101001, "Dark", 101, 2),
+                                    Tag(0, "<no Mood>", 101, 5), Tag(5, "Lost", 999, 1)};
     TagsChooser tagsChooser(&tags);
     tagsChooser.tagGroups = &groups;
 
-    std::vector<Nelvo::SRating> ratings { Nelvo::SRating(0, 4), Nelvo::SRating(3), Nelvo::SRating(5) };
+    std::vector<Nelvo::SRating> ratings{Nelvo::SRating(0, 4), Nelvo::SRating(3), Nelvo::SRating(5)};
     RatingsChooser ratingsChooser(&ratings);
 
     std::vector<Nelvo::CDbAuthor> authors(3);
@@ -110,25 +111,29 @@ TEST(Choosers, ToolTips)
         int cell;
         const char* text;
     } cases[] = {
-        { groupsChooser, 0, "Category\n\nNo of tags:\n3" },
-        { groupsChooser, 1, "Mood\n\nNo of tags:\n0\n\nCreated:\nby: Ann\nat: 2021-03-04 17:05:09" },
-        { groupsChooser, 2, "" },
-        { groupsChooser, -1, "" },
-        { tagsChooser, 0, "Bass\n\nTag group:\nCategory\n\nNo of presets:\n7" },
-        { tagsChooser, 1, "Dark\n\nTag group:\nMood\n\nNo of presets:\n2\n\nCreated:\nby: Ben\nat: 2022-01-02 03:04:05" },
-        { tagsChooser, 2, "<no Mood>\n\nTag group:\nMood\n\nNo of presets:\n5" },
-        { tagsChooser, 3, "Lost\n\nTag group:\n???\n\nNo of presets:\n1\n\nCreated:\nby: Ben\nat: 2022-01-02 03:04:05" },
-        { ratingsChooser, 0, "unrated" },
-        { ratingsChooser, 1, "***" },
-        { ratingsChooser, 2, "favorite" },
-        { ratingsChooser, 3, "" },
-        { authorsChooser, 0, "<no author>" },
-        { authorsChooser, 1, "Jo\n\nFull name:\nJoanna Smith\n\nCompany:\nAcme\n\nComment:\nPads\n\nCreated:\nby: Ann\nat: 2020-05-06 07:08:09" },
-        { authorsChooser, 2, "Kim\n\nFull name:\nK.\n\nCreated:\nby: Ann\nat: t" },
-        { banksChooser, 0, "<no bank>" },
-        { banksChooser, 1, "Mine\n\nCreated:\nby: Ann\nat: t1" },
-        { banksChooser, 2, "Factory\n\nAuthor:\nJo\n\nComment:\nOld\n\nImported:\nby: Ben\nat: t2" },
-        { banksChooser, 3, "Plain\n\nImported:\nby: Ben\nat: t3" },
+        {groupsChooser, 0, "Category\n\nNo of tags:\n3"},
+        {groupsChooser, 1, "Mood\n\nNo of tags:\n0\n\nCreated:\nby: Ann\nat: 2021-03-04 17:05:09"},
+        {groupsChooser, 2, ""},
+        {groupsChooser, -1, ""},
+        {tagsChooser, 0, "Bass\n\nTag group:\nCategory\n\nNo of presets:\n7"},
+        {tagsChooser, 1,
+         "Dark\n\nTag group:\nMood\n\nNo of presets:\n2\n\nCreated:\nby: Ben\nat: 2022-01-02 03:04:05"},
+        {tagsChooser, 2, "<no Mood>\n\nTag group:\nMood\n\nNo of presets:\n5"},
+        {tagsChooser, 3,
+         "Lost\n\nTag group:\n???\n\nNo of presets:\n1\n\nCreated:\nby: Ben\nat: 2022-01-02 03:04:05"},
+        {ratingsChooser, 0, "unrated"},
+        {ratingsChooser, 1, "***"},
+        {ratingsChooser, 2, "favorite"},
+        {ratingsChooser, 3, ""},
+        {authorsChooser, 0, "<no author>"},
+        {authorsChooser, 1,
+         "Jo\n\nFull name:\nJoanna Smith\n\nCompany:\nAcme\n\nComment:\nPads\n\nCreated:\nby: Ann\nat: "
+         "2020-05-06 07:08:09"},
+        {authorsChooser, 2, "Kim\n\nFull name:\nK.\n\nCreated:\nby: Ann\nat: t"},
+        {banksChooser, 0, "<no bank>"},
+        {banksChooser, 1, "Mine\n\nCreated:\nby: Ann\nat: t1"},
+        {banksChooser, 2, "Factory\n\nAuthor:\nJo\n\nComment:\nOld\n\nImported:\nby: Ben\nat: t2"},
+        {banksChooser, 3, "Plain\n\nImported:\nby: Ben\nat: t3"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.chooser.getTooltipForCell(c.cell).toStdString(), c.text) << "cell " << c.cell;
@@ -136,39 +141,40 @@ TEST(Choosers, ToolTips)
 
 TEST(Choosers, DragDescriptions)
 {
-    std::vector<Nelvo::CDbTagGroup> groups { Group(-1, "Category", 3), Group(101, "Mood", 0) };
+    std::vector<Nelvo::CDbTagGroup> groups{Group(-1, "Category", 3), Group(101, "Mood", 0)};
     TagGroupsChooser groupsChooser(&groups);
-    std::vector<Nelvo::CDbTag> tags { Tag(0, "<no Mood>", 101, 5), Tag(101001, "Dark", 101, 2), Tag(101002, "Deep", 101, 2) };
+    std::vector<Nelvo::CDbTag> tags{Tag(0, "<no Mood>", 101, 5), Tag(101001, "Dark", 101, 2),
+                                    Tag(101002, "Deep", 101, 2)};
     TagsChooser tagsChooser(&tags);
 
-    const auto text = [](const juce::var& v) { return v.isVoid() ? std::string("void") : juce::JSON::toString(v, true).toStdString(); };
-    EXPECT_EQ(text(groupsChooser.getDragSourceDescriptionForCells({ 1 })), "[1]");
-    EXPECT_EQ(text(groupsChooser.getDragSourceDescriptionForCells({ 0, 1 })), "void");
+    const auto text = [](const juce::var& v)
+    { return v.isVoid() ? std::string("void") : juce::JSON::toString(v, true).toStdString(); };
+    EXPECT_EQ(text(groupsChooser.getDragSourceDescriptionForCells({1})), "[1]");
+    EXPECT_EQ(text(groupsChooser.getDragSourceDescriptionForCells({0, 1})), "void");
 
     // A tag can be dragged only while exactly one tag group is selected, and never the pseudo tag.
-    EXPECT_EQ(text(tagsChooser.getDragSourceDescriptionForCells({ 1 })), "void");
+    EXPECT_EQ(text(tagsChooser.getDragSourceDescriptionForCells({1})), "void");
     tagsChooser.oneTagGroupSelected = true;
-    EXPECT_EQ(text(tagsChooser.getDragSourceDescriptionForCells({ 1 })), "[1]");
-    EXPECT_EQ(text(tagsChooser.getDragSourceDescriptionForCells({ 0 })), "void");
-    EXPECT_EQ(text(tagsChooser.getDragSourceDescriptionForCells({ 1, 2 })), "void");
+    EXPECT_EQ(text(tagsChooser.getDragSourceDescriptionForCells({1})), "[1]");
+    EXPECT_EQ(text(tagsChooser.getDragSourceDescriptionForCells({0})), "void");
+    EXPECT_EQ(text(tagsChooser.getDragSourceDescriptionForCells({1, 2})), "void");
 
     // The others carry nothing, so their cells cannot be dragged.
-    std::vector<Nelvo::CDbBank> banks { Nelvo::CDbBank(1, "B") };
+    std::vector<Nelvo::CDbBank> banks{Nelvo::CDbBank(1, "B")};
     BanksChooser banksChooser(&banks);
-    EXPECT_EQ(text(banksChooser.getDragSourceDescriptionForCells({ 0 })), "void");
+    EXPECT_EQ(text(banksChooser.getDragSourceDescriptionForCells({0})), "void");
 }
 
 TEST(Choosers, BuiltInRowsAreDarkerAndTagGroupsSelectInCadetBlue)
 {
-    std::vector<Nelvo::CDbTagGroup> groups { Group(-1, "Category", 3), Group(101, "Mood", 0) };
+    std::vector<Nelvo::CDbTagGroup> groups{Group(-1, "Category", 3), Group(101, "Mood", 0)};
     TagGroupsChooser groupsChooser(&groups);
     EXPECT_EQ(PaintCell(groupsChooser, 0).getPixelAt(70, 1), juce::Colour(48, 97, 145));
     EXPECT_EQ(PaintCell(groupsChooser, 1).getPixelAt(70, 1), background);
     EXPECT_EQ(PaintCell(groupsChooser, 0, true).getPixelAt(70, 1), juce::Colour(0xff5f9ea0));
-    EXPECT_EQ(ChooserCellLayout::darkenForBuiltIn(juce::Colour(0x80ffffffu)),
-              juce::Colour(0x80f2f2f2u));
+    EXPECT_EQ(ChooserCellLayout::darkenForBuiltIn(juce::Colour(0x80ffffffu)), juce::Colour(0x80f2f2f2u));
 
-    std::vector<Nelvo::CDbTag> tags { Tag(-101, "Bass", -1, 7), Tag(3, "Mine", 101, 1) };
+    std::vector<Nelvo::CDbTag> tags{Tag(-101, "Bass", -1, 7), Tag(3, "Mine", 101, 1)};
     TagsChooser tagsChooser(&tags);
     EXPECT_EQ(PaintCell(tagsChooser, 0).getPixelAt(70, 1), juce::Colour(48, 97, 145));
     EXPECT_EQ(PaintCell(tagsChooser, 1).getPixelAt(70, 1), background);
@@ -179,7 +185,7 @@ TEST(Choosers, BuiltInRowsAreDarkerAndTagGroupsSelectInCadetBlue)
 
 TEST(Choosers, StripsAndWhereTheNameBegins)
 {
-    std::vector<Nelvo::CDbTagGroup> groups { Group(101, "Mood", 0), Group(102, "Era", 4, 0xff00ff00) };
+    std::vector<Nelvo::CDbTagGroup> groups{Group(101, "Mood", 0), Group(102, "Era", 4, 0xff00ff00)};
     TagGroupsChooser groupsChooser(&groups);
     // Without a colour the strip's place stays empty and the name begins at 8.
     auto image = PaintCell(groupsChooser, 0);
@@ -197,7 +203,7 @@ TEST(Choosers, StripsAndWhereTheNameBegins)
     auto tag = Tag(3, "Mine", 101, 1);
     tag.TagGroupColor = 0xffff0000;
     tag.Color = 0xff0000ff;
-    std::vector<Nelvo::CDbTag> tags { tag, Tag(4, "Bare", 101, 1) };
+    std::vector<Nelvo::CDbTag> tags{tag, Tag(4, "Bare", 101, 1)};
     TagsChooser tagsChooser(&tags);
     image = PaintCell(tagsChooser, 0);
     EXPECT_EQ(image.getPixelAt(2, 10), juce::Colour(0xffff0000));
@@ -210,7 +216,7 @@ TEST(Choosers, StripsAndWhereTheNameBegins)
     EXPECT_FALSE(AnyPixelDiffers(image, 0, 14, background));
     EXPECT_TRUE(AnyPixelDiffers(image, 14, 22, background));
 
-    std::vector<Nelvo::CDbAuthor> authors { Nelvo::CDbAuthor(1, "Jo") };
+    std::vector<Nelvo::CDbAuthor> authors{Nelvo::CDbAuthor(1, "Jo")};
     authors[0].Color = 0xffffff00;
     AuthorsChooser authorsChooser(&authors);
     EXPECT_NE(PaintCell(authorsChooser, 0).getPixelAt(2, 10), juce::Colour(0xffffff00));
@@ -218,7 +224,7 @@ TEST(Choosers, StripsAndWhereTheNameBegins)
     EXPECT_EQ(PaintCell(authorsChooser, 0).getPixelAt(2, 10), juce::Colour(0xffffff00));
 
     // A virtual bank shows its "V", an imported one nothing at the right.
-    std::vector<Nelvo::CDbBank> banks { Nelvo::CDbBank(100001, "Mine"), Nelvo::CDbBank(100000, "Factory") };
+    std::vector<Nelvo::CDbBank> banks{Nelvo::CDbBank(100001, "Mine"), Nelvo::CDbBank(100000, "Factory")};
     BanksChooser banksChooser(&banks);
     EXPECT_TRUE(AnyPixelDiffers(PaintCell(banksChooser, 0), 120, cellW - 1, background));
     EXPECT_FALSE(AnyPixelDiffers(PaintCell(banksChooser, 1), 100, cellW - 1, background));
@@ -227,7 +233,7 @@ TEST(Choosers, StripsAndWhereTheNameBegins)
 TEST(Choosers, RatingCellsShowTheHeartAtTheLeftAndTheCountAtTheRight)
 {
     Nelvo::RatingImages images;
-    std::vector<Nelvo::SRating> ratings { Nelvo::SRating(0, 12), Nelvo::SRating(3, 1) };
+    std::vector<Nelvo::SRating> ratings{Nelvo::SRating(0, 12), Nelvo::SRating(3, 1)};
     RatingsChooser chooser(&ratings);
     chooser.ratingImages = &images;
     auto image = PaintCell(chooser, 1);
@@ -240,7 +246,7 @@ TEST(Choosers, RatingCellsShowTheHeartAtTheLeftAndTheCountAtTheRight)
 
 TEST(Choosers, BackgroundByStateCurrentOverSelectedAndHover)
 {
-    std::vector<Nelvo::CDbTag> tags { Tag(1, "A", 101, 0), Tag(2, "B", 101, 0), Tag(3, "C", 101, 0) };
+    std::vector<Nelvo::CDbTag> tags{Tag(1, "A", 101, 0), Tag(2, "B", 101, 0), Tag(3, "C", 101, 0)};
     CellTableEx<Nelvo::CDbTag> table("Tags", &tags, {}, 1);
     table.setBounds(0, 0, 280, 100);
     table.getTable().updateContent();
@@ -251,10 +257,10 @@ TEST(Choosers, BackgroundByStateCurrentOverSelectedAndHover)
 
     // The mouse over cell 1 (column 0, row 1) turns its colour into the contrasting variant.
     auto& cellTable = table.getTable();
-    table.mouseMove(MakeMouseEvent(cellTable, { 10, 30 }, {}));
+    table.mouseMove(MakeMouseEvent(cellTable, {10, 30}, {}));
     ASSERT_EQ(table.getHoveredCell(), std::optional<std::size_t>(1));
     EXPECT_EQ(PaintCell(table, 1, true).getPixelAt(70, 1), current.contrasting(0.3f));
-    table.mouseMove(MakeMouseEvent(cellTable, { 10, 90 }, {}));
+    table.mouseMove(MakeMouseEvent(cellTable, {10, 90}, {}));
     EXPECT_FALSE(table.getHoveredCell().has_value());
 }
 } // namespace

@@ -32,13 +32,13 @@ private:
 [[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new PickerEnvironment);
 } // namespace
 
-juce::MouseEvent MakeMouseEvent(juce::Component& component, juce::Point<int> position, juce::ModifierKeys mods,
-                                bool dragged)
+juce::MouseEvent MakeMouseEvent(juce::Component& component, juce::Point<int> position,
+                                juce::ModifierKeys mods, bool dragged)
 {
     const auto now = juce::Time::getCurrentTime();
     return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position.toFloat(), mods,
-                            juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component, now,
-                            position.toFloat(), now, 1, dragged);
+                            juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component,
+                            &component, now, position.toFloat(), now, 1, dragged);
 }
 
 std::vector<int> CellsOf(const juce::SparseSet<int>& set)

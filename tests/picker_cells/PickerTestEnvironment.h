@@ -9,8 +9,8 @@
 
 // A mouse event on a component at a point in its coordinates; dragged tells whether the mouse
 // moved since the press.
-juce::MouseEvent MakeMouseEvent(juce::Component& component, juce::Point<int> position, juce::ModifierKeys mods,
-                                bool dragged = false);
+juce::MouseEvent MakeMouseEvent(juce::Component& component, juce::Point<int> position,
+                                juce::ModifierKeys mods, bool dragged = false);
 
 // A model of n cells that writes what it hears into a log ("sel 3", "click 3", "click 3 right",
 // "double 3", "background", "delete 3", "return 3") and answers drags with a set description.
@@ -23,7 +23,10 @@ public:
     {
         log.push_back("click " + std::to_string(cell) + (event.mods.isRightButtonDown() ? " right" : ""));
     }
-    void cellDoubleClicked(int cell, const juce::MouseEvent&) override { log.push_back("double " + std::to_string(cell)); }
+    void cellDoubleClicked(int cell, const juce::MouseEvent&) override
+    {
+        log.push_back("double " + std::to_string(cell));
+    }
     void backgroundClicked(const juce::MouseEvent&) override { log.push_back("background"); }
     void selectedCellsChanged(int last) override { log.push_back("sel " + std::to_string(last)); }
     void deleteKeyPressed(int last) override { log.push_back("delete " + std::to_string(last)); }
@@ -31,7 +34,7 @@ public:
     juce::var getDragSourceDescription(const juce::SparseSet<int>&) override { return dragDescription; }
 
     int numCells = 0;
-    juce::var dragDescription { "cells" };
+    juce::var dragDescription{"cells"};
     std::vector<std::string> log;
 };
 

@@ -35,15 +35,16 @@ public:
     {
         setenv("TZ", "UTC", 1);
         tzset();
-        folder = std::filesystem::temp_directory_path() / ("nelvo_picker_cells_" + std::to_string(::getpid()));
+        folder =
+            std::filesystem::temp_directory_path() / ("nelvo_picker_cells_" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         db = std::make_unique<Nelvo::NelvoDb>((folder / "Presets.NelvotrixPresets").string());
         DbError error;
         DbError commitError;
         ASSERT_TRUE(db->Open("test@ABCD", {}, error)) << error.ToString();
-        ASSERT_TRUE(db->CreateInitialDatabase("ABCD", "1094861636", "ABCD", "tester", "machine", "DE", "1614877509",
-                                              error, commitError))
+        ASSERT_TRUE(db->CreateInitialDatabase("ABCD", "1094861636", "ABCD", "tester", "machine", "DE",
+                                              "1614877509", error, commitError))
             << error.ToString() << commitError.ToString();
 
         long long category = 0, genre = 0, bass = 0, synth = 0, rock = 0, bob = 0, alice = 0, bank = 0;
@@ -54,25 +55,27 @@ public:
         ASSERT_TRUE(db->InsertTag("Rock", genre, error, true, std::nullopt, &rock)) << error.ToString();
         ASSERT_TRUE(db->InsertAuthorIfMissing("Bob", &bob, error)) << error.ToString();
         ASSERT_TRUE(db->InsertAuthorIfMissing("Alice", &alice, error)) << error.ToString();
-        ASSERT_TRUE(db->InsertBank("Mine", &bank, error, db->CurrentUser.ID, 1614877509, true, 0)) << error.ToString();
+        ASSERT_TRUE(db->InsertBank("Mine", &bank, error, db->CurrentUser.ID, 1614877509, true, 0))
+            << error.ToString();
 
-        const std::uint8_t data[8] = { 0, 0, 0, 0, 0, 0, 0, 0 };
-        for (const char* name : { "Pad", "Lead", "Keys" })
+        const std::uint8_t data[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+        for (const char* name : {"Pad", "Lead", "Keys"})
         {
             long long id = 0;
-            ASSERT_TRUE(db->InsertPreset(name, static_cast<std::int64_t>(std::hash<std::string>()(name)), data, 8, error,
-                                         db->CurrentUser.ID, 1614877509, &id))
+            ASSERT_TRUE(db->InsertPreset(name, static_cast<std::int64_t>(std::hash<std::string>()(name)),
+                                         data, 8, error, db->CurrentUser.ID, 1614877509, &id))
                 << error.ToString();
             presets.emplace_back(id, name);
         }
         const long long pad = presets[0].ID;
-        for (const long long tag : { synth, bass, rock })
+        for (const long long tag : {synth, bass, rock})
             ASSERT_TRUE(db->InsertPresetTag(pad, tag, error)) << error.ToString();
         ASSERT_TRUE(db->InsertPresetAuthor(pad, bob, error)) << error.ToString();
         ASSERT_TRUE(db->InsertPresetAuthor(pad, alice, error)) << error.ToString();
         ASSERT_TRUE(db->InsertPresetAuthor(presets[1].ID, alice, error)) << error.ToString();
         ASSERT_TRUE(db->InsertBankPreset(bank, 0, pad, true, error)) << error.ToString();
-        ASSERT_TRUE(db->UpdateTextColumn("Presets", "Comment", std::optional<std::string_view>("Warm"), { pad }, error, 106, "ID"))
+        ASSERT_TRUE(db->UpdateTextColumn("Presets", "Comment", std::optional<std::string_view>("Warm"), {pad},
+                                         error, 106, "ID"))
             << error.ToString();
         ASSERT_TRUE(db->SelectTagGroups(tagGroups, error)) << error.ToString();
     }
@@ -86,8 +89,9 @@ public:
 
     PresetsChooser& makeChooser(std::vector<Nelvo::CDbPreset>* rows)
     {
-        chooser = std::make_unique<PresetsChooser>(instance, "PresetsChooser", rows, std::set<std::uint64_t>(), std::nullopt,
-                                                   db.get(), &tagGroups, &colorItems, &itemColors, &ratingImages, false);
+        chooser = std::make_unique<PresetsChooser>(
+            instance, "PresetsChooser", rows, std::set<std::uint64_t>(), std::nullopt, db.get(), &tagGroups,
+            &colorItems, &itemColors, &ratingImages, false);
         return *chooser;
     }
 
@@ -108,7 +112,8 @@ const std::string imported = "\n\nImported:\nby: tester@machine\nat: 2021-03-04 
 TEST_F(PresetsDb, ToolTipsListTagsByGroupAuthorsBanksCommentAndImport)
 {
     makeChooser(&presets);
-    EXPECT_EQ(tip(0), "Pad\n\nCategorys:\nBass,\nSynth\n\nGenre:\nRock\n\nAuthors:\nAlice,\nBob\n\nBank:\nMine\n\nComment:\nWarm"
+    EXPECT_EQ(tip(0), "Pad\n\nCategorys:\nBass,\nSynth\n\nGenre:\nRock\n\nAuthors:\nAlice,\nBob\n\nBank:"
+                      "\nMine\n\nComment:\nWarm"
                           + imported);
     EXPECT_EQ(tip(1), "Lead\n\nAuthor:\nAlice" + imported);
     EXPECT_EQ(tip(2), "Keys" + imported);
@@ -117,7 +122,8 @@ TEST_F(PresetsDb, ToolTipsListTagsByGroupAuthorsBanksCommentAndImport)
 
     // Tags of a group that is not in the list are left out.
     tagGroups.erase(tagGroups.begin());
-    EXPECT_EQ(tip(0), "Pad\n\nGenre:\nRock\n\nAuthors:\nAlice,\nBob\n\nBank:\nMine\n\nComment:\nWarm" + imported);
+    EXPECT_EQ(tip(0),
+              "Pad\n\nGenre:\nRock\n\nAuthors:\nAlice,\nBob\n\nBank:\nMine\n\nComment:\nWarm" + imported);
 }
 
 TEST_F(PresetsDb, AFailingTagsQueryLeavesTheRestAndLogsOneError)
@@ -128,13 +134,17 @@ TEST_F(PresetsDb, AFailingTagsQueryLeavesTheRestAndLogsOneError)
     EXPECT_EQ(tip(0), "Pad\n\nAuthors:\nAlice,\nBob\n\nBank:\nMine\n\nComment:\nWarm" + imported);
     const auto errors = log.TextsAt(50);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].rfind("In 'PresetsChooser::getTooltipForCell' 'SelectTagsForPreset' failed with the following error: ", 0), 0u)
+    EXPECT_EQ(
+        errors[0].rfind(
+            "In 'PresetsChooser::getTooltipForCell' 'SelectTagsForPreset' failed with the following error: ",
+            0),
+        0u)
         << errors[0];
 }
 
 TEST_F(PresetsDb, ProgramsOfTheWrappedPlugInHaveNoToolTip)
 {
-    std::vector<Nelvo::CDbPreset> programs { Nelvo::CDbPreset(0, "Init"), Nelvo::CDbPreset(0, "") };
+    std::vector<Nelvo::CDbPreset> programs{Nelvo::CDbPreset(0, "Init"), Nelvo::CDbPreset(0, "")};
     makeChooser(&programs);
     EXPECT_EQ(tip(0), "");
     EXPECT_EQ(tip(1), "");
@@ -162,12 +172,15 @@ public:
         return false;
     }
 
-    static int width(const juce::String& text) { return static_cast<int>(std::ceil(juce::Font(12.0f).getStringWidthFloat(text))); }
+    static int width(const juce::String& text)
+    {
+        return static_cast<int>(std::ceil(juce::Font(12.0f).getStringWidthFloat(text)));
+    }
 };
 
 TEST_F(PresetCells, SearchHighlightsEveryOccurrenceByCase)
 {
-    std::vector<Nelvo::CDbPreset> rows { Nelvo::CDbPreset(1, "Abcab"), Nelvo::CDbPreset(2, "aaa") };
+    std::vector<Nelvo::CDbPreset> rows{Nelvo::CDbPreset(1, "Abcab"), Nelvo::CDbPreset(2, "aaa")};
     auto& c = makeChooser(&rows);
     const auto same = c.findColour(Nelvo::NelvoLookAndFeel::presetNameMarkColourId);
     const auto other = c.findColour(Nelvo::NelvoLookAndFeel::presetNameOtherMarkColourId);
@@ -189,13 +202,15 @@ TEST_F(PresetCells, SearchHighlightsEveryOccurrenceByCase)
     EXPECT_EQ(image.getPixelAt(width("a") + width("aa") + 3, 4), background);
 
     // Only A to Z are lowered.
-    c.setSearchText("\xC3\x84" "X");
-    EXPECT_EQ(c.searchTextLower, "\xC3\x84" "x");
+    c.setSearchText("\xC3\x84"
+                    "X");
+    EXPECT_EQ(c.searchTextLower, "\xC3\x84"
+                                 "x");
 }
 
 TEST_F(PresetCells, RatingHeartsAndProgramNumbersAtTheRight)
 {
-    std::vector<Nelvo::CDbPreset> rows { Nelvo::CDbPreset(1, "Rated"), Nelvo::CDbPreset(2, "Unrated") };
+    std::vector<Nelvo::CDbPreset> rows{Nelvo::CDbPreset(1, "Rated"), Nelvo::CDbPreset(2, "Unrated")};
     rows[0].Rating = 3;
     makeChooser(&rows);
     EXPECT_TRUE(anyPixelDiffers(paint(0), cellW - 13, cellW - 2, background));
@@ -203,7 +218,7 @@ TEST_F(PresetCells, RatingHeartsAndProgramNumbersAtTheRight)
     EXPECT_FALSE(anyPixelDiffers(paint(1), cellW - 40, cellW - 1, background));
     EXPECT_TRUE(ratingImages[3].isValid());
 
-    std::vector<Nelvo::CDbPreset> programs { Nelvo::CDbPreset(0, ""), Nelvo::CDbPreset(0, "Init") };
+    std::vector<Nelvo::CDbPreset> programs{Nelvo::CDbPreset(0, ""), Nelvo::CDbPreset(0, "Init")};
     makeChooser(&programs);
     // "1" at the right of a program without a name, nothing else.
     auto image = paint(0);
@@ -213,17 +228,17 @@ TEST_F(PresetCells, RatingHeartsAndProgramNumbersAtTheRight)
 
 TEST_F(PresetCells, ColourBarsFromTheMaps)
 {
-    std::vector<Nelvo::CDbPreset> rows { Nelvo::CDbPreset(1, "Mapped"), Nelvo::CDbPreset(2, "Uncoloured"),
-                                         Nelvo::CDbPreset(0, "Program") };
-    colorItems = { { 1, 100 }, { 2, 101 } };
-    itemColors = { { 100, juce::Colour(0xff00ff00) } };
+    std::vector<Nelvo::CDbPreset> rows{Nelvo::CDbPreset(1, "Mapped"), Nelvo::CDbPreset(2, "Uncoloured"),
+                                       Nelvo::CDbPreset(0, "Program")};
+    colorItems = {{1, 100}, {2, 101}};
+    itemColors = {{100, juce::Colour(0xff00ff00)}};
     auto& c = makeChooser(&rows);
     EXPECT_NE(paint(0).getPixelAt(2, 10), juce::Colour(0xff00ff00));
     c.displayColors = true;
     EXPECT_EQ(paint(0).getPixelAt(2, 10), juce::Colour(0xff00ff00));
     // No coloured item, or a program: the strip is painted in the background colour, and the name
     // still begins after its place.
-    for (const int cell : { 1, 2 })
+    for (const int cell : {1, 2})
     {
         const auto image = paint(cell);
         EXPECT_EQ(image.getPixelAt(2, 10), background);
@@ -236,7 +251,7 @@ TEST_F(PresetCells, DragDescriptionIsTheSelectedRowsAndTheStatusBarIsAStripAlong
 {
     auto& c = makeChooser(&presets);
     EXPECT_EQ(juce::JSON::toString(c.getDragSourceDescriptionForCells({}), true), "[]");
-    EXPECT_EQ(juce::JSON::toString(c.getDragSourceDescriptionForCells({ 0, 2 }), true), "[0, 2]");
+    EXPECT_EQ(juce::JSON::toString(c.getDragSourceDescriptionForCells({0, 2}), true), "[0, 2]");
 
     c.setBounds(0, 0, 400, 200);
     EXPECT_EQ(c.statusBar.getName(), "PresetChooserStatusBar");

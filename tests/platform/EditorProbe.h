@@ -14,7 +14,7 @@ namespace nelvo::test
 // Calls effEditOpen with a mapped parent window, effEditIdle until the expected colours show (at
 // most about 2 s), then effEditClose. False (with error) when no display or the editor did not
 // open / close; left and right get the colours last read (0xRRGGBB).
-bool probeEditorColours (RawHost& host, int width, int height, uint32_t expectLeft, uint32_t expectRight,
-                         uint32_t& left, uint32_t& right, std::string& error,
-                         const std::string& screenshotPath = {});
+bool probeEditorColours(RawHost& host, int width, int height, uint32_t expectLeft, uint32_t expectRight,
+                        uint32_t& left, uint32_t& right, std::string& error,
+                        const std::string& screenshotPath = {});
 }

@@ -34,8 +34,8 @@ protected:
         std::filesystem::create_directories(bin);
         std::filesystem::create_directories(work);
         const auto script = bin / "xdg-open";
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" << record.string() << ".part'\nmv '"
-                              << record.string() << ".part' '" << record.string() << "'\n";
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" << record.string()
+                              << ".part'\nmv '" << record.string() << ".part' '" << record.string() << "'\n";
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
         // A command smuggled into a path would run here.
@@ -111,9 +111,12 @@ TEST(PilotRevealCommands, FolderOfEachCommand)
     const auto plugins = root.getChildFile("plugins");
     const auto banks = plugins.getChildFile("my banks");
     banks.createDirectory();
-    const PilotRevealCommands::SFiles files{data.getChildFile("Wrap.NelvotrixPresets"), data.getChildFile("Wrap-GUI.xml"),
-                                            plugins.getChildFile("Synth.so"),       data.getChildFile("Wrap.vld"),
-                                            juce::File(),                           root.getChildFile("logs/Wrap.log")};
+    const PilotRevealCommands::SFiles files{data.getChildFile("Wrap.NelvotrixPresets"),
+                                            data.getChildFile("Wrap-GUI.xml"),
+                                            plugins.getChildFile("Synth.so"),
+                                            data.getChildFile("Wrap.vld"),
+                                            juce::File(),
+                                            root.getChildFile("logs/Wrap.log")};
     CSettings settings;
     settings.defaultFolder = plugins;
     ASSERT_TRUE(settings.OpenLocalSettings(data.getChildFile("Wrap.vld"), "Synth"));
@@ -125,12 +128,13 @@ TEST(PilotRevealCommands, FolderOfEachCommand)
         juce::File folder;
     };
     const Case cases[] = {
-        {301, data},    {302, data},    {303, plugins}, {304, banks},
-        {305, banks},   {306, data},    {307, juce::File()}, {308, root.getChildFile("logs")},
+        {301, data},       {302, data},         {303, plugins},      {304, banks},
+        {305, banks},      {306, data},         {307, juce::File()}, {308, root.getChildFile("logs")},
         {1, juce::File()}, {999, juce::File()},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PilotRevealCommands::FolderFor(c.id, files, &settings).getFullPathName(), c.folder.getFullPathName())
+        EXPECT_EQ(PilotRevealCommands::FolderFor(c.id, files, &settings).getFullPathName(),
+                  c.folder.getFullPathName())
             << c.id;
     // Without settings the folder commands have nothing to open; the global settings file has no
     // place, so its command opens nothing.

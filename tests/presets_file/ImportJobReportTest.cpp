@@ -15,7 +15,8 @@ Job Make(bool load, int items, int processed, juce::StringArray banksOk, juce::S
          juce::StringArray presetsOk, juce::StringArray presetsFailed, int presets, bool canceled = false,
          int invalid = 0)
 {
-    return Job{load, canceled, items, processed, banksOk, banksFailed, presetsOk, presetsFailed, invalid, presets};
+    return Job{load,        canceled,  items,         processed, banksOk,
+               banksFailed, presetsOk, presetsFailed, invalid,   presets};
 }
 
 TEST(ImportJobReport, EntryOfAFinishedJob)
@@ -29,14 +30,18 @@ TEST(ImportJobReport, EntryOfAFinishedJob)
     };
     const Case cases[] = {
         {"one bank file imported", Make(false, 1, 1, {"/b/Pads.fxb"}, {}, {}, {}, 128), SLogEntry::Info,
-         "Import finished - The bank file '/b/Pads.fxb' got imported successfully. 128 presets were imported."},
+         "Import finished - The bank file '/b/Pads.fxb' got imported successfully. 128 presets were "
+         "imported."},
         {"one bank file failed", Make(false, 1, 1, {}, {"/b/Bad.fxb"}, {}, {}, 0), SLogEntry::Warning,
          "Import finished - The bank file '/b/Bad.fxb' could not be imported. No presets were imported."},
-        {"the internal bank, named with a leading tilde", Make(false, 1, 1, {"~Factory"}, {}, {}, {}, 4), SLogEntry::Info,
-         "Import finished - The internal bank got imported successfully as '~Factory'. 4 presets were imported."},
+        {"the internal bank, named with a leading tilde", Make(false, 1, 1, {"~Factory"}, {}, {}, {}, 4),
+         SLogEntry::Info,
+         "Import finished - The internal bank got imported successfully as '~Factory'. 4 presets were "
+         "imported."},
         {"three bank files, one failed", Make(false, 3, 3, {"/a.fxb", "/b.fxb"}, {"/c.fxb"}, {}, {}, 16),
          SLogEntry::Warning,
-         "Import finished - 2 of 3 bank files got imported successfully (1 could not be imported). 16 presets were imported."},
+         "Import finished - 2 of 3 bank files got imported successfully (1 could not be imported). 16 "
+         "presets were imported."},
         {"two bank files", Make(false, 2, 2, {"/a.fxb", "/b.fxb"}, {}, {}, {}, 8), SLogEntry::Info,
          "Import finished - All 2 bank files got imported successfully. 8 presets were imported."},
         {"one preset file", Make(false, 1, 1, {}, {}, {"/p/Lead.fxp"}, {}, 1), SLogEntry::Info,
@@ -62,9 +67,10 @@ TEST(ImportJobReport, EntryOfAFinishedJob)
          "Import got canceled on user request."},
         {"load canceled before the first item", Make(true, 1, 0, {}, {}, {}, {}, 0, true), SLogEntry::Info,
          "Loading got canceled on user request."},
-        {"canceled after some items", Make(false, 3, 2, {}, {}, {"/a.fxp", "/b.fxp"}, {}, 2, true), SLogEntry::Warning,
-         "Import got canceled on user request!"},
-        {"canceled at the last item", Make(false, 2, 2, {}, {}, {"/a.fxp", "/b.fxp"}, {}, 2, true), SLogEntry::Warning,
+        {"canceled after some items", Make(false, 3, 2, {}, {}, {"/a.fxp", "/b.fxp"}, {}, 2, true),
+         SLogEntry::Warning, "Import got canceled on user request!"},
+        {"canceled at the last item", Make(false, 2, 2, {}, {}, {"/a.fxp", "/b.fxp"}, {}, 2, true),
+         SLogEntry::Warning,
          "Import got canceled on user request! - All 2 preset files got imported successfully."},
         {"not every item processed", Make(false, 3, 2, {}, {}, {"/a.fxp", "/b.fxp"}, {}, 2), SLogEntry::Info,
          "Import finished - "},
@@ -97,7 +103,9 @@ TEST(FileChooserRequest, TitlesPatternsAndStartDelay)
         {{true, false, true, false}, "Select one or more Synth presets to import.", "*.fxp"},
         {{true, false, false, true}, "Select a Synth preset to load.", "*.fxp"},
         {{false, true, false, false}, "Choose a directory and name for the Synth bank to save as.", "*.fxb"},
-        {{false, false, false, false}, "Choose a directory and name for the Synth preset to save as.", "*.fxp"},
+        {{false, false, false, false},
+         "Choose a directory and name for the Synth preset to save as.",
+         "*.fxp"},
     };
     for (const Case& c : cases)
     {

@@ -114,7 +114,8 @@ TEST(PilotCommands, DisabledRules)
         state.programCount = c.programs;
         state.presetNextEnabled = c.nextOn;
         state.presetPrevEnabled = c.prevOn;
-        const auto disabled = [&](int id) {
+        const auto disabled = [&](int id)
+        {
             juce::ApplicationCommandInfo info(0);
             EXPECT_TRUE(PilotCommands::GetCommandInfo(id, state, info));
             return (info.flags & juce::ApplicationCommandInfo::isDisabled) != 0;
@@ -130,7 +131,8 @@ TEST(PilotCommands, DisabledRules)
 TEST(PilotCommands, MenuItems)
 {
     EXPECT_EQ(PilotCommands::BankMenuItems(), (std::vector<int>{1, 0, 3, 0, 4}));
-    EXPECT_EQ(PilotCommands::PresetMenuItems(), (std::vector<int>{101, 102, 103, 0, 104, 0, 105, 0, 106, 0, 111, 112}));
+    EXPECT_EQ(PilotCommands::PresetMenuItems(),
+              (std::vector<int>{101, 102, 103, 0, 104, 0, 105, 0, 106, 0, 111, 112}));
     EXPECT_EQ(PilotCommands::RevealMenuItems(), (std::vector<int>{301, 302, 303, 304, 305, 306, 308}));
 }
 

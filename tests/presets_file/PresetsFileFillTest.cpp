@@ -48,9 +48,22 @@ protected:
     {
         PresetsFileOpener::SContext open{db, instance, uid, "Fixture", "tester", "machine", "DE", {}};
         ASSERT_TRUE(PresetsFileOpener::OpenPresetsFile(open, outcome, dbVersion));
-        PresetsFileFiller::SContext fill{db,     instance, "tester", "machine", "DE",   outcome.existed, outcome.oldVersion,
-                                         dbVersion, instrument, tagGroups, tags,      authors, banks,  filter,
-                                         [this](juce::MemoryBlock& image) {
+        PresetsFileFiller::SContext fill{db,
+                                         instance,
+                                         "tester",
+                                         "machine",
+                                         "DE",
+                                         outcome.existed,
+                                         outcome.oldVersion,
+                                         dbVersion,
+                                         instrument,
+                                         tagGroups,
+                                         tags,
+                                         authors,
+                                         banks,
+                                         filter,
+                                         [this](juce::MemoryBlock& image)
+                                         {
                                              image = currentProgram;
                                              return currentProgram.getSize() > 0;
                                          }};
@@ -74,15 +87,16 @@ protected:
 TEST_F(PresetsFileFillTest, NewFileOfAnInstrumentGetsTheBuiltInsAndSelectsCategory)
 {
     OpenAndFill(ownUid, true);
-    EXPECT_TRUE(log.Has(SLogEntry::Verbose, "The current user ('tester@machine') has been inserted into the database."));
+    EXPECT_TRUE(log.Has(SLogEntry::Verbose,
+                        "The current user ('tester@machine') has been inserted into the database."));
     EXPECT_TRUE(log.Has(SLogEntry::Verbose, "All built-in tag groups have been inserted into the database."));
     EXPECT_TRUE(log.Has(SLogEntry::Verbose, "All built-in tags have been inserted into the database."));
     EXPECT_TRUE(log.TextsAt(SLogEntry::Error).empty());
     EXPECT_TRUE(log.TextsAt(SLogEntry::InternalError).empty());
     EXPECT_EQ(Texts("SELECT Name FROM TagGroups ORDER BY ID DESC"),
               (std::vector<std::string>{"Category", "Expression", "Genre"}));
-    const std::size_t builtInTags =
-        Nelvo::BuiltInCategoryTags.size() + Nelvo::BuiltInExpressionTags.size() + Nelvo::BuiltInGenreTags.size();
+    const std::size_t builtInTags = Nelvo::BuiltInCategoryTags.size() + Nelvo::BuiltInExpressionTags.size()
+                                    + Nelvo::BuiltInGenreTags.size();
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Tags"), builtInTags);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Tags WHERE ID>=0"), 0u);
     EXPECT_EQ(filter.selectedTagGroupIds, (CPresetFilter::Ids{-1}));
@@ -122,15 +136,17 @@ TEST_F(PresetsFileFillTest, UpgradedFileGetsTheGenreTagsAgain)
         std::string failure;
         ASSERT_TRUE(other.Open(PresetsFileOpener::KeyText(legacyUid), {}, error)) << error.ToString();
         ASSERT_TRUE(LegacyPresetsFile::Build(other, 9, failure)) << failure;
-        for (const char* sql : {"UPDATE TagGroups SET Name='Type' WHERE ID=-1",
-                                "INSERT INTO TagGroups(ID,SortNo,Color,Name)VALUES(-3,3,NULL,'Style')",
-                                "INSERT INTO Tags(ID,Name,TagGroupID,SortNo,Color)VALUES(-301,'Old genre',-3,1,NULL)"})
+        for (const char* sql :
+             {"UPDATE TagGroups SET Name='Type' WHERE ID=-1",
+              "INSERT INTO TagGroups(ID,SortNo,Color,Name)VALUES(-3,3,NULL,'Style')",
+              "INSERT INTO Tags(ID,Name,TagGroupID,SortNo,Color)VALUES(-301,'Old genre',-3,1,NULL)"})
             ASSERT_TRUE(other.Execute(sql, error)) << sql << ": " << error.ToString();
         ASSERT_TRUE(other.Close(error));
     }
     OpenAndFill(legacyUid, true);
     EXPECT_EQ(outcome.oldVersion, 9);
-    EXPECT_TRUE(log.Has(SLogEntry::Verbose, "The built-in genre tags have been re-inserted into the database."));
+    EXPECT_TRUE(
+        log.Has(SLogEntry::Verbose, "The built-in genre tags have been re-inserted into the database."));
     EXPECT_TRUE(log.TextsAt(SLogEntry::Error).empty());
     EXPECT_EQ(Texts("SELECT Name FROM TagGroups WHERE ID IN (-1,-3) ORDER BY ID DESC"),
               (std::vector<std::string>{"Category", "Genre"}));
@@ -143,7 +159,8 @@ TEST_F(PresetsFileFillTest, UpgradedFileGetsTheGenreTagsAgain)
 TEST_F(PresetsFileFillTest, CurrentProgramEqualToAStoredPresetBecomesTheCurrentPreset)
 {
     // A preset image: 56 header bytes, then the body that the hash covers.
-    const auto image = [](char fill) {
+    const auto image = [](char fill)
+    {
         juce::MemoryBlock block(56 + 16, true);
         std::memset(static_cast<char*>(block.getData()) + 56, fill, 16);
         return block;
@@ -175,11 +192,14 @@ TEST_F(PresetsFileFillTest, CurrentProgramEqualToAStoredPresetBecomesTheCurrentP
             PresetsFileOpener::SContext open{db, instance, ownUid, "Fixture", "tester", "machine", "DE", {}};
             ASSERT_TRUE(PresetsFileOpener::OpenPresetsFile(open, outcome, dbVersion));
             const auto stored = image('a');
-            const long long hash = PresetDataBlob::Hash(static_cast<const std::uint8_t*>(stored.getData()), stored.getSize());
+            const long long hash =
+                PresetDataBlob::Hash(static_cast<const std::uint8_t*>(stored.getData()), stored.getSize());
             const std::uint8_t data[] = {0, 0, 0, 0};
             bool found = false;
-            ASSERT_TRUE(db.GetOrInsertCurrentUser("tester", "machine", "DE", found, error)) << error.ToString();
-            ASSERT_TRUE(db.InsertPreset("Zeta", hash, data, 4, error, db.CurrentUser.ID, 1)) << error.ToString();
+            ASSERT_TRUE(db.GetOrInsertCurrentUser("tester", "machine", "DE", found, error))
+                << error.ToString();
+            ASSERT_TRUE(db.InsertPreset("Zeta", hash, data, 4, error, db.CurrentUser.ID, 1))
+                << error.ToString();
             ASSERT_TRUE(db.InsertPreset("Alpha", hash, data, 4, error, db.CurrentUser.ID, 2));
             ASSERT_TRUE(db.Close(error));
         }

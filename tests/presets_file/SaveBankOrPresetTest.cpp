@@ -90,7 +90,8 @@ TEST_F(SaveBankOrPresetTest, SavedBankAndPresetLoadBack)
 
         Scramble(*plugin);
         ASSERT_NE(Values(*plugin), bankValues);
-        ASSERT_TRUE(NelvoPilot::ImportOrLoadPresetFile(&context, plugin.get(), accepted, true, 0, false, 0, presetPath));
+        ASSERT_TRUE(NelvoPilot::ImportOrLoadPresetFile(&context, plugin.get(), accepted, true, 0, false, 0,
+                                                       presetPath));
         EXPECT_EQ(Values(*plugin), bankValues);
 
         Scramble(*plugin);
@@ -128,7 +129,8 @@ TEST_F(SaveBankOrPresetTest, FailedSaveKeepsTheOldFile)
         {"a folder that is not there", (folder.path() / "missing" / "x.fxb").string(),
          "the file couldn't be opened for writing."},
     };
-    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(readOnly,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     std::filesystem::rename(folder.path() / "full", folder.path() / "full.fxb");
     for (const Case& c : cases)
     {
@@ -154,7 +156,8 @@ TEST_F(SaveBankOrPresetTest, FailedSaveKeepsTheOldFile)
     EXPECT_NE(ReadFile(old), "old contents");
     EXPECT_EQ(ReadFile(old).substr(0, 4), "CcnK");
     std::filesystem::create_directories(folder.path() / "empty.fxb");
-    ASSERT_TRUE(BankOrPresetFileSaver::Save(instance, plugin.get(), (folder.path() / "empty.fxb").string(), true));
+    ASSERT_TRUE(
+        BankOrPresetFileSaver::Save(instance, plugin.get(), (folder.path() / "empty.fxb").string(), true));
     EXPECT_TRUE(std::filesystem::is_regular_file(folder.path() / "empty.fxb"));
 
     // Nothing wrapped or no path: nothing happens and nothing is logged.
@@ -186,8 +189,9 @@ TEST(SaveFileNames, OfferedNamesAreCleaned)
     EXPECT_EQ(BankOrPresetFileSaver::DefaultPresetPath("/home/u/presets", "Pad: Slow/Wide?", "Init"),
               "/home/u/presets/Pad_ Slow_Wide_.fxp");
     EXPECT_EQ(BankOrPresetFileSaver::DefaultPresetPath("", "", "Init"), "Init.fxp");
-    EXPECT_EQ(BankOrPresetFileSaver::DefaultBankFile(juce::File("/home/u/banks"), "../Synth/1").getFullPathName(),
-              "/home/u/banks/My .._Synth_1 bank.fxb");
+    EXPECT_EQ(
+        BankOrPresetFileSaver::DefaultBankFile(juce::File("/home/u/banks"), "../Synth/1").getFullPathName(),
+        "/home/u/banks/My .._Synth_1 bank.fxb");
     EXPECT_EQ(BankOrPresetFileSaver::WithExtension("/x/a", true), "/x/a.fxb");
     EXPECT_EQ(BankOrPresetFileSaver::WithExtension("/x/a.FXP", false), "/x/a.FXP");
     EXPECT_EQ(BankOrPresetFileSaver::WithExtension("/x/a.v1.2", false), "/x/a.v1.2.fxp");

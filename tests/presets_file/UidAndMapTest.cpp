@@ -32,8 +32,12 @@ TEST(UidForms, ConvertRawAndPrintable)
         {"abc", false, 0},
         {"abcde", false, 0},
         {"", false, 0},
-        {"\xC3\xA9" "ab", true, static_cast<std::int32_t>(0xC3A96162u)}, // four bytes, three characters
-        {"\xC3\xA9" "abc", false, 0},                                  // four characters, five bytes
+        {"\xC3\xA9"
+         "ab",
+         true, static_cast<std::int32_t>(0xC3A96162u)}, // four bytes, three characters
+        {"\xC3\xA9"
+         "abc",
+         false, 0}, // four characters, five bytes
     };
     for (const Case& c : cases)
     {
@@ -91,15 +95,24 @@ TEST_F(CompatibilityMapTest, AcceptedIdsAndSkippedValues)
     };
     const std::vector<Case> cases{
         {"UID as text; numbers, 4-byte texts; short text and true skipped",
-         R"({"UID":"NfxP","Compatible_UIDs":[123,"Abcd","ab",true]})", {own, 123, 0x41626364}, false},
+         R"({"UID":"NfxP","Compatible_UIDs":[123,"Abcd","ab",true]})",
+         {own, 123, 0x41626364},
+         false},
         {"UID as number; own ID skipped, repeats kept",
-         R"({"UID":1315338320,"Compatible_UIDs":[1315338320,5,5,"NfxP"]})", {own, 5, 5}, false},
-        {"numbers at the ends of the signed range; larger ones, fractions, false, null, lists, objects skipped",
+         R"({"UID":1315338320,"Compatible_UIDs":[1315338320,5,5,"NfxP"]})",
+         {own, 5, 5},
+         false},
+        {"numbers at the ends of the signed range; larger ones, fractions, false, null, lists, objects "
+         "skipped",
          R"({"UID":"NfxP","Compatible_UIDs":[-2147483648,2147483647,2147483648,1.0,false,null,[1],{"a":1}]})",
-         {own, INT32_MIN, INT32_MAX}, false},
+         {own, INT32_MIN, INT32_MAX},
+         false},
         {"a text of four bytes with a two-byte character",
-         "{\"UID\":\"NfxP\",\"Compatible_UIDs\":[\"\xC3\xA9" "ab\",\"\xC3\xA9" "abc\"]}",
-         {own, static_cast<std::int32_t>(0xC3A96162u)}, false},
+         "{\"UID\":\"NfxP\",\"Compatible_UIDs\":[\"\xC3\xA9"
+         "ab\",\"\xC3\xA9"
+         "abc\"]}",
+         {own, static_cast<std::int32_t>(0xC3A96162u)},
+         false},
         {"another plug-in's file", R"({"UID":"Othr","Compatible_UIDs":[7]})", {own}, false},
         {"no list", R"({"UID":"NfxP"})", {own}, false},
         {"list of the wrong type", R"({"UID":"NfxP","Compatible_UIDs":7})", {own}, false},
@@ -108,8 +121,10 @@ TEST_F(CompatibilityMapTest, AcceptedIdsAndSkippedValues)
         {"not JSON", R"({"UID":"NfxP","Compatible_UIDs":[7)", {own}, true},
         {"not an object", R"([1,2,3])", {own}, true},
         {"overlong number", R"({"UID":"NfxP","Compatible_UIDs":[99999999999999999999999]})", {own}, true},
-        {"nested too deeply", R"({"UID":"NfxP","Compatible_UIDs":)" + std::string(10000, '[') + std::string(10000, ']') + "}",
-         {own}, true},
+        {"nested too deeply",
+         R"({"UID":"NfxP","Compatible_UIDs":)" + std::string(10000, '[') + std::string(10000, ']') + "}",
+         {own},
+         true},
     };
     for (const Case& c : cases)
     {
@@ -120,7 +135,10 @@ TEST_F(CompatibilityMapTest, AcceptedIdsAndSkippedValues)
         EXPECT_EQ(errors.size(), c.error ? 1u : 0u);
         if (!errors.empty())
         {
-            EXPECT_EQ(errors[0].rfind("The compatibility file '" + file.getFullPathName().toStdString() + "' was not used: ", 0), 0u);
+            EXPECT_EQ(errors[0].rfind("The compatibility file '" + file.getFullPathName().toStdString()
+                                          + "' was not used: ",
+                                      0),
+                      0u);
         }
     }
 }

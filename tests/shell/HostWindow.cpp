@@ -10,28 +10,29 @@ namespace
 {
 // Like any host, survive X errors of plug-in code (JUCE installs no handler inside a plug-in, and
 // without a window manager some of its atoms do not exist).
-int ignoreXError (Display*, XErrorEvent*)
+int ignoreXError(Display*, XErrorEvent*)
 {
     return 0;
 }
-}  // namespace
+} // namespace
 
-HostWindow::HostWindow (int width, int height)
+HostWindow::HostWindow(int width, int height)
 {
-    auto* d = XOpenDisplay (nullptr);
+    auto* d = XOpenDisplay(nullptr);
     if (d == nullptr)
         return;
 
     display = d;
-    XSetErrorHandler (ignoreXError);
-    const int screen = DefaultScreen (d);
-    XSetWindowAttributes attributes {};
+    XSetErrorHandler(ignoreXError);
+    const int screen = DefaultScreen(d);
+    XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
-    attributes.background_pixel = BlackPixel (d, screen);
-    window = XCreateWindow (d, RootWindow (d, screen), 0, 0, (unsigned) width, (unsigned) height, 0, CopyFromParent,
-                            InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
-    XMapRaised (d, window);
-    XSync (d, False);
+    attributes.background_pixel = BlackPixel(d, screen);
+    window =
+        XCreateWindow(d, RootWindow(d, screen), 0, 0, (unsigned)width, (unsigned)height, 0, CopyFromParent,
+                      InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(d, window);
+    XSync(d, False);
 }
 
 HostWindow::~HostWindow()
@@ -39,10 +40,10 @@ HostWindow::~HostWindow()
     if (display == nullptr)
         return;
 
-    auto* d = static_cast<Display*> (display);
+    auto* d = static_cast<Display*>(display);
     if (window != 0)
-        XDestroyWindow (d, window);
-    XCloseDisplay (d);
+        XDestroyWindow(d, window);
+    XCloseDisplay(d);
 }
 
 void HostWindow::sync()
@@ -50,47 +51,47 @@ void HostWindow::sync()
     if (display == nullptr)
         return;
 
-    auto* d = static_cast<Display*> (display);
-    while (XPending (d) > 0)
+    auto* d = static_cast<Display*>(display);
+    while (XPending(d) > 0)
     {
         XEvent event;
-        XNextEvent (d, &event);
+        XNextEvent(d, &event);
     }
-    XSync (d, False);
+    XSync(d, False);
 }
 
-bool HostWindow::pixelAt (int x, int y, unsigned int& rgb)
+bool HostWindow::pixelAt(int x, int y, unsigned int& rgb)
 {
     if (display == nullptr)
         return false;
 
-    auto* d = static_cast<Display*> (display);
-    XImage* image = XGetImage (d, RootWindow (d, DefaultScreen (d)), x, y, 1, 1, AllPlanes, ZPixmap);
+    auto* d = static_cast<Display*>(display);
+    XImage* image = XGetImage(d, RootWindow(d, DefaultScreen(d)), x, y, 1, 1, AllPlanes, ZPixmap);
     if (image == nullptr)
         return false;
 
-    rgb = (unsigned int) (XGetPixel (image, 0, 0) & 0xFFFFFF);
-    XDestroyImage (image);
+    rgb = (unsigned int)(XGetPixel(image, 0, 0) & 0xFFFFFF);
+    XDestroyImage(image);
     return true;
 }
 
-bool HostWindow::childWindow (int& width, int& height, bool& mapped)
+bool HostWindow::childWindow(int& width, int& height, bool& mapped)
 {
     if (display == nullptr)
         return false;
 
-    auto* d = static_cast<Display*> (display);
+    auto* d = static_cast<Display*>(display);
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
-    if (XQueryTree (d, window, &root, &parent, &children, &count) == 0)
+    if (XQueryTree(d, window, &root, &parent, &children, &count) == 0)
         return false;
 
     bool found = false;
     if (count > 0)
     {
-        XWindowAttributes attributes {};
-        if (XGetWindowAttributes (d, children[0], &attributes) != 0)
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(d, children[0], &attributes) != 0)
         {
             width = attributes.width;
             height = attributes.height;
@@ -99,8 +100,8 @@ bool HostWindow::childWindow (int& width, int& height, bool& mapped)
         }
     }
     if (children != nullptr)
-        XFree (children);
+        XFree(children);
     return found;
 }
 
-}  // namespace nelvo::test
+} // namespace nelvo::test

@@ -10,26 +10,26 @@ class HostWindow
 public:
     // Opens the display and maps a window of this size at the screen's top left corner. valid()
     // is false when there is no display.
-    HostWindow (int width, int height);
+    HostWindow(int width, int height);
     ~HostWindow();
 
-    HostWindow (const HostWindow&) = delete;
-    HostWindow& operator= (const HostWindow&) = delete;
+    HostWindow(const HostWindow&) = delete;
+    HostWindow& operator=(const HostWindow&) = delete;
 
     bool valid() const { return window != 0; }
     // The window's X11 id, as a plug-in's effEditOpen expects it in ptr.
-    void* handle() const { return reinterpret_cast<void*> (window); }
+    void* handle() const { return reinterpret_cast<void*>(window); }
     // Handles the window's pending events and waits for the server.
     void sync();
     // The colour (0xRRGGBB) the screen shows at x, y (no compositor under Xvfb: what a person sees).
-    bool pixelAt (int x, int y, unsigned int& rgb);
+    bool pixelAt(int x, int y, unsigned int& rgb);
     // What the X server knows now (one round trip, no event handling): the size of the first
     // child window of the host window and whether it is mapped. False when there is no child.
-    bool childWindow (int& width, int& height, bool& mapped);
+    bool childWindow(int& width, int& height, bool& mapped);
 
 private:
     void* display = nullptr;
     unsigned long window = 0;
 };
 
-}  // namespace nelvo::test
+} // namespace nelvo::test

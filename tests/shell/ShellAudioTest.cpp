@@ -19,14 +19,14 @@ namespace
 constexpr const char* mverbPath = "/usr/lib/vst/MVerb-vst.so";
 
 template <typename Sample>
-std::vector<std::vector<Sample>> noise (int channels, int frames, unsigned seed)
+std::vector<std::vector<Sample>> noise(int channels, int frames, unsigned seed)
 {
-    std::mt19937 rng (seed);
-    std::uniform_real_distribution<double> dist (-0.5, 0.5);
-    std::vector<std::vector<Sample>> in ((size_t) channels, std::vector<Sample> ((size_t) frames));
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> dist(-0.5, 0.5);
+    std::vector<std::vector<Sample>> in((size_t)channels, std::vector<Sample>((size_t)frames));
     for (auto& ch : in)
         for (auto& s : ch)
-            s = (Sample) dist (rng);
+            s = (Sample)dist(rng);
     return in;
 }
 
@@ -39,20 +39,21 @@ enum class Form
 
 // Loads the plug-in directly and through the wrapper, runs the same blocks with the same
 // parameter changes through both and expects identical output, sample for sample.
-void expectSameAudio (const char* plugin, Form form, int frames = 256, int blocks = 12)
+void expectSameAudio(const char* plugin, Form form, int frames = 256, int blocks = 12)
 {
     WrapperSandbox sandbox;
     RawHost direct, wrapped;
     std::string error;
-    ASSERT_TRUE (direct.load (plugin, &error)) << error;
-    ASSERT_TRUE (wrapped.load (sandbox.wrap (plugin, std::filesystem::path (plugin).stem().string()), &error)) << error;
+    ASSERT_TRUE(direct.load(plugin, &error)) << error;
+    ASSERT_TRUE(wrapped.load(sandbox.wrap(plugin, std::filesystem::path(plugin).stem().string()), &error))
+        << error;
 
     direct.options().blockSize = wrapped.options().blockSize = frames;
 
     if (form == Form::doubleReplacing)
     {
-        direct.dispatch (effSetProcessPrecision, 0, kVstProcessPrecision64);
-        wrapped.dispatch (effSetProcessPrecision, 0, kVstProcessPrecision64);
+        direct.dispatch(effSetProcessPrecision, 0, kVstProcessPrecision64);
+        wrapped.dispatch(effSetProcessPrecision, 0, kVstProcessPrecision64);
     }
 
     direct.start();
@@ -65,159 +66,173 @@ void expectSameAudio (const char* plugin, Form form, int frames = 256, int block
         if (numParams > 0 && block % 3 == 1)
         {
             const int index = block % numParams;
-            const float value = (float) ((block * 37) % 100) / 100.0f;
-            direct.setParameter (index, value);
-            wrapped.setParameter (index, value);
-            ASSERT_FLOAT_EQ (wrapped.getParameter (index), direct.getParameter (index));
+            const float value = (float)((block * 37) % 100) / 100.0f;
+            direct.setParameter(index, value);
+            wrapped.setParameter(index, value);
+            ASSERT_FLOAT_EQ(wrapped.getParameter(index), direct.getParameter(index));
         }
 
         if (form == Form::doubleReplacing)
         {
-            const auto in = noise<double> (direct.numInputs(), frames, (unsigned) block);
-            ASSERT_EQ (wrapped.processDoubleReplacing (in, frames), direct.processDoubleReplacing (in, frames)) << block;
+            const auto in = noise<double>(direct.numInputs(), frames, (unsigned)block);
+            ASSERT_EQ(wrapped.processDoubleReplacing(in, frames), direct.processDoubleReplacing(in, frames))
+                << block;
         }
         else if (form == Form::accumulating)
         {
-            const auto in = noise<float> (direct.numInputs(), frames, (unsigned) block);
-            ASSERT_EQ (wrapped.processAccumulating (in, frames), direct.processAccumulating (in, frames)) << block;
+            const auto in = noise<float>(direct.numInputs(), frames, (unsigned)block);
+            ASSERT_EQ(wrapped.processAccumulating(in, frames), direct.processAccumulating(in, frames))
+                << block;
         }
         else
         {
-            const auto in = noise<float> (direct.numInputs(), frames, (unsigned) block);
-            ASSERT_EQ (wrapped.processReplacing (in, frames), direct.processReplacing (in, frames)) << block;
+            const auto in = noise<float>(direct.numInputs(), frames, (unsigned)block);
+            ASSERT_EQ(wrapped.processReplacing(in, frames), direct.processReplacing(in, frames)) << block;
         }
     }
 }
-}  // namespace
+} // namespace
 
-TEST (ShellAudio, FixtureFloat) { expectSameAudio (fp::fixture_effect_params, Form::floatReplacing); }
-TEST (ShellAudio, FixtureDouble) { expectSameAudio (fp::fixture_effect_params, Form::doubleReplacing); }
-TEST (ShellAudio, FixtureWithoutReplacingThroughTheOldCall) { expectSameAudio (fp::fixture_no_replacing, Form::accumulating); }
-TEST (ShellAudio, FixtureOddBlockSize) { expectSameAudio (fp::fixture_effect_params, Form::floatReplacing, 77, 5); }
-
-TEST (ShellAudio, MVerbFloat)
+TEST(ShellAudio, FixtureFloat)
 {
-    if (! std::filesystem::exists (mverbPath))
-        GTEST_SKIP() << mverbPath << " is not installed";
-
-    expectSameAudio (mverbPath, Form::floatReplacing, 512, 20);
+    expectSameAudio(fp::fixture_effect_params, Form::floatReplacing);
+}
+TEST(ShellAudio, FixtureDouble)
+{
+    expectSameAudio(fp::fixture_effect_params, Form::doubleReplacing);
+}
+TEST(ShellAudio, FixtureWithoutReplacingThroughTheOldCall)
+{
+    expectSameAudio(fp::fixture_no_replacing, Form::accumulating);
+}
+TEST(ShellAudio, FixtureOddBlockSize)
+{
+    expectSameAudio(fp::fixture_effect_params, Form::floatReplacing, 77, 5);
 }
 
-TEST (ShellAudio, MVerbDoubleWhenOffered)
+TEST(ShellAudio, MVerbFloat)
 {
-    if (! std::filesystem::exists (mverbPath))
+    if (!std::filesystem::exists(mverbPath))
+        GTEST_SKIP() << mverbPath << " is not installed";
+
+    expectSameAudio(mverbPath, Form::floatReplacing, 512, 20);
+}
+
+TEST(ShellAudio, MVerbDoubleWhenOffered)
+{
+    if (!std::filesystem::exists(mverbPath))
         GTEST_SKIP() << mverbPath << " is not installed";
 
     RawHost probe;
-    ASSERT_TRUE (probe.load (mverbPath));
-    if (! probe.hasFlag (effFlagsCanDoubleReplacing))
+    ASSERT_TRUE(probe.load(mverbPath));
+    if (!probe.hasFlag(effFlagsCanDoubleReplacing))
         GTEST_SKIP() << "MVerb has no double-precision processing";
 
     probe.unload();
-    expectSameAudio (mverbPath, Form::doubleReplacing, 512, 10);
+    expectSameAudio(mverbPath, Form::doubleReplacing, 512, 10);
 }
 
-TEST (ShellMidi, SynthGetsTheNotesAndItsMidiReachesTheHost)
+TEST(ShellMidi, SynthGetsTheNotesAndItsMidiReachesTheHost)
 {
     WrapperSandbox sandbox;
     RawHost direct, wrapped;
     std::string error;
-    ASSERT_TRUE (direct.load (fp::fixture_synth_midi, &error)) << error;
-    ASSERT_TRUE (wrapped.load (sandbox.wrap (fp::fixture_synth_midi, "Synth"), &error)) << error;
+    ASSERT_TRUE(direct.load(fp::fixture_synth_midi, &error)) << error;
+    ASSERT_TRUE(wrapped.load(sandbox.wrap(fp::fixture_synth_midi, "Synth"), &error)) << error;
     direct.start();
     wrapped.start();
-    EXPECT_TRUE (wrapped.wantsMidi());
+    EXPECT_TRUE(wrapped.wantsMidi());
 
-    const std::vector<std::vector<nelvo::test::MidiIn>> perBlock {
-        { { 0, { 0x90, 60, 100 } }, { 100, { 0x90, 64, 90 } } },
+    const std::vector<std::vector<nelvo::test::MidiIn>> perBlock{
+        {{0, {0x90, 60, 100}}, {100, {0x90, 64, 90}}},
         {},
-        { { 3, { 0x80, 60, 0 } }, { 200, { 0xB0, 7, 64 } } },
+        {{3, {0x80, 60, 0}}, {200, {0xB0, 7, 64}}},
         {},
     };
 
     for (const auto& events : perBlock)
     {
-        if (! events.empty())
-            EXPECT_EQ (wrapped.sendMidi (events), direct.sendMidi (events));
+        if (!events.empty())
+            EXPECT_EQ(wrapped.sendMidi(events), direct.sendMidi(events));
 
-        const auto w = wrapped.processReplacing ({}, 256);
-        const auto d = direct.processReplacing ({}, 256);
-        ASSERT_EQ (w, d);
+        const auto w = wrapped.processReplacing({}, 256);
+        const auto d = direct.processReplacing({}, 256);
+        ASSERT_EQ(w, d);
     }
 
     const auto dOut = direct.midiOut();
     const auto wOut = wrapped.midiOut();
-    ASSERT_FALSE (dOut.empty());
-    ASSERT_EQ (wOut.size(), dOut.size());
+    ASSERT_FALSE(dOut.empty());
+    ASSERT_EQ(wOut.size(), dOut.size());
 
     for (size_t i = 0; i < dOut.size(); ++i)
     {
-        EXPECT_EQ (wOut[i].type, dOut[i].type) << i;
-        EXPECT_EQ (wOut[i].deltaFrames, dOut[i].deltaFrames) << i;
-        EXPECT_EQ (wOut[i].data, dOut[i].data) << i;
+        EXPECT_EQ(wOut[i].type, dOut[i].type) << i;
+        EXPECT_EQ(wOut[i].deltaFrames, dOut[i].deltaFrames) << i;
+        EXPECT_EQ(wOut[i].data, dOut[i].data) << i;
     }
 }
 
-TEST (ShellLatency, TheWrappedPluginsLatencyReachesTheHost)
+TEST(ShellLatency, TheWrappedPluginsLatencyReachesTheHost)
 {
     WrapperSandbox sandbox;
     RawHost wrapped;
     std::string error;
-    ASSERT_TRUE (wrapped.load (sandbox.wrap (fp::fixture_latency, "Late"), &error)) << error;
-    EXPECT_EQ (wrapped.effect()->initialDelay, 256);
+    ASSERT_TRUE(wrapped.load(sandbox.wrap(fp::fixture_latency, "Late"), &error)) << error;
+    EXPECT_EQ(wrapped.effect()->initialDelay, 256);
 
     // Resuming sets the delay to the processor's latency, which follows the wrapped plug-in.
     wrapped.start();
-    EXPECT_EQ (wrapped.effect()->initialDelay, 256);
+    EXPECT_EQ(wrapped.effect()->initialDelay, 256);
 }
 
-TEST (ShellBypass, ABypassedEffectPassesItsInputThrough)
+TEST(ShellBypass, ABypassedEffectPassesItsInputThrough)
 {
     WrapperSandbox sandbox;
     RawHost wrapped;
     std::string error;
-    ASSERT_TRUE (wrapped.load (sandbox.wrap (fp::fixture_effect_params, "Plug"), &error)) << error;
+    ASSERT_TRUE(wrapped.load(sandbox.wrap(fp::fixture_effect_params, "Plug"), &error)) << error;
     wrapped.start();
 
-    const auto in = noise<float> (2, 128, 7);
-    EXPECT_NE (wrapped.processReplacing (in, 128), in);
+    const auto in = noise<float>(2, 128, 7);
+    EXPECT_NE(wrapped.processReplacing(in, 128), in);
 
-    EXPECT_EQ (wrapped.dispatch (effSetBypass, 0, 1), 1);
-    EXPECT_EQ (wrapped.processReplacing (in, 128), in);
+    EXPECT_EQ(wrapped.dispatch(effSetBypass, 0, 1), 1);
+    EXPECT_EQ(wrapped.processReplacing(in, 128), in);
 
-    EXPECT_EQ (wrapped.dispatch (effSetBypass, 0, 0), 1);
-    EXPECT_NE (wrapped.processReplacing (in, 128), in);
+    EXPECT_EQ(wrapped.dispatch(effSetBypass, 0, 0), 1);
+    EXPECT_NE(wrapped.processReplacing(in, 128), in);
 }
 
-TEST (ShellSpeakers, OnlyMonoAndStereoLayoutsAreAccepted)
+TEST(ShellSpeakers, OnlyMonoAndStereoLayoutsAreAccepted)
 {
     WrapperSandbox sandbox;
     RawHost wrapped;
     std::string error;
-    ASSERT_TRUE (wrapped.load (sandbox.wrap (fp::fixture_effect_params, "Plug"), &error)) << error;
+    ASSERT_TRUE(wrapped.load(sandbox.wrap(fp::fixture_effect_params, "Plug"), &error)) << error;
 
-    const auto arrangement = [] (int type, int channels)
+    const auto arrangement = [](int type, int channels)
     {
-        VstSpeakerArrangement a {};
+        VstSpeakerArrangement a{};
         a.type = type;
         a.numChannels = channels;
         return a;
     };
 
-    auto stereoIn = arrangement (kSpeakerArrStereo, 2), stereoOut = arrangement (kSpeakerArrStereo, 2);
-    EXPECT_EQ (wrapped.dispatch (effSetSpeakerArrangement, 0, (VstIntPtr) &stereoIn, &stereoOut), 1);
+    auto stereoIn = arrangement(kSpeakerArrStereo, 2), stereoOut = arrangement(kSpeakerArrStereo, 2);
+    EXPECT_EQ(wrapped.dispatch(effSetSpeakerArrangement, 0, (VstIntPtr)&stereoIn, &stereoOut), 1);
 
-    auto monoIn = arrangement (kSpeakerArrMono, 1);
-    EXPECT_EQ (wrapped.dispatch (effSetSpeakerArrangement, 0, (VstIntPtr) &monoIn, &stereoOut), 0);
+    auto monoIn = arrangement(kSpeakerArrMono, 1);
+    EXPECT_EQ(wrapped.dispatch(effSetSpeakerArrangement, 0, (VstIntPtr)&monoIn, &stereoOut), 0);
 
-    auto inconsistent = arrangement (kSpeakerArrStereo, 3);
-    EXPECT_EQ (wrapped.dispatch (effSetSpeakerArrangement, 0, (VstIntPtr) &inconsistent, &stereoOut), 0);
+    auto inconsistent = arrangement(kSpeakerArrStereo, 3);
+    EXPECT_EQ(wrapped.dispatch(effSetSpeakerArrangement, 0, (VstIntPtr)&inconsistent, &stereoOut), 0);
 
     VstSpeakerArrangement* in = nullptr;
     VstSpeakerArrangement* out = nullptr;
-    ASSERT_EQ (wrapped.dispatch (effGetSpeakerArrangement, 0, (VstIntPtr) &in, &out), 1);
-    ASSERT_NE (in, nullptr);
-    ASSERT_NE (out, nullptr);
-    EXPECT_EQ (in->numChannels, 2);
-    EXPECT_EQ (out->type, kSpeakerArrStereo);
+    ASSERT_EQ(wrapped.dispatch(effGetSpeakerArrangement, 0, (VstIntPtr)&in, &out), 1);
+    ASSERT_NE(in, nullptr);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(in->numChannels, 2);
+    EXPECT_EQ(out->type, kSpeakerArrStereo);
 }

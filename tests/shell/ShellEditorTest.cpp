@@ -19,113 +19,115 @@ namespace fx = nelvo::fixture;
 
 namespace
 {
-void idleFor (RawHost& host, HostWindow& window, int milliseconds)
+void idleFor(RawHost& host, HostWindow& window, int milliseconds)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (std::chrono::steady_clock::now() < end)
     {
-        host.dispatch (effEditIdle);
+        host.dispatch(effEditIdle);
         window.sync();
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
-}  // namespace
+} // namespace
 
-TEST (ShellEditor, TheWrappedEditorAppearsInTheHostWindow)
+TEST(ShellEditor, TheWrappedEditorAppearsInTheHostWindow)
 {
-    if (! HostWindow (1, 1).valid())
+    if (!HostWindow(1, 1).valid())
         GTEST_SKIP() << "no X display";
 
     WrapperSandbox sandbox;
     RawHost host;
     std::string error;
-    ASSERT_TRUE (host.load (sandbox.wrap (fp::fixture_effect_params, "Plug"), &error)) << error;
+    ASSERT_TRUE(host.load(sandbox.wrap(fp::fixture_effect_params, "Plug"), &error)) << error;
     host.start();
 
     const auto& config = fp::config::fixture_effect_params::kConfig;
     ERect* rect = nullptr;
-    ASSERT_NE (host.dispatch (effEditGetRect, 0, 0, &rect), 0);
-    ASSERT_NE (rect, nullptr);
-    EXPECT_EQ (rect->right - rect->left, config.editorWidth);
-    EXPECT_EQ (rect->bottom - rect->top, config.editorHeight);
+    ASSERT_NE(host.dispatch(effEditGetRect, 0, 0, &rect), 0);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->right - rect->left, config.editorWidth);
+    EXPECT_EQ(rect->bottom - rect->top, config.editorHeight);
 
-    HostWindow window (config.editorWidth, config.editorHeight);
-    ASSERT_TRUE (window.valid());
-    EXPECT_EQ (host.dispatch (effEditOpen, 0, 0, window.handle()), 1);
-    idleFor (host, window, 1500);
+    HostWindow window(config.editorWidth, config.editorHeight);
+    ASSERT_TRUE(window.valid());
+    EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, window.handle()), 1);
+    idleFor(host, window, 1500);
 
     unsigned int left = 0, right = 0;
-    ASSERT_TRUE (window.pixelAt (20, config.editorHeight / 2, left));
-    ASSERT_TRUE (window.pixelAt (config.editorWidth - 20, config.editorHeight / 2, right));
-    EXPECT_EQ (left, fx::kEditorLeftColour);
-    EXPECT_EQ (right, fx::kEditorRightColour);
+    ASSERT_TRUE(window.pixelAt(20, config.editorHeight / 2, left));
+    ASSERT_TRUE(window.pixelAt(config.editorWidth - 20, config.editorHeight / 2, right));
+    EXPECT_EQ(left, fx::kEditorLeftColour);
+    EXPECT_EQ(right, fx::kEditorRightColour);
 
-    EXPECT_EQ (host.dispatch (effEditClose), 0);
-    idleFor (host, window, 200);
+    EXPECT_EQ(host.dispatch(effEditClose), 0);
+    idleFor(host, window, 200);
 
     // Opening again after closing works the same way.
-    EXPECT_EQ (host.dispatch (effEditOpen, 0, 0, window.handle()), 1);
-    idleFor (host, window, 300);
-    EXPECT_EQ (host.dispatch (effEditClose), 0);
+    EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, window.handle()), 1);
+    idleFor(host, window, 300);
+    EXPECT_EQ(host.dispatch(effEditClose), 0);
 }
 
-TEST (ShellEditor, WithNothingWrappedTheEditorStillOpens)
+TEST(ShellEditor, WithNothingWrappedTheEditorStillOpens)
 {
-    if (! HostWindow (1, 1).valid())
+    if (!HostWindow(1, 1).valid())
         GTEST_SKIP() << "no X display";
 
     WrapperSandbox sandbox;
     RawHost host;
     std::string error;
-    ASSERT_TRUE (host.load (sandbox.wrap ("", "Missing"), &error)) << error;
+    ASSERT_TRUE(host.load(sandbox.wrap("", "Missing"), &error)) << error;
 
     ERect* rect = nullptr;
-    ASSERT_NE (host.dispatch (effEditGetRect, 0, 0, &rect), 0);
-    ASSERT_NE (rect, nullptr);
-    EXPECT_GT (rect->right - rect->left, 0);
+    ASSERT_NE(host.dispatch(effEditGetRect, 0, 0, &rect), 0);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_GT(rect->right - rect->left, 0);
 
-    HostWindow window (rect->right - rect->left, rect->bottom - rect->top);
-    ASSERT_TRUE (window.valid());
-    EXPECT_EQ (host.dispatch (effEditOpen, 0, 0, window.handle()), 1);
-    idleFor (host, window, 300);
-    EXPECT_EQ (host.dispatch (effEditClose), 0);
+    HostWindow window(rect->right - rect->left, rect->bottom - rect->top);
+    ASSERT_TRUE(window.valid());
+    EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, window.handle()), 1);
+    idleFor(host, window, 300);
+    EXPECT_EQ(host.dispatch(effEditClose), 0);
 }
 
 // The host moves and sizes its window right after effEditOpen and after audioMasterSizeWindow:
 // by then the X server must already know the editor's window, without any effEditIdle.
-TEST (ShellEditor, TheServerKnowsTheEditorWindowRightAfterOpeningAndResizing)
+TEST(ShellEditor, TheServerKnowsTheEditorWindowRightAfterOpeningAndResizing)
 {
-    if (! HostWindow (1, 1).valid())
+    if (!HostWindow(1, 1).valid())
         GTEST_SKIP() << "no X display";
 
     WrapperSandbox sandbox;
     RawHost host;
     std::string error;
-    ASSERT_TRUE (host.load (sandbox.wrap (fp::fixture_effect_params, "Plug"), &error)) << error;
+    ASSERT_TRUE(host.load(sandbox.wrap(fp::fixture_effect_params, "Plug"), &error)) << error;
 
     const auto& config = fp::config::fixture_effect_params::kConfig;
-    HostWindow window (config.editorWidth * 2, config.editorHeight * 2);
-    ASSERT_TRUE (window.valid());
-    ASSERT_EQ (host.dispatch (effEditOpen, 0, 0, window.handle()), 1);
+    HostWindow window(config.editorWidth * 2, config.editorHeight * 2);
+    ASSERT_TRUE(window.valid());
+    ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, window.handle()), 1);
 
     int width = 0, height = 0;
     bool mapped = false;
-    ASSERT_TRUE (window.childWindow (width, height, mapped));
-    EXPECT_EQ (width, config.editorWidth);
-    EXPECT_EQ (height, config.editorHeight);
+    ASSERT_TRUE(window.childWindow(width, height, mapped));
+    EXPECT_EQ(width, config.editorWidth);
+    EXPECT_EQ(height, config.editorHeight);
 
     // A content scale of 1.5 makes the editor larger: the host is asked to size its window, and
     // the editor's own window has the new size on the server at once.
     host.clearRecords();
-    EXPECT_EQ (host.dispatch (effVendorSpecific, (int32_t) 0x50726553 /* 'PreS' */, 0x41654373 /* 'AeCs' */, nullptr, 1.5f), 1);
-    const auto sizes = host.calls (audioMasterSizeWindow);
-    ASSERT_FALSE (sizes.empty());
-    EXPECT_EQ (sizes.back().index, config.editorWidth * 3 / 2);
-    EXPECT_EQ (sizes.back().value, config.editorHeight * 3 / 2);
-    ASSERT_TRUE (window.childWindow (width, height, mapped));
-    EXPECT_EQ (width, config.editorWidth * 3 / 2);
-    EXPECT_EQ (height, config.editorHeight * 3 / 2);
+    EXPECT_EQ(host.dispatch(effVendorSpecific, (int32_t)0x50726553 /* 'PreS' */, 0x41654373 /* 'AeCs' */,
+                            nullptr, 1.5f),
+              1);
+    const auto sizes = host.calls(audioMasterSizeWindow);
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(sizes.back().index, config.editorWidth * 3 / 2);
+    EXPECT_EQ(sizes.back().value, config.editorHeight * 3 / 2);
+    ASSERT_TRUE(window.childWindow(width, height, mapped));
+    EXPECT_EQ(width, config.editorWidth * 3 / 2);
+    EXPECT_EQ(height, config.editorHeight * 3 / 2);
 
-    idleFor (host, window, 200);
-    EXPECT_EQ (host.dispatch (effEditClose), 0);
+    idleFor(host, window, 200);
+    EXPECT_EQ(host.dispatch(effEditClose), 0);
 }

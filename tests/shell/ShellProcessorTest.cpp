@@ -17,97 +17,97 @@ namespace fp = nelvo::fixture_paths;
 
 namespace
 {
-std::map<std::string, std::string> probe (WrapperSandbox& sandbox, const std::string& plugin, const std::string& stem,
-                                          const std::string& suffix = "Vo")
+std::map<std::string, std::string> probe(WrapperSandbox& sandbox, const std::string& plugin,
+                                         const std::string& stem, const std::string& suffix = "Vo")
 {
-    if (! plugin.empty())
-        sandbox.copyIn (plugin, stem + ".so");
+    if (!plugin.empty())
+        sandbox.copyIn(plugin, stem + ".so");
 
-    const auto path = sandbox.copyIn (NELVO_PROCESSOR_PROBE_PATH, stem + suffix + ".so");
-    void* library = dlopen (path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    EXPECT_NE (library, nullptr) << dlerror();
+    const auto path = sandbox.copyIn(NELVO_PROCESSOR_PROBE_PATH, stem + suffix + ".so");
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    EXPECT_NE(library, nullptr) << dlerror();
     if (library == nullptr)
         return {};
 
-    using Probe = int (*) (char*, int);
-    auto fn = reinterpret_cast<Probe> (dlsym (library, "nelvoProbeProcessor"));
-    EXPECT_NE (fn, nullptr);
+    using Probe = int (*)(char*, int);
+    auto fn = reinterpret_cast<Probe>(dlsym(library, "nelvoProbeProcessor"));
+    EXPECT_NE(fn, nullptr);
 
-    std::vector<char> buffer (1 << 16);
-    const int n = fn != nullptr ? fn (buffer.data(), (int) buffer.size()) : -1;
-    dlclose (library);
-    EXPECT_GT (n, 0);
+    std::vector<char> buffer(1 << 16);
+    const int n = fn != nullptr ? fn(buffer.data(), (int)buffer.size()) : -1;
+    dlclose(library);
+    EXPECT_GT(n, 0);
 
     std::map<std::string, std::string> values;
-    std::istringstream lines (std::string (buffer.data(), (size_t) std::max (0, n)));
-    for (std::string line; std::getline (lines, line);)
+    std::istringstream lines(std::string(buffer.data(), (size_t)std::max(0, n)));
+    for (std::string line; std::getline(lines, line);)
     {
-        const auto eq = line.find ('=');
+        const auto eq = line.find('=');
         if (eq != std::string::npos)
-            values[line.substr (0, eq)] = line.substr (eq + 1);
+            values[line.substr(0, eq)] = line.substr(eq + 1);
     }
     return values;
 }
-}  // namespace
+} // namespace
 
-TEST (ShellProcessor, WrappedInfoOfAnEffect)
+TEST(ShellProcessor, WrappedInfoOfAnEffect)
 {
     WrapperSandbox sandbox;
-    auto v = probe (sandbox, fp::fixture_effect_params, "Plug");
-    EXPECT_EQ (v["loaded"], "1");
-    EXPECT_EQ (v["name"], "Nelvo FixtureVo");
-    EXPECT_EQ (v["info.numPrograms"], "4");
-    EXPECT_EQ (v["info.numParameters"], "3");
-    EXPECT_EQ (v["info.canReplacing"], "1");
-    EXPECT_EQ (v["info.canDoubleReplacing"], "1");
-    EXPECT_EQ (v["info.programChunks"], "0");
-    EXPECT_EQ (v["info.vstVersion"], "2400");
-    EXPECT_EQ (v["info.uniqueId"], std::to_string (0x4E667850));
-    EXPECT_EQ (v["info.category"], "1");
-    EXPECT_EQ (v["vendor"], "Nelvo Fixtures");
-    EXPECT_EQ (v["acceptsMidi"], "0");
-    EXPECT_EQ (v["producesMidi"], "0");
+    auto v = probe(sandbox, fp::fixture_effect_params, "Plug");
+    EXPECT_EQ(v["loaded"], "1");
+    EXPECT_EQ(v["name"], "Nelvo FixtureVo");
+    EXPECT_EQ(v["info.numPrograms"], "4");
+    EXPECT_EQ(v["info.numParameters"], "3");
+    EXPECT_EQ(v["info.canReplacing"], "1");
+    EXPECT_EQ(v["info.canDoubleReplacing"], "1");
+    EXPECT_EQ(v["info.programChunks"], "0");
+    EXPECT_EQ(v["info.vstVersion"], "2400");
+    EXPECT_EQ(v["info.uniqueId"], std::to_string(0x4E667850));
+    EXPECT_EQ(v["info.category"], "1");
+    EXPECT_EQ(v["vendor"], "Nelvo Fixtures");
+    EXPECT_EQ(v["acceptsMidi"], "0");
+    EXPECT_EQ(v["producesMidi"], "0");
 }
 
-TEST (ShellProcessor, SynthWithMidiAndChunks)
+TEST(ShellProcessor, SynthWithMidiAndChunks)
 {
     WrapperSandbox sandbox;
-    auto v = probe (sandbox, fp::fixture_synth_chunk, "Synth");
-    EXPECT_EQ (v["info.programChunks"], "1");
-    EXPECT_EQ (v["info.category"], "2");
-    EXPECT_EQ (v["info.canDo3"], "1");  // receiveVstEvents
-    EXPECT_EQ (v["info.canDo4"], "1");  // receiveVstMidiEvent
-    EXPECT_EQ (v["acceptsMidi"], "1");
+    auto v = probe(sandbox, fp::fixture_synth_chunk, "Synth");
+    EXPECT_EQ(v["info.programChunks"], "1");
+    EXPECT_EQ(v["info.category"], "2");
+    EXPECT_EQ(v["info.canDo3"], "1"); // receiveVstEvents
+    EXPECT_EQ(v["info.canDo4"], "1"); // receiveVstMidiEvent
+    EXPECT_EQ(v["acceptsMidi"], "1");
 
     WrapperSandbox sandbox2;
-    auto m = probe (sandbox2, fp::fixture_synth_midi, "Synth");
-    EXPECT_EQ (m["producesMidi"], "1");
-    EXPECT_EQ (m["info.canDo2"], "1");  // sendVstMidiEvent
+    auto m = probe(sandbox2, fp::fixture_synth_midi, "Synth");
+    EXPECT_EQ(m["producesMidi"], "1");
+    EXPECT_EQ(m["info.canDo2"], "1"); // sendVstMidiEvent
 }
 
-TEST (ShellProcessor, CategoryOutsideTheKnownRangeBecomesZero)
+TEST(ShellProcessor, CategoryOutsideTheKnownRangeBecomesZero)
 {
     WrapperSandbox sandbox;
-    EXPECT_EQ (probe (sandbox, fp::fixture_category11, "Plug")["info.category"], "0");
+    EXPECT_EQ(probe(sandbox, fp::fixture_category11, "Plug")["info.category"], "0");
 }
 
-TEST (ShellProcessor, ReceiveMidiAnswerFollowsWhatJuceAccepts)
+TEST(ShellProcessor, ReceiveMidiAnswerFollowsWhatJuceAccepts)
 {
     // The plug-in answers -1 to receiveVstMidiEvent but takes MIDI (receiveVstEvents): JUCE's
     // hosting accepts MIDI, and that answer is kept under key 4.
     WrapperSandbox sandbox;
-    auto v = probe (sandbox, fp::fixture_midi_mismatch, "Plug");
-    EXPECT_EQ (v["info.canDo8"], "1");  // bypass
-    EXPECT_EQ (v["info.canDo4"], v["acceptsMidi"]);
+    auto v = probe(sandbox, fp::fixture_midi_mismatch, "Plug");
+    EXPECT_EQ(v["info.canDo8"], "1"); // bypass
+    EXPECT_EQ(v["info.canDo4"], v["acceptsMidi"]);
 }
 
-TEST (ShellProcessor, LatencyIsTheWrappedPluginsOwn)
+TEST(ShellProcessor, LatencyIsTheWrappedPluginsOwn)
 {
     WrapperSandbox sandbox;
-    EXPECT_EQ (probe (sandbox, fp::fixture_latency, "Late")["latency"], "256");
+    EXPECT_EQ(probe(sandbox, fp::fixture_latency, "Late")["latency"], "256");
 }
 
-TEST (ShellProcessor, DefaultsWithNothingWrapped)
+TEST(ShellProcessor, DefaultsWithNothingWrapped)
 {
     struct Case
     {
@@ -116,21 +116,21 @@ TEST (ShellProcessor, DefaultsWithNothingWrapped)
     };
 
     WrapperSandbox sandbox;
-    sandbox.writeIn ("Broken.so", "not a plug-in");
+    sandbox.writeIn("Broken.so", "not a plug-in");
 
-    for (const Case& c : { Case { "LoadingFailed", "", "Broken", "Vo", "Broken.soVo" },
-                           Case { "StartUpError", "", "Nothing", "Vo", "Vo" },
-                           Case { "NamingError", fp::fixture_effect_params, "Plug", "X", "Vo" } })
+    for (const Case& c : {Case{"LoadingFailed", "", "Broken", "Vo", "Broken.soVo"},
+                          Case{"StartUpError", "", "Nothing", "Vo", "Vo"},
+                          Case{"NamingError", fp::fixture_effect_params, "Plug", "X", "Vo"}})
     {
-        auto v = probe (sandbox, c.plugin, c.stem, c.suffix);
-        EXPECT_EQ (v["loaded"], "0") << c.name;
-        EXPECT_EQ (v["name"], c.expectedName) << c.name;
-        EXPECT_EQ (v["numPrograms"], "1") << c.name;
-        EXPECT_EQ (v["currentProgram"], "0") << c.name;
-        EXPECT_EQ (v["programName0"], "") << c.name;
-        EXPECT_EQ (v["numParameters"], "0") << c.name;
-        EXPECT_EQ (v["inputChannelName0"], "1") << c.name;
-        EXPECT_EQ (v["info.numPrograms"], "0") << c.name;
-        EXPECT_EQ (v["info.canDo4"], "0") << c.name;
+        auto v = probe(sandbox, c.plugin, c.stem, c.suffix);
+        EXPECT_EQ(v["loaded"], "0") << c.name;
+        EXPECT_EQ(v["name"], c.expectedName) << c.name;
+        EXPECT_EQ(v["numPrograms"], "1") << c.name;
+        EXPECT_EQ(v["currentProgram"], "0") << c.name;
+        EXPECT_EQ(v["programName0"], "") << c.name;
+        EXPECT_EQ(v["numParameters"], "0") << c.name;
+        EXPECT_EQ(v["inputChannelName0"], "1") << c.name;
+        EXPECT_EQ(v["info.numPrograms"], "0") << c.name;
+        EXPECT_EQ(v["info.canDo4"], "0") << c.name;
     }
 }

@@ -22,39 +22,39 @@
 
 extern "C"
 {
-void* __libc_malloc (size_t);
-void* __libc_calloc (size_t, size_t);
-void* __libc_realloc (void*, size_t);
-void* __libc_memalign (size_t, size_t);
-void __libc_free (void*);
+    void* __libc_malloc(size_t);
+    void* __libc_calloc(size_t, size_t);
+    void* __libc_realloc(void*, size_t);
+    void* __libc_memalign(size_t, size_t);
+    void __libc_free(void*);
 }
 
 namespace
 {
 thread_local bool tCounting = false;
-std::atomic<int> gAllocations { 0 };
-const void* gCountedModule = nullptr;   // load address of the module whose allocations count
+std::atomic<int> gAllocations{0};
+const void* gCountedModule = nullptr; // load address of the module whose allocations count
 
-const void* moduleOf (const void* address)
+const void* moduleOf(const void* address)
 {
-    Dl_info info {};
-    return dladdr (address, &info) != 0 ? info.dli_fbase : nullptr;
+    Dl_info info{};
+    return dladdr(address, &info) != 0 ? info.dli_fbase : nullptr;
 }
 
 void noteAllocation()
 {
-    if (! tCounting)
+    if (!tCounting)
         return;
 
     tCounting = false;
     void* frames[16];
-    const int count = backtrace (frames, 16);
-    const void* self = moduleOf ((const void*) &noteAllocation);
-    const void* cxx = moduleOf ((const void*) static_cast<void* (*) (size_t)> (&::operator new));
+    const int count = backtrace(frames, 16);
+    const void* self = moduleOf((const void*)&noteAllocation);
+    const void* cxx = moduleOf((const void*)static_cast<void* (*)(size_t)>(&::operator new));
 
     for (int i = 1; i < count; ++i)
     {
-        const void* module = moduleOf (frames[i]);
+        const void* module = moduleOf(frames[i]);
         if (module == self || module == cxx)
             continue;
         if (module == gCountedModule)
@@ -64,51 +64,51 @@ void noteAllocation()
 
     tCounting = true;
 }
-}  // namespace
+} // namespace
 
 extern "C"
 {
-void* malloc (size_t size)
-{
-    noteAllocation();
-    return __libc_malloc (size);
-}
+    void* malloc(size_t size)
+    {
+        noteAllocation();
+        return __libc_malloc(size);
+    }
 
-void* calloc (size_t count, size_t size)
-{
-    noteAllocation();
-    return __libc_calloc (count, size);
-}
+    void* calloc(size_t count, size_t size)
+    {
+        noteAllocation();
+        return __libc_calloc(count, size);
+    }
 
-void* realloc (void* p, size_t size)
-{
-    noteAllocation();
-    return __libc_realloc (p, size);
-}
+    void* realloc(void* p, size_t size)
+    {
+        noteAllocation();
+        return __libc_realloc(p, size);
+    }
 
-void* memalign (size_t alignment, size_t size)
-{
-    noteAllocation();
-    return __libc_memalign (alignment, size);
-}
+    void* memalign(size_t alignment, size_t size)
+    {
+        noteAllocation();
+        return __libc_memalign(alignment, size);
+    }
 
-void* aligned_alloc (size_t alignment, size_t size)
-{
-    noteAllocation();
-    return __libc_memalign (alignment, size);
-}
+    void* aligned_alloc(size_t alignment, size_t size)
+    {
+        noteAllocation();
+        return __libc_memalign(alignment, size);
+    }
 
-int posix_memalign (void** result, size_t alignment, size_t size)
-{
-    noteAllocation();
-    *result = __libc_memalign (alignment, size);
-    return *result != nullptr ? 0 : 12;
-}
+    int posix_memalign(void** result, size_t alignment, size_t size)
+    {
+        noteAllocation();
+        *result = __libc_memalign(alignment, size);
+        return *result != nullptr ? 0 : 12;
+    }
 
-void free (void* p)
-{
-    __libc_free (p);
-}
+    void free(void* p)
+    {
+        __libc_free(p);
+    }
 }
 
 namespace
@@ -116,9 +116,9 @@ namespace
 using nelvo::test::WrapperSandbox;
 namespace fp = nelvo::fixture_paths;
 
-std::atomic<int> gEventsSent { 0 };
+std::atomic<int> gEventsSent{0};
 
-VstIntPtr VSTCALLBACK quietHost (AEffect*, int opcode, int, VstIntPtr, void* ptr, float)
+VstIntPtr VSTCALLBACK quietHost(AEffect*, int opcode, int, VstIntPtr, void* ptr, float)
 {
     switch (opcode)
     {
@@ -127,91 +127,91 @@ VstIntPtr VSTCALLBACK quietHost (AEffect*, int opcode, int, VstIntPtr, void* ptr
         case audioMasterGetBlockSize: return 256;
         case audioMasterProcessEvents:
             if (ptr != nullptr)
-                gEventsSent += static_cast<VstEvents*> (ptr)->numEvents;
+                gEventsSent += static_cast<VstEvents*>(ptr)->numEvents;
             return 1;
         default: return 0;
     }
 }
 
 // Processes one block with counting on; returns the allocations it made.
-int allocationsInBlock (AEffect* e, int frames)
+int allocationsInBlock(AEffect* e, int frames)
 {
-    static std::vector<float> left (4096), right (4096);
-    float* outs[] = { left.data(), right.data() };
-    float* ins[] = { nullptr, nullptr };
+    static std::vector<float> left(4096), right(4096);
+    float* outs[] = {left.data(), right.data()};
+    float* ins[] = {nullptr, nullptr};
     gAllocations = 0;
     tCounting = true;
-    e->processReplacing (e, ins, outs, frames);
+    e->processReplacing(e, ins, outs, frames);
     tCounting = false;
     return gAllocations.load();
 }
 
-void sendNote (AEffect* e, unsigned char note)
+void sendNote(AEffect* e, unsigned char note)
 {
-    VstMidiEvent m {};
+    VstMidiEvent m{};
     m.type = kVstMidiType;
-    m.byteSize = sizeof (VstMidiEvent);
-    m.midiData[0] = (char) 0x90;
-    m.midiData[1] = (char) note;
+    m.byteSize = sizeof(VstMidiEvent);
+    m.midiData[0] = (char)0x90;
+    m.midiData[1] = (char)note;
     m.midiData[2] = 100;
     struct
     {
         VstInt32 numEvents;
         VstIntPtr reserved;
         VstEvent* events[2];
-    } list { 1, 0, { reinterpret_cast<VstEvent*> (&m), nullptr } };
-    e->dispatcher (e, effProcessEvents, 0, 0, &list, 0.0f);
+    } list{1, 0, {reinterpret_cast<VstEvent*>(&m), nullptr}};
+    e->dispatcher(e, effProcessEvents, 0, 0, &list, 0.0f);
 }
-}  // namespace
+} // namespace
 
-TEST (ShellRealtime, TheFirstBlockThatSendsMidiAfterEachResumeDoesNotAllocate)
+TEST(ShellRealtime, TheFirstBlockThatSendsMidiAfterEachResumeDoesNotAllocate)
 {
     WrapperSandbox sandbox;
-    const auto path = sandbox.wrap (fp::fixture_synth_midi, "Synth");
-    void* library = dlopen (path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE (library, nullptr) << dlerror();
-    using Entry = AEffect* (*) (audioMasterCallback);
-    auto entry = reinterpret_cast<Entry> (dlsym (library, "VSTPluginMain"));
-    ASSERT_NE (entry, nullptr);
-    AEffect* e = entry (quietHost);
-    ASSERT_NE (e, nullptr);
+    const auto path = sandbox.wrap(fp::fixture_synth_midi, "Synth");
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    using Entry = AEffect* (*)(audioMasterCallback);
+    auto entry = reinterpret_cast<Entry>(dlsym(library, "VSTPluginMain"));
+    ASSERT_NE(entry, nullptr);
+    AEffect* e = entry(quietHost);
+    ASSERT_NE(e, nullptr);
 
-    e->dispatcher (e, effOpen, 0, 0, nullptr, 0.0f);
-    e->dispatcher (e, effSetSampleRate, 0, 0, nullptr, 44100.0f);
-    e->dispatcher (e, effSetBlockSize, 0, 256, nullptr, 0.0f);
+    e->dispatcher(e, effOpen, 0, 0, nullptr, 0.0f);
+    e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, 44100.0f);
+    e->dispatcher(e, effSetBlockSize, 0, 256, nullptr, 0.0f);
 
     // The counter works: an allocation of the wrapper's module while counting is seen.
     void* frames[4];
-    backtrace (frames, 4);   // its first call loads what it needs
+    backtrace(frames, 4); // its first call loads what it needs
     char name[64] = {};
-    gCountedModule = moduleOf (reinterpret_cast<const void*> (e->dispatcher));
+    gCountedModule = moduleOf(reinterpret_cast<const void*>(e->dispatcher));
     const auto before = gAllocations.load();
     tCounting = true;
-    e->dispatcher (e, effGetEffectName, 0, 0, name, 0.0f);   // joins two juce::Strings
+    e->dispatcher(e, effGetEffectName, 0, 0, name, 0.0f); // joins two juce::Strings
     tCounting = false;
-    ASSERT_GT (gAllocations.load(), before) << "the allocation counter is not in use";
+    ASSERT_GT(gAllocations.load(), before) << "the allocation counter is not in use";
 
     // Round 0 warms up: JUCE's VST hosting grows its own incoming MIDI buffer once in the life of
     // an instance, the first time the wrapped plug-in sends MIDI. Every resume after that must
     // find the wrapper's outgoing list ready.
     for (int round = 0; round < 3; ++round)
     {
-        SCOPED_TRACE ("resume " + std::to_string (round));
-        e->dispatcher (e, effMainsChanged, 0, 1, nullptr, 0.0f);
-        e->dispatcher (e, effStartProcess, 0, 0, nullptr, 0.0f);
+        SCOPED_TRACE("resume " + std::to_string(round));
+        e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0.0f);
+        e->dispatcher(e, effStartProcess, 0, 0, nullptr, 0.0f);
 
         const int sentBefore = gEventsSent.load();
-        sendNote (e, (unsigned char) (60 + round));
-        const int allocations = allocationsInBlock (e, 256);
-        EXPECT_GT (gEventsSent.load(), sentBefore) << "the block sent no MIDI to the host";
+        sendNote(e, (unsigned char)(60 + round));
+        const int allocations = allocationsInBlock(e, 256);
+        EXPECT_GT(gEventsSent.load(), sentBefore) << "the block sent no MIDI to the host";
 
         if (round > 0)
-            EXPECT_EQ (allocations, 0);
+            EXPECT_EQ(allocations, 0);
 
-        e->dispatcher (e, effStopProcess, 0, 0, nullptr, 0.0f);
-        e->dispatcher (e, effMainsChanged, 0, 0, nullptr, 0.0f);
+        e->dispatcher(e, effStopProcess, 0, 0, nullptr, 0.0f);
+        e->dispatcher(e, effMainsChanged, 0, 0, nullptr, 0.0f);
     }
 
-    e->dispatcher (e, effClose, 0, 0, nullptr, 0.0f);
-    dlclose (library);
+    e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
+    dlclose(library);
 }

@@ -41,119 +41,123 @@ struct ThreadsCase
 };
 
 const ThreadsCase threadsCases[] = {
-    { "GuiThreadClosesAThirdInstance", GuiStep::closeAnotherInstance },
-    { "GuiThreadCreatesAThirdInstance", GuiStep::createAnotherInstance },
+    {"GuiThreadClosesAThirdInstance", GuiStep::closeAnotherInstance},
+    {"GuiThreadCreatesAThirdInstance", GuiStep::createAnotherInstance},
 };
 
-class ShellThreads : public ::testing::TestWithParam<ThreadsCase> {};
-}  // namespace
-
-TEST_P (ShellThreads, WorkerCreatesWhileTheGuiThreadPumpsOnlyEditIdle)
+class ShellThreads : public ::testing::TestWithParam<ThreadsCase>
 {
-    if (! HostWindow (1, 1).valid())
+};
+} // namespace
+
+TEST_P(ShellThreads, WorkerCreatesWhileTheGuiThreadPumpsOnlyEditIdle)
+{
+    if (!HostWindow(1, 1).valid())
         GTEST_SKIP() << "no X display";
 
     WrapperSandbox sandbox;
-    const auto wrapper = sandbox.wrap (fp::fixture_effect_params, "Plug");
+    const auto wrapper = sandbox.wrap(fp::fixture_effect_params, "Plug");
     const auto step = GetParam().step;
 
-    std::atomic<bool> workerInside { false }, workerDone { false }, guiDone { false };
-    std::atomic<bool> workerLoaded { false }, thirdOk { false };
+    std::atomic<bool> workerInside{false}, workerDone{false}, guiDone{false};
+    std::atomic<bool> workerLoaded{false}, thirdOk{false};
 
     // Everything of the host's GUI thread runs here, so that the test's own thread can watch the
     // time: a deadlock leaves both threads stuck for good.
-    std::thread gui ([&]
-    {
-        auto editorHost = std::make_unique<RawHost>();
-        std::string error;
-        if (! editorHost->load (wrapper, &error))
+    std::thread gui(
+        [&]
         {
-            guiDone = true;
-            return;
-        }
-
-        auto third = std::make_unique<RawHost>();
-        if (step == GuiStep::closeAnotherInstance && ! third->load (wrapper))
-        {
-            guiDone = true;
-            return;
-        }
-
-        HostWindow window (320, 200);
-        editorHost->dispatch (effEditOpen, 0, 0, window.handle());
-        for (int i = 0; i < 10; ++i)
-        {
-            editorHost->dispatch (effEditIdle);
-            window.sync();
-        }
-
-        std::unique_ptr<RawHost> second;
-        std::thread worker ([&]
-        {
-            RawHost::Options options;
-            options.hook = [&] (int opcode, int, VstIntPtr, void*, float) -> std::optional<VstIntPtr>
+            auto editorHost = std::make_unique<RawHost>();
+            std::string error;
+            if (!editorHost->load(wrapper, &error))
             {
-                if (opcode == audioMasterVersion)
-                    workerInside = true;
-                return std::nullopt;
-            };
-            second = std::make_unique<RawHost> (options);
-            workerLoaded = second->load (wrapper);
-            workerDone = true;
+                guiDone = true;
+                return;
+            }
+
+            auto third = std::make_unique<RawHost>();
+            if (step == GuiStep::closeAnotherInstance && !third->load(wrapper))
+            {
+                guiDone = true;
+                return;
+            }
+
+            HostWindow window(320, 200);
+            editorHost->dispatch(effEditOpen, 0, 0, window.handle());
+            for (int i = 0; i < 10; ++i)
+            {
+                editorHost->dispatch(effEditIdle);
+                window.sync();
+            }
+
+            std::unique_ptr<RawHost> second;
+            std::thread worker(
+                [&]
+                {
+                    RawHost::Options options;
+                    options.hook = [&](int opcode, int, VstIntPtr, void*, float) -> std::optional<VstIntPtr>
+                    {
+                        if (opcode == audioMasterVersion)
+                            workerInside = true;
+                        return std::nullopt;
+                    };
+                    second = std::make_unique<RawHost>(options);
+                    workerLoaded = second->load(wrapper);
+                    workerDone = true;
+                });
+
+            // The worker is inside the entry and has had time to wait for the message thread; the GUI
+            // thread does its own call without dispatching first, as a host may.
+            while (!workerInside)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+            if (step == GuiStep::closeAnotherInstance)
+            {
+                third.reset();
+                thirdOk = true;
+            }
+            else
+            {
+                thirdOk = third->load(wrapper);
+            }
+
+            // Back to idling until the worker's instance exists.
+            const auto end = Clock::now() + std::chrono::seconds(20);
+            while (!workerDone && Clock::now() < end)
+            {
+                editorHost->dispatch(effEditIdle);
+                window.sync();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+
+            worker.join();
+            editorHost->dispatch(effEditClose);
+            second.reset();
+            third.reset();
+            editorHost.reset();
+            guiDone = true;
         });
 
-        // The worker is inside the entry and has had time to wait for the message thread; the GUI
-        // thread does its own call without dispatching first, as a host may.
-        while (! workerInside)
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        std::this_thread::sleep_for (std::chrono::milliseconds (200));
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (!guiDone && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
 
-        if (step == GuiStep::closeAnotherInstance)
-        {
-            third.reset();
-            thirdOk = true;
-        }
-        else
-        {
-            thirdOk = third->load (wrapper);
-        }
-
-        // Back to idling until the worker's instance exists.
-        const auto end = Clock::now() + std::chrono::seconds (20);
-        while (! workerDone && Clock::now() < end)
-        {
-            editorHost->dispatch (effEditIdle);
-            window.sync();
-            std::this_thread::sleep_for (std::chrono::milliseconds (5));
-        }
-
-        worker.join();
-        editorHost->dispatch (effEditClose);
-        second.reset();
-        third.reset();
-        editorHost.reset();
-        guiDone = true;
-    });
-
-    const auto deadline = Clock::now() + std::chrono::seconds (30);
-    while (! guiDone && Clock::now() < deadline)
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-
-    if (! guiDone)
+    if (!guiDone)
     {
         // Stuck threads cannot be joined: report and end the process as failed.
-        std::fprintf (stderr, "deadlock: worker inside %d, worker done %d, GUI step done %d\n",
-                      (int) workerInside.load(), (int) workerDone.load(), (int) thirdOk.load());
-        std::fflush (stderr);
+        std::fprintf(stderr, "deadlock: worker inside %d, worker done %d, GUI step done %d\n",
+                     (int)workerInside.load(), (int)workerDone.load(), (int)thirdOk.load());
+        std::fflush(stderr);
         ADD_FAILURE() << "the threads did not finish within the time-out";
-        std::_Exit (1);
+        std::_Exit(1);
     }
 
     gui.join();
-    EXPECT_TRUE (workerInside);
-    EXPECT_TRUE (workerLoaded);
-    EXPECT_TRUE (thirdOk);
+    EXPECT_TRUE(workerInside);
+    EXPECT_TRUE(workerLoaded);
+    EXPECT_TRUE(thirdOk);
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, ShellThreads, ::testing::ValuesIn (threadsCases),
-                          [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ShellThreads, ::testing::ValuesIn(threadsCases),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -14,31 +14,31 @@ namespace nelvo::test
 WrapperSandbox::WrapperSandbox()
 {
     std::random_device rd;
-    root_ = fs::temp_directory_path() / ("nelvo-shell-" + std::to_string (rd()) + std::to_string (rd()));
+    root_ = fs::temp_directory_path() / ("nelvo-shell-" + std::to_string(rd()) + std::to_string(rd()));
     home_ = root_ / "home";
     plugins_ = root_ / "plugins";
-    fs::create_directories (home_ / "Documents");
-    fs::create_directories (home_ / ".config");
-    fs::create_directories (plugins_);
+    fs::create_directories(home_ / "Documents");
+    fs::create_directories(home_ / ".config");
+    fs::create_directories(plugins_);
 
-    if (const char* h = std::getenv ("HOME"))
+    if (const char* h = std::getenv("HOME"))
     {
         hadHome_ = true;
         oldHome_ = h;
     }
 
-    setenv ("HOME", home_.c_str(), 1);
-    setenv ("XDG_CONFIG_HOME", (home_ / ".config").c_str(), 1);
-    setenv ("XDG_DOCUMENTS_DIR", (home_ / "Documents").c_str(), 1);
+    setenv("HOME", home_.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home_ / ".config").c_str(), 1);
+    setenv("XDG_DOCUMENTS_DIR", (home_ / "Documents").c_str(), 1);
 }
 
 WrapperSandbox::~WrapperSandbox()
 {
     if (hadHome_)
-        setenv ("HOME", oldHome_.c_str(), 1);
+        setenv("HOME", oldHome_.c_str(), 1);
 
     std::error_code ec;
-    fs::remove_all (root_, ec);
+    fs::remove_all(root_, ec);
 }
 
 std::string WrapperSandbox::wrapperPath()
@@ -46,38 +46,39 @@ std::string WrapperSandbox::wrapperPath()
     return NELVO_PLUGIN_PATH;
 }
 
-std::string WrapperSandbox::copyIn (const std::string& file, const std::string& name)
+std::string WrapperSandbox::copyIn(const std::string& file, const std::string& name)
 {
     const auto target = plugins_ / name;
-    fs::copy_file (file, target, fs::copy_options::overwrite_existing);
+    fs::copy_file(file, target, fs::copy_options::overwrite_existing);
     return target.string();
 }
 
-std::string WrapperSandbox::writeIn (const std::string& name, const std::string& bytes)
+std::string WrapperSandbox::writeIn(const std::string& name, const std::string& bytes)
 {
     const auto target = plugins_ / name;
-    std::ofstream out (target, std::ios::binary);
-    out.write (bytes.data(), (std::streamsize) bytes.size());
+    std::ofstream out(target, std::ios::binary);
+    out.write(bytes.data(), (std::streamsize)bytes.size());
     return target.string();
 }
 
-std::string WrapperSandbox::wrap (const std::string& plugin, const std::string& stem, const std::string& suffix)
+std::string WrapperSandbox::wrap(const std::string& plugin, const std::string& stem,
+                                 const std::string& suffix)
 {
-    if (! plugin.empty())
-        copyIn (plugin, stem + ".so");
+    if (!plugin.empty())
+        copyIn(plugin, stem + ".so");
 
-    return copyIn (wrapperPath(), stem + suffix + ".so");
+    return copyIn(wrapperPath(), stem + suffix + ".so");
 }
 
-std::string WrapperSandbox::logText (const std::string& stem) const
+std::string WrapperSandbox::logText(const std::string& stem) const
 {
     std::error_code ec;
 
-    for (const auto& entry : fs::recursive_directory_iterator (home_, ec))
+    for (const auto& entry : fs::recursive_directory_iterator(home_, ec))
     {
         if (entry.is_regular_file() && entry.path().filename() == stem + ".log")
         {
-            std::ifstream in (entry.path(), std::ios::binary);
+            std::ifstream in(entry.path(), std::ios::binary);
             std::stringstream s;
             s << in.rdbuf();
             return s.str();
@@ -87,4 +88,4 @@ std::string WrapperSandbox::logText (const std::string& stem) const
     return {};
 }
 
-}  // namespace nelvo::test
+} // namespace nelvo::test

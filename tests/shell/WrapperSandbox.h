@@ -16,8 +16,8 @@ public:
     WrapperSandbox();
     ~WrapperSandbox();
 
-    WrapperSandbox (const WrapperSandbox&) = delete;
-    WrapperSandbox& operator= (const WrapperSandbox&) = delete;
+    WrapperSandbox(const WrapperSandbox&) = delete;
+    WrapperSandbox& operator=(const WrapperSandbox&) = delete;
 
     const std::filesystem::path& root() const { return root_; }
     const std::filesystem::path& home() const { return home_; }
@@ -25,15 +25,15 @@ public:
 
     // Copies `plugin` as <stem>.so and the wrapper as <stem><suffix>.so into the plug-in folder
     // (real copies); returns the wrapper's path. An empty plugin path copies only the wrapper.
-    std::string wrap (const std::string& plugin, const std::string& stem, const std::string& suffix = "Vo");
+    std::string wrap(const std::string& plugin, const std::string& stem, const std::string& suffix = "Vo");
     // Copies any file into the plug-in folder under a name; returns its path.
-    std::string copyIn (const std::string& file, const std::string& name);
+    std::string copyIn(const std::string& file, const std::string& name);
     // Writes a file with the given bytes into the plug-in folder; returns its path.
-    std::string writeIn (const std::string& name, const std::string& bytes);
+    std::string writeIn(const std::string& name, const std::string& bytes);
 
     // The text of the log file of the wrapper with this stem, found below the home folder
     // ("" when there is none).
-    std::string logText (const std::string& stem) const;
+    std::string logText(const std::string& stem) const;
 
     // The built plug-in.
     static std::string wrapperPath();
@@ -44,4 +44,4 @@ private:
     bool hadHome_ = false;
 };
 
-}  // namespace nelvo::test
+} // namespace nelvo::test

@@ -29,23 +29,25 @@ struct ChooserData
 {
     ChooserData()
     {
-        folder = std::filesystem::temp_directory_path() / ("nelvo_shot_choosers_" + std::to_string(::getpid()));
+        folder =
+            std::filesystem::temp_directory_path() / ("nelvo_shot_choosers_" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         db = std::make_unique<Nelvo::NelvoDb>((folder / "Shot.NelvotrixPresets").string());
         DbError error;
         DbError commitError;
         db->Open("shot@SHOT", {}, error);
-        db->CreateInitialDatabase("SHOT", "1397247828", "SHOT", "musician", "studio", "DE", "1614877509", error, commitError);
+        db->CreateInitialDatabase("SHOT", "1397247828", "SHOT", "musician", "studio", "DE", "1614877509",
+                                  error, commitError);
 
         long long category = 0, mood = 0, era = 0;
         db->InsertTagGroup("Category", error, true, std::nullopt, &category);
         db->InsertTagGroup("Mood", error, false, static_cast<std::int32_t>(0xff2e8b57), &mood);
         db->InsertTagGroup("Era", error, false, std::nullopt, &era);
         std::vector<long long> tagIds;
-        const std::pair<const char*, long long> tags[] = { { "Bass", category }, { "Lead", category }, { "Pad", category },
-                                                            { "Keys", category }, { "Strings", category }, { "Dark", mood },
-                                                            { "Bright", mood },   { "Eighties", era } };
+        const std::pair<const char*, long long> tags[] = {
+            {"Bass", category},    {"Lead", category}, {"Pad", category}, {"Keys", category},
+            {"Strings", category}, {"Dark", mood},     {"Bright", mood},  {"Eighties", era}};
         for (const auto& [name, group] : tags)
         {
             long long id = 0;
@@ -55,12 +57,14 @@ struct ChooserData
         long long alice = 0, bob = 0, bank = 0, favourites = 0;
         db->InsertAuthorIfMissing("Alice Wonder", &alice, error);
         db->InsertAuthorIfMissing("Bob", &bob, error);
-        db->InsertBank("/home/musician/Banks/Factory.fxb", &bank, error, db->CurrentUser.ID, 1614877509, false, alice);
+        db->InsertBank("/home/musician/Banks/Factory.fxb", &bank, error, db->CurrentUser.ID, 1614877509,
+                       false, alice);
         db->InsertBank("My favourites", &favourites, error, db->CurrentUser.ID, 1614877609, true, 0);
 
-        const char* names[] = { "Warm Pad",   "Acid Bass",     "Glass Keys", "Big Lead", "Soft Strings", "Sub Bass",
-                                "Dark Drone", "Bright Pluck",  "Eighties Brass", "Choir", "Bell Pad",   "Wobble Bass",
-                                "Organ",      "Saw Lead",      "Analog Strings", "Noise Sweep", "Tape Keys", "Pad Abcab" };
+        const char* names[] = {
+            "Warm Pad",   "Acid Bass",    "Glass Keys",     "Big Lead",    "Soft Strings", "Sub Bass",
+            "Dark Drone", "Bright Pluck", "Eighties Brass", "Choir",       "Bell Pad",     "Wobble Bass",
+            "Organ",      "Saw Lead",     "Analog Strings", "Noise Sweep", "Tape Keys",    "Pad Abcab"};
         const std::uint8_t data[8] = {};
         int n = 0;
         for (const char* name : names)
@@ -70,7 +74,7 @@ struct ChooserData
             db->InsertPresetTag(id, tagIds[static_cast<std::size_t>(n) % tagIds.size()], error);
             db->InsertPresetAuthor(id, n % 3 == 0 ? bob : alice, error);
             db->InsertBankPreset(n % 2 == 0 ? bank : favourites, 0, id, true, error);
-            db->UpdateUInt8Column("Presets", "Rating", static_cast<std::uint8_t>(n % 6), { id }, error, "ID");
+            db->UpdateUInt8Column("Presets", "Rating", static_cast<std::uint8_t>(n % 6), {id}, error, "ID");
             ++n;
         }
 
@@ -123,12 +127,12 @@ class ChooserBoard : public juce::Component
 {
 public:
     ChooserBoard(ChooserData& data, bool vertical)
-        : tagGroups(&data.tagGroups->Rows, { 1 }),
-          tags(&data.tagContainer->Rows, { 2, 3 }),
-          ratings(&data.ratings, { 5 }),
-          authors(&data.authors->Rows, { 1 }),
+        : tagGroups(&data.tagGroups->Rows, {1}),
+          tags(&data.tagContainer->Rows, {2, 3}),
+          ratings(&data.ratings, {5}),
+          authors(&data.authors->Rows, {1}),
           banks(&data.banks->Rows),
-          presets(1, "PresetsChooser", &data.presets, { 4 }, 2, data.db.get(), &data.tagGroups->Rows,
+          presets(1, "PresetsChooser", &data.presets, {4}, 2, data.db.get(), &data.tagGroups->Rows,
                   &data.presetColorItems, &data.itemColors, &data.ratingImages, true)
     {
         tagGroups.displayCounts = tags.displayCounts = ratings.displayCounts = authors.displayCounts = true;
@@ -136,7 +140,8 @@ public:
         ratings.ratingImages = &data.ratingImages;
         presets.setSearchText("ab");
         presets.statusBar.setText(juce::String(data.presets.size()) + " presets", juce::dontSendNotification);
-        const auto place = [this, vertical](auto& chooser) {
+        const auto place = [this, vertical](auto& chooser)
+        {
             auto& table = chooser.getTable();
             const int columns = table.getColumnCount();
             table.setVertical(vertical);
@@ -157,7 +162,7 @@ public:
         g.fillAll(findColour(juce::ResizableWindow::backgroundColourId));
         g.setColour(findColour(juce::Label::textColourId));
         g.setFont(13.0f);
-        const char* titles[] = { "Tag groups", "Tags", "Rating", "Authors", "Banks", "Presets" };
+        const char* titles[] = {"Tag groups", "Tags", "Rating", "Authors", "Banks", "Presets"};
         const auto choosers = all();
         for (std::size_t i = 0; i < choosers.size(); ++i)
             g.drawText(titles[i], choosers[i]->getX(), choosers[i]->getY() - 18, choosers[i]->getWidth(), 16,
@@ -175,7 +180,7 @@ public:
     }
 
 private:
-    std::vector<juce::Component*> all() { return { &tagGroups, &tags, &ratings, &authors, &banks, &presets }; }
+    std::vector<juce::Component*> all() { return {&tagGroups, &tags, &ratings, &authors, &banks, &presets}; }
 
     TagGroupsChooser tagGroups;
     TagsChooser tags;

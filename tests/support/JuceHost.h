@@ -26,31 +26,31 @@ public:
     ~JuceHost();
 
     // A plug-in description for a .so path: format "VST", file = the path, name = file name.
-    static juce::PluginDescription describe (const juce::String& path);
+    static juce::PluginDescription describe(const juce::String& path);
 
     // Creates the instance synchronously (on this thread, which must be the message thread).
-    std::unique_ptr<juce::AudioPluginInstance> load (const juce::String& path, juce::String& error,
-                                                     double sampleRate = 44100.0, int blockSize = 512);
+    std::unique_ptr<juce::AudioPluginInstance> load(const juce::String& path, juce::String& error,
+                                                    double sampleRate = 44100.0, int blockSize = 512);
 
     juce::AudioPluginFormatManager& formatManager() { return formats; }
 
     // Runs the message loop for a while (lets JUCE's asynchronous updates happen).
-    static void pumpMessages (int milliseconds);
+    static void pumpMessages(int milliseconds);
 
 private:
     struct PrepareX11
     {
         PrepareX11();
-    } prepareX11;   // first: before JUCE opens its display
+    } prepareX11; // first: before JUCE opens its display
     juce::ScopedJuceInitialiser_GUI gui;
     juce::AudioPluginFormatManager formats;
 };
 
 // The wrapped AEffect of a JUCE-hosted VST 2 instance (AudioPluginInstance::getExtensions),
 // or null. The pointer is a Vst2::AEffect* of JUCE (the same ABI as AEffect).
-void* getAEffect (juce::AudioPluginInstance& instance);
+void* getAEffect(juce::AudioPluginInstance& instance);
 
 // "in: 2 (Stereo) / out: 2 (Stereo)" style text of an instance's main buses.
-juce::String describeBuses (juce::AudioPluginInstance& instance);
+juce::String describeBuses(juce::AudioPluginInstance& instance);
 
-}  // namespace nelvo::test
+} // namespace nelvo::test

@@ -6,23 +6,23 @@ namespace juce
 {
 // JUCE's own step of the Linux message loop (juce_linux_Messaging.cpp), the one that its
 // dispatch loops and the host-driven plug-in loop call.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 }
 
 namespace nelvo::test
 {
-void runMessagesFor (int milliseconds)
+void runMessagesFor(int milliseconds)
 {
     // Creating the message manager also creates the run loop that the step below needs.
     auto* messageManager = juce::MessageManager::getInstance();
-    jassert (messageManager->isThisTheMessageThread());
-    juce::ignoreUnused (messageManager);
+    jassert(messageManager->isThisTheMessageThread());
+    juce::ignoreUnused(messageManager);
 
     const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
     do
     {
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
+        if (!juce::dispatchNextMessageOnSystemQueue(true))
+            juce::Thread::sleep(1);
     } while (juce::Time::getMillisecondCounterHiRes() < end);
 }
-}  // namespace nelvo::test
+} // namespace nelvo::test

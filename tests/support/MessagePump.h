@@ -6,18 +6,18 @@
 namespace nelvo::test
 {
 // Dispatches pending messages, timers and X events for the given time (at least one pass).
-void runMessagesFor (int milliseconds);
+void runMessagesFor(int milliseconds);
 
 // Dispatches until the condition holds or the time is up; returns the condition's last value.
 template <typename Condition>
-bool runMessagesUntil (Condition condition, int timeoutMilliseconds)
+bool runMessagesUntil(Condition condition, int timeoutMilliseconds)
 {
-    for (int waited = 0; ! condition(); waited += 5)
+    for (int waited = 0; !condition(); waited += 5)
     {
         if (waited >= timeoutMilliseconds)
             return false;
-        runMessagesFor (5);
+        runMessagesFor(5);
     }
     return true;
 }
-}  // namespace nelvo::test
+} // namespace nelvo::test

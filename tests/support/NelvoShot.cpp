@@ -38,7 +38,7 @@ int Run(const nelvo::shot::Piece& piece, const juce::File& out)
     auto shot = piece.make();
     std::unique_ptr<PlainWindow> plain;
     juce::Component* window = shot.component.get();
-    if (! window->isOnDesktop())
+    if (!window->isOnDesktop())
     {
         plain = std::make_unique<PlainWindow>(*window);
         window = plain.get();
@@ -58,7 +58,7 @@ int Run(const nelvo::shot::Piece& piece, const juce::File& out)
     const auto area = window->getScreenBounds();
     std::vector<uint32_t> pixels;
     int status = 0;
-    if (! nelvo::test::grabScreenRect(area.getX(), area.getY(), area.getWidth(), area.getHeight(), pixels))
+    if (!nelvo::test::grabScreenRect(area.getX(), area.getY(), area.getWidth(), area.getHeight(), pixels))
     {
         std::cerr << "nelvo-shot: cannot read the screen (is DISPLAY set?)\n";
         status = 1;
@@ -68,11 +68,11 @@ int Run(const nelvo::shot::Piece& piece, const juce::File& out)
         juce::Image image(juce::Image::RGB, area.getWidth(), area.getHeight(), false);
         for (int y = 0; y < area.getHeight(); ++y)
             for (int x = 0; x < area.getWidth(); ++x)
-                image.setPixelAt(x, y, juce::Colour(0xff000000u | pixels[(size_t) (y * area.getWidth() + x)]));
+                image.setPixelAt(x, y, juce::Colour(0xff000000u | pixels[(size_t)(y * area.getWidth() + x)]));
         out.deleteFile();
         juce::FileOutputStream stream(out);
         juce::PNGImageFormat png;
-        if (! stream.openedOk() || ! png.writeImageToStream(image, stream))
+        if (!stream.openedOk() || !png.writeImageToStream(image, stream))
         {
             std::cerr << "nelvo-shot: cannot write " << out.getFullPathName() << "\n";
             status = 1;
@@ -81,7 +81,7 @@ int Run(const nelvo::shot::Piece& piece, const juce::File& out)
 
     plain.reset();
     shot.component.reset();
-    while (! shot.keep.empty())
+    while (!shot.keep.empty())
         shot.keep.pop_back();
     nelvo::test::runMessagesFor(50);
     return status;
@@ -97,7 +97,8 @@ int main(int argc, char** argv)
     }
     const juce::String name(argv[1]);
     const auto& pieces = nelvo::shot::Pieces();
-    const auto found = std::find_if(pieces.begin(), pieces.end(), [&](const auto& p) { return name == p.name; });
+    const auto found =
+        std::find_if(pieces.begin(), pieces.end(), [&](const auto& p) { return name == p.name; });
     if (found == pieces.end())
     {
         std::cerr << "nelvo-shot: no piece named '" << argv[1] << "'\n";
@@ -106,7 +107,7 @@ int main(int argc, char** argv)
     }
 
     nelvo::test::prepareX11ForJuce();
-    if (! nelvo::test::haveDisplay())
+    if (!nelvo::test::haveDisplay())
     {
         std::cerr << "nelvo-shot: no X display\n";
         return 1;

@@ -52,8 +52,8 @@ Shot Dialog()
     options.title = "Your display name";
     options.hasCloseButton = true;
     options.showApplyButton = true;
-    shot.component = std::make_unique<Qyb_JuceEx::DialogEx>(form.get(), 40, 40, Qyb_JuceEx::DialogEx::ResultCallback{},
-                                                             nullptr, options);
+    shot.component = std::make_unique<Qyb_JuceEx::DialogEx>(
+        form.get(), 40, 40, Qyb_JuceEx::DialogEx::ResultCallback{}, nullptr, options);
     shot.keep.push_back(form);
     return shot;
 }
@@ -79,20 +79,23 @@ public:
         add("Normal", [](CImageButtonEx&) {});
         add("Hover", [](CImageButtonEx&) {});
         add("Disabled", [](CImageButtonEx& b) { b.setEnabled(false); });
-        add("", [](CImageButtonEx& b)
+        add("",
+            [](CImageButtonEx& b)
             {
                 b.setColour(juce::TextButton::buttonColourId, juce::Colour(0xff4060a0));
                 b.setEnabled(false);
             });
         add("Outline 2", [](CImageButtonEx& b) { b.allSides = 2; });
         add("Bottom 1", [](CImageButtonEx& b) { b.bottom = 1; });
-        add("No left", [](CImageButtonEx& b)
+        add("No left",
+            [](CImageButtonEx& b)
             {
                 b.allSides = 3;
                 b.left = 0;
                 b.setColour(juce::ComboBox::outlineColourId, juce::Colour(0xffc04040));
             });
-        add("Image", [](CImageButtonEx& b)
+        add("Image",
+            [](CImageButtonEx& b)
             {
                 // A gradient image wider than the button: cut, not scaled.
                 juce::Image image(juce::Image::ARGB, 200, 22, true);
@@ -125,7 +128,7 @@ public:
 
 private:
     juce::OwnedArray<CImageButtonEx> buttons;
-    CImageLabelEx label{ "label", {}, {} };
+    CImageLabelEx label{"label", {}, {}};
 };
 
 Shot ImageButtons()
@@ -150,7 +153,7 @@ class LookAndFeelSampler : public juce::Component
 public:
     LookAndFeelSampler()
     {
-        const char* texts[] = { "unrated", "*", "**", "***", "****", "favorite", "all colours" };
+        const char* texts[] = {"unrated", "*", "**", "***", "****", "favorite", "all colours"};
         for (int i = 0; i < 7; ++i)
         {
             auto* box = boxes.add(new Nelvo::ComboBoxRatings(&images));
@@ -187,7 +190,10 @@ public:
         button.setBounds(180, 200, 80, 24);
     }
 
-    void paint(juce::Graphics& g) override { g.fillAll(findColour(juce::ResizableWindow::backgroundColourId)); }
+    void paint(juce::Graphics& g) override
+    {
+        g.fillAll(findColour(juce::ResizableWindow::backgroundColourId));
+    }
 
 private:
     class Tall : public juce::Component
@@ -215,7 +221,8 @@ class SamplerWindow : public juce::DocumentWindow
 {
 public:
     explicit SamplerWindow(Nelvo::NelvoLookAndFeel& lnf)
-        : juce::DocumentWindow("Look and feel", juce::Colours::white, juce::DocumentWindow::closeButton, false)
+        : juce::DocumentWindow("Look and feel", juce::Colours::white, juce::DocumentWindow::closeButton,
+                               false)
     {
         setLookAndFeel(&lnf);
         setTitleBarHeight(22);
@@ -254,19 +261,19 @@ Shot LogView()
         int line;
     };
     const Record records[] = {
-        { SLogEntry::Info, "The data folder is '/home/musician/Plugins/SynthVo'.", nullptr, -1 },
-        { SLogEntry::Verbose, "The local settings were read from 'SynthVo.vld'.", nullptr, -1 },
-        { SLogEntry::Debug, "Editor opened at 655 x 420.", "NelvoEditor.cpp", 212 },
-        { SLogEntry::Info, "The presets file 'SynthVo.NelvotrixPresets' was opened.", nullptr, -1 },
-        { SLogEntry::Warning, "The compatibility file 'SynthVo.map' has no 'Compatible_UIDs'.", nullptr, -1 },
-        { SLogEntry::Info, "The preset 'Warm Pad' was imported.", nullptr, -1 },
-        { SLogEntry::Error, "The bank file 'Leads.fxb' belongs to another plug-in.", nullptr, -1 },
-        { SLogEntry::Verbose, "12 presets match the filter.", nullptr, -1 },
-        { SLogEntry::InternalError, "The function 'SelectPresets' was called without an open database.",
-          "NelvoDbPresetQueries.cpp", 88 },
-        { SLogEntry::Warning, "The layout file was written by version 1.1.2.", nullptr, -1 },
-        { SLogEntry::Info, "The bank 'Factory' was saved to 'Factory.fxb'.", nullptr, -1 },
-        { SLogEntry::Error, "The preset 'Bass 3' could not be loaded into the plug-in.", nullptr, -1 },
+        {SLogEntry::Info, "The data folder is '/home/musician/Plugins/SynthVo'.", nullptr, -1},
+        {SLogEntry::Verbose, "The local settings were read from 'SynthVo.vld'.", nullptr, -1},
+        {SLogEntry::Debug, "Editor opened at 655 x 420.", "NelvoEditor.cpp", 212},
+        {SLogEntry::Info, "The presets file 'SynthVo.NelvotrixPresets' was opened.", nullptr, -1},
+        {SLogEntry::Warning, "The compatibility file 'SynthVo.map' has no 'Compatible_UIDs'.", nullptr, -1},
+        {SLogEntry::Info, "The preset 'Warm Pad' was imported.", nullptr, -1},
+        {SLogEntry::Error, "The bank file 'Leads.fxb' belongs to another plug-in.", nullptr, -1},
+        {SLogEntry::Verbose, "12 presets match the filter.", nullptr, -1},
+        {SLogEntry::InternalError, "The function 'SelectPresets' was called without an open database.",
+         "NelvoDbPresetQueries.cpp", 88},
+        {SLogEntry::Warning, "The layout file was written by version 1.1.2.", nullptr, -1},
+        {SLogEntry::Info, "The bank 'Factory' was saved to 'Factory.fxb'.", nullptr, -1},
+        {SLogEntry::Error, "The preset 'Bass 3' could not be loaded into the plug-in.", nullptr, -1},
     };
     for (const auto& r : records)
         log->Log(SLogEntry(1, r.text, r.level, r.file, r.line));
@@ -283,16 +290,20 @@ Shot LogView()
 const std::vector<Piece>& Pieces()
 {
     static const std::vector<Piece> pieces = {
-        { "dialog", "a dialog window with Apply, OK and Cancel around a small form", Dialog },
-        { "image-buttons", "image buttons in their states and border modes (pointer over 'Hover'), and an image label",
-          ImageButtons },
-        { "look-and-feel", "rating labels, scroll bars, text editor and button in a window with the gold title bar",
-          LookAndFeel },
-        { "log-view", "the log view with a dozen records of every level", LogView },
-        { "choosers-vertical", "the picker's six lists filled from a small presets file, each laid out vertically",
-          ChoosersVertical },
-        { "choosers-horizontal", "the picker's six lists filled from a small presets file, each laid out horizontally",
-          ChoosersHorizontal },
+        {"dialog", "a dialog window with Apply, OK and Cancel around a small form", Dialog},
+        {"image-buttons",
+         "image buttons in their states and border modes (pointer over 'Hover'), and an image label",
+         ImageButtons},
+        {"look-and-feel",
+         "rating labels, scroll bars, text editor and button in a window with the gold title bar",
+         LookAndFeel},
+        {"log-view", "the log view with a dozen records of every level", LogView},
+        {"choosers-vertical",
+         "the picker's six lists filled from a small presets file, each laid out vertically",
+         ChoosersVertical},
+        {"choosers-horizontal",
+         "the picker's six lists filled from a small presets file, each laid out horizontally",
+         ChoosersHorizontal},
     };
     return pieces;
 }

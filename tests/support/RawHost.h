@@ -37,27 +37,27 @@ struct HostCall
     int index = 0;
     VstIntPtr value = 0;
     float opt = 0.0f;
-    std::string text;        // audioMasterCanDo: the asked text
-    VstIntPtr answer = 0;    // what the host answered
+    std::string text;     // audioMasterCanDo: the asked text
+    VstIntPtr answer = 0; // what the host answered
     bool duringProcess = false;
 };
 
 // One event the plug-in sent through audioMasterProcessEvents.
 struct MidiEvent
 {
-    int type = kVstMidiType;   // kVstMidiType or kVstSysExType
+    int type = kVstMidiType; // kVstMidiType or kVstSysExType
     int deltaFrames = 0;
     int flags = 0;
-    std::array<uint8_t, 4> data {};   // MIDI bytes (kVstMidiType)
-    std::vector<uint8_t> sysex;        // sysex bytes (kVstSysExType)
-    int batch = 0;                     // which audioMasterProcessEvents call brought it (0, 1, ...)
+    std::array<uint8_t, 4> data{}; // MIDI bytes (kVstMidiType)
+    std::vector<uint8_t> sysex;    // sysex bytes (kVstSysExType)
+    int batch = 0;                 // which audioMasterProcessEvents call brought it (0, 1, ...)
 };
 
 // A MIDI event the test sends to the plug-in with effProcessEvents.
 struct MidiIn
 {
     int deltaFrames = 0;
-    std::array<uint8_t, 3> data {};
+    std::array<uint8_t, 3> data{};
 };
 
 class RawHost
@@ -65,36 +65,37 @@ class RawHost
 public:
     struct Options
     {
-        VstIntPtr version = 2400;        // audioMasterVersion's answer (0 makes SDK plug-ins refuse)
-        VstIntPtr currentId = 0;          // audioMasterCurrentId
-        double sampleRate = 44100.0;      // audioMasterGetSampleRate, effSetSampleRate in start()
-        int blockSize = 512;              // audioMasterGetBlockSize, effSetBlockSize in start()
-        bool provideTime = true;          // audioMasterGetTime gives a VstTimeInfo (else 0)
+        VstIntPtr version = 2400;    // audioMasterVersion's answer (0 makes SDK plug-ins refuse)
+        VstIntPtr currentId = 0;     // audioMasterCurrentId
+        double sampleRate = 44100.0; // audioMasterGetSampleRate, effSetSampleRate in start()
+        int blockSize = 512;         // audioMasterGetBlockSize, effSetBlockSize in start()
+        bool provideTime = true;     // audioMasterGetTime gives a VstTimeInfo (else 0)
         double tempo = 120.0;
-        VstIntPtr ioChangedAnswer = 1;    // audioMasterIOChanged's answer
-        VstIntPtr sizeWindowAnswer = 1;   // audioMasterSizeWindow's answer
+        VstIntPtr ioChangedAnswer = 1;  // audioMasterIOChanged's answer
+        VstIntPtr sizeWindowAnswer = 1; // audioMasterSizeWindow's answer
         std::string vendor = "Nelvo Test";
         std::string product = "nelvo rawhost";
         VstIntPtr vendorVersion = 1;
         // audioMasterCanDo: texts answered 1; any other text answers 0.
-        std::set<std::string> canDo { "sendVstEvents", "sendVstMidiEvent", "sendVstTimeInfo",
-                                      "receiveVstEvents", "receiveVstMidiEvent", "sizeWindow",
-                                      "supplyIdle", "startStopProcess" };
+        std::set<std::string> canDo{"sendVstEvents",    "sendVstMidiEvent",    "sendVstTimeInfo",
+                                    "receiveVstEvents", "receiveVstMidiEvent", "sizeWindow",
+                                    "supplyIdle",       "startStopProcess"};
         // Called first for every host callback; when it returns a value, that is the answer.
-        std::function<std::optional<VstIntPtr> (int opcode, int index, VstIntPtr value, void* ptr, float opt)> hook;
+        std::function<std::optional<VstIntPtr>(int opcode, int index, VstIntPtr value, void* ptr, float opt)>
+            hook;
     };
 
     RawHost();
-    explicit RawHost (Options options);
+    explicit RawHost(Options options);
     ~RawHost();
-    RawHost (const RawHost&) = delete;
-    RawHost& operator= (const RawHost&) = delete;
+    RawHost(const RawHost&) = delete;
+    RawHost& operator=(const RawHost&) = delete;
 
     Options& options() { return options_; }
 
     // dlopen (RTLD_NOW | RTLD_LOCAL), find VSTPluginMain (else main), call it, check the magic.
     // On failure returns false and says why in *error; nothing stays loaded.
-    bool load (const std::string& path, std::string* error = nullptr);
+    bool load(const std::string& path, std::string* error = nullptr);
     bool loaded() const { return effect_ != nullptr; }
     AEffect* effect() const { return effect_; }
     const std::string& path() const { return path_; }
@@ -108,66 +109,70 @@ public:
     // stop(), effClose, dlclose. Called by the destructor.
     void unload();
 
-    VstIntPtr dispatch (int opcode, int index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f);
+    VstIntPtr dispatch(int opcode, int index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f);
     // Calls an opcode whose answer is a text in ptr (a zeroed buffer of bufferSize bytes, with
     // 16 guard bytes after it that must stay untouched: a plug-in that writes past bufferSize
     // makes overflowed() true).
-    std::string getString (int opcode, int index = 0, size_t bufferSize = 256);
+    std::string getString(int opcode, int index = 0, size_t bufferSize = 256);
     bool overflowed() const { return overflowed_; }
-    VstIntPtr canDo (const std::string& text);
+    VstIntPtr canDo(const std::string& text);
 
     int numPrograms() const { return effect_->numPrograms; }
     int numParams() const { return effect_->numParams; }
     int numInputs() const { return effect_->numInputs; }
     int numOutputs() const { return effect_->numOutputs; }
     VstIntPtr flags() const { return effect_->flags; }
-    bool hasFlag (int flag) const { return (effect_->flags & flag) != 0; }
+    bool hasFlag(int flag) const { return (effect_->flags & flag) != 0; }
 
-    void setProgram (int program) { dispatch (effSetProgram, 0, program); }
-    int getProgram() { return (int) dispatch (effGetProgram); }
-    std::string programName() { return getString (effGetProgramName, 0, 256); }
-    std::string programNameIndexed (int index) { return getString (effGetProgramNameIndexed, index, 256); }
-    std::string paramName (int index) { return getString (effGetParamName, index, 256); }
-    std::string paramLabel (int index) { return getString (effGetParamLabel, index, 256); }
-    std::string paramDisplay (int index) { return getString (effGetParamDisplay, index, 256); }
-    void setParameter (int index, float value);
-    float getParameter (int index);
+    void setProgram(int program) { dispatch(effSetProgram, 0, program); }
+    int getProgram() { return (int)dispatch(effGetProgram); }
+    std::string programName() { return getString(effGetProgramName, 0, 256); }
+    std::string programNameIndexed(int index) { return getString(effGetProgramNameIndexed, index, 256); }
+    std::string paramName(int index) { return getString(effGetParamName, index, 256); }
+    std::string paramLabel(int index) { return getString(effGetParamLabel, index, 256); }
+    std::string paramDisplay(int index) { return getString(effGetParamDisplay, index, 256); }
+    void setParameter(int index, float value);
+    float getParameter(int index);
 
     // effGetChunk (index 0 bank, 1 program); empty when the plug-in gives none. *answer gets
     // the dispatcher's answer.
-    std::vector<uint8_t> getChunk (bool isPreset, VstIntPtr* answer = nullptr);
-    VstIntPtr setChunk (const std::vector<uint8_t>& data, bool isPreset);
+    std::vector<uint8_t> getChunk(bool isPreset, VstIntPtr* answer = nullptr);
+    VstIntPtr setChunk(const std::vector<uint8_t>& data, bool isPreset);
 
     // effProcessEvents with these MIDI events (VstMidiEvent each).
-    VstIntPtr sendMidi (const std::vector<MidiIn>& events);
+    VstIntPtr sendMidi(const std::vector<MidiIn>& events);
 
     // Process one block. `input` has numInputs channels (missing channels are silence); the
     // answer has numOutputs channels of `frames` samples. processReplacing / processDouble fill
     // the output buffers with a sentinel first; processAccumulating starts from zeros (or from
     // `initialOutput` when given).
-    std::vector<std::vector<float>> processReplacing (const std::vector<std::vector<float>>& input, int frames);
-    std::vector<std::vector<double>> processDoubleReplacing (const std::vector<std::vector<double>>& input, int frames);
-    std::vector<std::vector<float>> processAccumulating (const std::vector<std::vector<float>>& input, int frames,
-                                                         const std::vector<std::vector<float>>* initialOutput = nullptr);
+    std::vector<std::vector<float>> processReplacing(const std::vector<std::vector<float>>& input,
+                                                     int frames);
+    std::vector<std::vector<double>> processDoubleReplacing(const std::vector<std::vector<double>>& input,
+                                                            int frames);
+    std::vector<std::vector<float>>
+    processAccumulating(const std::vector<std::vector<float>>& input, int frames,
+                        const std::vector<std::vector<float>>* initialOutput = nullptr);
     // processReplacing when the flags have effFlagsCanReplacing, else the accumulating process
     // over zeroed outputs.
-    std::vector<std::vector<float>> process (const std::vector<std::vector<float>>& input, int frames);
+    std::vector<std::vector<float>> process(const std::vector<std::vector<float>>& input, int frames);
 
     // What the plug-in asked of the host.
     std::vector<HostCall> calls() const;
-    std::vector<HostCall> calls (int opcode) const;
-    int count (int opcode) const;
+    std::vector<HostCall> calls(int opcode) const;
+    int count(int opcode) const;
     std::vector<MidiEvent> midiOut() const;
     void clearRecords();
     bool wantsMidi() const { return wantMidi_; }
     int64_t samplePosition() const { return samplePos_; }
 
     // The host callback (exposed for tests that call it themselves).
-    static VstIntPtr VSTCALLBACK hostCallback (AEffect* effect, int opcode, int index, VstIntPtr value, void* ptr, float opt);
+    static VstIntPtr VSTCALLBACK hostCallback(AEffect* effect, int opcode, int index, VstIntPtr value,
+                                              void* ptr, float opt);
 
 private:
-    VstIntPtr answer (int opcode, int index, VstIntPtr value, void* ptr, float opt);
-    std::vector<float*> channelPointers (std::vector<std::vector<float>>& buffers, size_t count, int frames);
+    VstIntPtr answer(int opcode, int index, VstIntPtr value, void* ptr, float opt);
+    std::vector<float*> channelPointers(std::vector<std::vector<float>>& buffers, size_t count, int frames);
 
     Options options_;
     void* library_ = nullptr;
@@ -176,10 +181,10 @@ private:
     std::string entryName_;
     bool started_ = false;
     bool overflowed_ = false;
-    std::atomic<bool> inProcess_ { false };
-    std::atomic<bool> wantMidi_ { false };
+    std::atomic<bool> inProcess_{false};
+    std::atomic<bool> wantMidi_{false};
     int64_t samplePos_ = 0;
-    VstTimeInfo timeInfo_ {};
+    VstTimeInfo timeInfo_{};
     mutable std::mutex mutex_;
     std::vector<HostCall> calls_;
     std::vector<MidiEvent> midiOut_;
@@ -187,6 +192,6 @@ private:
 };
 
 // "ABCD" for a four-character code such as a unique ID (non-printable bytes as '.').
-std::string fourCharText (int32_t id);
+std::string fourCharText(int32_t id);
 
-}  // namespace nelvo::test
+} // namespace nelvo::test

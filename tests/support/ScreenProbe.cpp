@@ -17,13 +17,13 @@ namespace
 // client left: try for a second.
 Display* openDisplay()
 {
-    if (std::getenv ("DISPLAY") == nullptr)
+    if (std::getenv("DISPLAY") == nullptr)
         return nullptr;
     for (int attempt = 0; attempt < 20; ++attempt)
     {
-        if (Display* d = XOpenDisplay (nullptr))
+        if (Display* d = XOpenDisplay(nullptr))
             return d;
-        usleep (50 * 1000);
+        usleep(50 * 1000);
     }
     return nullptr;
 }
@@ -34,31 +34,31 @@ struct DisplayHandle
     ~DisplayHandle()
     {
         if (d != nullptr)
-            XCloseDisplay (d);
+            XCloseDisplay(d);
     }
 };
 
-XImage* grab (Display* d, int x, int y, int width, int height)
+XImage* grab(Display* d, int x, int y, int width, int height)
 {
-    const int screen = DefaultScreen (d);
-    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > DisplayWidth (d, screen)
-        || y + height > DisplayHeight (d, screen))
+    const int screen = DefaultScreen(d);
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > DisplayWidth(d, screen)
+        || y + height > DisplayHeight(d, screen))
         return nullptr;
-    XSync (d, False);
-    return XGetImage (d, RootWindow (d, screen), x, y, (unsigned) width, (unsigned) height, AllPlanes, ZPixmap);
+    XSync(d, False);
+    return XGetImage(d, RootWindow(d, screen), x, y, (unsigned)width, (unsigned)height, AllPlanes, ZPixmap);
 }
 int gErrorCount = 0;
 
-int printingErrorHandler (Display* d, XErrorEvent* e)
+int printingErrorHandler(Display* d, XErrorEvent* e)
 {
     char text[128] = {};
-    XGetErrorText (d, e->error_code, text, sizeof text);
-    std::fprintf (stderr, "X error (ignored by the test's handler): %s, request %d.%d, resource 0x%lx\n", text,
-                  (int) e->request_code, (int) e->minor_code, (unsigned long) e->resourceid);
+    XGetErrorText(d, e->error_code, text, sizeof text);
+    std::fprintf(stderr, "X error (ignored by the test's handler): %s, request %d.%d, resource 0x%lx\n", text,
+                 (int)e->request_code, (int)e->minor_code, (unsigned long)e->resourceid);
     ++gErrorCount;
     return 0;
 }
-}  // namespace
+} // namespace
 
 void prepareX11ForJuce()
 {
@@ -67,25 +67,40 @@ void prepareX11ForJuce()
     if (done)
         return;
     done = true;
-    if (std::getenv ("DISPLAY") == nullptr)
+    if (std::getenv("DISPLAY") == nullptr)
         return;
     keep = openDisplay();
     if (keep == nullptr)
         return;
-    static const char* const names[] = { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING",
-                                         "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",
-                                         "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_FULLSCREEN", "_NET_FRAME_EXTENTS",
-                                         "_NET_WORKAREA", "_MOTIF_WM_HINTS", "_NET_WM_WINDOW_TYPE_NORMAL",
-                                         "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_WINDOW_TYPE_TOOLTIP",
-                                         "_NET_WM_WINDOW_TYPE_COMBO", "_NET_WM_STATE_SKIP_TASKBAR",
-                                         "_NET_WM_STATE_ABOVE" };
+    static const char* const names[] = {"WM_PROTOCOLS",
+                                        "WM_TAKE_FOCUS",
+                                        "WM_DELETE_WINDOW",
+                                        "_NET_WM_PING",
+                                        "WM_CHANGE_STATE",
+                                        "WM_STATE",
+                                        "_NET_WM_WINDOW_TYPE",
+                                        "_NET_WM_STATE",
+                                        "_NET_WM_STATE_HIDDEN",
+                                        "_NET_WM_STATE_FULLSCREEN",
+                                        "_NET_FRAME_EXTENTS",
+                                        "_NET_WORKAREA",
+                                        "_MOTIF_WM_HINTS",
+                                        "_NET_WM_WINDOW_TYPE_NORMAL",
+                                        "_NET_WM_WINDOW_TYPE_DIALOG",
+                                        "_NET_WM_WINDOW_TYPE_TOOLTIP",
+                                        "_NET_WM_WINDOW_TYPE_COMBO",
+                                        "_NET_WM_STATE_SKIP_TASKBAR",
+                                        "_NET_WM_STATE_ABOVE"};
     for (const char* n : names)
-        XInternAtom (keep, n, False);
-    XSync (keep, False);
-    XSetErrorHandler (printingErrorHandler);
+        XInternAtom(keep, n, False);
+    XSync(keep, False);
+    XSetErrorHandler(printingErrorHandler);
 }
 
-int x11ErrorCount() { return gErrorCount; }
+int x11ErrorCount()
+{
+    return gErrorCount;
+}
 
 bool haveDisplay()
 {
@@ -93,101 +108,103 @@ bool haveDisplay()
     return h.d != nullptr;
 }
 
-bool readScreenPixel (int x, int y, uint32_t& rgb)
+bool readScreenPixel(int x, int y, uint32_t& rgb)
 {
     DisplayHandle h;
     if (h.d == nullptr)
         return false;
-    XImage* image = grab (h.d, x, y, 1, 1);
+    XImage* image = grab(h.d, x, y, 1, 1);
     if (image == nullptr)
         return false;
-    rgb = (uint32_t) (XGetPixel (image, 0, 0) & 0xFFFFFF);
-    XDestroyImage (image);
+    rgb = (uint32_t)(XGetPixel(image, 0, 0) & 0xFFFFFF);
+    XDestroyImage(image);
     return true;
 }
 
-bool saveScreenRect (int x, int y, int width, int height, const std::string& path)
+bool saveScreenRect(int x, int y, int width, int height, const std::string& path)
 {
     DisplayHandle h;
     if (h.d == nullptr)
         return false;
-    XImage* image = grab (h.d, x, y, width, height);
+    XImage* image = grab(h.d, x, y, width, height);
     if (image == nullptr)
         return false;
-    FILE* f = std::fopen (path.c_str(), "wb");
+    FILE* f = std::fopen(path.c_str(), "wb");
     if (f != nullptr)
     {
-        std::fprintf (f, "P6\n%d %d\n255\n", width, height);
+        std::fprintf(f, "P6\n%d %d\n255\n", width, height);
         for (int row = 0; row < height; ++row)
             for (int col = 0; col < width; ++col)
             {
-                const unsigned long p = XGetPixel (image, col, row);
-                const unsigned char px[3] = { (unsigned char) (p >> 16), (unsigned char) (p >> 8), (unsigned char) p };
-                std::fwrite (px, 1, 3, f);
+                const unsigned long p = XGetPixel(image, col, row);
+                const unsigned char px[3] = {(unsigned char)(p >> 16), (unsigned char)(p >> 8),
+                                             (unsigned char)p};
+                std::fwrite(px, 1, 3, f);
             }
-        std::fclose (f);
+        std::fclose(f);
     }
-    XDestroyImage (image);
+    XDestroyImage(image);
     return f != nullptr;
 }
-bool grabScreenRect (int x, int y, int width, int height, std::vector<uint32_t>& pixels)
+bool grabScreenRect(int x, int y, int width, int height, std::vector<uint32_t>& pixels)
 {
     DisplayHandle h;
     if (h.d == nullptr)
         return false;
-    XImage* image = grab (h.d, x, y, width, height);
+    XImage* image = grab(h.d, x, y, width, height);
     if (image == nullptr)
         return false;
-    pixels.resize ((size_t) width * (size_t) height);
+    pixels.resize((size_t)width * (size_t)height);
     for (int row = 0; row < height; ++row)
         for (int col = 0; col < width; ++col)
-            pixels[(size_t) row * (size_t) width + (size_t) col] = (uint32_t) (XGetPixel (image, col, row) & 0xFFFFFF);
-    XDestroyImage (image);
+            pixels[(size_t)row * (size_t)width + (size_t)col] =
+                (uint32_t)(XGetPixel(image, col, row) & 0xFFFFFF);
+    XDestroyImage(image);
     return true;
 }
 
 namespace
 {
-bool haveTestExtension (Display* d)
+bool haveTestExtension(Display* d)
 {
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-    return XTestQueryExtension (d, &eventBase, &errorBase, &major, &minor) != 0;
+    return XTestQueryExtension(d, &eventBase, &errorBase, &major, &minor) != 0;
 }
-}  // namespace
+} // namespace
 
-bool fakeMouseMove (int screenX, int screenY)
+bool fakeMouseMove(int screenX, int screenY)
 {
     DisplayHandle h;
-    if (h.d == nullptr || ! haveTestExtension (h.d))
+    if (h.d == nullptr || !haveTestExtension(h.d))
         return false;
-    XTestFakeMotionEvent (h.d, -1, screenX, screenY, CurrentTime);
-    XSync (h.d, False);
+    XTestFakeMotionEvent(h.d, -1, screenX, screenY, CurrentTime);
+    XSync(h.d, False);
     return true;
 }
 
-bool fakeMouseButton (int button, bool down)
+bool fakeMouseButton(int button, bool down)
 {
     DisplayHandle h;
-    if (h.d == nullptr || ! haveTestExtension (h.d))
+    if (h.d == nullptr || !haveTestExtension(h.d))
         return false;
-    XTestFakeButtonEvent (h.d, (unsigned) button, down ? True : False, CurrentTime);
-    XSync (h.d, False);
+    XTestFakeButtonEvent(h.d, (unsigned)button, down ? True : False, CurrentTime);
+    XSync(h.d, False);
     return true;
 }
 
-bool fakeKey (const char* keysymName, bool down)
+bool fakeKey(const char* keysymName, bool down)
 {
     DisplayHandle h;
-    if (h.d == nullptr || ! haveTestExtension (h.d))
+    if (h.d == nullptr || !haveTestExtension(h.d))
         return false;
-    const KeySym sym = XStringToKeysym (keysymName);
+    const KeySym sym = XStringToKeysym(keysymName);
     if (sym == NoSymbol)
         return false;
-    const KeyCode code = XKeysymToKeycode (h.d, sym);
+    const KeyCode code = XKeysymToKeycode(h.d, sym);
     if (code == 0)
         return false;
-    XTestFakeKeyEvent (h.d, code, down ? True : False, CurrentTime);
-    XSync (h.d, False);
+    XTestFakeKeyEvent(h.d, code, down ? True : False, CurrentTime);
+    XSync(h.d, False);
     return true;
 }
-}  // namespace nelvo::test
+} // namespace nelvo::test

@@ -26,19 +26,19 @@ bool haveDisplay();
 
 // The colour (0xRRGGBB) at screen position x, y; false when there is no display or the position
 // is off screen.
-bool readScreenPixel (int x, int y, uint32_t& rgb);
+bool readScreenPixel(int x, int y, uint32_t& rgb);
 
 // Saves the screen rectangle as a binary PPM (P6); false on failure.
-bool saveScreenRect (int x, int y, int width, int height, const std::string& path);
+bool saveScreenRect(int x, int y, int width, int height, const std::string& path);
 
 // The screen rectangle's pixels, row by row, as 0xRRGGBB; false when there is no display or the
 // rectangle is not wholly on screen.
-bool grabScreenRect (int x, int y, int width, int height, std::vector<uint32_t>& pixels);
+bool grabScreenRect(int x, int y, int width, int height, std::vector<uint32_t>& pixels);
 
 // Input as a person gives it, through the X server's test extension (the events reach whichever
 // window is under the pointer or has the X focus). Buttons: 1 left, 2 middle, 3 right. Key names
 // are X keysym names ("Escape", "Return", "a", "Alt_L"). False without a display or the extension.
-bool fakeMouseMove (int screenX, int screenY);
-bool fakeMouseButton (int button, bool down);
-bool fakeKey (const char* keysymName, bool down);
+bool fakeMouseMove(int screenX, int screenY);
+bool fakeMouseButton(int button, bool down);
+bool fakeKey(const char* keysymName, bool down);
 }

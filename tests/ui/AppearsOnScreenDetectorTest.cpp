@@ -57,82 +57,82 @@ TEST(AppearsOnScreenDetector, EdgeCases)
         int expected;
     };
     const Case cases[] = {
-        { "shown, hidden, shown again: two calls",
-          [](Scene& s)
-          {
-              Counter counter(s.watched);
-              for (const bool visible : { true, false, true })
-              {
-                  s.watched.setVisible(visible);
-                  runMessagesFor(60);
-              }
-              return counter.calls;
-          },
-          2 },
-        { "several changes within 10 ms ending in showing: one call",
-          [](Scene& s)
-          {
-              Counter counter(s.watched);
-              for (const bool visible : { true, false, true, false, true })
-                  s.watched.setVisible(visible);
-              runMessagesFor(80);
-              return counter.calls;
-          },
-          1 },
-        { "several changes ending hidden: none",
-          [](Scene& s)
-          {
-              Counter counter(s.watched);
-              s.watched.setVisible(true);
-              s.watched.setVisible(false);
-              runMessagesFor(80);
-              return counter.calls;
-          },
-          0 },
-        { "already showing at construction: none until hidden and shown",
-          [](Scene& s)
-          {
-              s.watched.setVisible(true);
-              runMessagesFor(30);
-              Counter counter(s.watched);
-              runMessagesFor(60);
-              const int before = counter.calls;
-              s.watched.setVisible(false);
-              s.watched.setVisible(true); // within 10 ms: still no change seen
-              runMessagesFor(60);
-              const int quick = counter.calls;
-              s.watched.setVisible(false);
-              runMessagesFor(60);
-              s.watched.setVisible(true);
-              runMessagesFor(60);
-              return before * 100 + quick * 10 + counter.calls;
-          },
-          1 },
-        { "visible inside a hidden parent, then the parent is shown: one call",
-          [](Scene& s)
-          {
-              s.holder.setVisible(false);
-              s.watched.setVisible(true);
-              Counter counter(s.watched);
-              runMessagesFor(60);
-              s.holder.setVisible(true);
-              runMessagesFor(60);
-              return counter.calls;
-          },
-          1 },
-        { "deleted before the timer fires: no call",
-          [](Scene& s)
-          {
-              auto doomed = std::make_unique<juce::Component>();
-              doomed->setBounds(0, 0, 10, 10);
-              s.holder.addChildComponent(*doomed);
-              Counter counter(*doomed);
-              doomed->setVisible(true);
-              doomed.reset();
-              runMessagesFor(60);
-              return counter.calls;
-          },
-          0 },
+        {"shown, hidden, shown again: two calls",
+         [](Scene& s)
+         {
+             Counter counter(s.watched);
+             for (const bool visible : {true, false, true})
+             {
+                 s.watched.setVisible(visible);
+                 runMessagesFor(60);
+             }
+             return counter.calls;
+         },
+         2},
+        {"several changes within 10 ms ending in showing: one call",
+         [](Scene& s)
+         {
+             Counter counter(s.watched);
+             for (const bool visible : {true, false, true, false, true})
+                 s.watched.setVisible(visible);
+             runMessagesFor(80);
+             return counter.calls;
+         },
+         1},
+        {"several changes ending hidden: none",
+         [](Scene& s)
+         {
+             Counter counter(s.watched);
+             s.watched.setVisible(true);
+             s.watched.setVisible(false);
+             runMessagesFor(80);
+             return counter.calls;
+         },
+         0},
+        {"already showing at construction: none until hidden and shown",
+         [](Scene& s)
+         {
+             s.watched.setVisible(true);
+             runMessagesFor(30);
+             Counter counter(s.watched);
+             runMessagesFor(60);
+             const int before = counter.calls;
+             s.watched.setVisible(false);
+             s.watched.setVisible(true); // within 10 ms: still no change seen
+             runMessagesFor(60);
+             const int quick = counter.calls;
+             s.watched.setVisible(false);
+             runMessagesFor(60);
+             s.watched.setVisible(true);
+             runMessagesFor(60);
+             return before * 100 + quick * 10 + counter.calls;
+         },
+         1},
+        {"visible inside a hidden parent, then the parent is shown: one call",
+         [](Scene& s)
+         {
+             s.holder.setVisible(false);
+             s.watched.setVisible(true);
+             Counter counter(s.watched);
+             runMessagesFor(60);
+             s.holder.setVisible(true);
+             runMessagesFor(60);
+             return counter.calls;
+         },
+         1},
+        {"deleted before the timer fires: no call",
+         [](Scene& s)
+         {
+             auto doomed = std::make_unique<juce::Component>();
+             doomed->setBounds(0, 0, 10, 10);
+             s.holder.addChildComponent(*doomed);
+             Counter counter(*doomed);
+             doomed->setVisible(true);
+             doomed.reset();
+             runMessagesFor(60);
+             return counter.calls;
+         },
+         0},
     };
     for (const auto& c : cases)
     {

@@ -14,10 +14,10 @@
 #include <memory>
 #include <vector>
 
-using Qyb_JuceEx::DialogEx;
-using Qyb_JuceEx::DialogExContentBridge;
 using nelvo::test::runMessagesFor;
 using nelvo::test::runMessagesUntil;
+using Qyb_JuceEx::DialogEx;
+using Qyb_JuceEx::DialogExContentBridge;
 
 namespace
 {
@@ -61,13 +61,13 @@ struct SizeCase
 std::vector<SizeCase> SizeCases()
 {
     std::vector<SizeCase> cases;
-    cases.push_back({ "defaults", Defaults(), 220, 152, 154, 770, 132, 660 });
+    cases.push_back({"defaults", Defaults(), 220, 152, 154, 770, 132, 660});
     {
         // The computed maximum width (7 x 24) would cut the content: the content's size wins.
         auto o = Defaults();
         o.showOkButton = false;
         o.showCancelButton = false;
-        cases.push_back({ "no buttons", o, 220, 120, 24, 224, 90, 450 });
+        cases.push_back({"no buttons", o, 220, 120, 24, 224, 90, 450});
     }
     {
         auto o = Defaults();
@@ -79,14 +79,14 @@ std::vector<SizeCase> SizeCases()
         o.minHeight = 40;
         o.maxHeight = 500;
         // The window grows to its minimum width of 316: the container to 310.
-        cases.push_back({ "three buttons, own limits", o, 310, 142, 316, 316, 110, 500 });
+        cases.push_back({"three buttons, own limits", o, 310, 142, 316, 316, 110, 500});
     }
     {
         auto o = Defaults();
         o.hasTitleBar = false;
         o.showOkButton = false;
         o.minWidth = 10;
-        cases.push_back({ "cancel only, no title bar", o, 220, 152, 64, 384, 110, 550 });
+        cases.push_back({"cancel only, no title bar", o, 220, 152, 64, 384, 110, 550});
     }
     {
         auto o = Defaults();
@@ -94,7 +94,7 @@ std::vector<SizeCase> SizeCases()
         o.showCancelButton = false;
         o.contentMargin = 0;
         o.borderThickness = 0;
-        cases.push_back({ "no buttons, no margin: at least 20", o, 200, 100, 20, 200, 76, 380 });
+        cases.push_back({"no buttons, no margin: at least 20", o, 200, 100, 20, 200, 76, 380});
     }
     return cases;
 }
@@ -119,17 +119,21 @@ TEST(DialogEx, SizeAndResizeLimits)
         // The window: the container inside the borders, below the 22-pixel title bar (or none).
         const int b = c.options.borderThickness;
         const int t = c.options.hasTitleBar ? 22 : 0;
-        EXPECT_EQ(juce::Rectangle<int>(b, b + t, c.containerW, c.containerH), container.getBounds()) << c.name;
+        EXPECT_EQ(juce::Rectangle<int>(b, b + t, c.containerW, c.containerH), container.getBounds())
+            << c.name;
         EXPECT_EQ(juce::Point<int>(40, 50), dialog->getPosition()) << c.name;
         EXPECT_TRUE(dialog->isVisible()) << c.name;
         EXPECT_EQ(&content, content.getParentComponent() == &container ? &content : nullptr) << c.name;
         const int m = c.options.contentMargin;
         const int below = DialogEx::ShownButtonCount(c.options) > 0 ? m + 22 + 10 : m;
-        EXPECT_EQ(juce::Rectangle<int>(m, m, c.containerW - 2 * m, c.containerH - m - below), content.getBounds())
+        EXPECT_EQ(juce::Rectangle<int>(m, m, c.containerW - 2 * m, c.containerH - m - below),
+                  content.getBounds())
             << c.name;
         EXPECT_TRUE(dialog->isAlwaysOnTop()) << c.name;
-        EXPECT_EQ(0, dialog->getDesktopWindowStyleFlags() & juce::ComponentPeer::windowAppearsOnTaskbar) << c.name;
-        EXPECT_EQ(0, dialog->getPeer()->getStyleFlags() & juce::ComponentPeer::windowAppearsOnTaskbar) << c.name;
+        EXPECT_EQ(0, dialog->getDesktopWindowStyleFlags() & juce::ComponentPeer::windowAppearsOnTaskbar)
+            << c.name;
+        EXPECT_EQ(0, dialog->getPeer()->getStyleFlags() & juce::ComponentPeer::windowAppearsOnTaskbar)
+            << c.name;
         dialog.reset();
         EXPECT_EQ(nullptr, content.getParentComponent()) << c.name; // not owned: only removed
     }
@@ -146,11 +150,11 @@ TEST(DialogEx, ButtonRowOrderAndWidths)
         int applyX, okX, cancelX, width;
     };
     const Case cases[] = {
-        { "OK and Cancel", 200, 0, false, true, true, -1, 80, 150, 60 },
-        { "all three", 200, 0, true, true, true, 10, 80, 150, 60 },
-        { "all three, narrow", 100, 1, true, true, true, 10, 60, 110, 40 },
-        { "Cancel alone", 200, 0, false, false, true, -1, -1, 150, 60 },
-        { "OK alone, narrow", 30, 1, false, true, false, -1, 10, -1, 40 },
+        {"OK and Cancel", 200, 0, false, true, true, -1, 80, 150, 60},
+        {"all three", 200, 0, true, true, true, 10, 80, 150, 60},
+        {"all three, narrow", 100, 1, true, true, true, 10, 60, 110, 40},
+        {"Cancel alone", 200, 0, false, false, true, -1, -1, 150, 60},
+        {"OK alone, narrow", 30, 1, false, true, false, -1, 10, -1, 40},
     };
     for (const auto& c : cases)
     {
@@ -162,9 +166,9 @@ TEST(DialogEx, ButtonRowOrderAndWidths)
         Content content(c.contentWidth, 60);
         DialogEx dialog(&content, 40, 50, {}, nullptr, o);
         const int rowY = dialog.getButtonContainer().getHeight() - 10 - 22;
-        const std::pair<juce::TextButton*, int> buttons[] = { { &dialog.getApplyButton(), c.applyX },
-                                                              { &dialog.getOkButton(), c.okX },
-                                                              { &dialog.getCancelButton(), c.cancelX } };
+        const std::pair<juce::TextButton*, int> buttons[] = {{&dialog.getApplyButton(), c.applyX},
+                                                             {&dialog.getOkButton(), c.okX},
+                                                             {&dialog.getCancelButton(), c.cancelX}};
         for (const auto& [button, x] : buttons)
         {
             const bool shown = x >= 0;
@@ -187,17 +191,18 @@ TEST(DialogEx, ButtonTextsAndTheContentsValidity)
     EXPECT_EQ("Apply", dialog.getApplyButton().getButtonText());
     EXPECT_EQ("Cancel", dialog.getCancelButton().getButtonText());
 
-    const auto okAndApply = [&] { return std::make_pair(dialog.getOkButton().isEnabled(), dialog.getApplyButton().isEnabled()); };
+    const auto okAndApply = [&]
+    { return std::make_pair(dialog.getOkButton().isEnabled(), dialog.getApplyButton().isEnabled()); };
     EXPECT_EQ(std::make_pair(true, true), okAndApply());
     content.sendActionMessage("0");
-    EXPECT_TRUE(runMessagesUntil([&] { return ! dialog.getOkButton().isEnabled(); }, 1000));
+    EXPECT_TRUE(runMessagesUntil([&] { return !dialog.getOkButton().isEnabled(); }, 1000));
     EXPECT_EQ(std::make_pair(false, false), okAndApply());
     EXPECT_TRUE(dialog.getCancelButton().isEnabled());
     content.sendActionMessage("1");
     EXPECT_TRUE(runMessagesUntil([&] { return dialog.getOkButton().isEnabled(); }, 1000));
     EXPECT_EQ(std::make_pair(true, true), okAndApply());
     content.sendActionMessage("valid"); // only "1" enables
-    EXPECT_TRUE(runMessagesUntil([&] { return ! dialog.getOkButton().isEnabled(); }, 1000));
+    EXPECT_TRUE(runMessagesUntil([&] { return !dialog.getOkButton().isEnabled(); }, 1000));
 }
 
 TEST(DialogEx, EachButtonsResultAndWhatItDoesToTheWindow)
@@ -210,11 +215,11 @@ TEST(DialogEx, EachButtonsResultAndWhatItDoesToTheWindow)
         bool visibleAfter, existsAfter;
     };
     const Case cases[] = {
-        { "Apply keeps it open", 2, true, true, true },
-        { "OK hides", 1, false, false, true },
-        { "Cancel hides", 0, false, false, true },
-        { "OK deletes with deleteOnClose", 1, true, false, false },
-        { "Cancel deletes with deleteOnClose", 0, true, false, false },
+        {"Apply keeps it open", 2, true, true, true},
+        {"OK hides", 1, false, false, true},
+        {"Cancel hides", 0, false, false, true},
+        {"OK deletes with deleteOnClose", 1, true, false, false},
+        {"Cancel deletes with deleteOnClose", 0, true, false, false},
     };
     juce::Component owner;
     for (const auto& c : cases)
@@ -226,10 +231,11 @@ TEST(DialogEx, EachButtonsResultAndWhatItDoesToTheWindow)
         Recorder recorder;
         auto* dialog = new DialogEx(&content, 40, 50, recorder.callback(), &owner, o);
         juce::WeakReference<DialogEx> weak(dialog);
-        juce::TextButton* buttons[] = { &dialog->getCancelButton(), &dialog->getOkButton(), &dialog->getApplyButton() };
+        juce::TextButton* buttons[] = {&dialog->getCancelButton(), &dialog->getOkButton(),
+                                       &dialog->getApplyButton()};
         buttons[c.button]->triggerClick();
-        EXPECT_TRUE(runMessagesUntil([&] { return ! recorder.results.empty(); }, 1000)) << c.name;
-        EXPECT_EQ(std::vector<int>({ c.button }), recorder.results) << c.name;
+        EXPECT_TRUE(runMessagesUntil([&] { return !recorder.results.empty(); }, 1000)) << c.name;
+        EXPECT_EQ(std::vector<int>({c.button}), recorder.results) << c.name;
         EXPECT_EQ(&owner, recorder.owners.at(0)) << c.name;
         EXPECT_EQ(c.existsAfter, weak != nullptr) << c.name;
         if (weak != nullptr)
@@ -266,7 +272,7 @@ TEST(DialogEx, CallbackThatDeletesTheDialogAndAnOwnerThatIsGone)
 
     owner.reset();
     dialog->closeWithResult(2);
-    EXPECT_EQ(std::vector<juce::Component*>({ nullptr }), owners);
+    EXPECT_EQ(std::vector<juce::Component*>({nullptr}), owners);
     ASSERT_NE(nullptr, weak);
 
     dialog->closeWithResult(1); // the callback deletes it; nothing of it is touched afterwards
@@ -286,11 +292,11 @@ TEST(DialogEx, CloseButtonAsksTheContent)
         bool visibleAfter;
     };
     const Case cases[] = {
-        { "bridge with the default answer", true, 2, { 0 }, false },
-        { "bridge that ignores the click", true, 0, {}, true },
-        { "bridge that closes as OK", true, 1, { 1 }, false },
-        { "bridge with another answer", true, 7, { 0 }, false },
-        { "plain content", false, 1, { 0 }, false },
+        {"bridge with the default answer", true, 2, {0}, false},
+        {"bridge that ignores the click", true, 0, {}, true},
+        {"bridge that closes as OK", true, 1, {1}, false},
+        {"bridge with another answer", true, 7, {0}, false},
+        {"plain content", false, 1, {0}, false},
     };
     for (const auto& c : cases)
     {
@@ -301,8 +307,8 @@ TEST(DialogEx, CloseButtonAsksTheContent)
         juce::Component plain;
         plain.setSize(200, 100);
         Recorder recorder;
-        DialogEx dialog(c.bridge ? static_cast<juce::Component*>(&bridged) : &plain, 40, 50, recorder.callback(),
-                        nullptr, o);
+        DialogEx dialog(c.bridge ? static_cast<juce::Component*>(&bridged) : &plain, 40, 50,
+                        recorder.callback(), nullptr, o);
         auto* close = dialog.getCloseButton();
         ASSERT_NE(nullptr, close) << c.name;
         EXPECT_NE(nullptr, dynamic_cast<CImageButtonEx*>(close)) << c.name;
@@ -334,8 +340,8 @@ TEST(DialogEx, KeyboardShortcuts)
         bool alt;
         int result;
     };
-    const Case cases[] = { { "Escape", false, 0 }, { "c", true, 0 }, { "Return", false, 1 },
-                           { "o", true, 1 },      { "a", true, 2 } };
+    const Case cases[] = {
+        {"Escape", false, 0}, {"c", true, 0}, {"Return", false, 1}, {"o", true, 1}, {"a", true, 2}};
     nelvo::test::MovePointerAway();
     for (const auto& c : cases)
     {
@@ -348,7 +354,7 @@ TEST(DialogEx, KeyboardShortcuts)
         ASSERT_TRUE(runMessagesUntil([&] { return dialog.getPeer()->isFocused(); }, 1000)) << c.key;
         EXPECT_TRUE(dialog.getButtonContainer().hasKeyboardFocus(true)) << c.key;
         Type(c.key, c.alt);
-        EXPECT_EQ(std::vector<int>({ c.result }), recorder.results) << c.key << (c.alt ? " with Alt" : "");
+        EXPECT_EQ(std::vector<int>({c.result}), recorder.results) << c.key << (c.alt ? " with Alt" : "");
     }
 }
 
@@ -373,10 +379,10 @@ TEST(DialogEx, AClickElsewhereWhileActive)
         bool focusBackInDialog;
     };
     const Case cases[] = {
-        { "0 closes with Cancel", 0, true, { 0 }, false, false },
-        { "1 takes the focus back", 1, true, {}, true, true },
-        { "2 leaves the focus to JUCE", 2, true, {}, true, false },
-        { "0 but another window is newer: normal check", 0, false, {}, true, false },
+        {"0 closes with Cancel", 0, true, {0}, false, false},
+        {"1 takes the focus back", 1, true, {}, true, true},
+        {"2 leaves the focus to JUCE", 2, true, {}, true, false},
+        {"0 but another window is newer: normal check", 0, false, {}, true, false},
     };
     for (const auto& c : cases)
     {
@@ -401,7 +407,7 @@ TEST(DialogEx, AClickElsewhereWhileActive)
             ASSERT_TRUE(nelvo::test::ShowAndWait(*other)) << c.name;
         }
         auto dialog = std::make_unique<DialogEx>(&content, 40, 50, recorder.callback(), nullptr, o);
-        if (! c.dialogIsLastWindow)
+        if (!c.dialogIsLastWindow)
             makeOther();
 
         ASSERT_TRUE(nelvo::test::ShowAndWait(*other)) << c.name;
@@ -439,7 +445,8 @@ TEST(DialogEx, CentredOverAnotherComponent)
 TEST(DialogEx, ItsOwnLookAndFeelOnTheWindow)
 {
     Content content(200, 100);
-    auto dialog = std::make_unique<DialogEx>(&content, 40, 50, DialogEx::ResultCallback{}, nullptr, Defaults());
+    auto dialog =
+        std::make_unique<DialogEx>(&content, 40, 50, DialogEx::ResultCallback{}, nullptr, Defaults());
     ASSERT_TRUE(nelvo::test::ShowAndWait(*dialog));
     EXPECT_NE(nullptr, dynamic_cast<Nelvo::NelvoLookAndFeel*>(&dialog->getLookAndFeel()));
     EXPECT_EQ(0xffffd700u, nelvo::test::ScreenPixel(*dialog, dialog->getWidth() - 60, 3) | 0xff000000u);

@@ -63,7 +63,8 @@ bool ShowAndWait(juce::Component& window)
 {
     window.setVisible(true);
     window.toFront(false);
-    const bool shown = runMessagesUntil([&] { return window.isShowing() && window.getPeer() != nullptr; }, 2000);
+    const bool shown =
+        runMessagesUntil([&] { return window.isShowing() && window.getPeer() != nullptr; }, 2000);
     // Let the first paint reach the screen.
     runMessagesFor(150);
     return shown;

@@ -21,7 +21,7 @@ struct Scene
         button.onClick = [this] { ++clicks; };
         window = std::make_unique<nelvo::test::TestWindow>(button, 60, 60, juce::Colours::black);
     }
-    CImageButtonEx button{ "b", {} };
+    CImageButtonEx button{"b", {}};
     int clicks = 0;
     std::unique_ptr<nelvo::test::TestWindow> window;
 };
@@ -29,12 +29,13 @@ struct Scene
 // White under an overlay of the colour at alpha 0x33.
 std::uint32_t WhiteUnder(juce::Colour overlay)
 {
-    return juce::Colours::white.overlaidWith(overlay.withAlpha(static_cast<juce::uint8>(0x33))).getARGB() & 0xffffff;
+    return juce::Colours::white.overlaidWith(overlay.withAlpha(static_cast<juce::uint8>(0x33))).getARGB()
+           & 0xffffff;
 }
 
 bool Near(std::uint32_t a, std::uint32_t b)
 {
-    for (int shift : { 0, 8, 16 })
+    for (int shift : {0, 8, 16})
         if (std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)) > 2)
             return false;
     return true;
@@ -76,10 +77,10 @@ TEST(CImageButtonExOnScreen, WhichMouseButtonsPressAndTrigger)
         bool downWhileHeld;
     };
     const Case cases[] = {
-        { "left click", true, 1, 1, true },
-        { "right click with left only", true, 3, 0, false },
-        { "middle click with left only", true, 2, 0, false },
-        { "right click without the flag", false, 3, 1, true },
+        {"left click", true, 1, 1, true},
+        {"right click with left only", true, 3, 0, false},
+        {"middle click with left only", true, 2, 0, false},
+        {"right click without the flag", false, 3, 1, true},
     };
     for (const auto& c : cases)
     {

@@ -49,41 +49,85 @@ TEST(GuiLayout, AutomaticLayoutAtSeveralWidths)
         std::map<ControlType, Bounds> expected;
     };
     const std::vector<Case> cases = {
-        { 800, false,
-          { { DEFAULTS, { 0, 2, 15, 16 } },      { PILOT, { 0, -20, 800, 20 } },        { FILTER_MENU, { 4, 2, 40, 16 } },
-            { FILTER_INFO, { 44, 2, 75, 16 } },  { FILTER_DISP, { 119, 2, 160, 16 } },  { FILTER_PREV, { 279, 2, 15, 16 } },
-            { FILTER_NEXT, { 294, 2, 15, 16 } }, { PRESET_MENU, { 317, 2, 40, 16 } },   { PRESET_INFO, { 357, 2, 45, 16 } },
-            { PRESET_DISP, { 402, 2, 160, 16 } }, { PRESET_PREV, { 562, 2, 15, 16 } },  { PRESET_NEXT, { 577, 2, 15, 16 } },
-            { GENERAL_MENU, { 600, 2, 40, 16 } }, { GENERAL_INFO, { 640, 2, 15, 16 } } } },
-        { 655, false,
-          { { PILOT, { 0, -20, 655, 20 } }, { FILTER_INFO, { 44, 2, 75, 16 } }, { PRESET_DISP, { 402, 2, 160, 16 } },
-            { GENERAL_INFO, { 640, 2, 15, 16 } } } },
-        { 500, false,
-          { { PILOT, { 0, -38, 500, 38 } },        { FILTER_MENU, { 4, 2, 40, 16 } },    { FILTER_INFO, { 44, 2, 75, 16 } },
-            { FILTER_DISP, { 119, 2, 303, 16 } },  { FILTER_PREV, { 422, 2, 15, 16 } },  { FILTER_NEXT, { 437, 2, 15, 16 } },
-            { PRESET_MENU, { 4, 20, 40, 16 } },    { PRESET_INFO, { 44, 20, 75, 16 } },  { PRESET_DISP, { 119, 20, 303, 16 } },
-            { PRESET_PREV, { 422, 20, 15, 16 } },  { PRESET_NEXT, { 437, 20, 15, 16 } }, { GENERAL_MENU, { 460, 20, 40, 16 } },
-            { GENERAL_INFO, { 485, 2, 15, 16 } } } },
-        { 300, false,
-          { { PILOT, { 0, -38, 300, 38 } },       { FILTER_INFO, { 44, 2, 75, 16 } },    { FILTER_DISP, { 119, 2, 103, 16 } },
-            { FILTER_NEXT, { 237, 2, 15, 16 } },  { PRESET_INFO, { 44, 20, 75, 16 } },   { PRESET_DISP, { 119, 20, 103, 16 } },
-            { PRESET_NEXT, { 237, 20, 15, 16 } }, { GENERAL_MENU, { 260, 20, 40, 16 } }, { GENERAL_INFO, { 285, 2, 15, 16 } } } },
-        { 250, false,
-          { { PILOT, { 0, -38, 250, 38 } },       { FILTER_INFO, { 44, 2, 45, 16 } },    { FILTER_DISP, { 89, 2, 87, 16 } },
-            { PRESET_INFO, { 44, 20, 45, 16 } },  { PRESET_DISP, { 89, 20, 87, 16 } },   { PRESET_NEXT, { 191, 20, 15, 16 } },
-            { GENERAL_MENU, { 210, 20, 40, 16 } }, { GENERAL_INFO, { 235, 2, 15, 16 } } } },
-        { 250, true,
-          { { FILTER_INFO, { 44, 2, 35, 16 } }, { FILTER_DISP, { 79, 2, 97, 16 } }, { PRESET_INFO, { 44, 20, 35, 16 } },
-            { GENERAL_MENU, { 210, 20, 40, 16 } } } },
-        { 0, false,
-          { { PILOT, { 0, -20, 0, 20 } },       { FILTER_MENU, { 0, 2, 0, 16 } },   { FILTER_DISP, { 0, 2, 0, 16 } },
-            { PRESET_DISP, { 0, 20, 0, 16 } },  { GENERAL_MENU, { 0, 20, 0, 16 } }, { GENERAL_INFO, { 0, 2, 0, 16 } } } },
+        {800,
+         false,
+         {{DEFAULTS, {0, 2, 15, 16}},
+          {PILOT, {0, -20, 800, 20}},
+          {FILTER_MENU, {4, 2, 40, 16}},
+          {FILTER_INFO, {44, 2, 75, 16}},
+          {FILTER_DISP, {119, 2, 160, 16}},
+          {FILTER_PREV, {279, 2, 15, 16}},
+          {FILTER_NEXT, {294, 2, 15, 16}},
+          {PRESET_MENU, {317, 2, 40, 16}},
+          {PRESET_INFO, {357, 2, 45, 16}},
+          {PRESET_DISP, {402, 2, 160, 16}},
+          {PRESET_PREV, {562, 2, 15, 16}},
+          {PRESET_NEXT, {577, 2, 15, 16}},
+          {GENERAL_MENU, {600, 2, 40, 16}},
+          {GENERAL_INFO, {640, 2, 15, 16}}}},
+        {655,
+         false,
+         {{PILOT, {0, -20, 655, 20}},
+          {FILTER_INFO, {44, 2, 75, 16}},
+          {PRESET_DISP, {402, 2, 160, 16}},
+          {GENERAL_INFO, {640, 2, 15, 16}}}},
+        {500,
+         false,
+         {{PILOT, {0, -38, 500, 38}},
+          {FILTER_MENU, {4, 2, 40, 16}},
+          {FILTER_INFO, {44, 2, 75, 16}},
+          {FILTER_DISP, {119, 2, 303, 16}},
+          {FILTER_PREV, {422, 2, 15, 16}},
+          {FILTER_NEXT, {437, 2, 15, 16}},
+          {PRESET_MENU, {4, 20, 40, 16}},
+          {PRESET_INFO, {44, 20, 75, 16}},
+          {PRESET_DISP, {119, 20, 303, 16}},
+          {PRESET_PREV, {422, 20, 15, 16}},
+          {PRESET_NEXT, {437, 20, 15, 16}},
+          {GENERAL_MENU, {460, 20, 40, 16}},
+          {GENERAL_INFO, {485, 2, 15, 16}}}},
+        {300,
+         false,
+         {{PILOT, {0, -38, 300, 38}},
+          {FILTER_INFO, {44, 2, 75, 16}},
+          {FILTER_DISP, {119, 2, 103, 16}},
+          {FILTER_NEXT, {237, 2, 15, 16}},
+          {PRESET_INFO, {44, 20, 75, 16}},
+          {PRESET_DISP, {119, 20, 103, 16}},
+          {PRESET_NEXT, {237, 20, 15, 16}},
+          {GENERAL_MENU, {260, 20, 40, 16}},
+          {GENERAL_INFO, {285, 2, 15, 16}}}},
+        {250,
+         false,
+         {{PILOT, {0, -38, 250, 38}},
+          {FILTER_INFO, {44, 2, 45, 16}},
+          {FILTER_DISP, {89, 2, 87, 16}},
+          {PRESET_INFO, {44, 20, 45, 16}},
+          {PRESET_DISP, {89, 20, 87, 16}},
+          {PRESET_NEXT, {191, 20, 15, 16}},
+          {GENERAL_MENU, {210, 20, 40, 16}},
+          {GENERAL_INFO, {235, 2, 15, 16}}}},
+        {250,
+         true,
+         {{FILTER_INFO, {44, 2, 35, 16}},
+          {FILTER_DISP, {79, 2, 97, 16}},
+          {PRESET_INFO, {44, 20, 35, 16}},
+          {GENERAL_MENU, {210, 20, 40, 16}}}},
+        {0,
+         false,
+         {{PILOT, {0, -20, 0, 20}},
+          {FILTER_MENU, {0, 2, 0, 16}},
+          {FILTER_DISP, {0, 2, 0, 16}},
+          {PRESET_DISP, {0, 20, 0, 16}},
+          {GENERAL_MENU, {0, 20, 0, 16}},
+          {GENERAL_INFO, {0, 2, 0, 16}}}},
     };
     for (const auto& c : cases)
     {
         const auto bounds = Fit(c.width, c.extraShrink);
         for (const auto& [type, expected] : c.expected)
-            EXPECT_EQ(expected, bounds.at(type)) << c.width << (c.extraShrink ? " extra" : "") << " " << ControlTypeNames[type];
+            EXPECT_EQ(expected, bounds.at(type))
+                << c.width << (c.extraShrink ? " extra" : "") << " " << ControlTypeNames[type];
     }
 }
 
@@ -96,7 +140,8 @@ TEST(GuiLayout, WrittenAndReadBackUnchanged)
     written.editorHeight = 320;
     written.FitControlsToWidth(true, true);
     auto& menu = written.styles.at(FILTER_MENU);
-    menu.font = juce::Font(juce::Font::getDefaultSerifFontName(), 13.5f, juce::Font::bold | juce::Font::italic);
+    menu.font =
+        juce::Font(juce::Font::getDefaultSerifFontName(), 13.5f, juce::Font::bold | juce::Font::italic);
     menu.font.setHorizontalScale(0.875f);
     menu.font.setExtraKerningFactor(0.0625f);
     menu.textColour = juce::Colour(0x80123456);
@@ -104,7 +149,7 @@ TEST(GuiLayout, WrittenAndReadBackUnchanged)
     menu.gaps = juce::BorderSize<int>(1, 3, 2, 4);
     menu.justification = 20;
     menu.text = "Bänke & <Presets>";
-    menu.sideBorders = { 2, -1, 0, 127 };
+    menu.sideBorders = {2, -1, 0, 127};
     menu.borderThickness = 3;
     written.styles.at(FILTER_PREV).visible = false;
     written.styles.at(GENERAL_INFO).font = juce::Font("DejaVu Sans Mono", 11.0f, juce::Font::underlined);
@@ -140,13 +185,14 @@ TEST(GuiLayout, DefaultsInFullTheOthersAsDifferences)
 
     juce::XmlElement controls("CONTROLS");
     WriteControlElement(layout.styles.at(DEFAULTS), controls, "DEFAULTS", nullptr);
-    for (auto type : { PILOT, PRESET_MENU, FILTER_PREV })
-        WriteControlElement(layout.styles.at(type), controls, ControlTypeNames[type], &layout.styles.at(DEFAULTS));
+    for (auto type : {PILOT, PRESET_MENU, FILTER_PREV})
+        WriteControlElement(layout.styles.at(type), controls, ControlTypeNames[type],
+                            &layout.styles.at(DEFAULTS));
 
     const auto* defaults = controls.getChildByName("DEFAULTS");
-    const std::vector<juce::String> all = { "VISIBILITY", "POSITION",      "BACKGROUND",  "TEXT",
-                                            "BORDER",     "BORDER_TOP",    "BORDER_BOTTOM", "BORDER_LEFT",
-                                            "BORDER_RIGHT" };
+    const std::vector<juce::String> all = {"VISIBILITY",    "POSITION",    "BACKGROUND",
+                                           "TEXT",          "BORDER",      "BORDER_TOP",
+                                           "BORDER_BOTTOM", "BORDER_LEFT", "BORDER_RIGHT"};
     ASSERT_EQ(static_cast<int>(all.size()), defaults->getNumChildElements());
     for (size_t i = 0; i < all.size(); ++i)
         EXPECT_EQ(all[i], defaults->getChildElement(static_cast<int>(i))->getTagName());
@@ -164,7 +210,7 @@ TEST(GuiLayout, DefaultsInFullTheOthersAsDifferences)
     std::vector<juce::String> pilotChildren;
     for (auto* child : pilot->getChildIterator())
         pilotChildren.push_back(child->getTagName());
-    EXPECT_EQ(std::vector<juce::String>({ "POSITION", "BORDER", "BORDER_BOTTOM" }), pilotChildren);
+    EXPECT_EQ(std::vector<juce::String>({"POSITION", "BORDER", "BORDER_BOTTOM"}), pilotChildren);
     const auto* border = pilot->getChildByName("BORDER");
     EXPECT_FALSE(border->hasAttribute("Thickness"));
     EXPECT_EQ(3, border->getChildByName("COLOR")->getNumAttributes()); // alpha equals DEFAULTS'
@@ -194,86 +240,92 @@ const char* const header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 std::vector<FileCase> FileCases()
 {
     return {
-        { "root in another case, empty Id, no Version", "<nElVo Id=\"\"><CONTROLS><DEFAULTS/></CONTROLS></nElVo>", true,
-          true, nullptr },
-        { "root Nelvotrix", "<NELVOTRIX Id=\"x\" Version=\"1.1.4\"/>", true, false, nullptr },
-        { "older version", "<Nelvotrix Id=\"x\" Version=\"1.1.2\"/>", true, true, nullptr },
-        { "another root", "<Other Id=\"x\" Version=\"1.1.4\"/>", false, false, nullptr },
-        { "no Id", "<Nelvotrix Version=\"1.1.4\"/>", false, false, nullptr },
-        { "Id that reads as missing", "<Nelvotrix Id=\"IdAttributteDoesNotExist\"/>", false, false, nullptr },
-        { "no DEFAULTS: every element without VISIBILITY is hidden",
-          "<Nelvotrix Id=\"x\" Version=\"1.1.4\"><CONTROLS><PILOT/><filter_menu><VISIBILITY Visible=\"yes\"/>"
-          "</filter_menu></CONTROLS></Nelvotrix>",
-          true, false,
-          [](const CGuiLayout& l)
-          {
-              EXPECT_FALSE(l.styles.at(DEFAULTS).visible);
-              EXPECT_FALSE(l.styles.at(PILOT).visible);
-              EXPECT_TRUE(l.styles.at(FILTER_MENU).visible);
-              EXPECT_FALSE(l.styles.at(FILTER_PREV).visible);
-          } },
-        { "thicknesses out of range",
-          "<Nelvotrix Id=\"x\"><CONTROLS><DEFAULTS><BORDER Thickness=\"-5\"/><BORDER_LEFT Thickness=\"300\"/>"
-          "<BORDER_TOP Thickness=\"-5\"/><BORDER_RIGHT Thickness=\"12abc\"/></DEFAULTS>"
-          "<PILOT><BORDER Thickness=\"99999999999\"/><BORDER_BOTTOM/></PILOT></CONTROLS></Nelvotrix>",
-          true, true,
-          [](const CGuiLayout& l)
-          {
-              const auto& d = l.styles.at(DEFAULTS);
-              EXPECT_EQ(0, d.borderThickness);
-              EXPECT_EQ(127, d.sideBorders[CControlStyle::left]);
-              EXPECT_EQ(-1, d.sideBorders[CControlStyle::top]);
-              EXPECT_EQ(12, d.sideBorders[CControlStyle::right]);
-              EXPECT_EQ(-1, d.sideBorders[CControlStyle::bottom]);
-              EXPECT_EQ(127, l.styles.at(PILOT).borderThickness);
-              EXPECT_EQ(-1, l.styles.at(PILOT).sideBorders[CControlStyle::bottom]); // no attribute: DEFAULTS'
-              EXPECT_EQ(127, l.styles.at(PILOT).sideBorders[CControlStyle::left]);
-          } },
-        { "colour components wrap to 8 bits",
-          "<Nelvotrix Id=\"x\"><CONTROLS><DEFAULTS><BACKGROUND><COLOR Red=\"256\" Green=\"-1\" Blue=\"x\" Alpha=\"511\"/>"
-          "</BACKGROUND></DEFAULTS><PILOT><BACKGROUND><COLOR Red=\"7\"/></BACKGROUND></PILOT></CONTROLS></Nelvotrix>",
-          true, true,
-          [](const CGuiLayout& l)
-          {
-              EXPECT_EQ(0xff00ff00u, l.styles.at(DEFAULTS).backgroundColour.getARGB());
-              EXPECT_EQ(0xff07ff00u, l.styles.at(PILOT).backgroundColour.getARGB());
-          } },
-        { "positions and sizes kept to 16 bits",
-          "<Nelvotrix Id=\"x\"><EDITOR_DIMENSIONS Width=\"99999999999999\" Height=\"-2147483648\"/><CONTROLS>"
-          "<DEFAULTS><POSITION Left=\"-2147483648\" Top=\"2147483647\" Width=\"  +70000\" Height=\"q\"/></DEFAULTS>"
-          "</CONTROLS></Nelvotrix>",
-          true, true,
-          [](const CGuiLayout& l)
-          {
-              EXPECT_EQ(32767, l.editorWidth);
-              EXPECT_EQ(-32768, l.editorHeight);
-              EXPECT_EQ(Bounds(-32768, 32767, 32767, 0), l.styles.at(DEFAULTS).bounds);
-          } },
-        { "names in any case, N/A and unknown words",
-          "<Nelvotrix Id=\"x\"><CONTROLS><DEFAULTS><TEXT Justification=\"CENTREDTOP\"><FONT Name=\"defaultserif\" "
-          "Style=\"bolditalic\" Height=\"0\"/></TEXT></DEFAULTS>"
-          "<PILOT><TEXT Justification=\"sideways\"><FONT Name=\"N/A\" Style=\"heavy\" Height=\"1e9\" HorizontalScale=\"-2\"/>"
-          "</TEXT></PILOT><FILTER_MENU><TEXT Justification=\"N/A\"><FONT Style=\"N/A\" Name=\"My Font\"/></TEXT>"
-          "</FILTER_MENU></CONTROLS></Nelvotrix>",
-          true, true,
-          [](const CGuiLayout& l)
-          {
-              const auto& d = l.styles.at(DEFAULTS);
-              EXPECT_EQ(12, d.justification);
-              EXPECT_EQ(juce::Font::getDefaultSerifFontName(), d.font.getTypefaceName());
-              EXPECT_EQ(3, d.font.getStyleFlags());
-              EXPECT_FLOAT_EQ(0.1f, d.font.getHeight());
-              const auto& p = l.styles.at(PILOT);
-              EXPECT_EQ(36, p.justification);
-              EXPECT_EQ(juce::Font::getDefaultSerifFontName(), p.font.getTypefaceName());
-              EXPECT_EQ(0, p.font.getStyleFlags());
-              EXPECT_FLOAT_EQ(10000.0f, p.font.getHeight());
-              EXPECT_FLOAT_EQ(1.0f, p.font.getHorizontalScale());
-              const auto& m = l.styles.at(FILTER_MENU);
-              EXPECT_EQ(12, m.justification);
-              EXPECT_EQ("My Font", m.font.getTypefaceName());
-              EXPECT_EQ(3, m.font.getStyleFlags());
-          } },
+        {"root in another case, empty Id, no Version",
+         "<nElVo Id=\"\"><CONTROLS><DEFAULTS/></CONTROLS></nElVo>", true, true, nullptr},
+        {"root Nelvotrix", "<NELVOTRIX Id=\"x\" Version=\"1.1.4\"/>", true, false, nullptr},
+        {"older version", "<Nelvotrix Id=\"x\" Version=\"1.1.2\"/>", true, true, nullptr},
+        {"another root", "<Other Id=\"x\" Version=\"1.1.4\"/>", false, false, nullptr},
+        {"no Id", "<Nelvotrix Version=\"1.1.4\"/>", false, false, nullptr},
+        {"Id that reads as missing", "<Nelvotrix Id=\"IdAttributteDoesNotExist\"/>", false, false, nullptr},
+        {"no DEFAULTS: every element without VISIBILITY is hidden",
+         "<Nelvotrix Id=\"x\" Version=\"1.1.4\"><CONTROLS><PILOT/><filter_menu><VISIBILITY Visible=\"yes\"/>"
+         "</filter_menu></CONTROLS></Nelvotrix>",
+         true, false,
+         [](const CGuiLayout& l)
+         {
+             EXPECT_FALSE(l.styles.at(DEFAULTS).visible);
+             EXPECT_FALSE(l.styles.at(PILOT).visible);
+             EXPECT_TRUE(l.styles.at(FILTER_MENU).visible);
+             EXPECT_FALSE(l.styles.at(FILTER_PREV).visible);
+         }},
+        {"thicknesses out of range",
+         "<Nelvotrix Id=\"x\"><CONTROLS><DEFAULTS><BORDER Thickness=\"-5\"/><BORDER_LEFT Thickness=\"300\"/>"
+         "<BORDER_TOP Thickness=\"-5\"/><BORDER_RIGHT Thickness=\"12abc\"/></DEFAULTS>"
+         "<PILOT><BORDER Thickness=\"99999999999\"/><BORDER_BOTTOM/></PILOT></CONTROLS></Nelvotrix>",
+         true, true,
+         [](const CGuiLayout& l)
+         {
+             const auto& d = l.styles.at(DEFAULTS);
+             EXPECT_EQ(0, d.borderThickness);
+             EXPECT_EQ(127, d.sideBorders[CControlStyle::left]);
+             EXPECT_EQ(-1, d.sideBorders[CControlStyle::top]);
+             EXPECT_EQ(12, d.sideBorders[CControlStyle::right]);
+             EXPECT_EQ(-1, d.sideBorders[CControlStyle::bottom]);
+             EXPECT_EQ(127, l.styles.at(PILOT).borderThickness);
+             EXPECT_EQ(-1, l.styles.at(PILOT).sideBorders[CControlStyle::bottom]); // no attribute: DEFAULTS'
+             EXPECT_EQ(127, l.styles.at(PILOT).sideBorders[CControlStyle::left]);
+         }},
+        {"colour components wrap to 8 bits",
+         "<Nelvotrix Id=\"x\"><CONTROLS><DEFAULTS><BACKGROUND><COLOR Red=\"256\" Green=\"-1\" Blue=\"x\" "
+         "Alpha=\"511\"/>"
+         "</BACKGROUND></DEFAULTS><PILOT><BACKGROUND><COLOR "
+         "Red=\"7\"/></BACKGROUND></PILOT></CONTROLS></Nelvotrix>",
+         true, true,
+         [](const CGuiLayout& l)
+         {
+             EXPECT_EQ(0xff00ff00u, l.styles.at(DEFAULTS).backgroundColour.getARGB());
+             EXPECT_EQ(0xff07ff00u, l.styles.at(PILOT).backgroundColour.getARGB());
+         }},
+        {"positions and sizes kept to 16 bits",
+         "<Nelvotrix Id=\"x\"><EDITOR_DIMENSIONS Width=\"99999999999999\" Height=\"-2147483648\"/><CONTROLS>"
+         "<DEFAULTS><POSITION Left=\"-2147483648\" Top=\"2147483647\" Width=\"  +70000\" "
+         "Height=\"q\"/></DEFAULTS>"
+         "</CONTROLS></Nelvotrix>",
+         true, true,
+         [](const CGuiLayout& l)
+         {
+             EXPECT_EQ(32767, l.editorWidth);
+             EXPECT_EQ(-32768, l.editorHeight);
+             EXPECT_EQ(Bounds(-32768, 32767, 32767, 0), l.styles.at(DEFAULTS).bounds);
+         }},
+        {"names in any case, N/A and unknown words",
+         "<Nelvotrix Id=\"x\"><CONTROLS><DEFAULTS><TEXT Justification=\"CENTREDTOP\"><FONT "
+         "Name=\"defaultserif\" "
+         "Style=\"bolditalic\" Height=\"0\"/></TEXT></DEFAULTS>"
+         "<PILOT><TEXT Justification=\"sideways\"><FONT Name=\"N/A\" Style=\"heavy\" Height=\"1e9\" "
+         "HorizontalScale=\"-2\"/>"
+         "</TEXT></PILOT><FILTER_MENU><TEXT Justification=\"N/A\"><FONT Style=\"N/A\" Name=\"My "
+         "Font\"/></TEXT>"
+         "</FILTER_MENU></CONTROLS></Nelvotrix>",
+         true, true,
+         [](const CGuiLayout& l)
+         {
+             const auto& d = l.styles.at(DEFAULTS);
+             EXPECT_EQ(12, d.justification);
+             EXPECT_EQ(juce::Font::getDefaultSerifFontName(), d.font.getTypefaceName());
+             EXPECT_EQ(3, d.font.getStyleFlags());
+             EXPECT_FLOAT_EQ(0.1f, d.font.getHeight());
+             const auto& p = l.styles.at(PILOT);
+             EXPECT_EQ(36, p.justification);
+             EXPECT_EQ(juce::Font::getDefaultSerifFontName(), p.font.getTypefaceName());
+             EXPECT_EQ(0, p.font.getStyleFlags());
+             EXPECT_FLOAT_EQ(10000.0f, p.font.getHeight());
+             EXPECT_FLOAT_EQ(1.0f, p.font.getHorizontalScale());
+             const auto& m = l.styles.at(FILTER_MENU);
+             EXPECT_EQ(12, m.justification);
+             EXPECT_EQ("My Font", m.font.getTypefaceName());
+             EXPECT_EQ(3, m.font.getStyleFlags());
+         }},
     };
 }
 
@@ -298,7 +350,7 @@ TEST(GuiLayout, SmallFiles)
 
 TEST(GuiLayout, BadXmlIsSetAsideNeverOverAnotherFile)
 {
-    for (const bool olderAside : { false, true })
+    for (const bool olderAside : {false, true})
     {
         TempFolder temp;
         const auto file = temp / "SynthVo-GUI.xml";

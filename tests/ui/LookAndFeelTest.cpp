@@ -14,9 +14,9 @@
 #include <memory>
 #include <optional>
 
+using Nelvo::NelvoLookAndFeel;
 using nelvo::test::Argb;
 using nelvo::test::Snapshot;
-using Nelvo::NelvoLookAndFeel;
 using Scheme = juce::LookAndFeel_V4::ColourScheme;
 
 namespace
@@ -33,10 +33,10 @@ TEST(NelvoLookAndFeel, OwnColourIdsAndTheDarkSchemeRule)
         std::uint32_t otherMark;
     };
     const Case cases[] = {
-        { "light", juce::LookAndFeel_V4::getLightColourScheme(), 0xffffff00 },
-        { "dark", juce::LookAndFeel_V4::getDarkColourScheme(), 0xff0000ff },
-        { "dark but one colour", oneDifferent, 0xffffff00 },
-        { "grey", juce::LookAndFeel_V4::getGreyColourScheme(), 0xffffff00 },
+        {"light", juce::LookAndFeel_V4::getLightColourScheme(), 0xffffff00},
+        {"dark", juce::LookAndFeel_V4::getDarkColourScheme(), 0xff0000ff},
+        {"dark but one colour", oneDifferent, 0xffffff00},
+        {"grey", juce::LookAndFeel_V4::getGreyColourScheme(), 0xffffff00},
     };
     for (const auto& c : cases)
     {
@@ -65,7 +65,7 @@ TEST(NelvoLookAndFeel, ScrollBarThumbInsetAndLighterUnderTheMouse)
     NelvoLookAndFeel lnf(juce::LookAndFeel_V4::getLightColourScheme());
     juce::ScrollBar bar(true);
     bar.setColour(juce::ScrollBar::thumbColourId, juce::Colour(0xff808080));
-    for (const bool over : { false, true })
+    for (const bool over : {false, true})
     {
         juce::Image image(juce::Image::ARGB, 10, 100, true);
         {
@@ -75,11 +75,11 @@ TEST(NelvoLookAndFeel, ScrollBarThumbInsetAndLighterUnderTheMouse)
         const std::uint32_t thumb = over ? 0xff999999 : 0xff808080;
         EXPECT_EQ(thumb, Argb(image, 5, 40)) << over;
         EXPECT_EQ(thumb, Argb(image, 2, 40)) << over;
-        EXPECT_EQ(0u, Argb(image, 1, 40)) << over;  // 2 pixels in from the sides
+        EXPECT_EQ(0u, Argb(image, 1, 40)) << over; // 2 pixels in from the sides
         EXPECT_EQ(0u, Argb(image, 8, 40)) << over;
-        EXPECT_EQ(0u, Argb(image, 5, 21)) << over;  // and from the thumb's ends
+        EXPECT_EQ(0u, Argb(image, 5, 21)) << over; // and from the thumb's ends
         EXPECT_EQ(0u, Argb(image, 5, 58)) << over;
-        EXPECT_EQ(0u, Argb(image, 5, 90)) << over;  // no track
+        EXPECT_EQ(0u, Argb(image, 5, 90)) << over; // no track
     }
 }
 
@@ -91,7 +91,7 @@ TEST(NelvoLookAndFeel, TitleBarButtonsOnlyForMinimiseMaximiseClose)
         int type;
         const char* text;
     };
-    const Case cases[] = { { 1, "_" }, { 2, "O" }, { 4, "X" }, { 0, nullptr }, { 3, nullptr }, { 8, nullptr } };
+    const Case cases[] = {{1, "_"}, {2, "O"}, {4, "X"}, {0, nullptr}, {3, nullptr}, {8, nullptr}};
     for (const auto& c : cases)
     {
         std::unique_ptr<juce::Button> button(lnf.createDocumentWindowButton(c.type));
@@ -196,10 +196,10 @@ TEST(NelvoLookAndFeel, RatingLabelImageAtTheLeftAndTextAfter15Pixels)
         bool text;
     };
     const Case cases[] = {
-        { "red heart and text", 6, 150, true, true },
-        { "nothing selected: text only, still after 15 pixels", 0, 150, false, true },
-        { "item without an image", 102, 150, false, true },
-        { "narrow: no room for text", 6, 20, true, false },
+        {"red heart and text", 6, 150, true, true},
+        {"nothing selected: text only, still after 15 pixels", 0, 150, false, true},
+        {"item without an image", 102, 150, false, true},
+        {"narrow: no room for text", 6, 20, true, false},
     };
     for (const auto& c : cases)
     {
@@ -228,7 +228,7 @@ TEST(NelvoLookAndFeel, RatingLabelImageAtTheLeftAndTextAfter15Pixels)
         EXPECT_EQ(c.text, text.right >= 0) << c.name;
         if (c.text)
             EXPECT_LT(text.left, textAreaLeft + 15 + 4) << c.name; // left-aligned right after the image
-        if (! c.heart)
+        if (!c.heart)
             EXPECT_LT(heart.right, 0) << c.name;
     }
     box.setLookAndFeel(nullptr);
@@ -254,12 +254,12 @@ TEST(NelvoLookAndFeel, RatingImagesAreDecodedOnceAndSharedPerSlot)
         int slot;
         std::optional<juce::Colour> centre; // none: transparent inside
     };
-    const Case cases[] = { { 0, std::nullopt },
-                           { 1, juce::Colour(0xff87cefa) },
-                           { 2, juce::Colour(0xff3cdc3c) },
-                           { 3, juce::Colour(0xffffe600) },
-                           { 4, juce::Colour(0xffff9a1f) },
-                           { 5, juce::Colour(0xffe8202a) } };
+    const Case cases[] = {{0, std::nullopt},
+                          {1, juce::Colour(0xff87cefa)},
+                          {2, juce::Colour(0xff3cdc3c)},
+                          {3, juce::Colour(0xffffe600)},
+                          {4, juce::Colour(0xffff9a1f)},
+                          {5, juce::Colour(0xffe8202a)}};
     for (const auto& c : cases)
     {
         const auto& image = Nelvo::GetRatingImage(images, c.slot);
@@ -315,7 +315,7 @@ bool DefaultIsOurs()
 
 TEST(SharedLookAndFeel, OneForAllUsersInAnyOrderOfEnding)
 {
-    for (const bool firstEndsFirst : { true, false })
+    for (const bool firstEndsFirst : {true, false})
     {
         ASSERT_FALSE(DefaultIsOurs());
         auto first = std::make_unique<Nelvo::SharedLookAndFeel>();

@@ -70,40 +70,63 @@ juce::Image PaintButton(const PaintCase& c)
 }
 
 const std::vector<PaintCase> paintCases = {
-    { "UniformOutlineOfTwo", { 2, -1, -1, -1, -1 }, nullptr, red,
-      { { 0, 0, red }, { 1, 1, red }, { 19, 9, red }, { 18, 5, red }, { 2, 2, blue }, { 17, 7, blue } } },
-    { "BottomLineOnly", { 0, -1, -1, 1, -1 }, nullptr, red,
-      { { 0, 9, red }, { 19, 9, red }, { 0, 8, blue }, { 0, 0, blue }, { 19, 0, blue } } },
-    { "AllThreeButNoLeft", { 3, -1, 0, -1, -1 }, nullptr, red,
-      { { 0, 1, red }, { 0, 5, blue }, { 16, 5, blue }, { 17, 5, red }, { 19, 5, red }, { 5, 6, blue }, { 5, 7, red } } },
-    { "TopThickerThanHeight", { 0, 15, -1, -1, -1 }, nullptr, red,
-      { { 0, 0, red }, { 10, 5, red }, { 19, 9, red } } },
-    { "TransparentBorderStillShrinks", { 2, -1, -1, -1, -1 }, nullptr, 0x00ff0000,
-      { { 0, 0, clear }, { 1, 1, clear }, { 2, 2, blue }, { 17, 7, blue }, { 18, 8, clear } } },
-    { "ImageAsLargeHidesBackground", { 0, -1, -1, -1, -1 },
-      [] {
-          auto image = Filled(20, 10, green);
-          image.setPixelAt(5, 5, juce::Colour(clear));
-          return image;
-      },
-      red, { { 0, 0, green }, { 5, 5, clear }, { 19, 9, green } } },
-    { "SmallerImageShowsBackgroundAround", { 0, -1, -1, -1, -1 }, [] { return Filled(10, 10, green); }, red,
-      { { 5, 5, green }, { 9, 9, green }, { 10, 5, blue }, { 19, 0, blue } } },
-    { "LargerImageIsCutNotScaled", { 0, -1, -1, -1, -1 },
-      [] {
-          auto image = Filled(40, 20, green);
-          image.clear({ 20, 0, 20, 20 }, juce::Colour(yellow));
-          return image;
-      },
-      red, { { 0, 0, green }, { 19, 9, green }, { 10, 5, green } } },
-    { "ImageKeepsItsPixelPositionsInsideBorders", { 2, -1, -1, -1, -1 },
-      [] {
-          auto image = Filled(20, 10, green);
-          image.setPixelAt(3, 3, juce::Colour(magenta));
-          image.setPixelAt(0, 0, juce::Colour(magenta));
-          return image;
-      },
-      red, { { 3, 3, magenta }, { 2, 2, green }, { 0, 0, red }, { 1, 1, red } } },
+    {"UniformOutlineOfTwo",
+     {2, -1, -1, -1, -1},
+     nullptr,
+     red,
+     {{0, 0, red}, {1, 1, red}, {19, 9, red}, {18, 5, red}, {2, 2, blue}, {17, 7, blue}}},
+    {"BottomLineOnly",
+     {0, -1, -1, 1, -1},
+     nullptr,
+     red,
+     {{0, 9, red}, {19, 9, red}, {0, 8, blue}, {0, 0, blue}, {19, 0, blue}}},
+    {"AllThreeButNoLeft",
+     {3, -1, 0, -1, -1},
+     nullptr,
+     red,
+     {{0, 1, red}, {0, 5, blue}, {16, 5, blue}, {17, 5, red}, {19, 5, red}, {5, 6, blue}, {5, 7, red}}},
+    {"TopThickerThanHeight", {0, 15, -1, -1, -1}, nullptr, red, {{0, 0, red}, {10, 5, red}, {19, 9, red}}},
+    {"TransparentBorderStillShrinks",
+     {2, -1, -1, -1, -1},
+     nullptr,
+     0x00ff0000,
+     {{0, 0, clear}, {1, 1, clear}, {2, 2, blue}, {17, 7, blue}, {18, 8, clear}}},
+    {"ImageAsLargeHidesBackground",
+     {0, -1, -1, -1, -1},
+     []
+     {
+         auto image = Filled(20, 10, green);
+         image.setPixelAt(5, 5, juce::Colour(clear));
+         return image;
+     },
+     red,
+     {{0, 0, green}, {5, 5, clear}, {19, 9, green}}},
+    {"SmallerImageShowsBackgroundAround",
+     {0, -1, -1, -1, -1},
+     [] { return Filled(10, 10, green); },
+     red,
+     {{5, 5, green}, {9, 9, green}, {10, 5, blue}, {19, 0, blue}}},
+    {"LargerImageIsCutNotScaled",
+     {0, -1, -1, -1, -1},
+     []
+     {
+         auto image = Filled(40, 20, green);
+         image.clear({20, 0, 20, 20}, juce::Colour(yellow));
+         return image;
+     },
+     red,
+     {{0, 0, green}, {19, 9, green}, {10, 5, green}}},
+    {"ImageKeepsItsPixelPositionsInsideBorders",
+     {2, -1, -1, -1, -1},
+     []
+     {
+         auto image = Filled(20, 10, green);
+         image.setPixelAt(3, 3, juce::Colour(magenta));
+         image.setPixelAt(0, 0, juce::Colour(magenta));
+         return image;
+     },
+     red,
+     {{3, 3, magenta}, {2, 2, green}, {0, 0, red}, {1, 1, red}}},
 };
 
 void PrintTo(const PaintCase& c, std::ostream* os)
@@ -134,13 +157,10 @@ TEST(PaintControlEx, InnerAreaOfEachBorderMode)
         juce::Rectangle<int> inner;
     };
     const Case cases[] = {
-        { { 2, -1, -1, -1, -1 }, { 2, 2, 16, 6 } },
-        { { 0, -1, -1, 1, -1 }, { 0, 0, 20, 9 } },
-        { { 3, -1, 0, -1, -1 }, { 0, 3, 17, 4 } },
-        { { 0, 15, -1, -1, -1 }, { 0, 10, 20, 0 } },
-        { { 0, -1, -1, -1, -1 }, { 0, 0, 20, 10 } },
-        { { 12, -1, -1, -1, -1 }, { 12, 12, 0, 0 } },
-        { { 0, -1, 30, -1, 4 }, { 20, 0, 0, 10 } },
+        {{2, -1, -1, -1, -1}, {2, 2, 16, 6}},  {{0, -1, -1, 1, -1}, {0, 0, 20, 9}},
+        {{3, -1, 0, -1, -1}, {0, 3, 17, 4}},   {{0, 15, -1, -1, -1}, {0, 10, 20, 0}},
+        {{0, -1, -1, -1, -1}, {0, 0, 20, 10}}, {{12, -1, -1, -1, -1}, {12, 12, 0, 0}},
+        {{0, -1, 30, -1, 4}, {20, 0, 0, 10}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.inner, GetControlExInnerArea(20, 10, c.b.all, c.b.top, c.b.bottom, c.b.left, c.b.right))
@@ -184,7 +204,7 @@ TEST(PaintControlEx, DisabledTextLosesAlpha0x50)
         bool enabled;
         int expected;
     };
-    const Case cases[] = { { 0xff, true, 0xff }, { 0xff, false, 0xaf }, { 0x60, false, 0x10 }, { 0x50, false, 0 } };
+    const Case cases[] = {{0xff, true, 0xff}, {0xff, false, 0xaf}, {0x60, false, 0x10}, {0x50, false, 0}};
     for (const auto& c : cases)
     {
         CImageButtonEx button({}, {}); // no name: a JUCE button's text starts as its name

@@ -2,16 +2,16 @@
 // for main.
 #include "PluginEntryPoint.h"
 
-#define NELVO_EXPORT extern "C" __attribute__ ((visibility ("default")))
+#define NELVO_EXPORT extern "C" __attribute__((visibility("default")))
 
-NELVO_EXPORT Vst2::AEffect* VSTPluginMain (Vst2::audioMasterCallback audioMaster)
+NELVO_EXPORT Vst2::AEffect* VSTPluginMain(Vst2::audioMasterCallback audioMaster)
 {
-    return pluginEntryPoint (audioMaster);
+    return pluginEntryPoint(audioMaster);
 }
 
-NELVO_EXPORT Vst2::AEffect* nelvoMainEntry (Vst2::audioMasterCallback audioMaster) asm ("main");
+NELVO_EXPORT Vst2::AEffect* nelvoMainEntry(Vst2::audioMasterCallback audioMaster) asm("main");
 
-Vst2::AEffect* nelvoMainEntry (Vst2::audioMasterCallback audioMaster)
+Vst2::AEffect* nelvoMainEntry(Vst2::audioMasterCallback audioMaster)
 {
-    return VSTPluginMain (audioMaster);
+    return VSTPluginMain(audioMaster);
 }

@@ -13,7 +13,7 @@
 // instance is no VST 2.4 plug-in, or a chunk plug-in gives no chunk, an empty one (which could
 // never be put back) or one above 128 MiB; the block is then unchanged. The plug-in is left on
 // its last program in record form.
-bool getBankState (juce::AudioPluginInstance& instance, juce::MemoryBlock& state);
+bool getBankState(juce::AudioPluginInstance& instance, juce::MemoryBlock& state);
 
 // The wrapped plug-in's bank as kept across an import job: taken at most once, before the job's
 // first bank file replaces the plug-in's programs, and put back when the job ends. taken tells
@@ -27,4 +27,4 @@ struct BankSnapshot
 // Puts a snapshot back. False, with nothing changed, when the instance is no VST 2.4 plug-in,
 // the block is empty, or (record form) the block's size does not match the plug-in's current
 // program and parameter counts.
-bool setBankState (juce::AudioPluginInstance& instance, const juce::MemoryBlock& state);
+bool setBankState(juce::AudioPluginInstance& instance, const juce::MemoryBlock& state);

@@ -12,7 +12,7 @@ struct HostEventLoop::Impl
     juce::SharedResourcePointer<juce::HostDrivenEventLoop> loop;
 };
 
-HostEventLoop::HostEventLoop() : impl (std::make_unique<Impl>()) {}
+HostEventLoop::HostEventLoop() : impl(std::make_unique<Impl>()) {}
 HostEventLoop::~HostEventLoop() = default;
 
 void HostEventLoop::processPendingEvents()

@@ -10,13 +10,13 @@ std::mutex& getLock()
 
 JuceInitialiser::JuceInitialiser()
 {
-    const std::lock_guard<std::mutex> lifecycle (getLock());
+    const std::lock_guard<std::mutex> lifecycle(getLock());
     initialiser.emplace();
 }
 
 JuceInitialiser::~JuceInitialiser()
 {
-    const std::lock_guard<std::mutex> lifecycle (getLock());
+    const std::lock_guard<std::mutex> lifecycle(getLock());
     initialiser.reset();
 }
 } // namespace InstanceLifecycle

@@ -29,6 +29,6 @@ public:
 private:
     std::optional<juce::ScopedJuceInitialiser_GUI> initialiser;
 
-    JUCE_DECLARE_NON_COPYABLE (JuceInitialiser)
+    JUCE_DECLARE_NON_COPYABLE(JuceInitialiser)
 };
 } // namespace InstanceLifecycle

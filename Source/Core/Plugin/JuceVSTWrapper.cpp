@@ -18,7 +18,7 @@ bool editorDeletionInProgress = false;
 
 // The channel configurations the shell accepts for speaker-arrangement requests (main input and
 // output): mono to mono, stereo to stereo.
-const short preferredChannelConfigurations[][2] = { { 1, 1 }, { 2, 2 } };
+const short preferredChannelConfigurations[][2] = {{1, 1}, {2, 2}};
 
 // The version the shell reports for itself (major 1, minor 0, bugfix 0 in JUCE's hex form).
 constexpr int shellVendorVersion = 0x10000;
@@ -35,44 +35,44 @@ void JuceVSTWrapper::TempBuffers<FloatType>::release() noexcept
 }
 
 //==============================================================================
-JuceVSTWrapper::JuceVSTWrapper (Vst2::audioMasterCallback cb, std::unique_ptr<NelvoProcessor> proc)
-    : messageThread (std::make_unique<PluginMessageThread>()),
-      hostCallback (cb),
-      processor (std::move (proc))
+JuceVSTWrapper::JuceVSTWrapper(Vst2::audioMasterCallback cb, std::unique_ptr<NelvoProcessor> proc)
+    : messageThread(std::make_unique<PluginMessageThread>()),
+      hostCallback(cb),
+      processor(std::move(proc))
 {
     inParameterChangedCallback = false;
     wrappedEffect = processor->wrappedEffect;
 
     if (processor->wrappedPlugin != nullptr)
-        processor->copyBusesFrom (*processor->wrappedPlugin);
+        processor->copyBusesFrom(*processor->wrappedPlugin);
     else
         processor->enableAllBuses();
 
-    std::memset (&vstEffect, 0, sizeof (vstEffect));
+    std::memset(&vstEffect, 0, sizeof(vstEffect));
 
     if (wrappedEffect != nullptr)
     {
         // Plug-ins built with VST 2.3 headers end their AEffect before processDoubleReplacing,
         // which is ours in any case: copy what lies before it.
-        std::memcpy (&vstEffect, wrappedEffect, offsetof (Vst2::AEffect, processDoubleReplacing));
+        std::memcpy(&vstEffect, wrappedEffect, offsetof(Vst2::AEffect, processDoubleReplacing));
     }
     else
     {
         vstEffect.magic = Vst2::kEffectMagic;
-        vstEffect.uniqueID = (Vst2::VstInt32) ByteOrder::bigEndianInt ("NlVk");
+        vstEffect.uniqueID = (Vst2::VstInt32)ByteOrder::bigEndianInt("NlVk");
         vstEffect.version = processor->getVersionCode();
-        Logger::outputDebugString ("JuceVSTWrapper::JuceVSTWrapper: no wrapped audio plugin instance! (bad!)");
+        Logger::outputDebugString("JuceVSTWrapper::JuceVSTWrapper: no wrapped audio plugin instance! (bad!)");
     }
 
-    vstEffect.dispatcher = (Vst2::AEffectDispatcherProc) dispatcherCB;
-    vstEffect.setParameter = (Vst2::AEffectSetParameterProc) setParameterCB;
-    vstEffect.getParameter = (Vst2::AEffectGetParameterProc) getParameterCB;
-    vstEffect.processReplacing = (Vst2::AEffectProcessProc) processReplacingCB;
-    vstEffect.processDoubleReplacing = (Vst2::AEffectProcessDoubleProc) processDoubleReplacingCB;
+    vstEffect.dispatcher = (Vst2::AEffectDispatcherProc)dispatcherCB;
+    vstEffect.setParameter = (Vst2::AEffectSetParameterProc)setParameterCB;
+    vstEffect.getParameter = (Vst2::AEffectGetParameterProc)getParameterCB;
+    vstEffect.processReplacing = (Vst2::AEffectProcessProc)processReplacingCB;
+    vstEffect.processDoubleReplacing = (Vst2::AEffectProcessDoubleProc)processDoubleReplacingCB;
     // Hosts that only know the old accumulating call get the replacing one when the wrapped
     // plug-in cannot replace.
     vstEffect.process = (vstEffect.flags & Vst2::effFlagsCanReplacing) == 0
-                            ? (Vst2::AEffectProcessProc) processReplacingCB
+                            ? (Vst2::AEffectProcessProc)processReplacingCB
                             : nullptr;
     vstEffect.object = this;
     vstEffect.user = processor->getProductRecord();
@@ -83,16 +83,16 @@ JuceVSTWrapper::JuceVSTWrapper (Vst2::audioMasterCallback cb, std::unique_ptr<Ne
 
     if ((vstEffect.flags & Vst2::effFlagsCanDoubleReplacing) != 0 && processor->wrappedPlugin != nullptr
         && processor->wrappedPlugin->getProcessingPrecision() == AudioProcessor::doublePrecision)
-        processor->setProcessingPrecision (AudioProcessor::doublePrecision);
+        processor->setProcessingPrecision(AudioProcessor::doublePrecision);
 
-    processor->setRateAndBufferSizeDetails (0, 0);
-    processor->setPlayHead (this);
-    processor->addListener (this);
+    processor->setRateAndBufferSizeDetails(0, 0);
+    processor->setPlayHead(this);
+    processor->addListener(this);
 
     if (auto* bypass = processor->getBypassParameter())
-        bypass->addListener (this);
+        bypass->addListener(this);
 
-    juceParameters.update (*processor, false);
+    juceParameters.update(*processor, false);
 }
 
 JuceVSTWrapper::~JuceVSTWrapper()
@@ -101,16 +101,16 @@ JuceVSTWrapper::~JuceVSTWrapper()
         const MessageManagerLock mmLock;
 
         stopTimer();
-        deleteEditor (false);
+        deleteEditor(false);
 
         hasShutdown = true;
 
         // The wrapped plug-in may still report changes from its own threads while the processor
         // is deleted: stop listening before the pointer goes.
-        processor->removeListener (this);
+        processor->removeListener(this);
 
         if (auto* bypass = processor->getBypassParameter())
-            bypass->removeListener (this);
+            bypass->removeListener(this);
 
         hostChangeUpdater.cancel();
         processor = nullptr;
@@ -122,103 +122,107 @@ JuceVSTWrapper::~JuceVSTWrapper()
 }
 
 //==============================================================================
-juce::pointer_sized_int JuceVSTWrapper::dispatcherCB (Vst2::AEffect* effect, int32 opCode, int32 index,
-                                                      pointer_sized_int value, void* ptr, float opt)
+juce::pointer_sized_int JuceVSTWrapper::dispatcherCB(Vst2::AEffect* effect, int32 opCode, int32 index,
+                                                     pointer_sized_int value, void* ptr, float opt)
 {
-    auto* wrapper = static_cast<JuceVSTWrapper*> (effect->object);
-    const OpCodeArgs args { index, value, ptr, opt };
+    auto* wrapper = static_cast<JuceVSTWrapper*>(effect->object);
+    const OpCodeArgs args{index, value, ptr, opt};
 
     if (opCode == Vst2::effClose)
     {
         // No lock here: deleting waits for the message thread (see InstanceLifecycle.h).
-        wrapper->dispatcher (opCode, args);
+        wrapper->dispatcher(opCode, args);
         delete wrapper;
         return 1;
     }
 
-    return wrapper->dispatcher (opCode, args);
+    return wrapper->dispatcher(opCode, args);
 }
 
-juce::pointer_sized_int JuceVSTWrapper::dispatcher (int32 opCode, OpCodeArgs args)
+juce::pointer_sized_int JuceVSTWrapper::dispatcher(int32 opCode, OpCodeArgs args)
 {
     if (hasShutdown)
         return 0;
 
     switch (opCode)
     {
-        case Vst2::effOpen:                     setHasEditorFlag (processor->hasEditor()); return 0;
-        case Vst2::effClose:                    return handleClose();
-        case Vst2::effSetProgram:               return handleSetProgram (args);
-        case Vst2::effGetProgram:               return handleGetProgram();
-        case Vst2::effSetProgramName:           return handleSetProgramName (args);
-        case Vst2::effGetProgramName:           return handleGetProgramName (args);
-        case Vst2::effGetParamLabel:            return handleGetParameterLabel (args);
-        case Vst2::effGetParamDisplay:          return handleGetParameterText (args);
-        case Vst2::effGetParamName:             return handleGetParameterName (args);
-        case Vst2::effSetSampleRate:            sampleRate = args.opt; return 0;
-        case Vst2::effSetBlockSize:             blockSize = (int32) args.value; return 0;
-        case Vst2::effMainsChanged:             return handleMainsChanged (args);
-        case Vst2::effEditGetRect:              return handleGetEditorBounds (args);
-        case Vst2::effEditOpen:                 return handleOpenEditor (args);
-        case Vst2::effEditClose:                return handleCloseEditor();
-        case Vst2::effEditIdle:                 return handleEditIdle();
-        case Vst2::effIdentify:                 return (pointer_sized_int) ByteOrder::bigEndianInt ("NvEf");
-        case Vst2::effGetChunk:                 return handleGetChunk (args);
-        case Vst2::effSetChunk:                 return handleSetChunk (args);
-        case Vst2::effProcessEvents:            return handleProcessEvents (args);
-        case Vst2::effCanBeAutomated:           return handleCanBeAutomated (args);
-        case Vst2::effString2Parameter:         return handleStringToParameter (args);
-        case Vst2::effGetProgramNameIndexed:    return handleGetProgramNameIndexed (args);
-        case Vst2::effGetInputProperties:       return handlePinProperties (args, true);
-        case Vst2::effGetOutputProperties:      return handlePinProperties (args, false);
+        case Vst2::effOpen: setHasEditorFlag(processor->hasEditor()); return 0;
+        case Vst2::effClose: return handleClose();
+        case Vst2::effSetProgram: return handleSetProgram(args);
+        case Vst2::effGetProgram: return handleGetProgram();
+        case Vst2::effSetProgramName: return handleSetProgramName(args);
+        case Vst2::effGetProgramName: return handleGetProgramName(args);
+        case Vst2::effGetParamLabel: return handleGetParameterLabel(args);
+        case Vst2::effGetParamDisplay: return handleGetParameterText(args);
+        case Vst2::effGetParamName: return handleGetParameterName(args);
+        case Vst2::effSetSampleRate: sampleRate = args.opt; return 0;
+        case Vst2::effSetBlockSize: blockSize = (int32)args.value; return 0;
+        case Vst2::effMainsChanged: return handleMainsChanged(args);
+        case Vst2::effEditGetRect: return handleGetEditorBounds(args);
+        case Vst2::effEditOpen: return handleOpenEditor(args);
+        case Vst2::effEditClose: return handleCloseEditor();
+        case Vst2::effEditIdle: return handleEditIdle();
+        case Vst2::effIdentify: return (pointer_sized_int)ByteOrder::bigEndianInt("NvEf");
+        case Vst2::effGetChunk: return handleGetChunk(args);
+        case Vst2::effSetChunk: return handleSetChunk(args);
+        case Vst2::effProcessEvents: return handleProcessEvents(args);
+        case Vst2::effCanBeAutomated: return handleCanBeAutomated(args);
+        case Vst2::effString2Parameter: return handleStringToParameter(args);
+        case Vst2::effGetProgramNameIndexed: return handleGetProgramNameIndexed(args);
+        case Vst2::effGetInputProperties: return handlePinProperties(args, true);
+        case Vst2::effGetOutputProperties: return handlePinProperties(args, false);
         case Vst2::effGetPlugCategory:
-            return (pointer_sized_int) (int32) forwardToWrapped (opCode, { 0, 0, nullptr, 0.0f }, Vst2::kPlugCategSynth);
-        case Vst2::effSetSpeakerArrangement:    return handleSetSpeakerArrangement (args);
-        case Vst2::effSetBypass:                return handleSetBypass (args);
-        case Vst2::effGetEffectName:            return handleGetEffectName (args, 32);
-        case Vst2::effGetProductString:         return handleGetEffectName (args, 64);
-        case Vst2::effGetVendorString:          return handleGetVendorString (args);
-        case Vst2::effGetVendorVersion:         return shellVendorVersion;
-        case Vst2::effVendorSpecific:           return handleVendorSpecific (args);
-        case Vst2::effCanDo:                    return forwardToWrapped (opCode, args, -1);
-        case Vst2::effGetTailSize:              return handleGetTailSize();
-        case Vst2::effKeysRequired:             return 1;
-        case Vst2::effGetVstVersion:            return forwardToWrapped (opCode, { 0, 0, nullptr, 0.0f }, kVstVersion);
-        case Vst2::effGetCurrentMidiProgram:    return -1;
-        case Vst2::effGetSpeakerArrangement:    return handleGetSpeakerArrangement (args);
-        case Vst2::effSetTotalSampleToProcess:  return args.value;
-        case Vst2::effSetProcessPrecision:      return handleSetProcessPrecision (args);
+            return (pointer_sized_int)(int32)forwardToWrapped(opCode, {0, 0, nullptr, 0.0f},
+                                                              Vst2::kPlugCategSynth);
+        case Vst2::effSetSpeakerArrangement: return handleSetSpeakerArrangement(args);
+        case Vst2::effSetBypass: return handleSetBypass(args);
+        case Vst2::effGetEffectName: return handleGetEffectName(args, 32);
+        case Vst2::effGetProductString: return handleGetEffectName(args, 64);
+        case Vst2::effGetVendorString: return handleGetVendorString(args);
+        case Vst2::effGetVendorVersion: return shellVendorVersion;
+        case Vst2::effVendorSpecific: return handleVendorSpecific(args);
+        case Vst2::effCanDo: return forwardToWrapped(opCode, args, -1);
+        case Vst2::effGetTailSize: return handleGetTailSize();
+        case Vst2::effKeysRequired: return 1;
+        case Vst2::effGetVstVersion: return forwardToWrapped(opCode, {0, 0, nullptr, 0.0f}, kVstVersion);
+        case Vst2::effGetCurrentMidiProgram: return -1;
+        case Vst2::effGetSpeakerArrangement: return handleGetSpeakerArrangement(args);
+        case Vst2::effSetTotalSampleToProcess: return args.value;
+        case Vst2::effSetProcessPrecision: return handleSetProcessPrecision(args);
         case Vst2::effGetNumMidiInputChannels:
-        case Vst2::effGetNumMidiOutputChannels: return forwardToWrapped (opCode, { 0, 0, nullptr, 0.0f }, 0);
-        default:                                return 0;
+        case Vst2::effGetNumMidiOutputChannels: return forwardToWrapped(opCode, {0, 0, nullptr, 0.0f}, 0);
+        default: return 0;
     }
 }
 
-juce::pointer_sized_int JuceVSTWrapper::forwardToWrapped (int32 opCode, OpCodeArgs args, pointer_sized_int fallback)
+juce::pointer_sized_int JuceVSTWrapper::forwardToWrapped(int32 opCode, OpCodeArgs args,
+                                                         pointer_sized_int fallback)
 {
     if (wrappedEffect == nullptr)
         return fallback;
 
-    return wrappedEffect->dispatcher (wrappedEffect, opCode, args.index, args.value, args.ptr, args.opt);
+    return wrappedEffect->dispatcher(wrappedEffect, opCode, args.index, args.value, args.ptr, args.opt);
 }
 
 //==============================================================================
 // Processing.
-void JuceVSTWrapper::processReplacingCB (Vst2::AEffect* effect, float** inputs, float** outputs, int32 numSamples)
+void JuceVSTWrapper::processReplacingCB(Vst2::AEffect* effect, float** inputs, float** outputs,
+                                        int32 numSamples)
 {
-    auto* w = static_cast<JuceVSTWrapper*> (effect->object);
-    w->processInternal (inputs, outputs, numSamples, w->floatTempBuffers);
+    auto* w = static_cast<JuceVSTWrapper*>(effect->object);
+    w->processInternal(inputs, outputs, numSamples, w->floatTempBuffers);
 }
 
-void JuceVSTWrapper::processDoubleReplacingCB (Vst2::AEffect* effect, double** inputs, double** outputs, int32 numSamples)
+void JuceVSTWrapper::processDoubleReplacingCB(Vst2::AEffect* effect, double** inputs, double** outputs,
+                                              int32 numSamples)
 {
-    auto* w = static_cast<JuceVSTWrapper*> (effect->object);
-    w->processInternal (inputs, outputs, numSamples, w->doubleTempBuffers);
+    auto* w = static_cast<JuceVSTWrapper*>(effect->object);
+    w->processInternal(inputs, outputs, numSamples, w->doubleTempBuffers);
 }
 
 template <typename FloatType>
-void JuceVSTWrapper::processInternal (FloatType** inputs, FloatType** outputs, int32 numSamples,
-                                      TempBuffers<FloatType>& tmp)
+void JuceVSTWrapper::processInternal(FloatType** inputs, FloatType** outputs, int32 numSamples,
+                                     TempBuffers<FloatType>& tmp)
 {
     const bool isMidiEffect = processor->isMidiEffect();
 
@@ -227,25 +231,25 @@ void JuceVSTWrapper::processInternal (FloatType** inputs, FloatType** outputs, i
         firstProcessCallback = false;
 
         // Some hosts process without resuming first.
-        if (! isProcessing)
+        if (!isProcessing)
             resume();
 
-        processor->setNonRealtime (isProcessLevelOffline());
+        processor->setNonRealtime(isProcessLevelOffline());
     }
 
     {
         // The host hands exactly the AEffect's channel counts; the processor's buses may have
         // more (its default stereo output when nothing is wrapped).
-        const int numIn = jmin (processor->getTotalNumInputChannels(), (int) vstEffect.numInputs);
-        const int numOut = jmin (processor->getTotalNumOutputChannels(), (int) vstEffect.numOutputs);
+        const int numIn = jmin(processor->getTotalNumInputChannels(), (int)vstEffect.numInputs);
+        const int numOut = jmin(processor->getTotalNumOutputChannels(), (int)vstEffect.numOutputs);
 
-        const ScopedLock sl (processor->getCallbackLock());
+        const ScopedLock sl(processor->getCallbackLock());
 
         if (processor->isSuspended())
         {
             for (int i = 0; i < numOut; ++i)
                 if (outputs[i] != nullptr)
-                    FloatVectorOperations::clear (outputs[i], numSamples);
+                    FloatVectorOperations::clear(outputs[i], numSamples);
         }
         else
         {
@@ -255,7 +259,7 @@ void JuceVSTWrapper::processInternal (FloatType** inputs, FloatType** outputs, i
 
             for (; i < numOut; ++i)
             {
-                auto* chan = tmp.tempChannels.getUnchecked (i);
+                auto* chan = tmp.tempChannels.getUnchecked(i);
 
                 if (chan == nullptr)
                 {
@@ -270,19 +274,19 @@ void JuceVSTWrapper::processInternal (FloatType** inputs, FloatType** outputs, i
                     // channels of our own so that copying the inputs over stays correct.
                     if (reused || chan == nullptr)
                     {
-                        chan = new FloatType[(size_t) jmax (blockSize, numSamples) * 2];
-                        tmp.tempChannels.set (i, chan);
+                        chan = new FloatType[(size_t)jmax(blockSize, numSamples) * 2];
+                        tmp.tempChannels.set(i, chan);
                     }
                 }
 
                 if (i < numIn)
                 {
                     if (chan != inputs[i])
-                        std::memcpy (chan, inputs[i], (size_t) numSamples * sizeof (FloatType));
+                        std::memcpy(chan, inputs[i], (size_t)numSamples * sizeof(FloatType));
                 }
                 else
                 {
-                    FloatVectorOperations::clear (chan, numSamples);
+                    FloatVectorOperations::clear(chan, numSamples);
                 }
 
                 tmp.channels[i] = chan;
@@ -292,47 +296,48 @@ void JuceVSTWrapper::processInternal (FloatType** inputs, FloatType** outputs, i
                 tmp.channels[i] = inputs[i];
 
             {
-                const int numChannels = jmax (numIn, numOut);
-                AudioBuffer<FloatType> chans (tmp.channels, isMidiEffect ? 0 : numChannels, numSamples);
+                const int numChannels = jmax(numIn, numOut);
+                AudioBuffer<FloatType> chans(tmp.channels, isMidiEffect ? 0 : numChannels, numSamples);
 
                 if (isBypassed && processor->getBypassParameter() == nullptr)
-                    processor->processBlockBypassed (chans, midiEvents);
+                    processor->processBlockBypassed(chans, midiEvents);
                 else
-                    processor->processBlock (chans, midiEvents);
+                    processor->processBlock(chans, midiEvents);
             }
 
             for (i = 0; i < numOut; ++i)
-                if (auto* chan = tmp.tempChannels.getUnchecked (i))
+                if (auto* chan = tmp.tempChannels.getUnchecked(i))
                     if (auto* dest = outputs[i])
-                        std::memcpy (dest, chan, (size_t) numSamples * sizeof (FloatType));
+                        std::memcpy(dest, chan, (size_t)numSamples * sizeof(FloatType));
         }
     }
 
-    if (! midiEvents.isEmpty())
+    if (!midiEvents.isEmpty())
     {
         if (processor->producesMidi() || isMidiEffect)
-            sendMidiToHost (numSamples);
+            sendMidiToHost(numSamples);
 
         midiEvents.clear();
     }
 }
 
-void JuceVSTWrapper::sendMidiToHost (int numSamples)
+void JuceVSTWrapper::sendMidiToHost(int numSamples)
 {
-    outgoingEvents.ensureSize (midiEvents.getNumEvents());
+    outgoingEvents.ensureSize(midiEvents.getNumEvents());
     outgoingEvents.clear();
 
     for (const auto metadata : midiEvents)
-        outgoingEvents.addEvent (metadata.data, metadata.numBytes, jlimit (0, jmax (0, numSamples - 1), metadata.samplePosition));
+        outgoingEvents.addEvent(metadata.data, metadata.numBytes,
+                                jlimit(0, jmax(0, numSamples - 1), metadata.samplePosition));
 
     if (hostCallback != nullptr)
-        hostCallback (&vstEffect, Vst2::audioMasterProcessEvents, 0, 0, outgoingEvents.events, 0);
+        hostCallback(&vstEffect, Vst2::audioMasterProcessEvents, 0, 0, outgoingEvents.events, 0);
 }
 
 bool JuceVSTWrapper::isProcessLevelOffline()
 {
     return hostCallback != nullptr
-        && (int32) hostCallback (&vstEffect, Vst2::audioMasterGetCurrentProcessLevel, 0, 0, nullptr, 0) == 4;
+           && (int32)hostCallback(&vstEffect, Vst2::audioMasterGetCurrentProcessLevel, 0, 0, nullptr, 0) == 4;
 }
 
 void JuceVSTWrapper::updateCallbackContextInfo()
@@ -342,9 +347,10 @@ void JuceVSTWrapper::updateCallbackContextInfo()
     if (hostCallback != nullptr)
     {
         const int32 wanted = Vst2::kVstPpqPosValid | Vst2::kVstTempoValid | Vst2::kVstBarsValid
-                           | Vst2::kVstCyclePosValid | Vst2::kVstTimeSigValid | Vst2::kVstSmpteValid
-                           | Vst2::kVstClockValid | Vst2::kVstNanosValid;
-        ti = reinterpret_cast<const Vst2::VstTimeInfo*> (hostCallback (&vstEffect, Vst2::audioMasterGetTime, 0, wanted, nullptr, 0));
+                             | Vst2::kVstCyclePosValid | Vst2::kVstTimeSigValid | Vst2::kVstSmpteValid
+                             | Vst2::kVstClockValid | Vst2::kVstNanosValid;
+        ti = reinterpret_cast<const Vst2::VstTimeInfo*>(
+            hostCallback(&vstEffect, Vst2::audioMasterGetTime, 0, wanted, nullptr, 0));
     }
 
     if (ti == nullptr || ti->sampleRate <= 0)
@@ -354,49 +360,53 @@ void JuceVSTWrapper::updateCallbackContextInfo()
     }
 
     auto& info = currentPosition.emplace();
-    const auto has = [ti] (int flag) { return (ti->flags & flag) != 0; };
+    const auto has = [ti](int flag) { return (ti->flags & flag) != 0; };
 
-    info.setBpm (has (Vst2::kVstTempoValid) ? makeOptional (ti->tempo) : nullopt);
-    info.setTimeSignature (has (Vst2::kVstTimeSigValid)
-                               ? makeOptional (TimeSignature { ti->timeSigNumerator, ti->timeSigDenominator })
-                               : nullopt);
-    info.setTimeInSamples ((int64) (ti->samplePos + 0.5));
-    info.setTimeInSeconds (ti->samplePos / ti->sampleRate);
-    info.setPpqPosition (has (Vst2::kVstPpqPosValid) ? makeOptional (ti->ppqPos) : nullopt);
-    info.setPpqPositionOfLastBarStart (has (Vst2::kVstBarsValid) ? makeOptional (ti->barStartPos) : nullopt);
+    info.setBpm(has(Vst2::kVstTempoValid) ? makeOptional(ti->tempo) : nullopt);
+    info.setTimeSignature(has(Vst2::kVstTimeSigValid)
+                              ? makeOptional(TimeSignature{ti->timeSigNumerator, ti->timeSigDenominator})
+                              : nullopt);
+    info.setTimeInSamples((int64)(ti->samplePos + 0.5));
+    info.setTimeInSeconds(ti->samplePos / ti->sampleRate);
+    info.setPpqPosition(has(Vst2::kVstPpqPosValid) ? makeOptional(ti->ppqPos) : nullopt);
+    info.setPpqPositionOfLastBarStart(has(Vst2::kVstBarsValid) ? makeOptional(ti->barStartPos) : nullopt);
 
-    if (has (Vst2::kVstSmpteValid))
+    if (has(Vst2::kVstSmpteValid))
     {
         Optional<FrameRate> rate;
 
         switch (ti->smpteFrameRate)
         {
-            case Vst2::kVstSmpte24fps:     rate = FrameRate().withBaseRate (24); break;
-            case Vst2::kVstSmpte239fps:    rate = FrameRate().withBaseRate (24).withPullDown(); break;
-            case Vst2::kVstSmpte25fps:     rate = FrameRate().withBaseRate (25); break;
-            case Vst2::kVstSmpte249fps:    rate = FrameRate().withBaseRate (25).withPullDown(); break;
-            case Vst2::kVstSmpte30fps:     rate = FrameRate().withBaseRate (30); break;
-            case Vst2::kVstSmpte30dfps:    rate = FrameRate().withBaseRate (30).withDrop(); break;
-            case Vst2::kVstSmpte2997fps:   rate = FrameRate().withBaseRate (30).withPullDown(); break;
-            case Vst2::kVstSmpte2997dfps:  rate = FrameRate().withBaseRate (30).withPullDown().withDrop(); break;
-            case Vst2::kVstSmpte60fps:     rate = FrameRate().withBaseRate (60); break;
-            case Vst2::kVstSmpte599fps:    rate = FrameRate().withBaseRate (60).withPullDown(); break;
+            case Vst2::kVstSmpte24fps: rate = FrameRate().withBaseRate(24); break;
+            case Vst2::kVstSmpte239fps: rate = FrameRate().withBaseRate(24).withPullDown(); break;
+            case Vst2::kVstSmpte25fps: rate = FrameRate().withBaseRate(25); break;
+            case Vst2::kVstSmpte249fps: rate = FrameRate().withBaseRate(25).withPullDown(); break;
+            case Vst2::kVstSmpte30fps: rate = FrameRate().withBaseRate(30); break;
+            case Vst2::kVstSmpte30dfps: rate = FrameRate().withBaseRate(30).withDrop(); break;
+            case Vst2::kVstSmpte2997fps: rate = FrameRate().withBaseRate(30).withPullDown(); break;
+            case Vst2::kVstSmpte2997dfps:
+                rate = FrameRate().withBaseRate(30).withPullDown().withDrop();
+                break;
+            case Vst2::kVstSmpte60fps: rate = FrameRate().withBaseRate(60); break;
+            case Vst2::kVstSmpte599fps: rate = FrameRate().withBaseRate(60).withPullDown(); break;
             case Vst2::kVstSmpteFilm16mm:
-            case Vst2::kVstSmpteFilm35mm:  rate = FrameRate().withBaseRate (24); break;
+            case Vst2::kVstSmpteFilm35mm: rate = FrameRate().withBaseRate(24); break;
             default: break;
         }
 
-        info.setFrameRate (rate);
+        info.setFrameRate(rate);
         const auto effectiveRate = rate.hasValue() ? rate->getEffectiveRate() : 0.0;
-        info.setEditOriginTime (effectiveRate != 0.0 ? makeOptional (ti->smpteOffset / (80.0 * effectiveRate)) : nullopt);
+        info.setEditOriginTime(effectiveRate != 0.0 ? makeOptional(ti->smpteOffset / (80.0 * effectiveRate))
+                                                    : nullopt);
     }
 
-    info.setIsRecording (has (Vst2::kVstTransportRecording));
-    info.setIsPlaying (has (Vst2::kVstTransportRecording | Vst2::kVstTransportPlaying));
-    info.setIsLooping (has (Vst2::kVstTransportCycleActive));
-    info.setLoopPoints (has (Vst2::kVstCyclePosValid) ? makeOptional (LoopPoints { ti->cycleStartPos, ti->cycleEndPos })
-                                                      : nullopt);
-    info.setHostTimeNs (has (Vst2::kVstNanosValid) ? makeOptional ((uint64_t) ti->nanoSeconds) : nullopt);
+    info.setIsRecording(has(Vst2::kVstTransportRecording));
+    info.setIsPlaying(has(Vst2::kVstTransportRecording | Vst2::kVstTransportPlaying));
+    info.setIsLooping(has(Vst2::kVstTransportCycleActive));
+    info.setLoopPoints(has(Vst2::kVstCyclePosValid)
+                           ? makeOptional(LoopPoints{ti->cycleStartPos, ti->cycleEndPos})
+                           : nullopt);
+    info.setHostTimeNs(has(Vst2::kVstNanosValid) ? makeOptional((uint64_t)ti->nanoSeconds) : nullopt);
 }
 
 //==============================================================================
@@ -407,33 +417,34 @@ void JuceVSTWrapper::resume()
 
     isProcessing = true;
 
-    const auto numInAndOut = (size_t) (vstEffect.numInputs + vstEffect.numOutputs);
-    floatTempBuffers.channels.calloc (numInAndOut);
-    doubleTempBuffers.channels.calloc (numInAndOut);
+    const auto numInAndOut = (size_t)(vstEffect.numInputs + vstEffect.numOutputs);
+    floatTempBuffers.channels.calloc(numInAndOut);
+    doubleTempBuffers.channels.calloc(numInAndOut);
 
     firstProcessCallback = true;
 
-    processor->setNonRealtime (isProcessLevelOffline());
-    processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor->setNonRealtime(isProcessLevelOffline());
+    processor->setRateAndBufferSizeDetails(sampleRate, blockSize);
 
     deleteTempChannels();
 
-    processor->prepareToPlay (sampleRate, blockSize);
+    processor->prepareToPlay(sampleRate, blockSize);
 
-    midiEvents.ensureSize (2048);
+    midiEvents.ensureSize(2048);
     midiEvents.clear();
 
     // The outgoing list is freed in suspend: size it here, so that the first block that sends MIDI
     // does not allocate on the audio thread.
     if (processor->producesMidi() || processor->isMidiEffect())
-        outgoingEvents.ensureSize (512);
+        outgoingEvents.ensureSize(512);
 
     vstEffect.initialDelay = processor->getLatencySamples();
 
     // Hosts still rely on this deprecated call to start sending MIDI.
-    if ((vstEffect.flags & Vst2::effFlagsIsSynth) != 0 || processor->acceptsMidi() || processor->isMidiEffect())
+    if ((vstEffect.flags & Vst2::effFlagsIsSynth) != 0 || processor->acceptsMidi()
+        || processor->isMidiEffect())
         if (hostCallback != nullptr)
-            hostCallback (&vstEffect, Vst2::audioMasterWantMidi, 0, 1, nullptr, 0);
+            hostCallback(&vstEffect, Vst2::audioMasterWantMidi, 0, 1, nullptr, 0);
 }
 
 void JuceVSTWrapper::suspend()
@@ -453,19 +464,19 @@ void JuceVSTWrapper::suspend()
 
 void JuceVSTWrapper::deleteTempChannels()
 {
-    const auto reset = [this] (auto& tmp)
+    const auto reset = [this](auto& tmp)
     {
         tmp.release();
 
         if (processor != nullptr)
-            tmp.tempChannels.insertMultiple (0, nullptr, vstEffect.numInputs + vstEffect.numOutputs);
+            tmp.tempChannels.insertMultiple(0, nullptr, vstEffect.numInputs + vstEffect.numOutputs);
     };
 
-    reset (floatTempBuffers);
-    reset (doubleTempBuffers);
+    reset(floatTempBuffers);
+    reset(doubleTempBuffers);
 }
 
-juce::pointer_sized_int JuceVSTWrapper::handleMainsChanged (OpCodeArgs args)
+juce::pointer_sized_int JuceVSTWrapper::handleMainsChanged(OpCodeArgs args)
 {
     if (args.value != 0)
         resume();
@@ -477,50 +488,50 @@ juce::pointer_sized_int JuceVSTWrapper::handleMainsChanged (OpCodeArgs args)
 
 //==============================================================================
 // Parameters: the shell's list first, then the wrapped plug-in's own parameters.
-AudioProcessorParameter* JuceVSTWrapper::findParameter (int32 index) const
+AudioProcessorParameter* JuceVSTWrapper::findParameter(int32 index) const
 {
-    if (auto* param = juceParameters.getParamForIndex (index))
+    if (auto* param = juceParameters.getParamForIndex(index))
         return param;
 
     if (auto* wrapped = processor->wrappedPlugin.get())
     {
         const auto& params = wrapped->getParameters();
 
-        if ((uint32) index < (uint32) params.size())
+        if ((uint32)index < (uint32)params.size())
             return params[index];
     }
 
     return nullptr;
 }
 
-float JuceVSTWrapper::getParameterCB (Vst2::AEffect* effect, int32 index)
+float JuceVSTWrapper::getParameterCB(Vst2::AEffect* effect, int32 index)
 {
-    auto* w = static_cast<JuceVSTWrapper*> (effect->object);
+    auto* w = static_cast<JuceVSTWrapper*>(effect->object);
 
-    if (auto* param = w->findParameter (index))
+    if (auto* param = w->findParameter(index))
         return param->getValue();
 
     return 0.0f;
 }
 
-void JuceVSTWrapper::setParameterCB (Vst2::AEffect* effect, int32 index, float value)
+void JuceVSTWrapper::setParameterCB(Vst2::AEffect* effect, int32 index, float value)
 {
-    auto* w = static_cast<JuceVSTWrapper*> (effect->object);
+    auto* w = static_cast<JuceVSTWrapper*>(effect->object);
 
-    if (auto* param = w->findParameter (index))
-        w->setValueAndNotifyIfChanged (*param, value);
+    if (auto* param = w->findParameter(index))
+        w->setValueAndNotifyIfChanged(*param, value);
 }
 
-void JuceVSTWrapper::setValueAndNotifyIfChanged (AudioProcessorParameter& param, float newValue)
+void JuceVSTWrapper::setValueAndNotifyIfChanged(AudioProcessorParameter& param, float newValue)
 {
     if (param.getValue() == newValue)
         return;
 
     inParameterChangedCallback = true;
-    param.setValueNotifyingHost (newValue);
+    param.setValueNotifyingHost(newValue);
 }
 
-void JuceVSTWrapper::audioProcessorParameterChanged (AudioProcessor*, int index, float newValue)
+void JuceVSTWrapper::audioProcessorParameterChanged(AudioProcessor*, int index, float newValue)
 {
     if (inParameterChangedCallback.get())
     {
@@ -529,33 +540,33 @@ void JuceVSTWrapper::audioProcessorParameterChanged (AudioProcessor*, int index,
     }
 
     if (hostCallback != nullptr)
-        hostCallback (&vstEffect, Vst2::audioMasterAutomate, index, 0, nullptr, newValue);
+        hostCallback(&vstEffect, Vst2::audioMasterAutomate, index, 0, nullptr, newValue);
 }
 
-void JuceVSTWrapper::audioProcessorParameterChangeGestureBegin (AudioProcessor*, int index)
+void JuceVSTWrapper::audioProcessorParameterChangeGestureBegin(AudioProcessor*, int index)
 {
     if (hostCallback != nullptr)
-        hostCallback (&vstEffect, Vst2::audioMasterBeginEdit, index, 0, nullptr, 0);
+        hostCallback(&vstEffect, Vst2::audioMasterBeginEdit, index, 0, nullptr, 0);
 }
 
-void JuceVSTWrapper::audioProcessorParameterChangeGestureEnd (AudioProcessor*, int index)
+void JuceVSTWrapper::audioProcessorParameterChangeGestureEnd(AudioProcessor*, int index)
 {
     if (hostCallback != nullptr)
-        hostCallback (&vstEffect, Vst2::audioMasterEndEdit, index, 0, nullptr, 0);
+        hostCallback(&vstEffect, Vst2::audioMasterEndEdit, index, 0, nullptr, 0);
 }
 
-void JuceVSTWrapper::parameterValueChanged (int, float newValue)
+void JuceVSTWrapper::parameterValueChanged(int, float newValue)
 {
     // Only the bypass parameter reports here.
     isBypassed = newValue >= 0.5f;
 }
 
-void JuceVSTWrapper::audioProcessorChanged (AudioProcessor*, const ChangeDetails& details)
+void JuceVSTWrapper::audioProcessorChanged(AudioProcessor*, const ChangeDetails& details)
 {
-    hostChangeUpdater.update (details);
+    hostChangeUpdater.update(details);
 }
 
-void JuceVSTWrapper::HostChangeUpdater::update (const ChangeDetails& details)
+void JuceVSTWrapper::HostChangeUpdater::update(const ChangeDetails& details)
 {
     if (details.latencyChanged)
     {
@@ -573,60 +584,61 @@ void JuceVSTWrapper::HostChangeUpdater::update (const ChangeDetails& details)
 
 void JuceVSTWrapper::HostChangeUpdater::handleAsyncUpdate()
 {
-    const auto bits = callbackBits.exchange (0);
+    const auto bits = callbackBits.exchange(0);
 
     if (auto* callback = owner.hostCallback)
     {
         if ((bits & updateDisplayBit) != 0)
-            callback (&owner.vstEffect, Vst2::audioMasterUpdateDisplay, 0, 0, nullptr, 0);
+            callback(&owner.vstEffect, Vst2::audioMasterUpdateDisplay, 0, 0, nullptr, 0);
 
         if ((bits & ioChangedBit) != 0)
-            callback (&owner.vstEffect, Vst2::audioMasterIOChanged, 0, 0, nullptr, 0);
+            callback(&owner.vstEffect, Vst2::audioMasterIOChanged, 0, 0, nullptr, 0);
     }
 }
 
-juce::pointer_sized_int JuceVSTWrapper::handleGetParameterLabel (OpCodeArgs args)
+juce::pointer_sized_int JuceVSTWrapper::handleGetParameterLabel(OpCodeArgs args)
 {
-    if (auto* param = juceParameters.getParamForIndex (args.index))
-        param->getLabel().copyToUTF8 ((char*) args.ptr, 24 + 1);
+    if (auto* param = juceParameters.getParamForIndex(args.index))
+        param->getLabel().copyToUTF8((char*)args.ptr, 24 + 1);
 
     return 0;
 }
 
-juce::pointer_sized_int JuceVSTWrapper::handleGetParameterText (OpCodeArgs args)
+juce::pointer_sized_int JuceVSTWrapper::handleGetParameterText(OpCodeArgs args)
 {
-    if (auto* param = juceParameters.getParamForIndex (args.index))
-        param->getCurrentValueAsText().copyToUTF8 ((char*) args.ptr, 24 + 1);
+    if (auto* param = juceParameters.getParamForIndex(args.index))
+        param->getCurrentValueAsText().copyToUTF8((char*)args.ptr, 24 + 1);
 
     return 0;
 }
 
-juce::pointer_sized_int JuceVSTWrapper::handleGetParameterName (OpCodeArgs args)
+juce::pointer_sized_int JuceVSTWrapper::handleGetParameterName(OpCodeArgs args)
 {
-    if (auto* param = juceParameters.getParamForIndex (args.index))
-        param->getName (32).copyToUTF8 ((char*) args.ptr, 32 + 1);
+    if (auto* param = juceParameters.getParamForIndex(args.index))
+        param->getName(32).copyToUTF8((char*)args.ptr, 32 + 1);
 
     return 0;
 }
 
-juce::pointer_sized_int JuceVSTWrapper::handleCanBeAutomated (OpCodeArgs args)
+juce::pointer_sized_int JuceVSTWrapper::handleCanBeAutomated(OpCodeArgs args)
 {
-    if (auto* param = juceParameters.getParamForIndex (args.index))
+    if (auto* param = juceParameters.getParamForIndex(args.index))
     {
-        const bool isMeter = ((((unsigned int) param->getCategory()) & 0xffff0000) >> 16) == 2;
-        return param->isAutomatable() && ! isMeter ? 1 : 0;
+        const bool isMeter = ((((unsigned int)param->getCategory()) & 0xffff0000) >> 16) == 2;
+        return param->isAutomatable() && !isMeter ? 1 : 0;
     }
 
     return 0;
 }
 
-juce::pointer_sized_int JuceVSTWrapper::handleStringToParameter (OpCodeArgs args)
+juce::pointer_sized_int JuceVSTWrapper::handleStringToParameter(OpCodeArgs args)
 {
-    if (auto* param = juceParameters.getParamForIndex (args.index))
+    if (auto* param = juceParameters.getParamForIndex(args.index))
     {
-        if (! LegacyAudioParameter::isLegacy (param))
+        if (!LegacyAudioParameter::isLegacy(param))
         {
-            setValueAndNotifyIfChanged (*param, param->getValueForText (String::fromUTF8 ((const char*) args.ptr)));
+            setValueAndNotifyIfChanged(*param,
+                                       param->getValueForText(String::fromUTF8((const char*)args.ptr)));
             return 1;
         }
     }
@@ -636,10 +648,10 @@ juce::pointer_sized_int JuceVSTWrapper::handleStringToParameter (OpCodeArgs args
 
 //==============================================================================
 // Programs.
-juce::pointer_sized_int JuceVSTWrapper::handleSetProgram (OpCodeArgs args)
+juce::pointer_sized_int JuceVSTWrapper::handleSetProgram(OpCodeArgs args)
 {
-    if (isPositiveAndBelow ((int) args.value, processor->getNumPrograms()))
-        processor->setCurrentProgram ((int) args.value);
+    if (isPositiveAndBelow((int)args.value, processor->getNumPrograms()))
+        processor->setCurrentProgram((int)args.value);
 
     return 0;
 }
@@ -649,27 +661,27 @@ juce::pointer_sized_int JuceVSTWrapper::handleGetProgram()
     return processor->getNumPrograms() > 0 ? processor->getCurrentProgram() : 0;
 }
 
-juce::pointer_sized_int JuceVSTWrapper::handleSetProgramName (OpCodeArgs args)
+juce::pointer_sized_int JuceVSTWrapper::handleSetProgramName(OpCodeArgs args)
 {
     if (processor->getNumPrograms() > 0 && args.ptr != nullptr)
-        processor->changeProgramName (processor->getCurrentProgram(), String::fromUTF8 ((const char*) args.ptr));
+        processor->changeProgramName(processor->getCurrentProgram(), String::fromUTF8((const char*)args.ptr));
 
     return 0;
 }
 
-juce::pointer_sized_int JuceVSTWrapper::handleGetProgramName (OpCodeArgs args)
+juce::pointer_sized_int JuceVSTWrapper::handleGetProgramName(OpCodeArgs args)
 {
     if (processor->getNumPrograms() > 0)
-        processor->getProgramName (processor->getCurrentProgram()).copyToUTF8 ((char*) args.ptr, 24 + 1);
+        processor->getProgramName(processor->getCurrentProgram()).copyToUTF8((char*)args.ptr, 24 + 1);
 
     return 0;
 }
 
-juce::pointer_sized_int JuceVSTWrapper::handleGetProgramNameIndexed (OpCodeArgs args)
+juce::pointer_sized_int JuceVSTWrapper::handleGetProgramNameIndexed(OpCodeArgs args)
 {
-    if (isPositiveAndBelow (args.index, processor->getNumPrograms()))
+    if (isPositiveAndBelow(args.index, processor->getNumPrograms()))
     {
-        processor->getProgramName (args.index).copyToUTF8 ((char*) args.ptr, 24 + 1);
+        processor->getProgramName(args.index).copyToUTF8((char*)args.ptr, 24 + 1);
         return 1;
     }
 
@@ -678,34 +690,34 @@ juce::pointer_sized_int JuceVSTWrapper::handleGetProgramNameIndexed (OpCodeArgs 
 
 //==============================================================================
 // State.
-juce::pointer_sized_int JuceVSTWrapper::handleGetChunk (OpCodeArgs args)
+juce::pointer_sized_int JuceVSTWrapper::handleGetChunk(OpCodeArgs args)
 {
-    auto** data = (void**) args.ptr;
+    auto** data = (void**)args.ptr;
     MemoryBlock block;
 
     if (args.index != 0)
-        processor->getCurrentProgramStateInformation (block);
+        processor->getCurrentProgramStateInformation(block);
     else
-        processor->getStateInformation (block);
+        processor->getStateInformation(block);
 
     // The processor is not called while the lock is held.
-    const ScopedLock lock (stateInformationLock);
+    const ScopedLock lock(stateInformationLock);
 
-    chunkMemory = std::move (block);
+    chunkMemory = std::move(block);
     *data = chunkMemory.getData();
 
     // The host needs the chunk only for a moment: the timer frees it later.
     chunkMemoryTime = Time::getApproximateMillisecondCounter();
 
-    return (int32) chunkMemory.getSize();
+    return (int32)chunkMemory.getSize();
 }
 
-juce::pointer_sized_int JuceVSTWrapper::handleSetChunk (OpCodeArgs args)
+juce::pointer_sized_int JuceVSTWrapper::handleSetChunk(OpCodeArgs args)
 {
-    const auto byteSize = (int32) args.value;
+    const auto byteSize = (int32)args.value;
 
     {
-        const ScopedLock lock (stateInformationLock);
+        const ScopedLock lock(stateInformationLock);
         chunkMemory.reset();
         chunkMemoryTime = 0;
     }
@@ -713,9 +725,9 @@ juce::pointer_sized_int JuceVSTWrapper::handleSetChunk (OpCodeArgs args)
     if (byteSize > 0 && args.ptr != nullptr)
     {
         if (args.index != 0)
-            processor->setCurrentProgramStateInformation (args.ptr, byteSize);
+            processor->setCurrentProgramStateInformation(args.ptr, byteSize);
         else
-            processor->setStateInformation (args.ptr, byteSize);
+            processor->setStateInformation(args.ptr, byteSize);
     }
 
     return 0;
@@ -726,13 +738,13 @@ void JuceVSTWrapper::timerCallback()
     if (shouldDeleteEditor)
     {
         shouldDeleteEditor = false;
-        deleteEditor (true);
+        deleteEditor(true);
     }
 
-    const ScopedLock lock (stateInformationLock);
+    const ScopedLock lock(stateInformationLock);
 
     if (chunkMemoryTime > 0 && chunkMemoryTime < Time::getApproximateMillisecondCounter() - 2000
-        && ! editorDeletionInProgress)
+        && !editorDeletionInProgress)
     {
         chunkMemory.reset();
         chunkMemoryTime = 0;
@@ -741,44 +753,45 @@ void JuceVSTWrapper::timerCallback()
 
 //==============================================================================
 // MIDI, buses, names.
-juce::pointer_sized_int JuceVSTWrapper::handleProcessEvents (OpCodeArgs args)
+juce::pointer_sized_int JuceVSTWrapper::handleProcessEvents(OpCodeArgs args)
 {
     if (args.ptr != nullptr && (processor->acceptsMidi() || processor->isMidiEffect()))
     {
-        VSTMidiEventList::addEventsToMidiBuffer ((const Vst2::VstEvents*) args.ptr, midiEvents);
+        VSTMidiEventList::addEventsToMidiBuffer((const Vst2::VstEvents*)args.ptr, midiEvents);
         return 1;
     }
 
     return 0;
 }
 
-juce::pointer_sized_int JuceVSTWrapper::handlePinProperties (OpCodeArgs args, bool isInput)
+juce::pointer_sized_int JuceVSTWrapper::handlePinProperties(OpCodeArgs args, bool isInput)
 {
     if (args.ptr == nullptr || processor->isMidiEffect())
         return 0;
 
-    auto& properties = *(Vst2::VstPinProperties*) args.ptr;
+    auto& properties = *(Vst2::VstPinProperties*)args.ptr;
     properties.flags = 0;
     properties.label[0] = 0;
     properties.shortLabel[0] = 0;
     properties.arrangementType = Vst2::kSpeakerArrEmpty;
 
     int busIdx = 0;
-    const int channelIdx = processor->getOffsetInBusBufferForAbsoluteChannelIndex (isInput, args.index, busIdx);
+    const int channelIdx =
+        processor->getOffsetInBusBufferForAbsoluteChannelIndex(isInput, args.index, busIdx);
 
     if (channelIdx < 0)
         return 0;
 
-    auto& bus = *processor->getBus (isInput, busIdx);
+    auto& bus = *processor->getBus(isInput, busIdx);
     const auto& channelSet = bus.getCurrentLayout();
-    const auto channelType = channelSet.getTypeOfChannel (channelIdx);
+    const auto channelType = channelSet.getTypeOfChannel(channelIdx);
 
     properties.flags = Vst2::kVstPinIsActive | Vst2::kVstPinUseSpeaker;
-    properties.arrangementType = SpeakerMappings::channelSetToVstArrangementType (channelSet);
+    properties.arrangementType = SpeakerMappings::channelSetToVstArrangementType(channelSet);
 
-    const String label = bus.getName() + " " + String (channelIdx);
-    label.copyToUTF8 (properties.label, sizeof (properties.label));
-    label.copyToUTF8 (properties.shortLabel, sizeof (properties.shortLabel));
+    const String label = bus.getName() + " " + String(channelIdx);
+    label.copyToUTF8(properties.label, sizeof(properties.label));
+    label.copyToUTF8(properties.shortLabel, sizeof(properties.shortLabel));
 
     if (channelType == AudioChannelSet::left || channelType == AudioChannelSet::leftSurround
         || channelType == AudioChannelSet::leftCentre || channelType == AudioChannelSet::leftSurroundSide
@@ -789,23 +802,23 @@ juce::pointer_sized_int JuceVSTWrapper::handlePinProperties (OpCodeArgs args, bo
     return 1;
 }
 
-juce::pointer_sized_int JuceVSTWrapper::handleSetSpeakerArrangement (OpCodeArgs args)
+juce::pointer_sized_int JuceVSTWrapper::handleSetSpeakerArrangement(OpCodeArgs args)
 {
-    auto* in = reinterpret_cast<Vst2::VstSpeakerArrangement*> (args.value);
-    auto* out = reinterpret_cast<Vst2::VstSpeakerArrangement*> (args.ptr);
+    auto* in = reinterpret_cast<Vst2::VstSpeakerArrangement*>(args.value);
+    auto* out = reinterpret_cast<Vst2::VstSpeakerArrangement*>(args.ptr);
 
     if (processor->isMidiEffect())
         return 0;
 
-    const auto numIns = processor->getBusCount (true);
-    const auto numOuts = processor->getBusCount (false);
+    const auto numIns = processor->getBusCount(true);
+    const auto numOuts = processor->getBusCount(false);
 
     if (in != nullptr && in->type >= 0
-        && SpeakerMappings::vstArrangementTypeToChannelSet (*in).size() != in->numChannels)
+        && SpeakerMappings::vstArrangementTypeToChannelSet(*in).size() != in->numChannels)
         return 0;
 
     if (out != nullptr && out->type >= 0
-        && SpeakerMappings::vstArrangementTypeToChannelSet (*out).size() != out->numChannels)
+        && SpeakerMappings::vstArrangementTypeToChannelSet(*out).size() != out->numChannels)
         return 0;
 
     if (in != nullptr && in->numChannels > 0 && numIns == 0)
@@ -817,59 +830,60 @@ juce::pointer_sized_int JuceVSTWrapper::handleSetSpeakerArrangement (OpCodeArgs 
     auto layouts = processor->getBusesLayout();
 
     if (in != nullptr && in->numChannels >= 0 && numIns > 0)
-        layouts.getChannelSet (true, 0) = SpeakerMappings::vstArrangementTypeToChannelSet (*in);
+        layouts.getChannelSet(true, 0) = SpeakerMappings::vstArrangementTypeToChannelSet(*in);
 
     if (out != nullptr && out->numChannels >= 0 && numOuts > 0)
-        layouts.getChannelSet (false, 0) = SpeakerMappings::vstArrangementTypeToChannelSet (*out);
+        layouts.getChannelSet(false, 0) = SpeakerMappings::vstArrangementTypeToChannelSet(*out);
 
-    if (! AudioProcessor::containsLayout (layouts, preferredChannelConfigurations))
+    if (!AudioProcessor::containsLayout(layouts, preferredChannelConfigurations))
         return 0;
 
-    return processor->setBusesLayout (layouts) ? 1 : 0;
+    return processor->setBusesLayout(layouts) ? 1 : 0;
 }
 
-juce::pointer_sized_int JuceVSTWrapper::handleGetSpeakerArrangement (OpCodeArgs args)
+juce::pointer_sized_int JuceVSTWrapper::handleGetSpeakerArrangement(OpCodeArgs args)
 {
-    auto** in = reinterpret_cast<Vst2::VstSpeakerArrangement**> (args.value);
-    auto** out = reinterpret_cast<Vst2::VstSpeakerArrangement**> (args.ptr);
+    auto** in = reinterpret_cast<Vst2::VstSpeakerArrangement**>(args.value);
+    auto** out = reinterpret_cast<Vst2::VstSpeakerArrangement**>(args.ptr);
 
-    if (in == nullptr || out == nullptr || processor->getBusCount (true) > 1 || processor->getBusCount (false) > 1
-        || processor->isMidiEffect())
+    if (in == nullptr || out == nullptr || processor->getBusCount(true) > 1
+        || processor->getBusCount(false) > 1 || processor->isMidiEffect())
         return 0;
 
-    const auto inLayout = processor->getChannelLayoutOfBus (true, 0);
-    const auto outLayout = processor->getChannelLayoutOfBus (false, 0);
+    const auto inLayout = processor->getChannelLayoutOfBus(true, 0);
+    const auto outLayout = processor->getChannelLayoutOfBus(false, 0);
 
     // At least the ABI's full structure, more when a layout has more than its eight speakers.
-    const auto bytesFor = [] (int numChannels)
+    const auto bytesFor = [](int numChannels)
     {
-        return jmax (sizeof (Vst2::VstSpeakerArrangement),
-                     offsetof (Vst2::VstSpeakerArrangement, speakers) + (size_t) numChannels * sizeof (Vst2::VstSpeakerProperties));
+        return jmax(sizeof(Vst2::VstSpeakerArrangement),
+                    offsetof(Vst2::VstSpeakerArrangement, speakers)
+                        + (size_t)numChannels * sizeof(Vst2::VstSpeakerProperties));
     };
 
-    cachedInArrangement.calloc (bytesFor (inLayout.size()), 1);
-    cachedOutArrangement.calloc (bytesFor (outLayout.size()), 1);
+    cachedInArrangement.calloc(bytesFor(inLayout.size()), 1);
+    cachedOutArrangement.calloc(bytesFor(outLayout.size()), 1);
 
     *in = cachedInArrangement.getData();
     *out = cachedOutArrangement.getData();
 
-    SpeakerMappings::channelSetToVstArrangement (inLayout, **in);
-    SpeakerMappings::channelSetToVstArrangement (outLayout, **out);
+    SpeakerMappings::channelSetToVstArrangement(inLayout, **in);
+    SpeakerMappings::channelSetToVstArrangement(outLayout, **out);
 
     return 1;
 }
 
-juce::pointer_sized_int JuceVSTWrapper::handleSetBypass (OpCodeArgs args)
+juce::pointer_sized_int JuceVSTWrapper::handleSetBypass(OpCodeArgs args)
 {
     isBypassed = args.value != 0;
 
     if (auto* param = processor->getBypassParameter())
-        param->setValueNotifyingHost (isBypassed ? 1.0f : 0.0f);
+        param->setValueNotifyingHost(isBypassed ? 1.0f : 0.0f);
 
     return 1;
 }
 
-juce::pointer_sized_int JuceVSTWrapper::handleGetEffectName (OpCodeArgs args, int bufferSize)
+juce::pointer_sized_int JuceVSTWrapper::handleGetEffectName(OpCodeArgs args, int bufferSize)
 {
     if (args.ptr == nullptr)
         return 0;
@@ -881,11 +895,11 @@ juce::pointer_sized_int JuceVSTWrapper::handleGetEffectName (OpCodeArgs args, in
     else
         name = bufferSize == 32 ? processor->getFallbackEffectName() : processor->getFallbackProductString();
 
-    name.copyToUTF8 ((char*) args.ptr, (size_t) bufferSize);
+    name.copyToUTF8((char*)args.ptr, (size_t)bufferSize);
     return 1;
 }
 
-juce::pointer_sized_int JuceVSTWrapper::handleGetVendorString (OpCodeArgs args)
+juce::pointer_sized_int JuceVSTWrapper::handleGetVendorString(OpCodeArgs args)
 {
     if (args.ptr == nullptr)
         return 0;
@@ -894,7 +908,7 @@ juce::pointer_sized_int JuceVSTWrapper::handleGetVendorString (OpCodeArgs args)
                                                               : processor->getFallbackVendor();
 
     // The host's buffer holds 64 bytes.
-    vendor.copyToUTF8 ((char*) args.ptr, 64);
+    vendor.copyToUTF8((char*)args.ptr, 64);
     return 1;
 }
 
@@ -905,42 +919,45 @@ juce::pointer_sized_int JuceVSTWrapper::handleGetTailSize()
     if (tailSeconds == std::numeric_limits<double>::infinity())
         return std::numeric_limits<int32>::max();
 
-    return (int32) (tailSeconds * sampleRate);
+    return (int32)(tailSeconds * sampleRate);
 }
 
-juce::pointer_sized_int JuceVSTWrapper::handleSetProcessPrecision (OpCodeArgs args)
+juce::pointer_sized_int JuceVSTWrapper::handleSetProcessPrecision(OpCodeArgs args)
 {
     if (isProcessing)
         return 0;
 
-    processor->setProcessingPrecision (args.value == Vst2::kVstProcessPrecision64 && processor->supportsDoublePrecisionProcessing()
-                                           ? AudioProcessor::doublePrecision
-                                           : AudioProcessor::singlePrecision);
+    processor->setProcessingPrecision(args.value == Vst2::kVstProcessPrecision64
+                                              && processor->supportsDoublePrecisionProcessing()
+                                          ? AudioProcessor::doublePrecision
+                                          : AudioProcessor::singlePrecision);
     return 1;
 }
 
-juce::pointer_sized_int JuceVSTWrapper::handleVendorSpecific (OpCodeArgs args)
+juce::pointer_sized_int JuceVSTWrapper::handleVendorSpecific(OpCodeArgs args)
 {
-    if (args.index == (int32) ByteOrder::bigEndianInt ("PreS") && args.value == (int32) ByteOrder::bigEndianInt ("AeCs"))
-        return handleSetContentScaleFactor (args.opt);
+    if (args.index == (int32)ByteOrder::bigEndianInt("PreS")
+        && args.value == (int32)ByteOrder::bigEndianInt("AeCs"))
+        return handleSetContentScaleFactor(args.opt);
 
     if (args.index == Vst2::effGetParamDisplay)
-        return handleCockosGetParameterText (args.value, args.ptr, args.opt);
+        return handleCockosGetParameterText(args.value, args.ptr, args.opt);
 
     return 0;
 }
 
-juce::pointer_sized_int JuceVSTWrapper::handleCockosGetParameterText (pointer_sized_int index, void* dest, float value)
+juce::pointer_sized_int JuceVSTWrapper::handleCockosGetParameterText(pointer_sized_int index, void* dest,
+                                                                     float value)
 {
     if (dest == nullptr)
         return 0;
 
-    if (auto* param = juceParameters.getParamForIndex ((int) index))
+    if (auto* param = juceParameters.getParamForIndex((int)index))
     {
-        if (! LegacyAudioParameter::isLegacy (param))
+        if (!LegacyAudioParameter::isLegacy(param))
         {
-            const String text (param->getText (value, 1024));
-            std::memcpy (dest, text.toRawUTF8(), text.getNumBytesAsUTF8() + 1);
+            const String text(param->getText(value, 1024));
+            std::memcpy(dest, text.toRawUTF8(), text.getNumBytesAsUTF8() + 1);
             return 0xbeef;
         }
     }
@@ -950,12 +967,12 @@ juce::pointer_sized_int JuceVSTWrapper::handleCockosGetParameterText (pointer_si
 
 //==============================================================================
 // Editor.
-void JuceVSTWrapper::setHasEditorFlag (bool shouldHaveEditor)
+void JuceVSTWrapper::setHasEditorFlag(bool shouldHaveEditor)
 {
     if (shouldHaveEditor)
         vstEffect.flags |= Vst2::effFlagsHasEditor;
     else
-        vstEffect.flags &= ~(decltype (vstEffect.flags)) Vst2::effFlagsHasEditor;
+        vstEffect.flags &= ~(decltype(vstEffect.flags))Vst2::effFlagsHasEditor;
 }
 
 void JuceVSTWrapper::createEditorComp()
@@ -967,30 +984,30 @@ void JuceVSTWrapper::createEditorComp()
     {
         if (auto* ed = processor->createEditorIfNeeded())
         {
-            setHasEditorFlag (true);
-            editorComp = std::make_unique<EditorCompWrapper> (*this, *ed, editorScaleFactor);
+            setHasEditorFlag(true);
+            editorComp = std::make_unique<EditorCompWrapper>(*this, *ed, editorScaleFactor);
         }
         else
         {
-            setHasEditorFlag (false);
+            setHasEditorFlag(false);
         }
     }
 
     shouldDeleteEditor = false;
 }
 
-void JuceVSTWrapper::deleteEditor (bool canDeleteLaterIfModal)
+void JuceVSTWrapper::deleteEditor(bool canDeleteLaterIfModal)
 {
     PopupMenu::dismissAllActiveMenus();
 
-    const ScopedValueSetter<bool> deleting (editorDeletionInProgress, true, false);
+    const ScopedValueSetter<bool> deleting(editorDeletionInProgress, true, false);
 
     if (editorComp == nullptr)
         return;
 
     if (auto* modal = Component::getCurrentlyModalComponent())
     {
-        modal->exitModalState (0);
+        modal->exitModalState(0);
 
         if (canDeleteLaterIfModal)
         {
@@ -1002,7 +1019,7 @@ void JuceVSTWrapper::deleteEditor (bool canDeleteLaterIfModal)
     editorComp->detachHostWindow();
 
     if (auto* ed = editorComp->getEditorComp())
-        processor->editorBeingDeleted (ed);
+        processor->editorBeingDeleted(ed);
 
     editorComp = nullptr;
 }
@@ -1012,12 +1029,12 @@ juce::pointer_sized_int JuceVSTWrapper::handleClose()
     stopTimer();
 
     if (MessageManager::getInstance()->isThisTheMessageThread())
-        deleteEditor (false);
+        deleteEditor(false);
 
     return 0;
 }
 
-juce::pointer_sized_int JuceVSTWrapper::handleGetEditorBounds (OpCodeArgs args)
+juce::pointer_sized_int JuceVSTWrapper::handleGetEditorBounds(OpCodeArgs args)
 {
     HostEventLoop hostLoop;
     createEditorComp();
@@ -1025,31 +1042,31 @@ juce::pointer_sized_int JuceVSTWrapper::handleGetEditorBounds (OpCodeArgs args)
     if (editorComp == nullptr || args.ptr == nullptr)
         return 0;
 
-    editorComp->getEditorBounds (editorRect);
-    *((Vst2::ERect**) args.ptr) = &editorRect;
-    return (pointer_sized_int) &editorRect;
+    editorComp->getEditorBounds(editorRect);
+    *((Vst2::ERect**)args.ptr) = &editorRect;
+    return (pointer_sized_int)&editorRect;
 }
 
-juce::pointer_sized_int JuceVSTWrapper::handleOpenEditor (OpCodeArgs args)
+juce::pointer_sized_int JuceVSTWrapper::handleOpenEditor(OpCodeArgs args)
 {
     HostEventLoop hostLoop;
 
-    startTimerHz (4);
+    startTimerHz(4);
 
-    deleteEditor (true);
+    deleteEditor(true);
     createEditorComp();
 
     if (editorComp == nullptr)
         return 0;
 
-    editorComp->attachToHost (args.ptr);
+    editorComp->attachToHost(args.ptr);
     return 1;
 }
 
 juce::pointer_sized_int JuceVSTWrapper::handleCloseEditor()
 {
     HostEventLoop hostLoop;
-    deleteEditor (true);
+    deleteEditor(true);
     return 0;
 }
 
@@ -1060,16 +1077,16 @@ juce::pointer_sized_int JuceVSTWrapper::handleEditIdle()
     return 0;
 }
 
-juce::pointer_sized_int JuceVSTWrapper::handleSetContentScaleFactor (float scale)
+juce::pointer_sized_int JuceVSTWrapper::handleSetContentScaleFactor(float scale)
 {
     HostEventLoop hostLoop;
 
-    if (! approximatelyEqual (scale, editorScaleFactor))
+    if (!approximatelyEqual(scale, editorScaleFactor))
     {
         editorScaleFactor = scale;
 
         if (editorComp != nullptr)
-            editorComp->setContentScaleFactor (editorScaleFactor);
+            editorComp->setContentScaleFactor(editorScaleFactor);
     }
 
     return 1;

@@ -24,25 +24,26 @@ class JuceVSTWrapper : public juce::AudioProcessorListener,
                        private juce::AudioProcessorParameter::Listener
 {
 public:
-    JuceVSTWrapper (Vst2::audioMasterCallback hostCallback, std::unique_ptr<NelvoProcessor> processor);
+    JuceVSTWrapper(Vst2::audioMasterCallback hostCallback, std::unique_ptr<NelvoProcessor> processor);
     ~JuceVSTWrapper() override;
 
     Vst2::AEffect* getAEffect() noexcept { return &vstEffect; }
     NelvoProcessor* getProcessor() const noexcept { return processor.get(); }
 
     // AEffect callbacks.
-    static juce::pointer_sized_int dispatcherCB (Vst2::AEffect*, juce::int32 opCode, juce::int32 index,
-                                                 juce::pointer_sized_int value, void* ptr, float opt);
-    static void processReplacingCB (Vst2::AEffect*, float** inputs, float** outputs, juce::int32 numSamples);
-    static void processDoubleReplacingCB (Vst2::AEffect*, double** inputs, double** outputs, juce::int32 numSamples);
-    static float getParameterCB (Vst2::AEffect*, juce::int32 index);
-    static void setParameterCB (Vst2::AEffect*, juce::int32 index, float value);
+    static juce::pointer_sized_int dispatcherCB(Vst2::AEffect*, juce::int32 opCode, juce::int32 index,
+                                                juce::pointer_sized_int value, void* ptr, float opt);
+    static void processReplacingCB(Vst2::AEffect*, float** inputs, float** outputs, juce::int32 numSamples);
+    static void processDoubleReplacingCB(Vst2::AEffect*, double** inputs, double** outputs,
+                                         juce::int32 numSamples);
+    static float getParameterCB(Vst2::AEffect*, juce::int32 index);
+    static void setParameterCB(Vst2::AEffect*, juce::int32 index, float value);
 
     // juce::AudioProcessorListener
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue) override;
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override;
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override;
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override;
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float newValue) override;
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override;
+    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override;
+    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override;
 
     // juce::AudioPlayHead
     juce::Optional<PositionInfo> getPosition() const override { return currentPosition; }
@@ -55,7 +56,7 @@ public:
         float opt;
     };
 
-    juce::pointer_sized_int dispatcher (juce::int32 opCode, OpCodeArgs args);
+    juce::pointer_sized_int dispatcher(juce::int32 opCode, OpCodeArgs args);
 
     class EditorCompWrapper;
 
@@ -74,9 +75,9 @@ private:
     class HostChangeUpdater : private juce::AsyncUpdater
     {
     public:
-        explicit HostChangeUpdater (JuceVSTWrapper& o) : owner (o) {}
+        explicit HostChangeUpdater(JuceVSTWrapper& o) : owner(o) {}
         ~HostChangeUpdater() override { cancelPendingUpdate(); }
-        void update (const ChangeDetails&);
+        void update(const ChangeDetails&);
         void cancel() { cancelPendingUpdate(); }
 
     private:
@@ -86,12 +87,13 @@ private:
         static constexpr int ioChangedBit = 1 << 1;
 
         JuceVSTWrapper& owner;
-        std::atomic<int> callbackBits { 0 };
+        std::atomic<int> callbackBits{0};
     };
 
     template <typename FloatType>
-    void processInternal (FloatType** inputs, FloatType** outputs, juce::int32 numSamples, TempBuffers<FloatType>&);
-    void sendMidiToHost (int numSamples);
+    void processInternal(FloatType** inputs, FloatType** outputs, juce::int32 numSamples,
+                         TempBuffers<FloatType>&);
+    void sendMidiToHost(int numSamples);
     void updateCallbackContextInfo();
     bool isProcessLevelOffline();
 
@@ -99,49 +101,51 @@ private:
     void suspend();
     void deleteTempChannels();
 
-    juce::AudioProcessorParameter* findParameter (juce::int32 index) const;
-    void setValueAndNotifyIfChanged (juce::AudioProcessorParameter&, float newValue);
+    juce::AudioProcessorParameter* findParameter(juce::int32 index) const;
+    void setValueAndNotifyIfChanged(juce::AudioProcessorParameter&, float newValue);
 
     void timerCallback() override;
-    void parameterValueChanged (int, float newValue) override;
-    void parameterGestureChanged (int, bool) override {}
+    void parameterValueChanged(int, float newValue) override;
+    void parameterGestureChanged(int, bool) override {}
 
     // Opcode handlers.
-    juce::pointer_sized_int forwardToWrapped (juce::int32 opCode, OpCodeArgs args, juce::pointer_sized_int fallback);
+    juce::pointer_sized_int forwardToWrapped(juce::int32 opCode, OpCodeArgs args,
+                                             juce::pointer_sized_int fallback);
     juce::pointer_sized_int handleClose();
-    juce::pointer_sized_int handleSetProgram (OpCodeArgs);
+    juce::pointer_sized_int handleSetProgram(OpCodeArgs);
     juce::pointer_sized_int handleGetProgram();
-    juce::pointer_sized_int handleSetProgramName (OpCodeArgs);
-    juce::pointer_sized_int handleGetProgramName (OpCodeArgs);
-    juce::pointer_sized_int handleGetProgramNameIndexed (OpCodeArgs);
-    juce::pointer_sized_int handleGetParameterLabel (OpCodeArgs);
-    juce::pointer_sized_int handleGetParameterText (OpCodeArgs);
-    juce::pointer_sized_int handleGetParameterName (OpCodeArgs);
-    juce::pointer_sized_int handleCanBeAutomated (OpCodeArgs);
-    juce::pointer_sized_int handleStringToParameter (OpCodeArgs);
-    juce::pointer_sized_int handleMainsChanged (OpCodeArgs);
-    juce::pointer_sized_int handleGetEditorBounds (OpCodeArgs);
-    juce::pointer_sized_int handleOpenEditor (OpCodeArgs);
+    juce::pointer_sized_int handleSetProgramName(OpCodeArgs);
+    juce::pointer_sized_int handleGetProgramName(OpCodeArgs);
+    juce::pointer_sized_int handleGetProgramNameIndexed(OpCodeArgs);
+    juce::pointer_sized_int handleGetParameterLabel(OpCodeArgs);
+    juce::pointer_sized_int handleGetParameterText(OpCodeArgs);
+    juce::pointer_sized_int handleGetParameterName(OpCodeArgs);
+    juce::pointer_sized_int handleCanBeAutomated(OpCodeArgs);
+    juce::pointer_sized_int handleStringToParameter(OpCodeArgs);
+    juce::pointer_sized_int handleMainsChanged(OpCodeArgs);
+    juce::pointer_sized_int handleGetEditorBounds(OpCodeArgs);
+    juce::pointer_sized_int handleOpenEditor(OpCodeArgs);
     juce::pointer_sized_int handleCloseEditor();
     juce::pointer_sized_int handleEditIdle();
-    juce::pointer_sized_int handleGetChunk (OpCodeArgs);
-    juce::pointer_sized_int handleSetChunk (OpCodeArgs);
-    juce::pointer_sized_int handleProcessEvents (OpCodeArgs);
-    juce::pointer_sized_int handlePinProperties (OpCodeArgs, bool isInput);
-    juce::pointer_sized_int handleSetSpeakerArrangement (OpCodeArgs);
-    juce::pointer_sized_int handleGetSpeakerArrangement (OpCodeArgs);
-    juce::pointer_sized_int handleSetBypass (OpCodeArgs);
-    juce::pointer_sized_int handleGetEffectName (OpCodeArgs, int bufferSize);
-    juce::pointer_sized_int handleGetVendorString (OpCodeArgs);
-    juce::pointer_sized_int handleVendorSpecific (OpCodeArgs);
+    juce::pointer_sized_int handleGetChunk(OpCodeArgs);
+    juce::pointer_sized_int handleSetChunk(OpCodeArgs);
+    juce::pointer_sized_int handleProcessEvents(OpCodeArgs);
+    juce::pointer_sized_int handlePinProperties(OpCodeArgs, bool isInput);
+    juce::pointer_sized_int handleSetSpeakerArrangement(OpCodeArgs);
+    juce::pointer_sized_int handleGetSpeakerArrangement(OpCodeArgs);
+    juce::pointer_sized_int handleSetBypass(OpCodeArgs);
+    juce::pointer_sized_int handleGetEffectName(OpCodeArgs, int bufferSize);
+    juce::pointer_sized_int handleGetVendorString(OpCodeArgs);
+    juce::pointer_sized_int handleVendorSpecific(OpCodeArgs);
     juce::pointer_sized_int handleGetTailSize();
-    juce::pointer_sized_int handleSetProcessPrecision (OpCodeArgs);
-    juce::pointer_sized_int handleSetContentScaleFactor (float scale);
-    juce::pointer_sized_int handleCockosGetParameterText (juce::pointer_sized_int index, void* dest, float value);
+    juce::pointer_sized_int handleSetProcessPrecision(OpCodeArgs);
+    juce::pointer_sized_int handleSetContentScaleFactor(float scale);
+    juce::pointer_sized_int handleCockosGetParameterText(juce::pointer_sized_int index, void* dest,
+                                                         float value);
 
     void createEditorComp();
-    void deleteEditor (bool canDeleteLaterIfModal);
-    void setHasEditorFlag (bool);
+    void deleteEditor(bool canDeleteLaterIfModal);
+    void setHasEditorFlag(bool);
 
     // Stays first: JUCE's GUI support outlives everything below.
     InstanceLifecycle::JuceInitialiser libraryInitialiser;
@@ -158,7 +162,7 @@ private:
     juce::uint32 chunkMemoryTime = 0;
     float editorScaleFactor = 1.0f;
     std::unique_ptr<EditorCompWrapper> editorComp;
-    Vst2::ERect editorRect {};
+    Vst2::ERect editorRect{};
     juce::MidiBuffer midiEvents;
     juce::VSTMidiEventList outgoingEvents;
     juce::Optional<PositionInfo> currentPosition;
@@ -173,7 +177,7 @@ private:
 
     juce::HeapBlock<Vst2::VstSpeakerArrangement> cachedInArrangement, cachedOutArrangement;
     juce::ThreadLocalValue<bool> inParameterChangedCallback;
-    HostChangeUpdater hostChangeUpdater { *this };
+    HostChangeUpdater hostChangeUpdater{*this};
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JuceVSTWrapper)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(JuceVSTWrapper)
 };

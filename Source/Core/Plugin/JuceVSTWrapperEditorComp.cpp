@@ -6,16 +6,17 @@
 
 using namespace juce;
 
-JuceVSTWrapper::EditorCompWrapper::EditorCompWrapper (JuceVSTWrapper& w, AudioProcessorEditor& editor, float initialScale)
-    : wrapper (w)
+JuceVSTWrapper::EditorCompWrapper::EditorCompWrapper(JuceVSTWrapper& w, AudioProcessorEditor& editor,
+                                                     float initialScale)
+    : wrapper(w)
 {
-    editor.setOpaque (true);
-    editor.setScaleFactor (initialScale);
-    addAndMakeVisible (editor);
+    editor.setOpaque(true);
+    editor.setScaleFactor(initialScale);
+    addAndMakeVisible(editor);
 
     const auto bounds = getSizeToContainChild();
-    setSize (bounds.getWidth(), bounds.getHeight());
-    setOpaque (true);
+    setSize(bounds.getWidth(), bounds.getHeight());
+    setOpaque(true);
 }
 
 JuceVSTWrapper::EditorCompWrapper::~EditorCompWrapper()
@@ -24,20 +25,20 @@ JuceVSTWrapper::EditorCompWrapper::~EditorCompWrapper()
     deleteAllChildren();
 }
 
-void JuceVSTWrapper::EditorCompWrapper::paint (Graphics& g)
+void JuceVSTWrapper::EditorCompWrapper::paint(Graphics& g)
 {
-    g.fillAll (Colours::black);
+    g.fillAll(Colours::black);
 }
 
 AudioProcessorEditor* JuceVSTWrapper::EditorCompWrapper::getEditorComp() const noexcept
 {
-    return dynamic_cast<AudioProcessorEditor*> (getChildComponent (0));
+    return dynamic_cast<AudioProcessorEditor*>(getChildComponent(0));
 }
 
-void JuceVSTWrapper::EditorCompWrapper::getEditorBounds (Vst2::ERect& bounds)
+void JuceVSTWrapper::EditorCompWrapper::getEditorBounds(Vst2::ERect& bounds)
 {
     const auto b = getSizeToContainChild();
-    bounds = convertToHostBounds ({ 0, 0, (int16) b.getHeight(), (int16) b.getWidth() });
+    bounds = convertToHostBounds({0, 0, (int16)b.getHeight(), (int16)b.getWidth()});
 }
 
 namespace
@@ -48,22 +49,23 @@ namespace
 }
 } // namespace
 
-void JuceVSTWrapper::EditorCompWrapper::attachToHost (void* nativeParent)
+void JuceVSTWrapper::EditorCompWrapper::attachToHost(void* nativeParent)
 {
-    setVisible (false);
+    setVisible(false);
     // On X11 the peer's window is created as a child of the host's window.
-    addToDesktop (0, nativeParent);
+    addToDesktop(0, nativeParent);
     hostWindow = nativeParent;
 
     if (auto* display = getXDisplay())
     {
-        X11Symbols::getInstance()->xReparentWindow (display, (::Window) getWindowHandle(), (::Window) nativeParent, 0, 0);
+        X11Symbols::getInstance()->xReparentWindow(display, (::Window)getWindowHandle(),
+                                                   (::Window)nativeParent, 0, 0);
         // The host is likely to move or resize its window right after this call: the X server
         // must know of ours by then.
-        X11Symbols::getInstance()->xFlush (display);
+        X11Symbols::getInstance()->xFlush(display);
     }
 
-    setVisible (true);
+    setVisible(true);
 }
 
 void JuceVSTWrapper::EditorCompWrapper::detachHostWindow()
@@ -75,13 +77,13 @@ void JuceVSTWrapper::EditorCompWrapper::resized()
 {
     if (auto* editor = getEditorComp())
     {
-        if (! resizingParent)
+        if (!resizingParent)
         {
             const auto newBounds = getLocalBounds();
 
             {
-                const ScopedValueSetter<bool> childSetter (resizingChild, true);
-                editor->setBounds (editor->getLocalArea (this, newBounds).withPosition (0, 0));
+                const ScopedValueSetter<bool> childSetter(resizingChild, true);
+                editor->setBounds(editor->getLocalArea(this, newBounds).withPosition(0, 0));
             }
 
             lastBounds = newBounds;
@@ -97,7 +99,7 @@ void JuceVSTWrapper::EditorCompWrapper::parentSizeChanged()
     repaint();
 }
 
-void JuceVSTWrapper::EditorCompWrapper::childBoundsChanged (Component*)
+void JuceVSTWrapper::EditorCompWrapper::childBoundsChanged(Component*)
 {
     if (resizingChild)
         return;
@@ -114,14 +116,14 @@ void JuceVSTWrapper::EditorCompWrapper::childBoundsChanged (Component*)
 juce::Rectangle<int> JuceVSTWrapper::EditorCompWrapper::getSizeToContainChild()
 {
     if (auto* editor = getEditorComp())
-        return getLocalArea (editor, editor->getLocalBounds());
+        return getLocalArea(editor, editor->getLocalBounds());
 
     return {};
 }
 
-void JuceVSTWrapper::EditorCompWrapper::resizeHostWindow (juce::Rectangle<int> bounds)
+void JuceVSTWrapper::EditorCompWrapper::resizeHostWindow(juce::Rectangle<int> bounds)
 {
-    const auto rect = convertToHostBounds ({ 0, 0, (int16) bounds.getHeight(), (int16) bounds.getWidth() });
+    const auto rect = convertToHostBounds({0, 0, (int16)bounds.getHeight(), (int16)bounds.getWidth()});
     const int newWidth = rect.right - rect.left;
     const int newHeight = rect.bottom - rect.top;
 
@@ -129,28 +131,30 @@ void JuceVSTWrapper::EditorCompWrapper::resizeHostWindow (juce::Rectangle<int> b
 
     if (auto host = wrapper.hostCallback)
     {
-        const auto canSize = host (wrapper.getAEffect(), Vst2::audioMasterCanDo, 0, 0, const_cast<char*> ("sizeWindow"), 0);
+        const auto canSize =
+            host(wrapper.getAEffect(), Vst2::audioMasterCanDo, 0, 0, const_cast<char*>("sizeWindow"), 0);
 
         if (canSize == 1)
         {
-            const ScopedValueSetter<bool> parentSetter (resizingParent, true);
-            sizeWasSuccessful = host (wrapper.getAEffect(), Vst2::audioMasterSizeWindow, newWidth, newHeight, nullptr, 0) != 0;
+            const ScopedValueSetter<bool> parentSetter(resizingParent, true);
+            sizeWasSuccessful =
+                host(wrapper.getAEffect(), Vst2::audioMasterSizeWindow, newWidth, newHeight, nullptr, 0) != 0;
         }
     }
 
     // A host that cannot size its window: at least our own one takes the new size.
-    if (! sizeWasSuccessful)
+    if (!sizeWasSuccessful)
     {
-        const ScopedValueSetter<bool> parentSetter (resizingParent, true);
-        setSize (newWidth, newHeight);
+        const ScopedValueSetter<bool> parentSetter(resizingParent, true);
+        setSize(newWidth, newHeight);
     }
 
     // Our window inside the host's follows at once on the X server.
     if (auto* display = getXDisplay())
     {
-        X11Symbols::getInstance()->xResizeWindow (display, (::Window) getWindowHandle(), (unsigned int) newWidth,
-                                                  (unsigned int) newHeight);
-        X11Symbols::getInstance()->xFlush (display);
+        X11Symbols::getInstance()->xResizeWindow(display, (::Window)getWindowHandle(), (unsigned int)newWidth,
+                                                 (unsigned int)newHeight);
+        X11Symbols::getInstance()->xFlush(display);
     }
 }
 
@@ -159,24 +163,24 @@ void JuceVSTWrapper::EditorCompWrapper::updateWindowSize()
     if (resizingParent || getEditorComp() == nullptr || hostWindow == nullptr)
         return;
 
-    resizeHostWindow (getSizeToContainChild());
+    resizeHostWindow(getSizeToContainChild());
 
-    const ScopedValueSetter<bool> parentSetter (resizingParent, true);
+    const ScopedValueSetter<bool> parentSetter(resizingParent, true);
 
     if (auto* peer = getPeer())
         peer->updateBounds();
 }
 
-void JuceVSTWrapper::EditorCompWrapper::setContentScaleFactor (float scale)
+void JuceVSTWrapper::EditorCompWrapper::setContentScaleFactor(float scale)
 {
     if (auto* editor = getEditorComp())
     {
-        const auto previous = editor->getLocalArea (this, lastBounds);
+        const auto previous = editor->getLocalArea(this, lastBounds);
 
         {
-            const ScopedValueSetter<bool> childSetter (resizingChild, true);
-            editor->setScaleFactor (scale);
-            editor->setBounds (previous.withPosition (0, 0));
+            const ScopedValueSetter<bool> childSetter(resizingChild, true);
+            editor->setScaleFactor(scale);
+            editor->setBounds(previous.withPosition(0, 0));
         }
 
         lastBounds = getSizeToContainChild();
@@ -184,13 +188,13 @@ void JuceVSTWrapper::EditorCompWrapper::setContentScaleFactor (float scale)
     }
 }
 
-Vst2::ERect JuceVSTWrapper::EditorCompWrapper::convertToHostBounds (const Vst2::ERect& rect)
+Vst2::ERect JuceVSTWrapper::EditorCompWrapper::convertToHostBounds(const Vst2::ERect& rect)
 {
     const auto scale = Desktop::getInstance().getGlobalScaleFactor();
 
-    if (approximatelyEqual (scale, 1.0f))
+    if (approximatelyEqual(scale, 1.0f))
         return rect;
 
-    return { (int16) roundToInt (rect.top * scale), (int16) roundToInt (rect.left * scale),
-             (int16) roundToInt (rect.bottom * scale), (int16) roundToInt (rect.right * scale) };
+    return {(int16)roundToInt(rect.top * scale), (int16)roundToInt(rect.left * scale),
+            (int16)roundToInt(rect.bottom * scale), (int16)roundToInt(rect.right * scale)};
 }

@@ -8,25 +8,25 @@
 class JuceVSTWrapper::EditorCompWrapper : public juce::Component
 {
 public:
-    EditorCompWrapper (JuceVSTWrapper&, juce::AudioProcessorEditor&, float initialScale);
+    EditorCompWrapper(JuceVSTWrapper&, juce::AudioProcessorEditor&, float initialScale);
     ~EditorCompWrapper() override;
 
-    void paint (juce::Graphics&) override;
+    void paint(juce::Graphics&) override;
     void resized() override;
     void parentSizeChanged() override;
-    void childBoundsChanged (juce::Component*) override;
+    void childBoundsChanged(juce::Component*) override;
 
-    void getEditorBounds (Vst2::ERect&);
-    void attachToHost (void* hostWindow);
+    void getEditorBounds(Vst2::ERect&);
+    void attachToHost(void* hostWindow);
     void detachHostWindow();
-    void setContentScaleFactor (float scale);
+    void setContentScaleFactor(float scale);
     juce::AudioProcessorEditor* getEditorComp() const noexcept;
 
 private:
     juce::Rectangle<int> getSizeToContainChild();
-    void resizeHostWindow (juce::Rectangle<int> bounds);
+    void resizeHostWindow(juce::Rectangle<int> bounds);
     void updateWindowSize();
-    static Vst2::ERect convertToHostBounds (const Vst2::ERect&);
+    static Vst2::ERect convertToHostBounds(const Vst2::ERect&);
 
     HostEventLoop hostEventLoop;
     JuceVSTWrapper& wrapper;
@@ -34,5 +34,5 @@ private:
     juce::Rectangle<int> lastBounds;
     void* hostWindow = nullptr;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorCompWrapper)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(EditorCompWrapper)
 };

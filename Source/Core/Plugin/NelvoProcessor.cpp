@@ -14,33 +14,33 @@ using namespace juce;
 
 namespace
 {
-const String crlf ("\r\n");
+const String crlf("\r\n");
 
 // The folder part of a path: everything before its last separator.
-String folderOf (const String& path)
+String folderOf(const String& path)
 {
-    return path.upToLastOccurrenceOf ("/", false, false);
+    return path.upToLastOccurrenceOf("/", false, false);
 }
 
-String fileNameOf (const String& path)
+String fileNameOf(const String& path)
 {
-    return path.fromLastOccurrenceOf ("/", false, false);
+    return path.fromLastOccurrenceOf("/", false, false);
 }
 } // namespace
 
 //==============================================================================
 NelvoProcessor::NelvoProcessor()
-    : AudioProcessor (BusesProperties().withOutput ("Output", AudioChannelSet::stereo(), true))
+    : AudioProcessor(BusesProperties().withOutput("Output", AudioChannelSet::stereo(), true))
 {
     {
         // The counters, the file locations and the file logger are shared by every instance of
         // this .so; nothing in this section waits for the message thread.
-        const std::lock_guard<std::mutex> lifecycle (InstanceLifecycle::getLock());
+        const std::lock_guard<std::mutex> lifecycle(InstanceLifecycle::getLock());
 
         instanceId = NextInstanceNumber();
 
-        logData = std::make_unique<Nelvo::CLogData> (instanceId, SLogEntry::Debug);
-        CLoggerRegistry::Register (*logData);
+        logData = std::make_unique<Nelvo::CLogData>(instanceId, SLogEntry::Debug);
+        CLoggerRegistry::Register(*logData);
 
         wrappedInfo.Clear();
 
@@ -48,24 +48,24 @@ NelvoProcessor::NelvoProcessor()
         settings = std::make_unique<CSettings>();
         presetFilter = std::make_unique<CPresetFilter>();
         options = COptions();
-        productInfo = std::make_unique<SProductInfo> (*buildInfo);
+        productInfo = std::make_unique<SProductInfo>(*buildInfo);
 
-        latencyFollower = std::make_unique<LatencyFollower> (*this);
-        programChangeForwarder = std::make_unique<ProgramChangeForwarder> (*this);
+        latencyFollower = std::make_unique<LatencyFollower>(*this);
+        programChangeForwarder = std::make_unique<ProgramChangeForwarder>(*this);
 
         const auto liveCount = CountInstanceCreated();
         const auto& pluginInfo = GetPluginInfo();
 
         if (liveCount == 1)
-            gFilesUsed = std::make_unique<FilesUsed> (instanceId, FilesUsed::GetOwnModuleFile(), pluginInfo.makerName,
-                                                      pluginInfo.productName);
+            gFilesUsed = std::make_unique<FilesUsed>(instanceId, FilesUsed::GetOwnModuleFile(),
+                                                     pluginInfo.makerName, pluginInfo.productName);
         else if (gFilesUsed != nullptr)
-            gFilesUsed->ReportPaths (instanceId);
+            gFilesUsed->ReportPaths(instanceId);
 
         settings->LoadGlobalSettings();
 
-        Nelvo::CFileLogger::FinishInstanceStartUp (*logData, liveCount == 1,
-                                                   gFilesUsed != nullptr ? gFilesUsed->GetLogFile() : File());
+        Nelvo::CFileLogger::FinishInstanceStartUp(*logData, liveCount == 1,
+                                                  gFilesUsed != nullptr ? gFilesUsed->GetLogFile() : File());
     }
 
     // This instance counts as live now, so the file locations stay while it loads; loading may
@@ -74,8 +74,8 @@ NelvoProcessor::NelvoProcessor()
     {
         loadWrappedPlugin();
 
-        const std::lock_guard<std::mutex> lifecycle (InstanceLifecycle::getLock());
-        gFilesUsed->LogError (instanceId);
+        const std::lock_guard<std::mutex> lifecycle(InstanceLifecycle::getLock());
+        gFilesUsed->LogError(instanceId);
     }
 }
 
@@ -83,10 +83,10 @@ NelvoProcessor::~NelvoProcessor()
 {
     // The wrapped plug-in may report a latency change from its own thread until it is unloaded.
     if (wrappedPlugin != nullptr)
-        wrappedPlugin->removeListener (latencyFollower.get());
+        wrappedPlugin->removeListener(latencyFollower.get());
 
     {
-        const std::lock_guard<std::mutex> lifecycle (InstanceLifecycle::getLock());
+        const std::lock_guard<std::mutex> lifecycle(InstanceLifecycle::getLock());
 
         if (gLiveInstanceCount == 1)
         {
@@ -122,7 +122,7 @@ void NelvoProcessor::loadWrappedPlugin()
     File wrappedFile, localSettingsFile;
 
     {
-        const std::lock_guard<std::mutex> lifecycle (InstanceLifecycle::getLock());
+        const std::lock_guard<std::mutex> lifecycle(InstanceLifecycle::getLock());
 
         if (gFilesUsed->HasError())
             return;
@@ -131,10 +131,10 @@ void NelvoProcessor::loadWrappedPlugin()
         localSettingsFile = gFilesUsed->GetLocalSettingsFile();
     }
 
-    const auto setErrorText = [] (const String& text, bool isInternal = false)
+    const auto setErrorText = [](const String& text, bool isInternal = false)
     {
-        const std::lock_guard<std::mutex> lifecycle (InstanceLifecycle::getLock());
-        gFilesUsed->SetErrorText (text, isInternal);
+        const std::lock_guard<std::mutex> lifecycle(InstanceLifecycle::getLock());
+        gFilesUsed->SetErrorText(text, isInternal);
     };
 
     const auto productName = GetPluginInfo().productName;
@@ -142,15 +142,15 @@ void NelvoProcessor::loadWrappedPlugin()
 
     if (wrappedPath.isEmpty())
     {
-        setErrorText ("Internal " + productName + " error:" + crlf
-                          + "The wrapped VST file in 'FilesUsed' doesn't have a path," + crlf
-                          + "although the constructor for 'FilesUsed' didn't result in an error!",
-                      true);
+        setErrorText("Internal " + productName + " error:" + crlf
+                         + "The wrapped VST file in 'FilesUsed' doesn't have a path," + crlf
+                         + "although the constructor for 'FilesUsed' didn't result in an error!",
+                     true);
         return;
     }
 
-    const auto name = fileNameOf (wrappedPath);
-    const auto folder = folderOf (wrappedPath);
+    const auto name = fileNameOf(wrappedPath);
+    const auto folder = folderOf(wrappedPath);
 
     wrappedDescription.fileOrIdentifier = wrappedPath;
     wrappedDescription.pluginFormatName = "VST";
@@ -159,40 +159,40 @@ void NelvoProcessor::loadWrappedPlugin()
 
     {
         AudioPluginFormatManager formatManager;
-        formatManager.addFormat (new VSTPluginFormat());
+        formatManager.addFormat(new VSTPluginFormat());
 
         String error;
-        wrappedPlugin = formatManager.createPluginInstance (wrappedDescription, 44100.0, 512, error);
+        wrappedPlugin = formatManager.createPluginInstance(wrappedDescription, 44100.0, 512, error);
 
         if (wrappedPlugin == nullptr)
         {
             auto text = "The wrapped file '" + name + "'" + crlf + "in '" + folder + "'" + crlf
-                      + "doesn't seem to be a valid VST!";
+                        + "doesn't seem to be a valid VST!";
 
             if (error.isNotEmpty())
                 text += crlf + "Creating the plugin instance failed with the following error:" + crlf + error;
 
-            setErrorText (text);
+            setErrorText(text);
             return;
         }
 
         Visitor visitor;
-        wrappedPlugin->getExtensions (visitor);
+        wrappedPlugin->getExtensions(visitor);
 
         if (visitor.effect == nullptr)
         {
-            setErrorText ("The wrapped file '" + name + "'" + crlf + "in '" + folder + "'" + crlf
-                          + "is strange because no AEffect is available!" + crlf
-                          + "Therefore it cannot be considered as a valid VST plugin.");
+            setErrorText("The wrapped file '" + name + "'" + crlf + "in '" + folder + "'" + crlf
+                         + "is strange because no AEffect is available!" + crlf
+                         + "Therefore it cannot be considered as a valid VST plugin.");
             wrappedPlugin.reset();
             return;
         }
 
-        if (visitor.effect->user != nullptr && SProductInfo::IsProductCodeAt (visitor.effect->user))
+        if (visitor.effect->user != nullptr && SProductInfo::IsProductCodeAt(visitor.effect->user))
         {
-            setErrorText ("The wrapped VST '" + name + "'" + crlf + "in '" + folder + "'" + crlf
-                          + "is a " + productName + " VST." + crlf
-                          + "It is not allowed to wrap a " + productName + " VST.");
+            setErrorText("The wrapped VST '" + name + "'" + crlf + "in '" + folder + "'" + crlf + "is a "
+                         + productName + " VST." + crlf + "It is not allowed to wrap a " + productName
+                         + " VST.");
             wrappedPlugin.reset();
             return;
         }
@@ -200,43 +200,41 @@ void NelvoProcessor::loadWrappedPlugin()
         wrappedEffect = visitor.effect;
     }
 
-    wrappedPlugin->fillInPluginDescription (wrappedDescription);
+    wrappedPlugin->fillInPluginDescription(wrappedDescription);
     wrappedInfo.uniqueId = wrappedEffect->uniqueID;
 
     settings->defaultFolder = wrappedFile.getParentDirectory();
-    settings->OpenLocalSettings (localSettingsFile, wrappedDescription.descriptiveName);
+    settings->OpenLocalSettings(localSettingsFile, wrappedDescription.descriptiveName);
 
     wrappedDescription.numInputChannels = wrappedEffect->numInputs;
     wrappedDescription.numOutputChannels = wrappedEffect->numOutputs;
-    wrappedDescription.version = String (wrappedEffect->version);
+    wrappedDescription.version = String(wrappedEffect->version);
 
     fillWrappedInfo();
 
-    wrappedPlugin->addListener (latencyFollower.get());
-    setLatencySamples (wrappedPlugin->getLatencySamples());
+    wrappedPlugin->addListener(latencyFollower.get());
+    setLatencySamples(wrappedPlugin->getLatencySamples());
 }
 
 void NelvoProcessor::fillWrappedInfo()
 {
     auto* effect = wrappedEffect;
-    const auto dispatch = [effect] (int32 opcode, void* ptr)
-    {
-        return effect->dispatcher (effect, opcode, 0, 0, ptr, 0.0f);
-    };
+    const auto dispatch = [effect](int32 opcode, void* ptr)
+    { return effect->dispatcher(effect, opcode, 0, 0, ptr, 0.0f); };
 
-    wrappedInfo.numPrograms = (std::uint16_t) wrappedPlugin->getNumPrograms();
-    wrappedInfo.numParameters = (std::uint16_t) wrappedPlugin->getParameters().size();
+    wrappedInfo.numPrograms = (std::uint16_t)wrappedPlugin->getNumPrograms();
+    wrappedInfo.numParameters = (std::uint16_t)wrappedPlugin->getParameters().size();
     wrappedInfo.canReplacing = (effect->flags & Vst2::effFlagsCanReplacing) != 0;
     wrappedInfo.canDoubleReplacing = (effect->flags & Vst2::effFlagsCanDoubleReplacing) != 0;
     wrappedInfo.noSoundInStop = (effect->flags & Vst2::effFlagsNoSoundInStop) != 0;
     wrappedInfo.programChunks = (effect->flags & Vst2::effFlagsProgramChunks) != 0;
-    wrappedInfo.vstVersion = (std::int16_t) dispatch (Vst2::effGetVstVersion, nullptr);
+    wrappedInfo.vstVersion = (std::int16_t)dispatch(Vst2::effGetVstVersion, nullptr);
 
-    const auto category = (std::uint16_t) dispatch (Vst2::effGetPlugCategory, nullptr);
-    wrappedInfo.category = category <= 10 ? (std::int16_t) category : (std::int16_t) 0;
+    const auto category = (std::uint16_t)dispatch(Vst2::effGetPlugCategory, nullptr);
+    wrappedInfo.category = category <= 10 ? (std::int16_t)category : (std::int16_t)0;
 
     for (auto& [key, answer] : wrappedInfo.canDo)
-        answer = dispatch (Vst2::effCanDo, const_cast<char*> (SWrappedVSTInfo::CanDoText (key))) > 0;
+        answer = dispatch(Vst2::effCanDo, const_cast<char*>(SWrappedVSTInfo::CanDoText(key))) > 0;
 
     const bool accepts = wrappedPlugin->acceptsMidi();
 
@@ -275,27 +273,27 @@ String NelvoProcessor::getFallbackVendor() const
 
 //==============================================================================
 // Buses.
-void NelvoProcessor::copyBusesFrom (const AudioProcessor& other)
+void NelvoProcessor::copyBusesFrom(const AudioProcessor& other)
 {
-    for (const bool isInput : { true, false })
+    for (const bool isInput : {true, false})
     {
-        while (getBusCount (isInput) > 0)
-            if (! removeBus (isInput))
+        while (getBusCount(isInput) > 0)
+            if (!removeBus(isInput))
                 break;
 
-        for (int i = 0; i < other.getBusCount (isInput); ++i)
+        for (int i = 0; i < other.getBusCount(isInput); ++i)
         {
-            const auto* bus = other.getBus (isInput, i);
-            pendingBus = BusProperties { bus->getName(), bus->getDefaultLayout(), bus->isEnabledByDefault() };
-            addBus (isInput);
+            const auto* bus = other.getBus(isInput, i);
+            pendingBus = BusProperties{bus->getName(), bus->getDefaultLayout(), bus->isEnabledByDefault()};
+            addBus(isInput);
         }
     }
 
     pendingBus.reset();
-    setBusesLayout (other.getBusesLayout());
+    setBusesLayout(other.getBusesLayout());
 }
 
-bool NelvoProcessor::canApplyBusCountChange (bool isInput, bool isAdding, BusProperties& outProperties)
+bool NelvoProcessor::canApplyBusCountChange(bool isInput, bool isAdding, BusProperties& outProperties)
 {
     if (isAdding && pendingBus.has_value())
     {
@@ -303,27 +301,27 @@ bool NelvoProcessor::canApplyBusCountChange (bool isInput, bool isAdding, BusPro
         return true;
     }
 
-    return AudioProcessor::canApplyBusCountChange (isInput, isAdding, outProperties);
+    return AudioProcessor::canApplyBusCountChange(isInput, isAdding, outProperties);
 }
 
-bool NelvoProcessor::isBusesLayoutSupported (const BusesLayout&) const
+bool NelvoProcessor::isBusesLayoutSupported(const BusesLayout&) const
 {
     return true;
 }
 
 //==============================================================================
 // Processing.
-void NelvoProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+void NelvoProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
 {
     if (wrappedPlugin == nullptr)
         return;
 
     if (wrappedPlugin->supportsDoublePrecisionProcessing())
-        wrappedPlugin->setProcessingPrecision (getProcessingPrecision());
+        wrappedPlugin->setProcessingPrecision(getProcessingPrecision());
 
-    wrappedPlugin->prepareToPlay (sampleRate, samplesPerBlock);
+    wrappedPlugin->prepareToPlay(sampleRate, samplesPerBlock);
     wrappedProducesMidi = wrappedPlugin->producesMidi();
-    setLatencySamples (wrappedPlugin->getLatencySamples());
+    setLatencySamples(wrappedPlugin->getLatencySamples());
 }
 
 void NelvoProcessor::releaseResources()
@@ -332,28 +330,28 @@ void NelvoProcessor::releaseResources()
         wrappedPlugin->releaseResources();
 }
 
-void NelvoProcessor::processBlock (AudioBuffer<double>& buffer, MidiBuffer& midi)
+void NelvoProcessor::processBlock(AudioBuffer<double>& buffer, MidiBuffer& midi)
 {
     if (wrappedPlugin != nullptr)
-        wrappedPlugin->processBlock (buffer, midi);
+        wrappedPlugin->processBlock(buffer, midi);
 }
 
-void NelvoProcessor::processBlock (AudioBuffer<float>& buffer, MidiBuffer& midi)
+void NelvoProcessor::processBlock(AudioBuffer<float>& buffer, MidiBuffer& midi)
 {
     if (wrappedPlugin != nullptr)
-        wrappedPlugin->processBlock (buffer, midi);
+        wrappedPlugin->processBlock(buffer, midi);
 }
 
-void NelvoProcessor::processBlockBypassed (AudioBuffer<double>& buffer, MidiBuffer& midi)
+void NelvoProcessor::processBlockBypassed(AudioBuffer<double>& buffer, MidiBuffer& midi)
 {
     if (wrappedPlugin != nullptr)
-        wrappedPlugin->processBlockBypassed (buffer, midi);
+        wrappedPlugin->processBlockBypassed(buffer, midi);
 }
 
-void NelvoProcessor::processBlockBypassed (AudioBuffer<float>& buffer, MidiBuffer& midi)
+void NelvoProcessor::processBlockBypassed(AudioBuffer<float>& buffer, MidiBuffer& midi)
 {
     if (wrappedPlugin != nullptr)
-        wrappedPlugin->processBlockBypassed (buffer, midi);
+        wrappedPlugin->processBlockBypassed(buffer, midi);
 }
 
 bool NelvoProcessor::supportsDoublePrecisionProcessing() const
@@ -393,10 +391,10 @@ void NelvoProcessor::reset()
         wrappedPlugin->reset();
 }
 
-void NelvoProcessor::setNonRealtime (bool isNonRealtime) noexcept
+void NelvoProcessor::setNonRealtime(bool isNonRealtime) noexcept
 {
     if (wrappedPlugin != nullptr)
-        wrappedPlugin->setNonRealtime (isNonRealtime);
+        wrappedPlugin->setNonRealtime(isNonRealtime);
 }
 
 void NelvoProcessor::refreshParameterList()
@@ -410,22 +408,22 @@ AudioProcessorParameter* NelvoProcessor::getBypassParameter() const
     return wrappedPlugin != nullptr ? wrappedPlugin->getBypassParameter() : nullptr;
 }
 
-void NelvoProcessor::LatencyFollower::audioProcessorChanged (AudioProcessor*, const ChangeDetails& details)
+void NelvoProcessor::LatencyFollower::audioProcessorChanged(AudioProcessor*, const ChangeDetails& details)
 {
     if (details.latencyChanged && owner.wrappedPlugin != nullptr)
-        owner.setLatencySamples (owner.wrappedPlugin->getLatencySamples());
+        owner.setLatencySamples(owner.wrappedPlugin->getLatencySamples());
 }
 
 //==============================================================================
 // Editor.
 AudioProcessorEditor* NelvoProcessor::createEditor()
 {
-    return new WrappedPluginEditor (*this, wrappedHasNoEditor);
+    return new WrappedPluginEditor(*this, wrappedHasNoEditor);
 }
 
 bool NelvoProcessor::hasEditor() const
 {
-    wrappedHasNoEditor = ! (wrappedPlugin != nullptr && wrappedPlugin->hasEditor());
+    wrappedHasNoEditor = !(wrappedPlugin != nullptr && wrappedPlugin->hasEditor());
     return true;
 }
 
@@ -441,27 +439,27 @@ int NelvoProcessor::getCurrentProgram()
     return wrappedPlugin != nullptr ? wrappedPlugin->getCurrentProgram() : 0;
 }
 
-void NelvoProcessor::setCurrentProgram (int index)
+void NelvoProcessor::setCurrentProgram(int index)
 {
     if (wrappedPlugin == nullptr)
         return;
 
-    wrappedPlugin->setCurrentProgram (index);
-    afterProgramChange (index);
+    wrappedPlugin->setCurrentProgram(index);
+    afterProgramChange(index);
 }
 
-const String NelvoProcessor::getProgramName (int index)
+const String NelvoProcessor::getProgramName(int index)
 {
-    return wrappedPlugin != nullptr ? wrappedPlugin->getProgramName (index) : String();
+    return wrappedPlugin != nullptr ? wrappedPlugin->getProgramName(index) : String();
 }
 
-void NelvoProcessor::changeProgramName (int index, const String& newName)
+void NelvoProcessor::changeProgramName(int index, const String& newName)
 {
     if (wrappedPlugin != nullptr)
-        wrappedPlugin->changeProgramName (index, newName);
+        wrappedPlugin->changeProgramName(index, newName);
 }
 
-void NelvoProcessor::afterProgramChange (int program)
+void NelvoProcessor::afterProgramChange(int program)
 {
     // The host may call from any thread; what the message thread also touches is changed there.
     programChangeForwarder->program = program;
@@ -471,7 +469,7 @@ void NelvoProcessor::afterProgramChange (int program)
 
 void NelvoProcessor::ProgramChangeForwarder::handleAsyncUpdate()
 {
-    if (! programChanged.exchange (false))
+    if (!programChanged.exchange(false))
         return;
 
     const int n = program.load();
@@ -480,33 +478,33 @@ void NelvoProcessor::ProgramChangeForwarder::handleAsyncUpdate()
         return;
 
     owner.presetFilter->currentDatabaseRow.reset();
-    owner.presetFilter->currentInternalRow = (CPresetFilter::Row) n;
+    owner.presetFilter->currentInternalRow = (CPresetFilter::Row)n;
 }
 
 //==============================================================================
 // State: the wrapped plug-in's own chunk, nothing of ours.
-void NelvoProcessor::getStateInformation (MemoryBlock& destData)
+void NelvoProcessor::getStateInformation(MemoryBlock& destData)
 {
     if (wrappedPlugin != nullptr)
-        VSTPluginFormat::getChunkData (wrappedPlugin.get(), destData, false);
+        VSTPluginFormat::getChunkData(wrappedPlugin.get(), destData, false);
 }
 
-void NelvoProcessor::getCurrentProgramStateInformation (MemoryBlock& destData)
+void NelvoProcessor::getCurrentProgramStateInformation(MemoryBlock& destData)
 {
     if (wrappedPlugin != nullptr)
-        VSTPluginFormat::getChunkData (wrappedPlugin.get(), destData, true);
+        VSTPluginFormat::getChunkData(wrappedPlugin.get(), destData, true);
 }
 
-void NelvoProcessor::setStateInformation (const void* data, int sizeInBytes)
+void NelvoProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
     if (wrappedPlugin != nullptr)
-        VSTPluginFormat::setChunkData (wrappedPlugin.get(), data, sizeInBytes, false);
+        VSTPluginFormat::setChunkData(wrappedPlugin.get(), data, sizeInBytes, false);
 }
 
-void NelvoProcessor::setCurrentProgramStateInformation (const void* data, int sizeInBytes)
+void NelvoProcessor::setCurrentProgramStateInformation(const void* data, int sizeInBytes)
 {
     if (wrappedPlugin != nullptr)
-        VSTPluginFormat::setChunkData (wrappedPlugin.get(), data, sizeInBytes, true);
+        VSTPluginFormat::setChunkData(wrappedPlugin.get(), data, sizeInBytes, true);
 }
 
 //==============================================================================
@@ -529,32 +527,32 @@ void NelvoProcessor::processorLayoutsChanged()
         wrappedPlugin->processorLayoutsChanged();
 }
 
-void NelvoProcessor::setPlayHead (AudioPlayHead* newPlayHead)
+void NelvoProcessor::setPlayHead(AudioPlayHead* newPlayHead)
 {
     if (wrappedPlugin != nullptr)
-        wrappedPlugin->setPlayHead (newPlayHead);
+        wrappedPlugin->setPlayHead(newPlayHead);
 }
 
-AudioProcessor::CurveData NelvoProcessor::getResponseCurve (CurveData::Type type) const
+AudioProcessor::CurveData NelvoProcessor::getResponseCurve(CurveData::Type type) const
 {
-    return wrappedPlugin != nullptr ? wrappedPlugin->getResponseCurve (type) : CurveData();
+    return wrappedPlugin != nullptr ? wrappedPlugin->getResponseCurve(type) : CurveData();
 }
 
-void NelvoProcessor::updateTrackProperties (const TrackProperties& properties)
+void NelvoProcessor::updateTrackProperties(const TrackProperties& properties)
 {
     if (wrappedPlugin != nullptr)
-        wrappedPlugin->updateTrackProperties (properties);
+        wrappedPlugin->updateTrackProperties(properties);
 }
 
 //==============================================================================
 // Parameters: the wrapped plug-in's own.
-AudioProcessorParameter* NelvoProcessor::wrappedParameter (int index) const
+AudioProcessorParameter* NelvoProcessor::wrappedParameter(int index) const
 {
     if (wrappedPlugin == nullptr)
         return nullptr;
 
     const auto& params = wrappedPlugin->getParameters();
-    return isPositiveAndBelow (index, params.size()) ? params[index] : nullptr;
+    return isPositiveAndBelow(index, params.size()) ? params[index] : nullptr;
 }
 
 int NelvoProcessor::getNumParameters()
@@ -562,61 +560,63 @@ int NelvoProcessor::getNumParameters()
     return wrappedPlugin != nullptr ? wrappedPlugin->getParameters().size() : 0;
 }
 
-String NelvoProcessor::getParameterName (int index, int maximumStringLength)
+String NelvoProcessor::getParameterName(int index, int maximumStringLength)
 {
-    auto* param = wrappedParameter (index);
-    return param != nullptr ? param->getName (maximumStringLength) : String();
+    auto* param = wrappedParameter(index);
+    return param != nullptr ? param->getName(maximumStringLength) : String();
 }
 
-const String NelvoProcessor::getParameterName (int index)
+const String NelvoProcessor::getParameterName(int index)
 {
-    return getParameterName (index, 1024);
+    return getParameterName(index, 1024);
 }
 
-float NelvoProcessor::getParameter (int index)
+float NelvoProcessor::getParameter(int index)
 {
-    auto* param = wrappedParameter (index);
+    auto* param = wrappedParameter(index);
     return param != nullptr ? param->getValue() : 0.0f;
 }
 
-String NelvoProcessor::getParameterText (int index, int maximumStringLength)
+String NelvoProcessor::getParameterText(int index, int maximumStringLength)
 {
-    auto* param = wrappedParameter (index);
-    return param != nullptr ? param->getCurrentValueAsText().substring (0, maximumStringLength) : String();
+    auto* param = wrappedParameter(index);
+    return param != nullptr ? param->getCurrentValueAsText().substring(0, maximumStringLength) : String();
 }
 
-const String NelvoProcessor::getParameterText (int index)
+const String NelvoProcessor::getParameterText(int index)
 {
-    auto* param = wrappedParameter (index);
+    auto* param = wrappedParameter(index);
     return param != nullptr ? param->getCurrentValueAsText() : String();
 }
 
-void NelvoProcessor::setParameter (int index, float newValue)
+void NelvoProcessor::setParameter(int index, float newValue)
 {
-    if (auto* param = wrappedParameter (index))
-        param->setValue (newValue);
+    if (auto* param = wrappedParameter(index))
+        param->setValue(newValue);
 }
 
-JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wdeprecated-declarations")
 
-const String NelvoProcessor::getInputChannelName (int channelIndex) const
+const String NelvoProcessor::getInputChannelName(int channelIndex) const
 {
-    return wrappedPlugin != nullptr ? wrappedPlugin->getInputChannelName (channelIndex) : String (channelIndex + 1);
+    return wrappedPlugin != nullptr ? wrappedPlugin->getInputChannelName(channelIndex)
+                                    : String(channelIndex + 1);
 }
 
-const String NelvoProcessor::getOutputChannelName (int channelIndex) const
+const String NelvoProcessor::getOutputChannelName(int channelIndex) const
 {
-    return wrappedPlugin != nullptr ? wrappedPlugin->getOutputChannelName (channelIndex) : String (channelIndex + 1);
+    return wrappedPlugin != nullptr ? wrappedPlugin->getOutputChannelName(channelIndex)
+                                    : String(channelIndex + 1);
 }
 
-bool NelvoProcessor::isInputChannelStereoPair (int index) const
+bool NelvoProcessor::isInputChannelStereoPair(int index) const
 {
-    return wrappedPlugin != nullptr ? wrappedPlugin->isInputChannelStereoPair (index) : true;
+    return wrappedPlugin != nullptr ? wrappedPlugin->isInputChannelStereoPair(index) : true;
 }
 
-bool NelvoProcessor::isOutputChannelStereoPair (int index) const
+bool NelvoProcessor::isOutputChannelStereoPair(int index) const
 {
-    return wrappedPlugin != nullptr ? wrappedPlugin->isOutputChannelStereoPair (index) : true;
+    return wrappedPlugin != nullptr ? wrappedPlugin->isOutputChannelStereoPair(index) : true;
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

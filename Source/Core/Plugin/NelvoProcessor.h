@@ -32,15 +32,15 @@ public:
     //==============================================================================
     const juce::String getName() const override;
 
-    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void prepareToPlay(double sampleRate, int samplesPerBlock) override;
     void releaseResources() override;
-    void processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) override;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
-    void processBlockBypassed (juce::AudioBuffer<double>&, juce::MidiBuffer&) override;
-    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlock(juce::AudioBuffer<double>&, juce::MidiBuffer&) override;
+    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlockBypassed(juce::AudioBuffer<double>&, juce::MidiBuffer&) override;
+    void processBlockBypassed(juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
 
-    bool canAddBus (bool) const override { return true; }
-    bool canRemoveBus (bool) const override { return true; }
+    bool canAddBus(bool) const override { return true; }
+    bool canRemoveBus(bool) const override { return true; }
     bool supportsDoublePrecisionProcessing() const override;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
@@ -48,7 +48,7 @@ public:
     bool supportsMPE() const override;
     bool isMidiEffect() const override;
     void reset() override;
-    void setNonRealtime (bool isNonRealtime) noexcept override;
+    void setNonRealtime(bool isNonRealtime) noexcept override;
     void refreshParameterList() override;
     juce::AudioProcessorParameter* getBypassParameter() const override;
 
@@ -57,35 +57,35 @@ public:
 
     int getNumPrograms() override;
     int getCurrentProgram() override;
-    void setCurrentProgram (int index) override;
-    const juce::String getProgramName (int index) override;
-    void changeProgramName (int index, const juce::String& newName) override;
+    void setCurrentProgram(int index) override;
+    const juce::String getProgramName(int index) override;
+    void changeProgramName(int index, const juce::String& newName) override;
 
-    void getStateInformation (juce::MemoryBlock& destData) override;
-    void getCurrentProgramStateInformation (juce::MemoryBlock& destData) override;
-    void setStateInformation (const void* data, int sizeInBytes) override;
-    void setCurrentProgramStateInformation (const void* data, int sizeInBytes) override;
+    void getStateInformation(juce::MemoryBlock& destData) override;
+    void getCurrentProgramStateInformation(juce::MemoryBlock& destData) override;
+    void setStateInformation(const void* data, int sizeInBytes) override;
+    void setCurrentProgramStateInformation(const void* data, int sizeInBytes) override;
 
     void numChannelsChanged() override;
     void numBusesChanged() override;
     void processorLayoutsChanged() override;
-    void setPlayHead (juce::AudioPlayHead*) override;
-    CurveData getResponseCurve (CurveData::Type) const override;
-    void updateTrackProperties (const TrackProperties&) override;
-    bool isBusesLayoutSupported (const BusesLayout&) const override;
+    void setPlayHead(juce::AudioPlayHead*) override;
+    CurveData getResponseCurve(CurveData::Type) const override;
+    void updateTrackProperties(const TrackProperties&) override;
+    bool isBusesLayoutSupported(const BusesLayout&) const override;
 
-    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wdeprecated-declarations")
     int getNumParameters() override;
-    juce::String getParameterName (int index, int maximumStringLength) override;
-    const juce::String getParameterName (int index) override;
-    float getParameter (int index) override;
-    juce::String getParameterText (int index, int maximumStringLength) override;
-    const juce::String getParameterText (int index) override;
-    void setParameter (int index, float newValue) override;
-    const juce::String getInputChannelName (int channelIndex) const override;
-    const juce::String getOutputChannelName (int channelIndex) const override;
-    bool isInputChannelStereoPair (int index) const override;
-    bool isOutputChannelStereoPair (int index) const override;
+    juce::String getParameterName(int index, int maximumStringLength) override;
+    const juce::String getParameterName(int index) override;
+    float getParameter(int index) override;
+    juce::String getParameterText(int index, int maximumStringLength) override;
+    const juce::String getParameterText(int index) override;
+    void setParameter(int index, float newValue) override;
+    const juce::String getInputChannelName(int channelIndex) const override;
+    const juce::String getOutputChannelName(int channelIndex) const override;
+    bool isInputChannelStereoPair(int index) const override;
+    bool isOutputChannelStereoPair(int index) const override;
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
     //==============================================================================
@@ -93,7 +93,7 @@ public:
 
     // Replaces this processor's buses by copies of the other's (names, default layouts,
     // enabled-by-default flags, current layouts).
-    void copyBusesFrom (const juce::AudioProcessor& other);
+    void copyBusesFrom(const juce::AudioProcessor& other);
     // The product record the shell publishes through the AEffect's user pointer.
     void* getProductRecord() const noexcept { return productInfo.get(); }
     std::int32_t getVersionCode() const noexcept;
@@ -122,44 +122,47 @@ public:
     // Stores the AEffect that JUCE's VST client extension gives.
     struct Visitor : public juce::ExtensionsVisitor
     {
-        void visitVSTClient (const VSTClient& client) override { effect = reinterpret_cast<Vst2::AEffect*> (client.getAEffectPtr()); }
+        void visitVSTClient(const VSTClient& client) override
+        {
+            effect = reinterpret_cast<Vst2::AEffect*>(client.getAEffectPtr());
+        }
         Vst2::AEffect* effect = nullptr;
     };
 
 protected:
-    bool canApplyBusCountChange (bool isInput, bool isAdding, BusProperties& outProperties) override;
+    bool canApplyBusCountChange(bool isInput, bool isAdding, BusProperties& outProperties) override;
 
 private:
     // Follows the wrapped plug-in's latency, so that the host's delay compensation stays right.
     struct LatencyFollower : public juce::AudioProcessorListener
     {
-        explicit LatencyFollower (NelvoProcessor& o) : owner (o) {}
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override;
+        explicit LatencyFollower(NelvoProcessor& o) : owner(o) {}
+        void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override;
         NelvoProcessor& owner;
     };
 
     // Hands program changes that arrive on the host's threads to the message thread.
     struct ProgramChangeForwarder : public juce::AsyncUpdater
     {
-        explicit ProgramChangeForwarder (NelvoProcessor& o) : owner (o) {}
+        explicit ProgramChangeForwarder(NelvoProcessor& o) : owner(o) {}
         ~ProgramChangeForwarder() override { cancelPendingUpdate(); }
         void handleAsyncUpdate() override;
         NelvoProcessor& owner;
-        std::atomic<int> program { -1 };
-        std::atomic<bool> programChanged { false };
+        std::atomic<int> program{-1};
+        std::atomic<bool> programChanged{false};
     };
 
     void loadWrappedPlugin();
     void fillWrappedInfo();
-    juce::AudioProcessorParameter* wrappedParameter (int index) const;
+    juce::AudioProcessorParameter* wrappedParameter(int index) const;
     void followWrappedLatency();
-    void afterProgramChange (int program);
+    void afterProgramChange(int program);
 
     std::unique_ptr<LatencyFollower> latencyFollower;
     std::unique_ptr<ProgramChangeForwarder> programChangeForwarder;
-    std::atomic<bool> wrappedProducesMidi { false };
+    std::atomic<bool> wrappedProducesMidi{false};
     std::optional<BusProperties> pendingBus;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NelvoProcessor)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(NelvoProcessor)
 };

@@ -5,7 +5,7 @@
 #include "NelvoProcessor.h"
 #include "PluginMessageThread.h"
 
-Vst2::AEffect* pluginEntryPoint (Vst2::audioMasterCallback hostCallback)
+Vst2::AEffect* pluginEntryPoint(Vst2::audioMasterCallback hostCallback)
 {
     if (hostCallback == nullptr)
         return nullptr;
@@ -20,11 +20,11 @@ Vst2::AEffect* pluginEntryPoint (Vst2::audioMasterCallback hostCallback)
 
     try
     {
-        if (hostCallback (nullptr, Vst2::audioMasterVersion, 0, 0, nullptr, 0) == 0)
+        if (hostCallback(nullptr, Vst2::audioMasterVersion, 0, 0, nullptr, 0) == 0)
             return nullptr;
 
         auto processor = std::make_unique<NelvoProcessor>();
-        auto* wrapper = new JuceVSTWrapper (hostCallback, std::move (processor));
+        auto* wrapper = new JuceVSTWrapper(hostCallback, std::move(processor));
         return wrapper->getAEffect();
     }
     catch (...)

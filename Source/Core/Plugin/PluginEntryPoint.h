@@ -4,4 +4,4 @@
 
 #include "VstInterface.h"
 
-Vst2::AEffect* pluginEntryPoint (Vst2::audioMasterCallback hostCallback);
+Vst2::AEffect* pluginEntryPoint(Vst2::audioMasterCallback hostCallback);

@@ -12,5 +12,5 @@ struct PluginMessageThread::Impl
     juce::SharedResourcePointer<juce::MessageThread> thread;
 };
 
-PluginMessageThread::PluginMessageThread() : impl (std::make_unique<Impl>()) {}
+PluginMessageThread::PluginMessageThread() : impl(std::make_unique<Impl>()) {}
 PluginMessageThread::~PluginMessageThread() = default;

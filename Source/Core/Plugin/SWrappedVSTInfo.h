@@ -21,19 +21,19 @@ struct SWrappedVSTInfo
     };
 
     // The effCanDo text asked under a key (1 to 8).
-    static const char* CanDoText (std::uint8_t key)
+    static const char* CanDoText(std::uint8_t key)
     {
         switch (key)
         {
-            case SendVstEvents:       return "sendVstEvents";
-            case SendVstMidiEvent:    return "sendVstMidiEvent";
-            case ReceiveVstEvents:    return "receiveVstEvents";
+            case SendVstEvents: return "sendVstEvents";
+            case SendVstMidiEvent: return "sendVstMidiEvent";
+            case ReceiveVstEvents: return "receiveVstEvents";
             case ReceiveVstMidiEvent: return "receiveVstMidiEvent";
-            case ReceiveVstTimeInfo:  return "receiveVstTimeInfo";
-            case Offline:             return "offline";
-            case MidiProgramNames:    return "midiProgramNames";
-            case Bypass:              return "bypass";
-            default:                  return "";
+            case ReceiveVstTimeInfo: return "receiveVstTimeInfo";
+            case Offline: return "offline";
+            case MidiProgramNames: return "midiProgramNames";
+            case Bypass: return "bypass";
+            default: return "";
         }
     }
 

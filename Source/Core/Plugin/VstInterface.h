@@ -6,8 +6,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#if defined(NELVO_VST2_COMPAT_H) && ! defined(NELVO_VST2_IN_NAMESPACE)
- #error "The VST 2.4 ABI header was included outside namespace Vst2 before VstInterface.h"
+#if defined(NELVO_VST2_COMPAT_H) && !defined(NELVO_VST2_IN_NAMESPACE)
+#error "The VST 2.4 ABI header was included outside namespace Vst2 before VstInterface.h"
 #endif
 #define NELVO_VST2_IN_NAMESPACE 1
 
@@ -17,7 +17,7 @@ namespace Vst2
 }
 
 #ifndef JUCE_VSTINTERFACE_H_INCLUDED
- #define JUCE_VSTINTERFACE_H_INCLUDED 1
+#define JUCE_VSTINTERFACE_H_INCLUDED 1
 #endif
 #include <juce_audio_processors/format_types/juce_VSTCommon.h>
 #include <juce_audio_processors/format_types/juce_VSTMidiEventList.h>

@@ -11,12 +11,12 @@ class NelvoProcessor;
 class WrappedPluginEditor : public juce::AudioProcessorEditor
 {
 public:
-    WrappedPluginEditor (NelvoProcessor& processor, bool wrappedHasNoEditor);
+    WrappedPluginEditor(NelvoProcessor& processor, bool wrappedHasNoEditor);
     ~WrappedPluginEditor() override;
 
-    void paint (juce::Graphics&) override;
+    void paint(juce::Graphics&) override;
     void resized() override;
-    void childBoundsChanged (juce::Component*) override;
+    void childBoundsChanged(juce::Component*) override;
 
 private:
     NelvoProcessor& nelvoProcessor;

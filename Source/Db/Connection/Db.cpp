@@ -24,14 +24,16 @@ Db::~Db()
 
 bool Db::Exists() const
 {
-    struct stat attributes {};
+    struct stat attributes
+    {
+    };
     return ::stat(Path.c_str(), &attributes) == 0;
 }
 
 std::int32_t Db::NelvApplicationId()
 {
     const auto value = static_cast<std::uint32_t>('N') | (static_cast<std::uint32_t>('E') << 8)
-                     | (static_cast<std::uint32_t>('L') << 16) | (static_cast<std::uint32_t>('V') << 24);
+                       | (static_cast<std::uint32_t>('L') << 16) | (static_cast<std::uint32_t>('V') << 24);
     return static_cast<std::int32_t>(value);
 }
 
@@ -82,9 +84,18 @@ bool Db::Execute(const char* sql, DbError& error)
     return endDbFunction(sqlite3_exec(Handle, sql, nullptr, nullptr, nullptr), error);
 }
 
-bool Db::BeginTransaction(DbError& error) { return Execute("BEGIN IMMEDIATE", error); }
-bool Db::CommitTransaction(DbError& error) { return Execute("COMMIT", error); }
-bool Db::RollbackTransaction(DbError& error) { return Execute("ROLLBACK", error); }
+bool Db::BeginTransaction(DbError& error)
+{
+    return Execute("BEGIN IMMEDIATE", error);
+}
+bool Db::CommitTransaction(DbError& error)
+{
+    return Execute("COMMIT", error);
+}
+bool Db::RollbackTransaction(DbError& error)
+{
+    return Execute("ROLLBACK", error);
+}
 
 std::int64_t Db::GetLastInsertRowId() const
 {

@@ -76,8 +76,8 @@ public:
     // connection is open (or force is set); otherwise fills error (Message: customMessage when
     // given, else the connection's message) and returns false. Without a connection and without
     // force it fails with code 2.
-    bool endDbFunction(int result, DbError& error, const char* customMessage = nullptr,
-                       int expected = 0, bool force = false);
+    bool endDbFunction(int result, DbError& error, const char* customMessage = nullptr, int expected = 0,
+                       bool force = false);
 
     // The value of "NELV" as the application ID.
     static std::int32_t NelvApplicationId();

@@ -5,7 +5,10 @@
 namespace Nelvo
 {
 
-std::string_view DbKeySetting::KeyIdentifier() { return NELVO_DB_KEY_IDENTIFIER_VALUE; }
+std::string_view DbKeySetting::KeyIdentifier()
+{
+    return NELVO_DB_KEY_IDENTIFIER_VALUE;
+}
 
 std::vector<std::string> DbKeySetting::FallbackKeyTexts()
 {
@@ -17,12 +20,33 @@ std::vector<std::string> DbKeySetting::FallbackKeyTexts()
     return texts;
 }
 
-char DbKeySetting::FirstRunEvenCase() { return NELVO_DB_KEY_CASE_RULES_VALUE[0]; }
-char DbKeySetting::FirstRunOddCase() { return NELVO_DB_KEY_CASE_RULES_VALUE[1]; }
-char DbKeySetting::SecondRunEvenCase() { return NELVO_DB_KEY_CASE_RULES_VALUE[2]; }
-char DbKeySetting::SecondRunOddCase() { return NELVO_DB_KEY_CASE_RULES_VALUE[3]; }
-char DbKeySetting::ReplacedLetter() { return NELVO_DB_KEY_REPLACEMENT_VALUE[0]; }
-char DbKeySetting::ReplacementDigit() { return NELVO_DB_KEY_REPLACEMENT_VALUE[1]; }
-char DbKeySetting::Separator() { return NELVO_DB_KEY_SEPARATOR_VALUE[0]; }
+char DbKeySetting::FirstRunEvenCase()
+{
+    return NELVO_DB_KEY_CASE_RULES_VALUE[0];
+}
+char DbKeySetting::FirstRunOddCase()
+{
+    return NELVO_DB_KEY_CASE_RULES_VALUE[1];
+}
+char DbKeySetting::SecondRunEvenCase()
+{
+    return NELVO_DB_KEY_CASE_RULES_VALUE[2];
+}
+char DbKeySetting::SecondRunOddCase()
+{
+    return NELVO_DB_KEY_CASE_RULES_VALUE[3];
+}
+char DbKeySetting::ReplacedLetter()
+{
+    return NELVO_DB_KEY_REPLACEMENT_VALUE[0];
+}
+char DbKeySetting::ReplacementDigit()
+{
+    return NELVO_DB_KEY_REPLACEMENT_VALUE[1];
+}
+char DbKeySetting::Separator()
+{
+    return NELVO_DB_KEY_SEPARATOR_VALUE[0];
+}
 
 } // namespace Nelvo

@@ -71,12 +71,9 @@ const char* CheckFailureMessage(int checkResult)
     switch (checkResult & 0xff)
     {
         case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-            return "The database file is locked by another connection.";
-        case SQLITE_NOTADB:
-            return "The database key does not fit the database file.";
-        default:
-            return "The database file could not be read or re-keyed.";
+        case SQLITE_LOCKED: return "The database file is locked by another connection.";
+        case SQLITE_NOTADB: return "The database key does not fit the database file.";
+        default: return "The database file could not be read or re-keyed.";
     }
 }
 
@@ -103,16 +100,16 @@ void Db::DeriveKeyInto(std::string_view keyText, std::string& key)
 
     for (std::size_t i = 0; i < word.size(); ++i)
         if (word[i] >= 'a' && word[i] <= 'z')
-            key += ApplyCase(word[i], i % 2 == 0 ? DbKeySetting::FirstRunEvenCase()
-                                                 : DbKeySetting::FirstRunOddCase());
+            key += ApplyCase(word[i],
+                             i % 2 == 0 ? DbKeySetting::FirstRunEvenCase() : DbKeySetting::FirstRunOddCase());
     key.append(tail);
     key += DbKeySetting::Separator();
     for (std::size_t i = word.size(); i-- > 0;)
     {
         if (word[i] < 'a' || word[i] > 'z')
             continue;
-        char c = ApplyCase(word[i], i % 2 == 0 ? DbKeySetting::SecondRunEvenCase()
-                                               : DbKeySetting::SecondRunOddCase());
+        char c = ApplyCase(word[i],
+                           i % 2 == 0 ? DbKeySetting::SecondRunEvenCase() : DbKeySetting::SecondRunOddCase());
         if (c == DbKeySetting::ReplacedLetter())
             c = DbKeySetting::ReplacementDigit();
         key += c;
@@ -128,8 +125,8 @@ std::string Db::DeriveKey(std::string_view keyText)
 
 int Db::OpenConnection()
 {
-    const int result = sqlite3_open_v2(Path.c_str(), &Handle,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int result =
+        sqlite3_open_v2(Path.c_str(), &Handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (result == SQLITE_OK)
         sqlite3_busy_timeout(Handle, busyTimeoutMs);
     return result;
@@ -222,7 +219,8 @@ void Db::ConfigureConnection()
     std::string mode;
     sqlite3_exec(
         Handle, "PRAGMA journal_mode=WAL",
-        [](void* out, int columns, char** values, char**) {
+        [](void* out, int columns, char** values, char**)
+        {
             if (columns > 0 && values[0] != nullptr)
                 *static_cast<std::string*>(out) = values[0];
             return 0;

@@ -22,7 +22,9 @@ constexpr const char* companionSuffixes[] = {"-journal", "-wal", "-shm"};
 // 1 when path exists, 0 when it does not, -1 when that cannot be told.
 int PathExists(const std::string& path)
 {
-    struct stat attributes {};
+    struct stat attributes
+    {
+    };
     if (::lstat(path.c_str(), &attributes) == 0)
         return 1;
     return errno == ENOENT ? 0 : -1;
@@ -61,8 +63,7 @@ bool Db::RenameToBackup(std::string* newPath, std::string_view name)
 
     for (unsigned long n = 1; n != 0; ++n)
     {
-        const std::string candidate =
-            (folder / (stem + "_(" + std::to_string(n) + ")" + extension)).string();
+        const std::string candidate = (folder / (stem + "_(" + std::to_string(n) + ")" + extension)).string();
 
         bool taken = false;
         for (const std::string& probe : {candidate, candidate + companionSuffixes[0],

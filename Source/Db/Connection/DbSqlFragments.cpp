@@ -1,7 +1,7 @@
 #include "DbSqlFragments.h"
 
-void AppendSetColumn(std::string_view column, const DbParameter& value,
-                     std::vector<DbParameter>& parameters, std::string& sql)
+void AppendSetColumn(std::string_view column, const DbParameter& value, std::vector<DbParameter>& parameters,
+                     std::string& sql)
 {
     if (!parameters.empty())
         sql += ",";

@@ -12,8 +12,8 @@
 
 // Appends "," when parameters is not empty, then pushes value and appends column "=?" n (n the
 // new number of parameters).
-void AppendSetColumn(std::string_view column, const DbParameter& value,
-                     std::vector<DbParameter>& parameters, std::string& sql);
+void AppendSetColumn(std::string_view column, const DbParameter& value, std::vector<DbParameter>& parameters,
+                     std::string& sql);
 
 // Appends " column =?n", " column IS NULL", " column IN(...)" or
 // " (column IS NULL OR column IN(...))" for the IDs; with zeroIsNull the ID 0 stands for NULL.

@@ -8,7 +8,8 @@ DbStatement::~DbStatement()
 }
 
 DbStatement::DbStatement(DbStatement&& other) noexcept
-    : statement(other.statement), text(std::move(other.text))
+    : statement(other.statement),
+      text(std::move(other.text))
 {
     other.statement = nullptr;
     other.text.clear();

@@ -12,7 +12,11 @@ class DbStatementHandle
 public:
     DbStatementHandle() = default;
     explicit DbStatementHandle(DbStatement* owner) : owner(owner) {}
-    ~DbStatementHandle() { if (owner != nullptr) owner->Reset(); }
+    ~DbStatementHandle()
+    {
+        if (owner != nullptr)
+            owner->Reset();
+    }
     DbStatementHandle(const DbStatementHandle&) = delete;
     DbStatementHandle& operator=(const DbStatementHandle&) = delete;
     DbStatementHandle(DbStatementHandle&& other) noexcept : owner(other.owner) { other.owner = nullptr; }

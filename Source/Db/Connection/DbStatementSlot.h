@@ -9,12 +9,12 @@
 enum DbStatementSlot : std::uint8_t
 {
     // Inserts of tag groups, tags, banks and authors
-    SlotInsertTagGroup = 0,           // user tag group, IDs upward from 101
-    SlotInsertBuiltInTagGroup = 1,    // built-in tag group, IDs downward from -1
+    SlotInsertTagGroup = 0,        // user tag group, IDs upward from 101
+    SlotInsertBuiltInTagGroup = 1, // built-in tag group, IDs downward from -1
     SlotInsertTagUpward = 2,
-    SlotInsertTagDownward = 3,        // built-in tag of a built-in group
+    SlotInsertTagDownward = 3, // built-in tag of a built-in group
     SlotInsertBank = 4,
-    SlotSelectAuthorByName = 5,       // lookup of InsertAuthorIfMissing
+    SlotSelectAuthorByName = 5, // lookup of InsertAuthorIfMissing
     SlotInsertAuthor = 6,
 
     // Presets and their links

@@ -9,9 +9,8 @@
 namespace Nelvo
 {
 
-bool DbStatementTools::RunOnce(NelvoDb& db, unsigned slot, std::string_view sql,
-                               std::string_view name, const std::vector<DbParameter>& parameters,
-                               DbError& error, const Blob* blob)
+bool DbStatementTools::RunOnce(NelvoDb& db, unsigned slot, std::string_view sql, std::string_view name,
+                               const std::vector<DbParameter>& parameters, DbError& error, const Blob* blob)
 {
     DbStatement local;
     const bool cached = slot < SlotCount;
@@ -26,8 +25,7 @@ bool DbStatementTools::RunOnce(NelvoDb& db, unsigned slot, std::string_view sql,
         // An empty buffer is still an (empty) blob, not NULL.
         static const unsigned char noData = 0;
         result = sqlite3_bind_blob(statement, static_cast<int>(parameters.size()) + 1,
-                                   blob->Data != nullptr ? blob->Data : &noData, blob->Size,
-                                   SQLITE_STATIC);
+                                   blob->Data != nullptr ? blob->Data : &noData, blob->Size, SQLITE_STATIC);
     }
     if (result == SQLITE_OK)
         result = sqlite3_step(statement);

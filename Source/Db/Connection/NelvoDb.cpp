@@ -26,8 +26,8 @@ void NelvoDb::FinalizeAllStatements()
     listIndexes = ListIndexes::Unknown;
 }
 
-DbStatementHandle NelvoDb::GetStatement(DbStatement& slot, std::string_view sql,
-                                        std::string_view name, unsigned slotNumber, DbError& error)
+DbStatementHandle NelvoDb::GetStatement(DbStatement& slot, std::string_view sql, std::string_view name,
+                                        unsigned slotNumber, DbError& error)
 {
     error = DbError{};
     if (Handle == nullptr)
@@ -60,8 +60,8 @@ DbStatementHandle NelvoDb::GetStatement(DbStatement& slot, std::string_view sql,
         endDbFunction(SQLITE_TOOBIG, error);
         return {};
     }
-    const int result = sqlite3_prepare_v2(Handle, sql.data(), static_cast<int>(sql.size()),
-                                          slot.Receive(), nullptr);
+    const int result =
+        sqlite3_prepare_v2(Handle, sql.data(), static_cast<int>(sql.size()), slot.Receive(), nullptr);
     if (result != SQLITE_OK)
     {
         endDbFunction(result, error);

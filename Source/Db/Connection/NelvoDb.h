@@ -58,17 +58,14 @@ public:
     // Set one column of the rows whose idColumn is in ids; no value writes NULL. The cached
     // statement of the slot serves only a single ID; sets of several IDs use a local statement.
     // An empty set fails with code 1.
-    bool UpdateTextColumn(const char* table, const char* column,
-                          const std::optional<std::string_view>& value,
+    bool UpdateTextColumn(const char* table, const char* column, const std::optional<std::string_view>& value,
                           const std::set<long long>& ids, DbError& error, unsigned slot,
                           const char* idColumn);
-    bool UpdateInt32Column(const char* table, const char* column,
-                           const std::optional<std::int32_t>& value,
+    bool UpdateInt32Column(const char* table, const char* column, const std::optional<std::int32_t>& value,
                            const std::set<long long>& ids, DbError& error, unsigned valueSlot,
                            unsigned nullSlot, const char* idColumn);
     // Serves the preset rating (its cached slot is SlotUpdatePresetRating).
-    bool UpdateUInt8Column(const char* table, const char* column,
-                           const std::optional<std::uint8_t>& value,
+    bool UpdateUInt8Column(const char* table, const char* column, const std::optional<std::uint8_t>& value,
                            const std::set<long long>& ids, DbError& error, const char* idColumn);
 
     // ---- Schema creation, users and Info rows --------------------------------------------
@@ -94,8 +91,8 @@ public:
                            std::string_view regionCode, DbError& error);
     // Inserts a user into a Users table that has only MachineName and UserName (the upgrade to
     // version 7).
-    bool InsertFirstUser(std::string_view userName, std::string_view machineName,
-                         std::string_view regionCode, DbError& error);
+    bool InsertFirstUser(std::string_view userName, std::string_view machineName, std::string_view regionCode,
+                         DbError& error);
 
     // The schema version this program writes.
     static constexpr std::int64_t currentDbVersion = 11;
@@ -110,8 +107,7 @@ public:
     // currentDbVersion (or newer) afterwards.
     bool UpdateToCurrentDbVersion(std::string_view userName, std::string_view machineName,
                                   std::string_view regionCode, std::string_view vstUidAsInt,
-                                  std::string_view vstUidAsAscii, DbError& error,
-                                  DbError& commitError);
+                                  std::string_view vstUidAsAscii, DbError& error, DbError& commitError);
 
     // Creates the indexes of NelvoDbSchema::ListIndexes that the file lacks (writing only when
     // one is missing). True when the file has all of them afterwards; a failure leaves the file
@@ -122,9 +118,9 @@ public:
 
     // Stores one preset (rating 0). data (size bytes, the stored preset data) is bound without a
     // copy. newId becomes 0 first and the new row's ID on success.
-    bool InsertPreset(std::string_view name, std::int64_t hash, const std::uint8_t* data,
-                      std::int32_t size, DbError& error, std::int64_t importedBy,
-                      std::int64_t importedAt, long long* newId = nullptr);
+    bool InsertPreset(std::string_view name, std::int64_t hash, const std::uint8_t* data, std::int32_t size,
+                      DbError& error, std::int64_t importedBy, std::int64_t importedAt,
+                      long long* newId = nullptr);
     // Lists a preset in a bank at position, or with atFirstFreePosition at the bank's smallest
     // free position from 0 (position is then not used).
     bool InsertBankPreset(std::int64_t bankId, std::int64_t position, std::int64_t presetId,
@@ -135,8 +131,8 @@ public:
     bool DeletePresetTag(std::int64_t presetId, std::int64_t tagId, DbError& error);
     // One author (tag) for many presets in one transaction; presets that had it already go into
     // alreadyAssigned (emptied first) and count as success. An empty set is refused.
-    bool InsertPresetsAuthor(const std::set<long long>& presetIds, std::int64_t authorId,
-                             DbError& error, std::set<long long>* alreadyAssigned = nullptr);
+    bool InsertPresetsAuthor(const std::set<long long>& presetIds, std::int64_t authorId, DbError& error,
+                             std::set<long long>* alreadyAssigned = nullptr);
     bool InsertPresetsTag(const std::set<long long>& presetIds, std::int64_t tagId, DbError& error,
                           std::set<long long>* alreadyAssigned = nullptr);
     // Many tags for one preset, without a transaction of its own; tags it has already count as
@@ -160,8 +156,8 @@ public:
     // Deletes from table ("PresetAuthors", "PresetTags" or "Presets") the rows of the presets
     // presetIds, or, for an empty set, of the presets that bank bankId lists and no other bank
     // lists; the set {0} means every row. Runs inside the callers' transactions.
-    bool DeletePresetsFrom(std::int64_t bankId, const std::set<long long>& presetIds,
-                           const char* table, const char* statementName, DbError& error);
+    bool DeletePresetsFrom(std::int64_t bankId, const std::set<long long>& presetIds, const char* table,
+                           const char* statementName, DbError& error);
 
     // Every preset with the hash, by name.
     bool SelectPresetsWithHash(std::int64_t hash, std::map<std::string, std::int64_t>& presets,
@@ -170,10 +166,8 @@ public:
     bool GetPresetData(std::int64_t presetId, std::vector<std::uint8_t>& data, DbError& error);
     // Comment, import user and import time of a preset.
     bool GetAdditionalPresetInfo(std::int64_t presetId, AdditionalPresetInfo& info, DbError& error);
-    bool SelectTagsForPreset(std::int64_t presetId, std::vector<CDbTagForPreset>& tags,
-                             DbError& error);
-    bool SelectBanksForPreset(std::int64_t presetId, std::vector<CDbBankForPreset>& banks,
-                              DbError& error);
+    bool SelectTagsForPreset(std::int64_t presetId, std::vector<CDbTagForPreset>& tags, DbError& error);
+    bool SelectBanksForPreset(std::int64_t presetId, std::vector<CDbBankForPreset>& banks, DbError& error);
     bool SelectAuthorsForPreset(std::int64_t presetId, std::vector<CDbAuthorForPreset>& authors,
                                 DbError& error);
     // Preset ID -> the item that colours it: coloringKind is SlotSelectPresetsForColoringTags
@@ -182,13 +176,11 @@ public:
                                   DbError& error, std::int64_t tagGroupId = 0);
     // The filtered preset list (see SelectPresetsQuery); currentIndex becomes the position of the
     // first row of currentPresetId. namePattern is a LIKE pattern with "\" as escape.
-    bool SelectPresets(std::vector<CDbPreset>& presets, const std::set<long long>& tagIds,
-                       bool tagsAnded, const std::set<long long>& bankIds,
-                       const std::set<long long>& authorIds, bool bankOrAuthorsAnded,
-                       std::optional<std::size_t>& currentIndex, DbError& error,
+    bool SelectPresets(std::vector<CDbPreset>& presets, const std::set<long long>& tagIds, bool tagsAnded,
+                       const std::set<long long>& bankIds, const std::set<long long>& authorIds,
+                       bool bankOrAuthorsAnded, std::optional<std::size_t>& currentIndex, DbError& error,
                        std::int64_t currentPresetId, std::string_view namePattern,
-                       const std::set<long long>& ratings,
-                       const std::set<long long>& excludedTagGroupIds);
+                       const std::set<long long>& ratings, const std::set<long long>& excludedTagGroupIds);
 
     // ---- Tag group, tag, author and bank operations --------------------------------------
 
@@ -203,9 +195,8 @@ public:
     // Inserts a bank: a 'virtual' bank is named by the text and takes IDs from 100001; a bank
     // file's bank is named after the file (the path's last part without its last extension;
     // "/" and "\" both separate) and takes IDs from 1. authorId 0 stores no author.
-    bool InsertBank(std::string_view nameOrPath, long long* newId, DbError& error,
-                    std::int64_t importedBy, std::int64_t importedAt, bool isVirtual,
-                    std::int64_t authorId);
+    bool InsertBank(std::string_view nameOrPath, long long* newId, DbError& error, std::int64_t importedBy,
+                    std::int64_t importedAt, bool isVirtual, std::int64_t authorId);
     // Inserts an author of that exact name unless one exists; newId is 0 when it existed.
     bool InsertAuthorIfMissing(std::string_view name, long long* newId, DbError& error);
     // Inserts an author with the parts of the name; newId becomes 0 first, then the new ID.
@@ -232,15 +223,14 @@ public:
     bool SelectTagGroups(std::vector<CDbTagGroup>& tagGroups, DbError& error);
     // The tags of the groups (all for none); with withPseudoRows and exactly one group its
     // "<no " + name + ">" tag comes first.
-    bool SelectTags(std::vector<CDbTag>& tags, DbError& error,
-                    const std::vector<CDbTagGroup>& tagGroups = {}, bool withPseudoRows = false);
+    bool SelectTags(std::vector<CDbTag>& tags, DbError& error, const std::vector<CDbTagGroup>& tagGroups = {},
+                    bool withPseudoRows = false);
     // "<no author>" first, then the authors by name.
     bool SelectAuthors(std::vector<CDbAuthor>& authors, DbError& error);
     // "<no bank>" first, then the banks by name.
     bool SelectBanks(std::vector<CDbBank>& banks, DbError& error);
     // The number of presets that carry no tag of the group.
-    bool CountPresetsWithoutTagOfGroup(std::int64_t tagGroupId, std::uint64_t& count,
-                                       DbError& error);
+    bool CountPresetsWithoutTagOfGroup(std::int64_t tagGroupId, std::uint64_t& count, DbError& error);
 
     // ---- Fields --------------------------------------------------------------------------
 
@@ -261,8 +251,7 @@ private:
 
     template <typename TValue>
     bool UpdateColumn(const char* table, const char* column, const std::optional<TValue>& value,
-                      const std::set<long long>& ids, DbError& error, unsigned slot,
-                      const char* idColumn);
+                      const std::set<long long>& ids, DbError& error, unsigned slot, const char* idColumn);
 };
 
 } // namespace Nelvo

@@ -13,9 +13,18 @@ namespace Nelvo
 namespace
 {
 
-DbParameter MakeParameter(std::string_view value) { return DbParameter::FromText(value); }
-DbParameter MakeParameter(std::int32_t value) { return DbParameter::FromInt32(value); }
-DbParameter MakeParameter(std::uint8_t value) { return DbParameter::FromUInt8(value); }
+DbParameter MakeParameter(std::string_view value)
+{
+    return DbParameter::FromText(value);
+}
+DbParameter MakeParameter(std::int32_t value)
+{
+    return DbParameter::FromInt32(value);
+}
+DbParameter MakeParameter(std::uint8_t value)
+{
+    return DbParameter::FromUInt8(value);
+}
 
 } // namespace
 
@@ -54,26 +63,23 @@ bool NelvoDb::UpdateColumn(const char* table, const char* column, const std::opt
 }
 
 bool NelvoDb::UpdateTextColumn(const char* table, const char* column,
-                               const std::optional<std::string_view>& value,
-                               const std::set<long long>& ids, DbError& error, unsigned slot,
-                               const char* idColumn)
+                               const std::optional<std::string_view>& value, const std::set<long long>& ids,
+                               DbError& error, unsigned slot, const char* idColumn)
 {
     return UpdateColumn(table, column, value, ids, error,
                         value.has_value() ? slot : static_cast<unsigned>(SlotNone), idColumn);
 }
 
 bool NelvoDb::UpdateInt32Column(const char* table, const char* column,
-                                const std::optional<std::int32_t>& value,
-                                const std::set<long long>& ids, DbError& error, unsigned valueSlot,
-                                unsigned nullSlot, const char* idColumn)
+                                const std::optional<std::int32_t>& value, const std::set<long long>& ids,
+                                DbError& error, unsigned valueSlot, unsigned nullSlot, const char* idColumn)
 {
-    return UpdateColumn(table, column, value, ids, error, value.has_value() ? valueSlot : nullSlot,
-                        idColumn);
+    return UpdateColumn(table, column, value, ids, error, value.has_value() ? valueSlot : nullSlot, idColumn);
 }
 
 bool NelvoDb::UpdateUInt8Column(const char* table, const char* column,
-                                const std::optional<std::uint8_t>& value,
-                                const std::set<long long>& ids, DbError& error, const char* idColumn)
+                                const std::optional<std::uint8_t>& value, const std::set<long long>& ids,
+                                DbError& error, const char* idColumn)
 {
     return UpdateColumn(table, column, value, ids, error,
                         value.has_value() ? static_cast<unsigned>(SlotUpdatePresetRating)

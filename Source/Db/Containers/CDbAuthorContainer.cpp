@@ -32,9 +32,11 @@ bool CDbAuthorContainer::Fill(DbError& error)
     return true;
 }
 
-bool CDbAuthorContainer::SetColor(std::uint64_t index, const std::optional<std::int32_t>& color, bool writeToDatabase)
+bool CDbAuthorContainer::SetColor(std::uint64_t index, const std::optional<std::int32_t>& color,
+                                  bool writeToDatabase)
 {
-    return SetRowColor(Db, index, color, writeToDatabase, "Authors", SlotUpdateAuthorColor, SlotUpdateAuthorColorNull);
+    return SetRowColor(Db, index, color, writeToDatabase, "Authors", SlotUpdateAuthorColor,
+                       SlotUpdateAuthorColorNull);
 }
 
 } // namespace Nelvo

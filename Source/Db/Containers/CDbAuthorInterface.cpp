@@ -6,14 +6,15 @@ namespace Nelvo
 {
 
 bool CDbAuthorInterface::Insert(std::string_view name, DbError& error, std::string_view firstName,
-                                std::string_view middleName, std::string_view lastName, std::string_view company,
-                                std::string_view comment, long long* newId)
+                                std::string_view middleName, std::string_view lastName,
+                                std::string_view company, std::string_view comment, long long* newId)
 {
     long long localId = 0;
     long long& id = newId != nullptr ? *newId : localId;
     id = 0;
 
-    const bool inserted = Db.InsertAuthor(name, firstName, middleName, lastName, company, comment, &id, error);
+    const bool inserted =
+        Db.InsertAuthor(name, firstName, middleName, lastName, company, comment, &id, error);
 
     CDbAuthor item(id, std::string(name));
     item.FirstName = firstName;

@@ -32,9 +32,11 @@ bool CDbBankContainer::Fill(DbError& error)
     return true;
 }
 
-bool CDbBankContainer::SetColor(std::uint64_t index, const std::optional<std::int32_t>& color, bool writeToDatabase)
+bool CDbBankContainer::SetColor(std::uint64_t index, const std::optional<std::int32_t>& color,
+                                bool writeToDatabase)
 {
-    return SetRowColor(Db, index, color, writeToDatabase, "Banks", SlotUpdateBankColor, SlotUpdateBankColorNull);
+    return SetRowColor(Db, index, color, writeToDatabase, "Banks", SlotUpdateBankColor,
+                       SlotUpdateBankColorNull);
 }
 
 } // namespace Nelvo

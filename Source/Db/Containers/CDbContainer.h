@@ -57,32 +57,39 @@ public:
         const T item = updatedItem;
         const T previousItem = previousRow;
         CallListenersLastToFirst(SimpleListeners, [&](auto& l) { l.ItemUpdated(item, previousItem, index); });
-        CallListenersLastToFirst(RegularListeners, [&](auto& l) { l.BeforeItemModified(item, previousItem, index); });
+        CallListenersLastToFirst(RegularListeners,
+                                 [&](auto& l) { l.BeforeItemModified(item, previousItem, index); });
         if (index < Rows.size())
         {
             Rows[static_cast<std::size_t>(index)] = item;
-            CallListenersLastToFirst(RegularListeners, [&](auto& l) { l.AfterItemModified(item, previousItem, index); });
+            CallListenersLastToFirst(RegularListeners,
+                                     [&](auto& l) { l.AfterItemModified(item, previousItem, index); });
             return;
         }
         DbError error;
         if (RefillAfterUpdate(item, previousItem, error))
         {
-            CallListenersLastToFirst(RegularListeners, [&](auto& l) { l.AfterItemModified(item, previousItem, index); });
-            CallListenersLastToFirst(SimpleListeners, [&](auto& l) { l.ItemModifiedInList(item, previousItem, index); });
+            CallListenersLastToFirst(RegularListeners,
+                                     [&](auto& l) { l.AfterItemModified(item, previousItem, index); });
+            CallListenersLastToFirst(SimpleListeners,
+                                     [&](auto& l) { l.ItemModifiedInList(item, previousItem, index); });
         }
         else
         {
-            CallListenersLastToFirst(ErrorListeners,
-                                     [&](auto& l) { l.ModifyInListFailed(item, previousItem, index, error); });
-            CallListenersLastToFirst(SimpleListeners,
-                                     [&](auto& l) { l.ModifyInListFailed(item, previousItem, index, error); });
+            CallListenersLastToFirst(ErrorListeners, [&](auto& l)
+                                     { l.ModifyInListFailed(item, previousItem, index, error); });
+            CallListenersLastToFirst(SimpleListeners, [&](auto& l)
+                                     { l.ModifyInListFailed(item, previousItem, index, error); });
         }
     }
 
-    void UpdateFailed(const T& item, const T& previousItem, std::uint64_t index, const DbError& error) override
+    void UpdateFailed(const T& item, const T& previousItem, std::uint64_t index,
+                      const DbError& error) override
     {
-        CallListenersLastToFirst(ErrorListeners, [&](auto& l) { l.UpdateFailed(item, previousItem, index, error); });
-        CallListenersLastToFirst(SimpleListeners, [&](auto& l) { l.UpdateFailed(item, previousItem, index, error); });
+        CallListenersLastToFirst(ErrorListeners,
+                                 [&](auto& l) { l.UpdateFailed(item, previousItem, index, error); });
+        CallListenersLastToFirst(SimpleListeners,
+                                 [&](auto& l) { l.UpdateFailed(item, previousItem, index, error); });
     }
 
     virtual ~CDbContainer() = default;
@@ -94,7 +101,10 @@ public:
     // failure Rows stay as they were and error holds the select's error.
     virtual bool Fill(DbError& error) = 0;
     virtual bool RefillAfterChange(const T& item, DbError& error) { return Fill(error); }
-    virtual bool RefillAfterUpdate(const T& item, const T& previousItem, DbError& error) { return Fill(error); }
+    virtual bool RefillAfterUpdate(const T& item, const T& previousItem, DbError& error)
+    {
+        return Fill(error);
+    }
 
     // Reloads the rows and tells the listeners.
     void Refresh()
@@ -133,18 +143,23 @@ protected:
         if (write)
         {
             DbError error;
-            if (!db.UpdateInt32Column(table, "Color", color, { previousItem.ID }, error, valueSlot, nullSlot, "ID"))
+            if (!db.UpdateInt32Column(table, "Color", color, {previousItem.ID}, error, valueSlot, nullSlot,
+                                      "ID"))
             {
                 CallListenersLastToFirst(SimpleListeners,
                                          [&](auto& l) { l.UpdateFailed(item, previousItem, index, error); });
                 return false;
             }
-            CallListenersLastToFirst(SimpleListeners, [&](auto& l) { l.ItemUpdated(item, previousItem, index); });
+            CallListenersLastToFirst(SimpleListeners,
+                                     [&](auto& l) { l.ItemUpdated(item, previousItem, index); });
         }
-        CallListenersLastToFirst(RegularListeners, [&](auto& l) { l.BeforeItemModified(item, previousItem, index); });
+        CallListenersLastToFirst(RegularListeners,
+                                 [&](auto& l) { l.BeforeItemModified(item, previousItem, index); });
         Rows[static_cast<std::size_t>(index)].Color = color;
-        CallListenersLastToFirst(RegularListeners, [&](auto& l) { l.AfterItemModified(item, previousItem, index); });
-        CallListenersLastToFirst(SimpleListeners, [&](auto& l) { l.ItemModifiedInList(item, previousItem, index); });
+        CallListenersLastToFirst(RegularListeners,
+                                 [&](auto& l) { l.AfterItemModified(item, previousItem, index); });
+        CallListenersLastToFirst(SimpleListeners,
+                                 [&](auto& l) { l.ItemModifiedInList(item, previousItem, index); });
         return true;
     }
 
@@ -152,37 +167,46 @@ private:
     // Inserted and Deleted: the database changed, so the rows are read again.
     void ItemChanged(const T item, bool inserted)
     {
-        CallListenersLastToFirst(SimpleListeners, [&](auto& l) {
-            if (inserted)
-                l.ItemInserted(item);
-            else
-                l.ItemDeleted(item);
-        });
+        CallListenersLastToFirst(SimpleListeners,
+                                 [&](auto& l)
+                                 {
+                                     if (inserted)
+                                         l.ItemInserted(item);
+                                     else
+                                         l.ItemDeleted(item);
+                                 });
         std::set<long long> ids;
-        CallListenersLastToFirst(RegularListeners, [&](auto& l) {
-            if (inserted)
-                l.BeforeItemAdded(item, ids);
-            else
-                l.BeforeItemRemoved(item, ids);
-        });
+        CallListenersLastToFirst(RegularListeners,
+                                 [&](auto& l)
+                                 {
+                                     if (inserted)
+                                         l.BeforeItemAdded(item, ids);
+                                     else
+                                         l.BeforeItemRemoved(item, ids);
+                                 });
         DbError error;
         if (RefillAfterChange(item, error))
         {
-            CallListenersLastToFirst(RegularListeners, [&](auto& l) {
-                if (inserted)
-                    l.AfterItemAdded(item, ids);
-                else
-                    l.AfterItemRemoved(item, ids);
-            });
-            CallListenersLastToFirst(SimpleListeners, [&](auto& l) {
-                if (inserted)
-                    l.ItemAddedToList(item, ids);
-                else
-                    l.ItemRemovedFromList(item, ids);
-            });
+            CallListenersLastToFirst(RegularListeners,
+                                     [&](auto& l)
+                                     {
+                                         if (inserted)
+                                             l.AfterItemAdded(item, ids);
+                                         else
+                                             l.AfterItemRemoved(item, ids);
+                                     });
+            CallListenersLastToFirst(SimpleListeners,
+                                     [&](auto& l)
+                                     {
+                                         if (inserted)
+                                             l.ItemAddedToList(item, ids);
+                                         else
+                                             l.ItemRemovedFromList(item, ids);
+                                     });
             return;
         }
-        const auto tellFailure = [&](auto& l) {
+        const auto tellFailure = [&](auto& l)
+        {
             if (inserted)
                 l.AddToListFailed(item, error);
             else
@@ -198,10 +222,11 @@ private:
         DbError error;
         error.Code = 1;
         error.Context = "wrong index!";
-        const T previousItem {};
-        T item {};
+        const T previousItem{};
+        T item{};
         item.Color = color;
-        const auto tellFailure = [&](auto& l) {
+        const auto tellFailure = [&](auto& l)
+        {
             if (write)
                 l.UpdateFailed(item, previousItem, index, error);
             else

@@ -32,7 +32,8 @@ bool CDbTagContainer::Fill(DbError& error)
     return true;
 }
 
-bool CDbTagContainer::SetColor(std::uint64_t index, const std::optional<std::int32_t>& color, bool writeToDatabase)
+bool CDbTagContainer::SetColor(std::uint64_t index, const std::optional<std::int32_t>& color,
+                               bool writeToDatabase)
 {
     return SetRowColor(Db, index, color, writeToDatabase, "Tags", SlotUpdateTagColor, SlotUpdateTagColorNull);
 }

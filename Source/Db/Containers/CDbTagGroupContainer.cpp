@@ -32,9 +32,11 @@ bool CDbTagGroupContainer::Fill(DbError& error)
     return true;
 }
 
-bool CDbTagGroupContainer::SetColor(std::uint64_t index, const std::optional<std::int32_t>& color, bool writeToDatabase)
+bool CDbTagGroupContainer::SetColor(std::uint64_t index, const std::optional<std::int32_t>& color,
+                                    bool writeToDatabase)
 {
-    return SetRowColor(Db, index, color, writeToDatabase, "TagGroups", SlotUpdateTagGroupColor, SlotUpdateTagGroupColorNull);
+    return SetRowColor(Db, index, color, writeToDatabase, "TagGroups", SlotUpdateTagGroupColor,
+                       SlotUpdateTagGroupColorNull);
 }
 
 } // namespace Nelvo

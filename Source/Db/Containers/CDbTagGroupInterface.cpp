@@ -5,8 +5,8 @@
 namespace Nelvo
 {
 
-bool CDbTagGroupInterface::Insert(bool builtIn, const std::optional<std::int32_t>& color, std::string_view name,
-                                  DbError& error, long long* newId)
+bool CDbTagGroupInterface::Insert(bool builtIn, const std::optional<std::int32_t>& color,
+                                  std::string_view name, DbError& error, long long* newId)
 {
     long long localId = 0;
     long long& id = newId != nullptr ? *newId : localId;

@@ -17,8 +17,8 @@ public:
 
     // Inserts a tag into its group and tells the listeners Inserted or InsertFailed; a built-in
     // tag that was inserted is told to nobody.
-    bool Insert(bool builtIn, const std::optional<std::int32_t>& color, std::string_view name, long long tagGroupId,
-                DbError& error, long long* newId = nullptr);
+    bool Insert(bool builtIn, const std::optional<std::int32_t>& color, std::string_view name,
+                long long tagGroupId, DbError& error, long long* newId = nullptr);
 };
 
 } // namespace Nelvo

@@ -25,12 +25,14 @@ protected:
     // Inserted or InsertFailed to every listener, last registered first.
     void TellInsertResult(bool succeeded, const T& item, const DbError& error)
     {
-        CallListenersLastToFirst(Listeners, [&](IDbInterfaceListener<T>& listener) {
-            if (succeeded)
-                listener.Inserted(item);
-            else
-                listener.InsertFailed(item, error);
-        });
+        CallListenersLastToFirst(Listeners,
+                                 [&](IDbInterfaceListener<T>& listener)
+                                 {
+                                     if (succeeded)
+                                         listener.Inserted(item);
+                                     else
+                                         listener.InsertFailed(item, error);
+                                 });
     }
 };
 

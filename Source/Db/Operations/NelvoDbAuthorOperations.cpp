@@ -37,9 +37,9 @@ bool NelvoDb::InsertAuthorIfMissing(std::string_view name, long long* newId, DbE
     if (newId != nullptr)
         *newId = 0;
     {
-        const auto lookup = GetStatement(Slots[SlotSelectAuthorByName],
-                                         "SELECT ID FROM Authors WHERE Name=?1", {},
-                                         SlotSelectAuthorByName, error);
+        const auto lookup =
+            GetStatement(Slots[SlotSelectAuthorByName], "SELECT ID FROM Authors WHERE Name=?1", {},
+                         SlotSelectAuthorByName, error);
         if (lookup != nullptr && BindParameters(lookup, {DbParameter::FromText(name)}) == SQLITE_OK
             && sqlite3_step(lookup) == SQLITE_ROW)
         {
@@ -50,18 +50,21 @@ bool NelvoDb::InsertAuthorIfMissing(std::string_view name, long long* newId, DbE
     return InsertAuthor(name, {}, {}, {}, {}, {}, newId, error);
 }
 
-bool NelvoDb::InsertAuthor(std::string_view name, std::string_view firstName,
-                           std::string_view middleName, std::string_view lastName,
-                           std::string_view company, std::string_view comment, long long* newId,
-                           DbError& error)
+bool NelvoDb::InsertAuthor(std::string_view name, std::string_view firstName, std::string_view middleName,
+                           std::string_view lastName, std::string_view company, std::string_view comment,
+                           long long* newId, DbError& error)
 {
     if (newId != nullptr)
         *newId = 0;
     const std::vector<DbParameter> parameters{
-        DbParameter::FromText(name),     DbParameter::FromText(firstName),
-        DbParameter::FromText(middleName), DbParameter::FromText(lastName),
-        DbParameter::FromText(company),  DbParameter::FromText(comment),
-        DbParameter::FromInt64(DbStatementTools::UnixTimeNow()), DbParameter::FromInt64(CurrentUser.ID),
+        DbParameter::FromText(name),
+        DbParameter::FromText(firstName),
+        DbParameter::FromText(middleName),
+        DbParameter::FromText(lastName),
+        DbParameter::FromText(company),
+        DbParameter::FromText(comment),
+        DbParameter::FromInt64(DbStatementTools::UnixTimeNow()),
+        DbParameter::FromInt64(CurrentUser.ID),
     };
     if (!DbStatementTools::RunOnce(*this, SlotInsertAuthor,
                                    "INSERT INTO Authors(Name,FirstName,MiddleName,LastName,Company,"
@@ -77,12 +80,16 @@ bool NelvoDb::UpdateAuthor(const CDbAuthor& changed, const CDbAuthor& original, 
 {
     if (changed.ID != original.ID)
     {
-        error.SetOwnFailure(SQLITE_ERROR, "For 'UpdateAuthor', the ID of the possibly changed and the original author must be the same.", "Mismatching author IDs");
+        error.SetOwnFailure(
+            SQLITE_ERROR,
+            "For 'UpdateAuthor', the ID of the possibly changed and the original author must be the same.",
+            "Mismatching author IDs");
         return false;
     }
     std::vector<DbParameter> parameters;
     std::string sql = "UPDATE Authors SET ";
-    const auto setIfChanged = [&](const char* column, const std::string& now, const std::string& was) {
+    const auto setIfChanged = [&](const char* column, const std::string& now, const std::string& was)
+    {
         if (now != was)
             AppendSetColumn(column, DbParameter::FromText(now), parameters, sql);
     };
@@ -105,15 +112,14 @@ bool NelvoDb::UpdateAuthor(const CDbAuthor& changed, const CDbAuthor& original, 
 bool NelvoDb::SelectAuthors(std::vector<CDbAuthor>& authors, DbError& error)
 {
     authors.clear();
-    const auto statement = GetStatement(Slots[SlotSelectAuthors], selectAuthorsSql(), {},
-                                        SlotSelectAuthors, error);
+    const auto statement =
+        GetStatement(Slots[SlotSelectAuthors], selectAuthorsSql(), {}, SlotSelectAuthors, error);
     if (statement == nullptr)
         return false;
     int result;
     while ((result = sqlite3_step(statement)) == SQLITE_ROW)
     {
-        CDbAuthor author(sqlite3_column_int64(statement, 0),
-                         DbStatementTools::ColumnText(statement, 1));
+        CDbAuthor author(sqlite3_column_int64(statement, 0), DbStatementTools::ColumnText(statement, 1));
         author.FirstName = DbStatementTools::ColumnText(statement, 2);
         author.MiddleName = DbStatementTools::ColumnText(statement, 3);
         author.LastName = DbStatementTools::ColumnText(statement, 4);

@@ -46,8 +46,8 @@ bool NelvoDb::InsertBank(std::string_view nameOrPath, long long* newId, DbError&
     {
         if (!bankNameFromPath(nameOrPath, name))
         {
-            const std::string message = "The bank file path '" + std::string(nameOrPath)
-                                        + "' holds no folder.";
+            const std::string message =
+                "The bank file path '" + std::string(nameOrPath) + "' holds no folder.";
             return endDbFunction(SQLITE_INTERNAL, error, message.c_str());
         }
         originalLocation = nameOrPath;
@@ -76,7 +76,10 @@ bool NelvoDb::UpdateBank(const CDbBank& changed, const CDbBank& original, DbErro
 {
     if (changed.ID != original.ID)
     {
-        error.SetOwnFailure(SQLITE_ERROR, "For 'UpdateBank', the ID of the possibly changed and the original bank must be the same.", "Mismatching bank IDs");
+        error.SetOwnFailure(
+            SQLITE_ERROR,
+            "For 'UpdateBank', the ID of the possibly changed and the original bank must be the same.",
+            "Mismatching bank IDs");
         return false;
     }
     std::vector<DbParameter> parameters;

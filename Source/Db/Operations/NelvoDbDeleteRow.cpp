@@ -16,7 +16,8 @@ bool NelvoDb::DeleteRow(const char* table, const char* idColumn, std::int64_t id
     // ID 0 names no row (it is the pseudo rows' ID); without a condition it would empty the table.
     if (id == 0 && extraCondition.empty())
     {
-        error.SetOwnFailure(SQLITE_INTERNAL, std::string("ID 0 passed in to 'DeleteRow' on ") + table + " without a condition.");
+        error.SetOwnFailure(SQLITE_INTERNAL, std::string("ID 0 passed in to 'DeleteRow' on ") + table
+                                                 + " without a condition.");
         return false;
     }
     std::vector<DbParameter> parameters;
@@ -31,8 +32,8 @@ bool NelvoDb::DeleteRow(const char* table, const char* idColumn, std::int64_t id
             sql += " ";
         sql += extraCondition;
     }
-    return DbStatementTools::RunOnce(*this, SlotNone, sql, std::string("DeleteRow on ") + table,
-                                     parameters, error);
+    return DbStatementTools::RunOnce(*this, SlotNone, sql, std::string("DeleteRow on ") + table, parameters,
+                                     error);
 }
 
 } // namespace Nelvo

@@ -39,7 +39,8 @@ bool NelvoDb::InsertPreset(std::string_view name, std::int64_t hash, const std::
         return endDbFunction(SQLITE_INTERNAL, error, "Negative data size passed in to 'InsertPreset'");
     // A size without data would store whatever memory lies at the null pointer's stand-in.
     if (data == nullptr && size > 0)
-        return endDbFunction(SQLITE_INTERNAL, error, "No data for the given size passed in to 'InsertPreset'");
+        return endDbFunction(SQLITE_INTERNAL, error,
+                             "No data for the given size passed in to 'InsertPreset'");
     const DbStatementTools::Blob blob{data, size};
     if (!DbStatementTools::RunOnce(
             *this, SlotInsertPreset,
@@ -68,16 +69,15 @@ bool NelvoDb::InsertBankPreset(std::int64_t bankId, std::int64_t position, std::
             "BankID=?1))AND(Position>=?2) ORDER BY Position ASC LIMIT 1),?3)",
             {}, parameters, error);
     return DbStatementTools::RunOnce(*this, SlotInsertBankPresetAtPosition,
-                                     "INSERT INTO BankPresets(BankID,Position,PresetID)VALUES(?1,?2,?3)",
-                                     {}, parameters, error);
+                                     "INSERT INTO BankPresets(BankID,Position,PresetID)VALUES(?1,?2,?3)", {},
+                                     parameters, error);
 }
 
 bool NelvoDb::InsertPresetAuthor(std::int64_t presetId, std::int64_t authorId, DbError& error)
 {
-    return DbStatementTools::RunOnce(*this, SlotInsertPresetAuthor,
-                                     "INSERT INTO PresetAuthors(PresetID,AuthorID)VALUES(?1,?2)", {},
-                                     {DbParameter::FromInt64(presetId), DbParameter::FromInt64(authorId)},
-                                     error);
+    return DbStatementTools::RunOnce(
+        *this, SlotInsertPresetAuthor, "INSERT INTO PresetAuthors(PresetID,AuthorID)VALUES(?1,?2)", {},
+        {DbParameter::FromInt64(presetId), DbParameter::FromInt64(authorId)}, error);
 }
 
 bool NelvoDb::DeletePresetAuthor(std::int64_t presetId, std::int64_t authorId, DbError& error)
@@ -89,10 +89,9 @@ bool NelvoDb::DeletePresetAuthor(std::int64_t presetId, std::int64_t authorId, D
 
 bool NelvoDb::InsertPresetTag(std::int64_t presetId, std::int64_t tagId, DbError& error)
 {
-    return DbStatementTools::RunOnce(*this, SlotInsertPresetTag,
-                                     "INSERT INTO PresetTags(PresetID,TagID)VALUES(?1,?2)", {},
-                                     {DbParameter::FromInt64(presetId), DbParameter::FromInt64(tagId)},
-                                     error);
+    return DbStatementTools::RunOnce(
+        *this, SlotInsertPresetTag, "INSERT INTO PresetTags(PresetID,TagID)VALUES(?1,?2)", {},
+        {DbParameter::FromInt64(presetId), DbParameter::FromInt64(tagId)}, error);
 }
 
 bool NelvoDb::DeletePresetTag(std::int64_t presetId, std::int64_t tagId, DbError& error)
@@ -112,42 +111,41 @@ bool linkPresets(NelvoDb& db, const std::set<long long>& presetIds, DbError& err
 {
     if (presetIds.empty())
         return db.endDbFunction(SQLITE_INTERNAL, error, emptyMessage);
-    return DbTransaction::Run(db, error, [&](DbError& stepError) {
-        if (alreadyAssigned != nullptr)
-            alreadyAssigned->clear();
-        for (const long long presetId : presetIds)
-        {
-            if (insertLink(presetId, stepError))
-                continue;
-            if (stepError.Code != linkExists)
-                break;
-            if (alreadyAssigned != nullptr)
-                alreadyAssigned->insert(presetId);
-            stepError = DbError{};
-        }
-        return db.endDbFunction(stepError.Code, stepError);
-    });
+    return DbTransaction::Run(db, error,
+                              [&](DbError& stepError)
+                              {
+                                  if (alreadyAssigned != nullptr)
+                                      alreadyAssigned->clear();
+                                  for (const long long presetId : presetIds)
+                                  {
+                                      if (insertLink(presetId, stepError))
+                                          continue;
+                                      if (stepError.Code != linkExists)
+                                          break;
+                                      if (alreadyAssigned != nullptr)
+                                          alreadyAssigned->insert(presetId);
+                                      stepError = DbError{};
+                                  }
+                                  return db.endDbFunction(stepError.Code, stepError);
+                              });
 }
 } // namespace
 
-bool NelvoDb::InsertPresetsAuthor(const std::set<long long>& presetIds, std::int64_t authorId,
-                                  DbError& error, std::set<long long>* alreadyAssigned)
+bool NelvoDb::InsertPresetsAuthor(const std::set<long long>& presetIds, std::int64_t authorId, DbError& error,
+                                  std::set<long long>* alreadyAssigned)
 {
     return linkPresets(*this, presetIds, error, alreadyAssigned,
                        "Empty set of presetIDs passed in to 'InsertPresetsAuthor'",
-                       [&](long long presetId, DbError& stepError) {
-                           return InsertPresetAuthor(presetId, authorId, stepError);
-                       });
+                       [&](long long presetId, DbError& stepError)
+                       { return InsertPresetAuthor(presetId, authorId, stepError); });
 }
 
-bool NelvoDb::InsertPresetsTag(const std::set<long long>& presetIds, std::int64_t tagId,
-                               DbError& error, std::set<long long>* alreadyAssigned)
+bool NelvoDb::InsertPresetsTag(const std::set<long long>& presetIds, std::int64_t tagId, DbError& error,
+                               std::set<long long>* alreadyAssigned)
 {
-    return linkPresets(*this, presetIds, error, alreadyAssigned,
-                       "Empty set of presetIDs passed in to 'InsertPresetsTag'",
-                       [&](long long presetId, DbError& stepError) {
-                           return InsertPresetTag(presetId, tagId, stepError);
-                       });
+    return linkPresets(
+        *this, presetIds, error, alreadyAssigned, "Empty set of presetIDs passed in to 'InsertPresetsTag'",
+        [&](long long presetId, DbError& stepError) { return InsertPresetTag(presetId, tagId, stepError); });
 }
 
 bool NelvoDb::InsertPresetTags(const std::pair<const long long, std::vector<long long>>& presetTags,
@@ -173,21 +171,24 @@ bool NelvoDb::InsertPresetsTags(const std::map<long long, std::vector<long long>
     if (presetsTags.empty())
         return endDbFunction(SQLITE_INTERNAL, error,
                              "Empty map of tags for presets passed in to 'InsertPresetsTags'");
-    return DbTransaction::Run(*this, error, [&](DbError& stepError) {
-        for (const auto& presetTags : presetsTags)
-        {
-            if (presetTags.second.empty() || InsertPresetTags(presetTags, stepError))
-                continue;
-            if (stepError.Code != linkExists)
-                break;
-            stepError = DbError{};
-        }
-        return endDbFunction(stepError.Code, stepError);
-    });
+    return DbTransaction::Run(*this, error,
+                              [&](DbError& stepError)
+                              {
+                                  for (const auto& presetTags : presetsTags)
+                                  {
+                                      if (presetTags.second.empty()
+                                          || InsertPresetTags(presetTags, stepError))
+                                          continue;
+                                      if (stepError.Code != linkExists)
+                                          break;
+                                      stepError = DbError{};
+                                  }
+                                  return endDbFunction(stepError.Code, stepError);
+                              });
 }
 
-bool NelvoDb::DeletePresetsFrom(std::int64_t bankId, const std::set<long long>& presetIds,
-                                const char* table, const char* statementName, DbError& error)
+bool NelvoDb::DeletePresetsFrom(std::int64_t bankId, const std::set<long long>& presetIds, const char* table,
+                                const char* statementName, DbError& error)
 {
     if (bankId < 1 && presetIds.empty())
     {
@@ -225,7 +226,8 @@ bool refuseNonRowId(NelvoDb& db, long long id, const char* operation, DbError& e
 {
     if (id >= 1)
         return false;
-    error.SetOwnFailure(SQLITE_INTERNAL, "Invalid ID " + std::to_string(id) + " passed in to '" + operation + "'");
+    error.SetOwnFailure(SQLITE_INTERNAL,
+                        "Invalid ID " + std::to_string(id) + " passed in to '" + operation + "'");
     return true;
 }
 } // namespace
@@ -234,21 +236,26 @@ bool NelvoDb::DeletePresets(const std::set<long long>& presetIds, DbError& error
 {
     if (!presetIds.empty() && refuseNonRowId(*this, *presetIds.begin(), "DeletePresets", error))
         return false;
-    return DbTransaction::Run(*this, error, [&](DbError& stepError) {
-        return DeletePresetsFrom(0, presetIds, "PresetAuthors", "DeletePresetsAuthors", stepError)
-               && DeletePresetsFrom(0, presetIds, "PresetTags", "DeletePresetsTags", stepError)
-               && DeletePresetsFrom(0, presetIds, "Presets", "DeletePresets", stepError);
-    });
+    return DbTransaction::Run(
+        *this, error,
+        [&](DbError& stepError)
+        {
+            return DeletePresetsFrom(0, presetIds, "PresetAuthors", "DeletePresetsAuthors", stepError)
+                   && DeletePresetsFrom(0, presetIds, "PresetTags", "DeletePresetsTags", stepError)
+                   && DeletePresetsFrom(0, presetIds, "Presets", "DeletePresets", stepError);
+        });
 }
 
 bool NelvoDb::DeleteBank(std::int64_t bankId, DbError& error)
 {
     if (refuseNonRowId(*this, bankId, "DeleteBank", error))
         return false;
-    return DbTransaction::Run(*this, error, [&](DbError& stepError) {
-        return DeleteRow("BankPresets", "BankID", bankId, stepError)
-               && DeleteRow("Banks", "ID", bankId, stepError);
-    });
+    return DbTransaction::Run(*this, error,
+                              [&](DbError& stepError)
+                              {
+                                  return DeleteRow("BankPresets", "BankID", bankId, stepError)
+                                         && DeleteRow("Banks", "ID", bankId, stepError);
+                              });
 }
 
 bool NelvoDb::DeleteBankWithPresets(std::int64_t bankId, DbError& error)
@@ -268,8 +275,8 @@ bool NelvoDb::DeleteBankWithPresets(std::int64_t bankId, DbError& error)
     return DeletePresetsFrom(bankId, {}, "PresetAuthors", "DeletePresetsAuthors", error)
            && DeletePresetsFrom(bankId, {}, "PresetTags", "DeletePresetsTags", error)
            && DeletePresetsFrom(bankId, {}, "Presets", "DeletePresets", error)
-           && DeleteRow("BankPresets", "BankID", bankId, error)
-           && DeleteRow("Banks", "ID", bankId, error) && transaction.Commit(error);
+           && DeleteRow("BankPresets", "BankID", bankId, error) && DeleteRow("Banks", "ID", bankId, error)
+           && transaction.Commit(error);
 }
 
 } // namespace Nelvo

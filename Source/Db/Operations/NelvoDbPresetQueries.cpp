@@ -43,11 +43,12 @@ bool NelvoDb::SelectPresets(std::vector<CDbPreset>& presets, const std::set<long
                             const std::set<long long>& excludedTagGroupIds)
 {
     presets.clear();
-    const auto refusal = SelectPresetsQuery::RefusalOf(bankIds, authorIds, tagsAnded, bankOrAuthorsAnded,
-                                                       excludedTagGroupIds);
+    const auto refusal =
+        SelectPresetsQuery::RefusalOf(bankIds, authorIds, tagsAnded, bankOrAuthorsAnded, excludedTagGroupIds);
     if (refusal != SelectPresetsQuery::Refusal::None)
     {
-        error.SetOwnFailure(SQLITE_ERROR, "The combination of filters is not supported.", "Invalid arguments");
+        error.SetOwnFailure(SQLITE_ERROR, "The combination of filters is not supported.",
+                            "Invalid arguments");
         error.Context = SelectPresetsQuery::GetRefusalText(refusal);
         return false;
     }
@@ -72,7 +73,8 @@ bool NelvoDb::SelectPresets(std::vector<CDbPreset>& presets, const std::set<long
     DbStatement local;
     const unsigned slot = fast ? fast->GetSlot() : static_cast<unsigned>(SlotNone);
     const bool cached = slot < SlotCount;
-    const auto statement = GetStatement(cached ? Slots[slot] : local, sql, cached ? "" : "SelectPresets", slot, error);
+    const auto statement =
+        GetStatement(cached ? Slots[slot] : local, sql, cached ? "" : "SelectPresets", slot, error);
     if (statement == nullptr)
         return false;
     const int bound = BindParameters(statement, parameters);
@@ -94,93 +96,103 @@ bool NelvoDb::SelectPresetsWithHash(std::int64_t hash, std::map<std::string, std
                                     DbError& error)
 {
     presets.clear();
-    const auto statement = GetStatement(Slots[SlotSelectPresetsWithHash],
-                                        "SELECT ID, Name FROM Presets WHERE Hash=?1", {},
-                                        SlotSelectPresetsWithHash, error);
+    const auto statement =
+        GetStatement(Slots[SlotSelectPresetsWithHash], "SELECT ID, Name FROM Presets WHERE Hash=?1", {},
+                     SlotSelectPresetsWithHash, error);
     if (statement == nullptr)
         return false;
-    return readRowsForId(*this, statement, hash, error, [&](sqlite3_stmt* row) {
-        presets[DbStatementTools::ColumnText(row, 1)] = sqlite3_column_int64(row, 0);
-    });
+    return readRowsForId(*this, statement, hash, error,
+                         [&](sqlite3_stmt* row)
+                         { presets[DbStatementTools::ColumnText(row, 1)] = sqlite3_column_int64(row, 0); });
 }
 
 bool NelvoDb::GetPresetData(std::int64_t presetId, std::vector<std::uint8_t>& data, DbError& error)
 {
     data.clear();
-    const auto statement = GetStatement(Slots[SlotGetPresetData], "SELECT Data FROM Presets WHERE ID=?1",
-                                        {}, SlotGetPresetData, error);
+    const auto statement = GetStatement(Slots[SlotGetPresetData], "SELECT Data FROM Presets WHERE ID=?1", {},
+                                        SlotGetPresetData, error);
     if (statement == nullptr)
         return false;
-    return readRowsForId(*this, statement, presetId, error, [&](sqlite3_stmt* row) {
-        const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(row, 0));
-        const int size = sqlite3_column_bytes(row, 0);
-        data.assign(bytes, bytes != nullptr ? bytes + size : bytes);
-    });
+    return readRowsForId(*this, statement, presetId, error,
+                         [&](sqlite3_stmt* row)
+                         {
+                             const auto* bytes =
+                                 static_cast<const std::uint8_t*>(sqlite3_column_blob(row, 0));
+                             const int size = sqlite3_column_bytes(row, 0);
+                             data.assign(bytes, bytes != nullptr ? bytes + size : bytes);
+                         });
 }
 
 bool NelvoDb::GetAdditionalPresetInfo(std::int64_t presetId, AdditionalPresetInfo& info, DbError& error)
 {
     info.ImportUser.clear();
-    const auto statement = GetStatement(
-        Slots[SlotGetAdditionalPresetInfo],
-        "SELECT DISTINCT Comment,ImportedAtLocalTime,ImportUser FROM V_Presets WHERE ID=?1", {},
-        SlotGetAdditionalPresetInfo, error);
+    const auto statement =
+        GetStatement(Slots[SlotGetAdditionalPresetInfo],
+                     "SELECT DISTINCT Comment,ImportedAtLocalTime,ImportUser FROM V_Presets WHERE ID=?1", {},
+                     SlotGetAdditionalPresetInfo, error);
     if (statement == nullptr)
         return false;
-    return readRowsForId(*this, statement, presetId, error, [&](sqlite3_stmt* row) {
-        info.Comment = DbStatementTools::ColumnText(row, 0);
-        info.ImportedAtLocalTime = DbStatementTools::ColumnText(row, 1);
-        info.ImportUser = DbStatementTools::ColumnText(row, 2);
-    });
+    return readRowsForId(*this, statement, presetId, error,
+                         [&](sqlite3_stmt* row)
+                         {
+                             info.Comment = DbStatementTools::ColumnText(row, 0);
+                             info.ImportedAtLocalTime = DbStatementTools::ColumnText(row, 1);
+                             info.ImportUser = DbStatementTools::ColumnText(row, 2);
+                         });
 }
 
-bool NelvoDb::SelectTagsForPreset(std::int64_t presetId, std::vector<CDbTagForPreset>& tags,
-                                  DbError& error)
+bool NelvoDb::SelectTagsForPreset(std::int64_t presetId, std::vector<CDbTagForPreset>& tags, DbError& error)
 {
     tags.clear();
-    const auto statement = GetStatement(
-        Slots[SlotSelectTagsForPreset],
-        "SELECT ID, NAME, TagGroupID FROM V_TagsForPreset WHERE PresetID=?1 ORDER BY Name", {},
-        SlotSelectTagsForPreset, error);
+    const auto statement =
+        GetStatement(Slots[SlotSelectTagsForPreset],
+                     "SELECT ID, NAME, TagGroupID FROM V_TagsForPreset WHERE PresetID=?1 ORDER BY Name", {},
+                     SlotSelectTagsForPreset, error);
     if (statement == nullptr)
         return false;
-    return readRowsForId(*this, statement, presetId, error, [&](sqlite3_stmt* row) {
-        CDbTagForPreset tag(sqlite3_column_int64(row, 0), DbStatementTools::ColumnText(row, 1));
-        tag.TagGroupID = sqlite3_column_int64(row, 2);
-        tags.push_back(std::move(tag));
-    });
+    return readRowsForId(*this, statement, presetId, error,
+                         [&](sqlite3_stmt* row)
+                         {
+                             CDbTagForPreset tag(sqlite3_column_int64(row, 0),
+                                                 DbStatementTools::ColumnText(row, 1));
+                             tag.TagGroupID = sqlite3_column_int64(row, 2);
+                             tags.push_back(std::move(tag));
+                         });
 }
 
 bool NelvoDb::SelectBanksForPreset(std::int64_t presetId, std::vector<CDbBankForPreset>& banks,
                                    DbError& error)
 {
     banks.clear();
-    const auto statement = GetStatement(
-        Slots[SlotSelectBanksForPreset],
-        "SELECT Name, OriginalLocation FROM V_BanksForPreset WHERE PresetID=?1", {},
-        SlotSelectBanksForPreset, error);
+    const auto statement =
+        GetStatement(Slots[SlotSelectBanksForPreset],
+                     "SELECT Name, OriginalLocation FROM V_BanksForPreset WHERE PresetID=?1", {},
+                     SlotSelectBanksForPreset, error);
     if (statement == nullptr)
         return false;
-    return readRowsForId(*this, statement, presetId, error, [&](sqlite3_stmt* row) {
-        CDbBankForPreset bank(DbStatementTools::ColumnText(row, 0));
-        bank.OriginalLocation = DbStatementTools::ColumnText(row, 1);
-        banks.push_back(std::move(bank));
-    });
+    return readRowsForId(*this, statement, presetId, error,
+                         [&](sqlite3_stmt* row)
+                         {
+                             CDbBankForPreset bank(DbStatementTools::ColumnText(row, 0));
+                             bank.OriginalLocation = DbStatementTools::ColumnText(row, 1);
+                             banks.push_back(std::move(bank));
+                         });
 }
 
 bool NelvoDb::SelectAuthorsForPreset(std::int64_t presetId, std::vector<CDbAuthorForPreset>& authors,
                                      DbError& error)
 {
     authors.clear();
-    const auto statement = GetStatement(
-        Slots[SlotSelectAuthorsForPreset],
-        "SELECT ID,Name FROM V_AuthorsForPreset WHERE PresetID=?1 ORDER BY Name", {},
-        SlotSelectAuthorsForPreset, error);
+    const auto statement =
+        GetStatement(Slots[SlotSelectAuthorsForPreset],
+                     "SELECT ID,Name FROM V_AuthorsForPreset WHERE PresetID=?1 ORDER BY Name", {},
+                     SlotSelectAuthorsForPreset, error);
     if (statement == nullptr)
         return false;
-    return readRowsForId(*this, statement, presetId, error, [&](sqlite3_stmt* row) {
-        authors.emplace_back(sqlite3_column_int64(row, 0), DbStatementTools::ColumnText(row, 1));
-    });
+    return readRowsForId(
+        *this, statement, presetId, error,
+        [&](sqlite3_stmt* row)
+        { authors.emplace_back(sqlite3_column_int64(row, 0), DbStatementTools::ColumnText(row, 1)); });
 }
 
 bool NelvoDb::SelectPresetsForColoring(std::uint8_t coloringKind, std::map<long long, long long>& items,
@@ -201,7 +213,8 @@ bool NelvoDb::SelectPresetsForColoring(std::uint8_t coloringKind, std::map<long 
             sql += std::string("BankIDForColoring") + " FROM " + "V_PresetBanksForColoring";
             break;
         default:
-            error.SetOwnFailure(SQLITE_INTERNAL, "Unknown colouring kind " + std::to_string(coloringKind) + " passed in to 'SelectPresetsForColoring'");
+            error.SetOwnFailure(SQLITE_INTERNAL, "Unknown colouring kind " + std::to_string(coloringKind)
+                                                     + " passed in to 'SelectPresetsForColoring'");
             return false;
     }
     const auto statement = GetStatement(Slots[coloringKind], sql, {}, coloringKind, error);

@@ -53,7 +53,10 @@ bool NelvoDb::UpdateTagGroup(const CDbTagGroup& changed, const CDbTagGroup& orig
 {
     if (changed.ID != original.ID)
     {
-        error.SetOwnFailure(SQLITE_ERROR, "For 'UpdateTagGroup', the ID of the possibly changed and the original tag group must be the same.", "Mismatching tag group IDs");
+        error.SetOwnFailure(SQLITE_ERROR,
+                            "For 'UpdateTagGroup', the ID of the possibly changed and the original tag group "
+                            "must be the same.",
+                            "Mismatching tag group IDs");
         return false;
     }
     if (changed.Name == original.Name)
@@ -71,19 +74,22 @@ bool NelvoDb::UpdateTagGroupsSortNo(const std::vector<long long>& tagGroupIds, D
 {
     if (tagGroupIds.empty())
     {
-        error.SetOwnFailure(SQLITE_INTERNAL, "Empty vector of tag groups passed in to 'UpdateTagGroupsSortNo'");
+        error.SetOwnFailure(SQLITE_INTERNAL,
+                            "Empty vector of tag groups passed in to 'UpdateTagGroupsSortNo'");
         return false;
     }
-    return DbTransaction::Run(*this, error, [&](DbError& stepError) {
-        for (std::size_t i = 0; i < tagGroupIds.size(); ++i)
+    return DbTransaction::Run(
+        *this, error,
+        [&](DbError& stepError)
         {
-            if (!UpdateInt32Column("TagGroups", "SortNo", static_cast<std::int32_t>(i + 1),
-                                   {tagGroupIds[i]}, stepError, SlotUpdateTagGroupSortNo, SlotNone,
-                                   "ID"))
-                return false;
-        }
-        return true;
-    });
+            for (std::size_t i = 0; i < tagGroupIds.size(); ++i)
+            {
+                if (!UpdateInt32Column("TagGroups", "SortNo", static_cast<std::int32_t>(i + 1),
+                                       {tagGroupIds[i]}, stepError, SlotUpdateTagGroupSortNo, SlotNone, "ID"))
+                    return false;
+            }
+            return true;
+        });
 }
 
 bool NelvoDb::SelectTagGroups(std::vector<CDbTagGroup>& tagGroups, DbError& error)
@@ -101,8 +107,7 @@ bool NelvoDb::SelectTagGroups(std::vector<CDbTagGroup>& tagGroups, DbError& erro
     int result;
     while ((result = sqlite3_step(statement)) == SQLITE_ROW)
     {
-        CDbTagGroup group(sqlite3_column_int64(statement, 0),
-                          DbStatementTools::ColumnText(statement, 1));
+        CDbTagGroup group(sqlite3_column_int64(statement, 0), DbStatementTools::ColumnText(statement, 1));
         group.Color = DbStatementTools::ColumnOptionalInt32(statement, 2);
         group.CreateUser = DbStatementTools::ColumnText(statement, 3);
         group.CreatedBy = sqlite3_column_int64(statement, 4);

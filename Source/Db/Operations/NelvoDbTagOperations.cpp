@@ -63,7 +63,10 @@ bool NelvoDb::UpdateTag(const CDbTag& changed, const CDbTag& original, DbError& 
 {
     if (changed.ID != original.ID)
     {
-        error.SetOwnFailure(SQLITE_ERROR, "For 'UpdateTag', the ID of the possibly changed and the original tag must be the same.", "Mismatching tag IDs");
+        error.SetOwnFailure(
+            SQLITE_ERROR,
+            "For 'UpdateTag', the ID of the possibly changed and the original tag must be the same.",
+            "Mismatching tag IDs");
         return false;
     }
     std::vector<DbParameter> parameters;
@@ -79,8 +82,7 @@ bool NelvoDb::UpdateTag(const CDbTag& changed, const CDbTag& original, DbError& 
     return DbStatementTools::RunOnce(*this, SlotNone, sql, "UpdateTag", parameters, error);
 }
 
-bool NelvoDb::UpdateTagsSortNo(const std::vector<std::pair<long long, long long>>& tags,
-                               DbError& error)
+bool NelvoDb::UpdateTagsSortNo(const std::vector<std::pair<long long, long long>>& tags, DbError& error)
 {
     std::vector<long long> tagIds;
     long long groupId = 0;
@@ -92,7 +94,10 @@ bool NelvoDb::UpdateTagsSortNo(const std::vector<std::pair<long long, long long>
             groupId = tagGroupId;
         else if (tagGroupId != groupId)
         {
-            error.SetOwnFailure(SQLITE_ERROR, "For 'UpdateTagsSortNo', only tags belonging to the same tag group must be used.", "Invalid TagGroup");
+            error.SetOwnFailure(
+                SQLITE_ERROR,
+                "For 'UpdateTagsSortNo', only tags belonging to the same tag group must be used.",
+                "Invalid TagGroup");
             return false;
         }
         tagIds.push_back(tagId);
@@ -102,19 +107,22 @@ bool NelvoDb::UpdateTagsSortNo(const std::vector<std::pair<long long, long long>
         error.SetOwnFailure(SQLITE_INTERNAL, "Empty vector of tags passed in to 'UpdateTagsSortNo'");
         return false;
     }
-    return DbTransaction::Run(*this, error, [&](DbError& stepError) {
-        for (std::size_t i = 0; i < tagIds.size(); ++i)
-        {
-            if (!UpdateInt32Column("Tags", "SortNo", static_cast<std::int32_t>(i + 1), {tagIds[i]},
-                                   stepError, SlotUpdateTagSortNo, SlotNone, "ID"))
-                return false;
-        }
-        return true;
-    });
+    return DbTransaction::Run(*this, error,
+                              [&](DbError& stepError)
+                              {
+                                  for (std::size_t i = 0; i < tagIds.size(); ++i)
+                                  {
+                                      if (!UpdateInt32Column("Tags", "SortNo",
+                                                             static_cast<std::int32_t>(i + 1), {tagIds[i]},
+                                                             stepError, SlotUpdateTagSortNo, SlotNone, "ID"))
+                                          return false;
+                                  }
+                                  return true;
+                              });
 }
 
-bool NelvoDb::SelectTags(std::vector<CDbTag>& tags, DbError& error,
-                         const std::vector<CDbTagGroup>& tagGroups, bool withPseudoRows)
+bool NelvoDb::SelectTags(std::vector<CDbTag>& tags, DbError& error, const std::vector<CDbTagGroup>& tagGroups,
+                         bool withPseudoRows)
 {
     tags.clear();
     std::set<long long> groupIds;
@@ -147,7 +155,8 @@ bool NelvoDb::SelectTags(std::vector<CDbTag>& tags, DbError& error,
     // The "no tag" row of a single group: the presets without any of its tags.
     const CDbTagGroup* pseudoGroup = withPseudoRows && groupIds.size() == 1 ? &tagGroups.front() : nullptr;
     bool pseudoAdded = false;
-    const auto addPseudoTag = [&]() {
+    const auto addPseudoTag = [&]()
+    {
         CDbTag pseudo(0, "<no " + pseudoGroup->Name + ">");
         pseudo.TagGroupID = pseudoGroup->ID;
         pseudo.TagGroupColor = pseudoGroup->Color;
@@ -180,15 +189,14 @@ bool NelvoDb::SelectTags(std::vector<CDbTag>& tags, DbError& error,
     return endDbFunction(result, error, nullptr, SQLITE_DONE);
 }
 
-bool NelvoDb::CountPresetsWithoutTagOfGroup(std::int64_t tagGroupId, std::uint64_t& count,
-                                            DbError& error)
+bool NelvoDb::CountPresetsWithoutTagOfGroup(std::int64_t tagGroupId, std::uint64_t& count, DbError& error)
 {
     count = 0;
-    const auto statement = GetStatement(
-        Slots[SlotCountPresetsWithoutTagOfGroup],
-        "SELECT Count(DISTINCT ID) FROM V_Presets WHERE (TagGroupID IS NULL OR TagGroupID!=?1) "
-        "AND ID NOT IN (SELECT ID FROM V_Presets WHERE TagGroupID=?1)",
-        {}, SlotCountPresetsWithoutTagOfGroup, error);
+    const auto statement =
+        GetStatement(Slots[SlotCountPresetsWithoutTagOfGroup],
+                     "SELECT Count(DISTINCT ID) FROM V_Presets WHERE (TagGroupID IS NULL OR TagGroupID!=?1) "
+                     "AND ID NOT IN (SELECT ID FROM V_Presets WHERE TagGroupID=?1)",
+                     {}, SlotCountPresetsWithoutTagOfGroup, error);
     if (statement == nullptr)
         return false;
     const int bound = BindParameters(statement, {DbParameter::FromInt64(tagGroupId)});

@@ -21,8 +21,8 @@ PresetListQuery::PresetListQuery(const std::set<long long>& tagIds, bool tagsAnd
     const bool withNoOwner = ownerIds.erase(0) > 0;
     const bool excludesGroup = !excludedTagGroupIds.empty();
     const bool withTags = !tagIds.empty();
-    const bool ownersOnly = !ownerIds.empty() && !withTags && ratings.empty() && !excludesGroup
-                            && namePattern.empty();
+    const bool ownersOnly =
+        !ownerIds.empty() && !withTags && ratings.empty() && !excludesGroup && namePattern.empty();
     const bool ownersAnded = bankOrAuthorsAnded && owners.size() >= 2;
 
     std::vector<std::string> conditions;
@@ -65,8 +65,8 @@ PresetListQuery::PresetListQuery(const std::set<long long>& tagIds, bool tagsAnd
         {
             inOwners = "P.ID IN(SELECT PresetID FROM " + links + " WHERE " + ownerColumn + IdList(ownerIds);
             if (ownersAnded)
-                inOwners += " GROUP BY PresetID HAVING Count(DISTINCT " + ownerColumn + ")="
-                            + std::to_string(owners.size());
+                inOwners += " GROUP BY PresetID HAVING Count(DISTINCT " + ownerColumn
+                            + ")=" + std::to_string(owners.size());
             inOwners += ")";
         }
         if (withNoOwner && !ownerIds.empty())
@@ -88,13 +88,15 @@ PresetListQuery::PresetListQuery(const std::set<long long>& tagIds, bool tagsAnd
     // The list columns come from an index, never from the rows of Presets, which hold the preset
     // data: a filter that names presets (by tag, bank or author) looks them up by ID; any other
     // walks the names in order and tests each.
-    const bool namesPresets = (withTags && !(excludesGroup && !tagsAnded)) || (!ownerIds.empty() && !withNoOwner);
+    const bool namesPresets =
+        (withTags && !(excludesGroup && !tagsAnded)) || (!ownerIds.empty() && !withNoOwner);
     const std::string presets = namesPresets && !nothing ? "Presets P INDEXED BY PresetsIdList"
                                                          : "Presets P INDEXED BY PresetsNameList";
 
     // The first chosen bank of a preset and its first position there; with "anded" banks every
     // preset is listed once, at that place.
-    const auto firstChosenBankPosition = [&]() {
+    const auto firstChosenBankPosition = [&]()
+    {
         return "(SELECT PresetID,BankID,Position FROM(SELECT PresetID,BankID,Position,ROW_NUMBER() "
                "OVER(PARTITION BY PresetID ORDER BY BankID,Position) AS Nth FROM BankPresets WHERE BankID"
                + IdList(ownerIds) + ") WHERE Nth=1)";
@@ -109,24 +111,27 @@ PresetListQuery::PresetListQuery(const std::set<long long>& tagIds, bool tagsAnd
             // once, at its first position there.
             parameters.push_back(DbParameter::FromInt64(*ownerIds.begin()));
             const std::string firstBank = "?" + std::to_string(parameters.size());
-            sql = "SELECT P.ID AS ID,P.Name AS Name,P.Rating AS Rating,BP.BankID AS BankID,MIN(BP.Position) AS "
-                  "Position FROM BankPresets BP INNER JOIN Presets P INDEXED BY PresetsIdList ON P.ID=BP.PresetID "
-                  "WHERE BP.BankID="
-                  + firstBank + " AND BP.PresetID IN(SELECT PresetID FROM BankPresets WHERE BankID" + IdList(ownerIds)
-                  + " GROUP BY PresetID HAVING Count(DISTINCT BankID)=" + std::to_string(owners.size())
-                  + ") GROUP BY BP.PresetID";
+            sql =
+                "SELECT P.ID AS ID,P.Name AS Name,P.Rating AS Rating,BP.BankID AS BankID,MIN(BP.Position) AS "
+                "Position FROM BankPresets BP INNER JOIN Presets P INDEXED BY PresetsIdList ON "
+                "P.ID=BP.PresetID "
+                "WHERE BP.BankID="
+                + firstBank + " AND BP.PresetID IN(SELECT PresetID FROM BankPresets WHERE BankID"
+                + IdList(ownerIds) + " GROUP BY PresetID HAVING Count(DISTINCT BankID)="
+                + std::to_string(owners.size()) + ") GROUP BY BP.PresetID";
         }
         else
         {
             sql = "SELECT P.ID AS ID,P.Name AS Name,P.Rating AS Rating,BP.BankID AS BankID,BP.Position AS "
-                  "Position FROM BankPresets BP INNER JOIN Presets P INDEXED BY PresetsIdList ON P.ID=BP.PresetID WHERE "
+                  "Position FROM BankPresets BP INNER JOIN Presets P INDEXED BY PresetsIdList ON "
+                  "P.ID=BP.PresetID WHERE "
                   "BP.BankID"
                   + IdList(ownerIds);
         }
         if (withNoOwner)
-            sql += " UNION ALL SELECT P.ID,P.Name,P.Rating,NULL,NULL FROM Presets P INDEXED BY PresetsNameList WHERE "
-                   + noOwner
-                   + " ORDER BY BankID NULLS LAST,Position,Name COLLATE NOCASE,ID";
+            sql += " UNION ALL SELECT P.ID,P.Name,P.Rating,NULL,NULL FROM Presets P INDEXED BY "
+                   "PresetsNameList WHERE "
+                   + noOwner + " ORDER BY BankID NULLS LAST,Position,Name COLLATE NOCASE,ID";
         else
             sql += " ORDER BY BankID,Position";
     }

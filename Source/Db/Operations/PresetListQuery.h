@@ -24,8 +24,9 @@ class PresetListQuery
 {
 public:
     PresetListQuery(const std::set<long long>& tagIds, bool tagsAnded, const std::set<long long>& bankIds,
-                    const std::set<long long>& authorIds, bool bankOrAuthorsAnded, std::string_view namePattern,
-                    const std::set<long long>& ratings, const std::set<long long>& excludedTagGroupIds);
+                    const std::set<long long>& authorIds, bool bankOrAuthorsAnded,
+                    std::string_view namePattern, const std::set<long long>& ratings,
+                    const std::set<long long>& excludedTagGroupIds);
     PresetListQuery(const PresetListQuery&) = delete;
     PresetListQuery& operator=(const PresetListQuery&) = delete;
 

@@ -23,11 +23,11 @@ constexpr unsigned withOneRating = 2;
 
 SelectPresetsQuery::SelectPresetsQuery(const std::set<long long>& tagIds, bool tagsAnded,
                                        const std::set<long long>& bankIds,
-                                       const std::set<long long>& authorIds,
-                                       bool bankOrAuthorsAnded, std::string_view namePattern,
-                                       const std::set<long long>& ratings,
+                                       const std::set<long long>& authorIds, bool bankOrAuthorsAnded,
+                                       std::string_view namePattern, const std::set<long long>& ratings,
                                        const std::set<long long>& excludedTagGroupIds)
-    : namePattern(namePattern), slot(SlotNone)
+    : namePattern(namePattern),
+      slot(SlotNone)
 {
     refusal = RefusalOf(bankIds, authorIds, tagsAnded, bankOrAuthorsAnded, excludedTagGroupIds);
     if (refusal == Refusal::None)
@@ -49,7 +49,8 @@ SelectPresetsQuery::Refusal SelectPresetsQuery::RefusalOf(const std::set<long lo
 }
 
 unsigned SelectPresetsQuery::ShapeSlot(const std::set<long long>& tagIds, const std::set<long long>& bankIds,
-                                       const std::set<long long>& authorIds, const std::set<long long>& ratings,
+                                       const std::set<long long>& authorIds,
+                                       const std::set<long long>& ratings,
                                        const std::set<long long>& excludedTagGroupIds, bool withNamePattern)
 {
     const bool byBanks = !bankIds.empty();
@@ -88,16 +89,14 @@ const char* SelectPresetsQuery::GetRefusalText(Refusal refusal)
         case Refusal::SeveralExcludedGroups:
             return "'SelectPresets' called wrongly! (It's not allowed to pass in more than one tag "
                    "groups which should not be considered!";
-        case Refusal::None:
-            break;
+        case Refusal::None: break;
     }
     return "";
 }
 
 void SelectPresetsQuery::Build(const std::set<long long>& tagIds, bool tagsAnded,
-                               const std::set<long long>& bankIds,
-                               const std::set<long long>& authorIds, bool bankOrAuthorsAnded,
-                               const std::set<long long>& ratings,
+                               const std::set<long long>& bankIds, const std::set<long long>& authorIds,
+                               bool bankOrAuthorsAnded, const std::set<long long>& ratings,
                                const std::set<long long>& excludedTagGroupIds)
 {
     // The owners: the bank set when given, else the author set. N are its real IDs, Z tells
@@ -111,8 +110,8 @@ void SelectPresetsQuery::Build(const std::set<long long>& tagIds, bool tagsAnded
     const bool withTags = !tagIds.empty();
     const bool withRatings = !ratings.empty();
     const bool withNamePattern = !namePattern.empty();
-    const bool ownersOnly = !ownerIds.empty() && !withTags && !withRatings && !excludesGroup
-                            && !withNamePattern;
+    const bool ownersOnly =
+        !ownerIds.empty() && !withTags && !withRatings && !excludesGroup && !withNamePattern;
 
     sql = "SELECT DISTINCT ID,Name,Rating";
     sql += byBanks && ownersOnly ? ",BankId,Position FROM " : " FROM ";
@@ -122,7 +121,8 @@ void SelectPresetsQuery::Build(const std::set<long long>& tagIds, bool tagsAnded
     {
         sql += " WHERE";
         bool first = true;
-        const auto nextPart = [&]() {
+        const auto nextPart = [&]()
+        {
             if (!first)
                 sql += " AND";
             first = false;

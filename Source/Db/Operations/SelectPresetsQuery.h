@@ -30,10 +30,9 @@ public:
         SeveralExcludedGroups // more than one tag group to exclude
     };
 
-    SelectPresetsQuery(const std::set<long long>& tagIds, bool tagsAnded,
-                       const std::set<long long>& bankIds, const std::set<long long>& authorIds,
-                       bool bankOrAuthorsAnded, std::string_view namePattern,
-                       const std::set<long long>& ratings,
+    SelectPresetsQuery(const std::set<long long>& tagIds, bool tagsAnded, const std::set<long long>& bankIds,
+                       const std::set<long long>& authorIds, bool bankOrAuthorsAnded,
+                       std::string_view namePattern, const std::set<long long>& ratings,
                        const std::set<long long>& excludedTagGroupIds);
     SelectPresetsQuery(const SelectPresetsQuery&) = delete;
     SelectPresetsQuery& operator=(const SelectPresetsQuery&) = delete;
@@ -57,10 +56,9 @@ public:
     unsigned GetSlot() const { return slot; }
 
 private:
-    void Build(const std::set<long long>& tagIds, bool tagsAnded,
-               const std::set<long long>& bankIds, const std::set<long long>& authorIds,
-               bool bankOrAuthorsAnded, const std::set<long long>& ratings,
-               const std::set<long long>& excludedTagGroupIds);
+    void Build(const std::set<long long>& tagIds, bool tagsAnded, const std::set<long long>& bankIds,
+               const std::set<long long>& authorIds, bool bankOrAuthorsAnded,
+               const std::set<long long>& ratings, const std::set<long long>& excludedTagGroupIds);
 
     Refusal refusal = Refusal::None;
     std::string namePattern;

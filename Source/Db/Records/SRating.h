@@ -13,7 +13,10 @@ class SRating : public CDbBaseID<long long>
 public:
     SRating() = default;
     explicit SRating(long long rating, long long presetsCount = 0)
-        : CDbBaseID<long long>(rating), PresetsCount(presetsCount) {}
+        : CDbBaseID<long long>(rating),
+          PresetsCount(presetsCount)
+    {
+    }
 
     long long PresetsCount = 0;
 

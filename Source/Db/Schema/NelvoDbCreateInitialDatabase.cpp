@@ -23,7 +23,8 @@ bool NelvoDb::CreateInitialDatabase(std::string_view vstUid, std::string_view vs
         return false;
     }
 
-    const auto fail = [&error](std::string context) {
+    const auto fail = [&error](std::string context)
+    {
         error.Context = std::move(context);
         return false;
     };

@@ -24,8 +24,8 @@ bool NelvoDb::InsertInfo(std::uint8_t infoId, std::string_view value, DbError& e
 
 bool NelvoDb::SelectVSTUID(std::string& vstUid, DbError& error)
 {
-    const auto statement = GetStatement(Slots[SlotSelectVSTUID], "SELECT Value FROM Info WHERE Key=?1",
-                                        {}, SlotSelectVSTUID, error);
+    const auto statement = GetStatement(Slots[SlotSelectVSTUID], "SELECT Value FROM Info WHERE Key=?1", {},
+                                        SlotSelectVSTUID, error);
     if (statement == nullptr)
         return false;
     const int bound = BindParameters(statement, {DbParameter::FromText(GetInfoKeyText(InfoVSTUID))});

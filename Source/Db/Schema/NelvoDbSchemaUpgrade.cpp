@@ -17,8 +17,8 @@ namespace
 // Runs the statements and operations of one step inside its open transaction. Stops at the
 // first failure, with error's Context set.
 bool RunStepActions(NelvoDb& db, const NelvoDbUpgradeStep& step, std::string_view userName,
-                    std::string_view machineName, std::string_view regionCode,
-                    std::string_view vstUidAsInt, std::string_view vstUidAsAscii, DbError& error)
+                    std::string_view machineName, std::string_view regionCode, std::string_view vstUidAsInt,
+                    std::string_view vstUidAsAscii, DbError& error)
 {
     for (const NelvoDbUpgradeStep::Action& action : step.Actions)
     {
@@ -40,8 +40,8 @@ bool RunStepActions(NelvoDb& db, const NelvoDbUpgradeStep& step, std::string_vie
                 {
                     error.SetOwnFailure(SQLITE_ERROR, {});
                     error.Context = "First user inserted into table 'Users' didn't get the "
-                                    "expected ID '1', instead it got '" +
-                                    std::to_string(db.GetLastInsertRowId()) + "'.";
+                                    "expected ID '1', instead it got '"
+                                    + std::to_string(db.GetLastInsertRowId()) + "'.";
                     return false;
                 }
                 break;
@@ -59,8 +59,7 @@ bool RunStepActions(NelvoDb& db, const NelvoDbUpgradeStep& step, std::string_vie
 
 bool NelvoDb::UpdateToCurrentDbVersion(std::string_view userName, std::string_view machineName,
                                        std::string_view regionCode, std::string_view vstUidAsInt,
-                                       std::string_view vstUidAsAscii, DbError& error,
-                                       DbError& commitError)
+                                       std::string_view vstUidAsAscii, DbError& error, DbError& commitError)
 {
     error = DbError{};
     commitError = DbError{};
@@ -82,8 +81,7 @@ bool NelvoDb::UpdateToCurrentDbVersion(std::string_view userName, std::string_vi
         DbTransaction transaction(*this);
         if (!transaction.Begin(error))
         {
-            error.Context = "Failed to begin transaction for updating to DB version '" +
-                            versionText + "'";
+            error.Context = "Failed to begin transaction for updating to DB version '" + versionText + "'";
             return false;
         }
 
@@ -94,12 +92,12 @@ bool NelvoDb::UpdateToCurrentDbVersion(std::string_view userName, std::string_vi
         // A rolled-back first user is not the current user.
         const CDbUser userBefore = CurrentUser;
         if (ok)
-            ok = RunStepActions(*this, step, userName, machineName, regionCode, vstUidAsInt,
-                                vstUidAsAscii, error);
+            ok = RunStepActions(*this, step, userName, machineName, regionCode, vstUidAsInt, vstUidAsAscii,
+                                error);
         if (ok && !SetUserVersion(static_cast<std::uint64_t>(next), error))
         {
-            error.Context = "Failed to set DB version to '" + versionText +
-                            "' after updating the DB to this version";
+            error.Context =
+                "Failed to set DB version to '" + versionText + "' after updating the DB to this version";
             ok = false;
         }
         if (ok && transaction.Commit(commitError))
@@ -121,10 +119,12 @@ bool NelvoDb::HasAllListIndexes()
         sql += std::string(sql.back() == '(' ? "'" : ",'") + index.Name + "'";
     sql += ")";
     DbStatement statement;
-    if (Handle == nullptr || sqlite3_prepare_v2(Handle, sql.c_str(), -1, statement.Receive(), nullptr) != SQLITE_OK
+    if (Handle == nullptr
+        || sqlite3_prepare_v2(Handle, sql.c_str(), -1, statement.Receive(), nullptr) != SQLITE_OK
         || sqlite3_step(statement.Get()) != SQLITE_ROW)
         return false;
-    return sqlite3_column_int64(statement.Get(), 0) == static_cast<std::int64_t>(NelvoDbSchema::ListIndexes().size());
+    return sqlite3_column_int64(statement.Get(), 0)
+           == static_cast<std::int64_t>(NelvoDbSchema::ListIndexes().size());
 }
 
 bool NelvoDb::AddListIndexes()
@@ -134,12 +134,14 @@ bool NelvoDb::AddListIndexes()
         // They only make the list faster: a file that cannot take them now (another instance
         // writing for longer than the busy time-out) is served without them for now.
         DbError ignored;
-        DbTransaction::Run(*this, ignored, [this](DbError& stepError) {
-            for (const DbSchemaObject& index : NelvoDbSchema::ListIndexes())
-                if (!Execute(index.Sql, stepError))
-                    return false;
-            return true;
-        });
+        DbTransaction::Run(*this, ignored,
+                           [this](DbError& stepError)
+                           {
+                               for (const DbSchemaObject& index : NelvoDbSchema::ListIndexes())
+                                   if (!Execute(index.Sql, stepError))
+                                       return false;
+                               return true;
+                           });
     }
     listIndexes = HasAllListIndexes() ? ListIndexes::Present : ListIndexes::Missing;
     return listIndexes == ListIndexes::Present;

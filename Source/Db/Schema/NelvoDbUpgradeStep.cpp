@@ -20,36 +20,33 @@ namespace
 // ---- Older forms ------------------------------------------------------------------------------
 
 // Version 6: ratings become mandatory; no import data yet, no length check on Name.
-constexpr const char* presetsVersion6 =
-    "CREATE TABLE Presets("
-    "ID INTEGER NOT NULL PRIMARY KEY,"
-    "Name TEXT NOT NULL,"
-    "Hash INTEGER NOT NULL,"
-    "Data BLOB NOT NULL,"
-    "Rating INTEGER NOT NULL DEFAULT 0 CHECK(Rating>-1 AND Rating<6),"
-    "Comment TEXT,"
-    "UNIQUE(Name,Hash))";
+constexpr const char* presetsVersion6 = "CREATE TABLE Presets("
+                                        "ID INTEGER NOT NULL PRIMARY KEY,"
+                                        "Name TEXT NOT NULL,"
+                                        "Hash INTEGER NOT NULL,"
+                                        "Data BLOB NOT NULL,"
+                                        "Rating INTEGER NOT NULL DEFAULT 0 CHECK(Rating>-1 AND Rating<6),"
+                                        "Comment TEXT,"
+                                        "UNIQUE(Name,Hash))";
 
 // Version 7 and 8: names compare without case.
-constexpr const char* usersVersion7 =
-    "CREATE TABLE Users("
-    "ID INTEGER NOT NULL PRIMARY KEY,"
-    "MachineName TEXT NOT NULL COLLATE NOCASE CHECK(Length(MachineName)>0),"
-    "UserName TEXT NOT NULL COLLATE NOCASE CHECK(Length(UserName)>0),"
-    "UNIQUE(MachineName,UserName))";
+constexpr const char* usersVersion7 = "CREATE TABLE Users("
+                                      "ID INTEGER NOT NULL PRIMARY KEY,"
+                                      "MachineName TEXT NOT NULL COLLATE NOCASE CHECK(Length(MachineName)>0),"
+                                      "UserName TEXT NOT NULL COLLATE NOCASE CHECK(Length(UserName)>0),"
+                                      "UNIQUE(MachineName,UserName))";
 
-constexpr const char* authorsVersion7 =
-    "CREATE TABLE Authors("
-    "ID INTEGER NOT NULL PRIMARY KEY,"
-    "Name TEXT NOT NULL UNIQUE COLLATE NOCASE CHECK(Length(Name)>0),"
-    "FirstName TEXT,"
-    "MiddleName TEXT,"
-    "LastName TEXT,"
-    "Company TEXT,"
-    "Comment TEXT,"
-    "Color INTEGER,"
-    "CreatedAt INTEGER NOT NULL,"
-    "CreatedBy INTEGER NOT NULL REFERENCES Users(ID))";
+constexpr const char* authorsVersion7 = "CREATE TABLE Authors("
+                                        "ID INTEGER NOT NULL PRIMARY KEY,"
+                                        "Name TEXT NOT NULL UNIQUE COLLATE NOCASE CHECK(Length(Name)>0),"
+                                        "FirstName TEXT,"
+                                        "MiddleName TEXT,"
+                                        "LastName TEXT,"
+                                        "Company TEXT,"
+                                        "Comment TEXT,"
+                                        "Color INTEGER,"
+                                        "CreatedAt INTEGER NOT NULL,"
+                                        "CreatedBy INTEGER NOT NULL REFERENCES Users(ID))";
 
 constexpr const char* banksVersion7 =
     "CREATE TABLE Banks("
@@ -63,43 +60,40 @@ constexpr const char* banksVersion7 =
     "ImportedBy INTEGER NOT NULL REFERENCES Users(ID),"
     "UNIQUE(Name,OriginalLocation))";
 
-constexpr const char* presetsVersion7 =
-    "CREATE TABLE Presets("
-    "ID INTEGER NOT NULL PRIMARY KEY,"
-    "Name TEXT NOT NULL COLLATE NOCASE CHECK(Length(Name)>0),"
-    "Hash INTEGER NOT NULL,"
-    "Data BLOB NOT NULL,"
-    "Rating INTEGER NOT NULL DEFAULT 0 CHECK(Rating>-1 AND Rating<6),"
-    "Comment TEXT,"
-    "ImportedAt INTEGER NOT NULL,"
-    "ImportedBy INTEGER NOT NULL REFERENCES Users(ID),"
-    "UNIQUE(Name,Hash))";
+constexpr const char* presetsVersion7 = "CREATE TABLE Presets("
+                                        "ID INTEGER NOT NULL PRIMARY KEY,"
+                                        "Name TEXT NOT NULL COLLATE NOCASE CHECK(Length(Name)>0),"
+                                        "Hash INTEGER NOT NULL,"
+                                        "Data BLOB NOT NULL,"
+                                        "Rating INTEGER NOT NULL DEFAULT 0 CHECK(Rating>-1 AND Rating<6),"
+                                        "Comment TEXT,"
+                                        "ImportedAt INTEGER NOT NULL,"
+                                        "ImportedBy INTEGER NOT NULL REFERENCES Users(ID),"
+                                        "UNIQUE(Name,Hash))";
 
 // Version 9 and 10: the collations are gone, display names and regions are not there yet.
-constexpr const char* usersVersion9 =
-    "CREATE TABLE Users("
-    "ID INTEGER NOT NULL PRIMARY KEY,"
-    "MachineName TEXT NOT NULL CHECK(Length(MachineName)>0),"
-    "UserName TEXT NOT NULL CHECK(Length(UserName)>0),"
-    "UNIQUE(MachineName,UserName))";
+constexpr const char* usersVersion9 = "CREATE TABLE Users("
+                                      "ID INTEGER NOT NULL PRIMARY KEY,"
+                                      "MachineName TEXT NOT NULL CHECK(Length(MachineName)>0),"
+                                      "UserName TEXT NOT NULL CHECK(Length(UserName)>0),"
+                                      "UNIQUE(MachineName,UserName))";
 
 // Version 4 to 6: presets with their links, before users existed.
-constexpr const char* presetsViewVersion4 =
-    "CREATE VIEW IF NOT EXISTS V_Presets AS SELECT "
-    "P.ID AS ID,"
-    "P.Name AS Name,"
-    "P.Rating AS Rating,"
-    "P.Comment AS Comment,"
-    "PA.AuthorID AS AuthorID,"
-    "BP.BankID AS BankID,"
-    "BP.Position AS Position,"
-    "PT.TagID AS TagID,"
-    "T.TagGroupID AS TagGroupID "
-    "FROM Presets P "
-    "LEFT JOIN BankPresets BP ON BP.PresetID=P.ID "
-    "LEFT JOIN PresetTags PT ON PT.PresetID=P.ID "
-    "LEFT JOIN PresetAuthors PA ON PA.PresetID=P.ID "
-    "LEFT JOIN Tags T ON T.ID=PT.TagID";
+constexpr const char* presetsViewVersion4 = "CREATE VIEW IF NOT EXISTS V_Presets AS SELECT "
+                                            "P.ID AS ID,"
+                                            "P.Name AS Name,"
+                                            "P.Rating AS Rating,"
+                                            "P.Comment AS Comment,"
+                                            "PA.AuthorID AS AuthorID,"
+                                            "BP.BankID AS BankID,"
+                                            "BP.Position AS Position,"
+                                            "PT.TagID AS TagID,"
+                                            "T.TagGroupID AS TagGroupID "
+                                            "FROM Presets P "
+                                            "LEFT JOIN BankPresets BP ON BP.PresetID=P.ID "
+                                            "LEFT JOIN PresetTags PT ON PT.PresetID=P.ID "
+                                            "LEFT JOIN PresetAuthors PA ON PA.PresetID=P.ID "
+                                            "LEFT JOIN Tags T ON T.ID=PT.TagID";
 
 // Version 7 to 10: users are named by user name, at sign and machine name.
 constexpr const char* presetsViewVersion7 =
@@ -233,8 +227,14 @@ std::string FindSql(std::span<const DbSchemaObject> objects, std::string_view na
     return "missing schema object '" + std::string(name) + "'";
 }
 
-std::string CurrentTable(std::string_view name) { return FindSql(NelvoDbSchema::Tables(), name); }
-std::string CurrentIndex(std::string_view name) { return FindSql(NelvoDbSchema::Indexes(), name); }
+std::string CurrentTable(std::string_view name)
+{
+    return FindSql(NelvoDbSchema::Tables(), name);
+}
+std::string CurrentIndex(std::string_view name)
+{
+    return FindSql(NelvoDbSchema::Indexes(), name);
+}
 
 // The current view's statement. Six views are created with "IF NOT EXISTS", which leaves an
 // older view of the name in place (the steps drop them first where their definition changes);
@@ -242,9 +242,9 @@ std::string CurrentIndex(std::string_view name) { return FindSql(NelvoDbSchema::
 std::string CurrentView(std::string_view name)
 {
     std::string sql = FindSql(NelvoDbSchema::Views(), name);
-    constexpr std::string_view keptIfPresent[] = {"V_PresetTagsForColoring", "V_Presets", "V_Authors",
-                                                  "V_Banks", "V_PresetAuthorsForColoring",
-                                                  "V_PresetBanksForColoring"};
+    constexpr std::string_view keptIfPresent[] = {
+        "V_PresetTagsForColoring", "V_Presets", "V_Authors", "V_Banks", "V_PresetAuthorsForColoring",
+        "V_PresetBanksForColoring"};
     constexpr std::string_view create = "CREATE VIEW ";
     if (std::find(std::begin(keptIfPresent), std::end(keptIfPresent), name) != std::end(keptIfPresent)
         && sql.compare(0, create.size(), create) == 0)
@@ -292,9 +292,9 @@ void NelvoDbUpgradeStep::Rebuild(const std::string& table, const std::string& cr
                                  const std::vector<std::pair<std::string, std::string>>& inserts)
 {
     const std::string save = table + "_Save";
-    Add("CREATE TABLE " + save + " AS SELECT * FROM " + table,
-        "Failed to create 'temporary' table '" + save + "' while updating to DB version '" +
-            std::to_string(Version) + "'");
+    Add("CREATE TABLE " + save + " AS SELECT * FROM " + table, "Failed to create 'temporary' table '" + save
+                                                                   + "' while updating to DB version '"
+                                                                   + std::to_string(Version) + "'");
     Add("DROP TABLE " + table, "Failed to drop old table '" + table + "'");
     Add(createSql, "Failed to create new table '" + table + "'");
     for (const auto& [sql, context] : inserts)
@@ -306,8 +306,8 @@ void NelvoDbUpgradeStep::Rebuild(const std::string& table, const std::string& cr
                                  const std::string& insert)
 {
     Rebuild(table, createSql,
-            {{insert, "Failed to insert into new table '" + table + "' from temporary table '" +
-                          table + "_Save'"}});
+            {{insert,
+              "Failed to insert into new table '" + table + "' from temporary table '" + table + "_Save'"}});
 }
 
 void NelvoDbUpgradeStep::DropIndexIfExists(const std::string& index)
@@ -347,9 +347,8 @@ void NelvoDbUpgradeStep::BuildStep4()
             "INSERT INTO PresetTags SELECT PresetID,TagID,strftime('%s','now') FROM PresetTags_Save");
     CreateCurrentView("V_PresetTagsForColoring");
     CreateView("V_Presets", presetsViewVersion4);
-    for (const char* view : {"V_PresetsForTagsAndBanks", "V_PresetsForTagsAndAuthors",
-                             "V_PresetsForBanks", "V_PresetsForAuthors", "V_PresetsForTags",
-                             "V_PresetTags"})
+    for (const char* view : {"V_PresetsForTagsAndBanks", "V_PresetsForTagsAndAuthors", "V_PresetsForBanks",
+                             "V_PresetsForAuthors", "V_PresetsForTags", "V_PresetTags"})
         DropViewIfExists(view);
 }
 

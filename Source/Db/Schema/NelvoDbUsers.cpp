@@ -6,7 +6,6 @@
 
 #include <sqlite3.h>
 
-
 namespace Nelvo
 {
 
@@ -58,13 +57,13 @@ bool NelvoDb::SelectCurrentUser(std::string_view userName, std::string_view mach
 {
     const auto statement = GetStatement(
         Slots[SlotSelectCurrentUser],
-        "SELECT ID,DisplayName FROM Users WHERE UserName=?1 AND MachineName=?2 AND RegionCode=?3",
-        {}, SlotSelectCurrentUser, error);
+        "SELECT ID,DisplayName FROM Users WHERE UserName=?1 AND MachineName=?2 AND RegionCode=?3", {},
+        SlotSelectCurrentUser, error);
     if (statement == nullptr)
         return false;
-    const int bound = BindParameters(statement, {DbParameter::FromText(userName),
-                                                 DbParameter::FromText(machineName),
-                                                 DbParameter::FromText(regionCode)});
+    const int bound =
+        BindParameters(statement, {DbParameter::FromText(userName), DbParameter::FromText(machineName),
+                                   DbParameter::FromText(regionCode)});
     if (bound != SQLITE_OK)
         return endDbFunction(bound, error);
     int result;
@@ -105,10 +104,9 @@ bool NelvoDb::InsertCurrentUser(std::string_view userName, std::string_view mach
 bool NelvoDb::InsertFirstUser(std::string_view userName, std::string_view machineName,
                               std::string_view regionCode, DbError& error)
 {
-    if (!DbStatementTools::RunOnce(*this, SlotInsertFirstUser,
-                                   "INSERT INTO Users(MachineName,UserName)VALUES(?1,?2)", {},
-                                   {DbParameter::FromText(machineName), DbParameter::FromText(userName)},
-                                   error))
+    if (!DbStatementTools::RunOnce(
+            *this, SlotInsertFirstUser, "INSERT INTO Users(MachineName,UserName)VALUES(?1,?2)", {},
+            {DbParameter::FromText(machineName), DbParameter::FromText(userName)}, error))
         return false;
     CurrentUser.ID = GetLastInsertRowId();
     CurrentUser.Name = userName;

@@ -10,7 +10,8 @@ class ImportBanksAndPresetsComponent::CImportBanksAndPresetsThread : public juce
 {
 public:
     explicit CImportBanksAndPresetsThread(ImportBanksAndPresetsComponent& owner)
-        : juce::Thread("BanksAndPresetsImport"), component(&owner)
+        : juce::Thread("BanksAndPresetsImport"),
+          component(&owner)
     {
     }
 
@@ -28,9 +29,7 @@ private:
     juce::WeakReference<ImportBanksAndPresetsComponent> component; // made on the message thread
 };
 
-ImportBanksAndPresetsComponent::ImportBanksAndPresetsComponent(NelvoPilot* owner) : bar(owner)
-{
-}
+ImportBanksAndPresetsComponent::ImportBanksAndPresetsComponent(NelvoPilot* owner) : bar(owner) {}
 
 ImportBanksAndPresetsComponent::~ImportBanksAndPresetsComponent()
 {
@@ -59,15 +58,14 @@ bool ImportBanksAndPresetsComponent::isJobThreadRunning() const
     return worker != nullptr && worker->isThreadRunning();
 }
 
-void ImportBanksAndPresetsComponent::handleAddDialogResult(int)
-{
-}
+void ImportBanksAndPresetsComponent::handleAddDialogResult(int) {}
 
 void ImportBanksAndPresetsComponent::jobEnded()
 {
     if (worker != nullptr)
         worker->stopThread(-1);
     const SImportResult ended = result;
-    CallListenersLastToFirst(listeners, [this, &ended](IImportBanksAndPresetsListener& l) { l.importFinished(this, ended); });
+    CallListenersLastToFirst(listeners, [this, &ended](IImportBanksAndPresetsListener& l)
+                             { l.importFinished(this, ended); });
 }
 } // namespace Nelvo

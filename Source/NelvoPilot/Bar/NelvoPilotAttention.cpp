@@ -27,5 +27,6 @@ void NelvoPilot::StartBlinking()
 
 void NelvoPilot::CGrabAttentionOnGeneralInfoTimer::timerCallback()
 {
-    bar->SetText(bar->generalInfoButton, bar->generalInfoButton.getButtonText() != "!" ? "!" : juce::String());
+    bar->SetText(bar->generalInfoButton,
+                 bar->generalInfoButton.getButtonText() != "!" ? "!" : juce::String());
 }

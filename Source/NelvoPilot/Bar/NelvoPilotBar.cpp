@@ -13,9 +13,10 @@
 #include "PresetPicker.h"
 
 NelvoPilot::NelvoPilot(juce::Component* owningEditor, std::uint16_t instance,
-                       std::unique_ptr<juce::AudioPluginInstance>& wrapped, const juce::PluginDescription* description,
-                       const SWrappedVSTInfo* info, CBuildInfo* build, FilesUsed* files, CSettings* localSettings,
-                       CPresetFilter* filter, Nelvo::CLogData* log, COptions* optionsRecord, SAttentionStore store)
+                       std::unique_ptr<juce::AudioPluginInstance>& wrapped,
+                       const juce::PluginDescription* description, const SWrappedVSTInfo* info,
+                       CBuildInfo* build, FilesUsed* files, CSettings* localSettings, CPresetFilter* filter,
+                       Nelvo::CLogData* log, COptions* optionsRecord, SAttentionStore store)
     : CImageButtonEx({}, {}),
       DbMessageLogger(instance),
       instanceId(instance),
@@ -33,7 +34,8 @@ NelvoPilot::NelvoPilot(juce::Component* owningEditor, std::uint16_t instance,
       tooltipWindow(this, TooltipDelayFor(optionsRecord->toolTipsOnBar)),
       importComponent(std::make_unique<Nelvo::ImportBanksAndPresetsComponent>(this)),
       editor(owningEditor),
-      logComponent(std::make_unique<Nelvo::CLogComponent>(*log, store.shownLogEntries, store.errorBlinkState)),
+      logComponent(
+          std::make_unique<Nelvo::CLogComponent>(*log, store.shownLogEntries, store.errorBlinkState)),
       ratings(),
       db(std::make_unique<Nelvo::NelvoDb>(
           files != nullptr ? files->GetPresetsFile().getFullPathName().toStdString() : std::string())),
@@ -158,7 +160,9 @@ void NelvoPilot::ShowProgramNumber(int program)
     {
         presetFilter->currentInternalRow = static_cast<CPresetFilter::Row>(program);
         if (static_cast<std::size_t>(program) < internalPresets.size())
-            SetDisplayText(presetDisplay, juce::String::fromUTF8(internalPresets[static_cast<std::size_t>(program)].Name.c_str()));
+            SetDisplayText(
+                presetDisplay,
+                juce::String::fromUTF8(internalPresets[static_cast<std::size_t>(program)].Name.c_str()));
     }
 }
 
@@ -177,8 +181,8 @@ void NelvoPilot::SetDisplayText(CImageLabelEx& label, const juce::String& text)
         label.setText(text, juce::dontSendNotification);
 }
 
-std::int64_t NelvoPilot::CheckControlIndex(bool presetControl, std::int64_t index, std::int64_t count, bool previous,
-                                           std::int64_t step) const
+std::int64_t NelvoPilot::CheckControlIndex(bool presetControl, std::int64_t index, std::int64_t count,
+                                           bool previous, std::int64_t step) const
 {
     return CheckControlIndex(instanceId, presetControl, index, count, previous, step);
 }
@@ -189,9 +193,9 @@ void NelvoPilot::mouseUp(const juce::MouseEvent& event)
     {
         if (!presetDisplay.isEnabled() || !presetDisplay.isMouseOver(false))
             return;
-        const auto action = PresetLabelReleaseAction(event.mods.isLeftButtonDown(), event.mods.isRightButtonDown(),
-                                                     event.mouseDownTime.toMilliseconds(),
-                                                     event.eventTime.toMilliseconds());
+        const auto action =
+            PresetLabelReleaseAction(event.mods.isLeftButtonDown(), event.mods.isRightButtonDown(),
+                                     event.mouseDownTime.toMilliseconds(), event.eventTime.toMilliseconds());
         if (action == PresetLabelAction::Rename)
             presetDisplay.showEditor();
         else if (action == PresetLabelAction::OpenPicker)
@@ -239,8 +243,8 @@ void NelvoPilot::OpenPresetPicker(bool fromPresetLabel)
         presetPicker->addComponentListener(this);
     }
     const auto area = editor != nullptr ? editor->getScreenBounds() : getScreenBounds();
-    presetPicker->open({area.getX() + area.getWidth() / 2, area.getY() + area.getHeight() / 2}, fromPresetLabel,
-                       indicatorWasOn);
+    presetPicker->open({area.getX() + area.getWidth() / 2, area.getY() + area.getHeight() / 2},
+                       fromPresetLabel, indicatorWasOn);
 }
 
 void NelvoPilot::componentVisibilityChanged(juce::Component& component)
@@ -272,7 +276,8 @@ void NelvoPilot::optionChanged(std::uint8_t code)
             break;
         case COptions::InfoTips:
             if (presetPicker != nullptr)
-                presetPicker->tooltipWindow.setMillisecondsBeforeTipAppears(TooltipDelayFor(options->infoTips));
+                presetPicker->tooltipWindow.setMillisecondsBeforeTipAppears(
+                    TooltipDelayFor(options->infoTips));
             break;
         case COptions::MaintenanceMode:
             if (presetPicker != nullptr)
@@ -315,8 +320,7 @@ void NelvoPilot::optionChanged(std::uint8_t code)
             }
             break;
         }
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -325,13 +329,9 @@ void NelvoPilot::importFinished(Nelvo::ImportBanksAndPresetsComponent*, const Ne
     importJobKind = 0;
 }
 
-void NelvoPilot::getAllCommands(juce::Array<juce::CommandID>&)
-{
-}
+void NelvoPilot::getAllCommands(juce::Array<juce::CommandID>&) {}
 
-void NelvoPilot::getCommandInfo(juce::CommandID, juce::ApplicationCommandInfo&)
-{
-}
+void NelvoPilot::getCommandInfo(juce::CommandID, juce::ApplicationCommandInfo&) {}
 
 bool NelvoPilot::perform(const InvocationInfo&)
 {

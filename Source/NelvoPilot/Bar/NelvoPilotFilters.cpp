@@ -29,21 +29,14 @@ bool NelvoPilot::UpdateFilterType()
             filterPrevButton.setEnabled(false);
             filterNextButton.setEnabled(false);
             break;
-        case FilterDisplayRules::Buttons::ForTags:
-            UpdateFilterButtonsForTags();
-            break;
-        case FilterDisplayRules::Buttons::ForRatings:
-            UpdateFilterButtonsForRatings();
-            break;
-        case FilterDisplayRules::Buttons::ForAuthors:
-            UpdateFilterButtonsForAuthors();
-            break;
+        case FilterDisplayRules::Buttons::ForTags: UpdateFilterButtonsForTags(); break;
+        case FilterDisplayRules::Buttons::ForRatings: UpdateFilterButtonsForRatings(); break;
+        case FilterDisplayRules::Buttons::ForAuthors: UpdateFilterButtonsForAuthors(); break;
         case FilterDisplayRules::Buttons::ForBanks:
             filterPrevButton.setEnabled(banks->Rows.size() > 1);
             filterNextButton.setEnabled(banks->Rows.size() > 1);
             break;
-        case FilterDisplayRules::Buttons::Keep:
-            break;
+        case FilterDisplayRules::Buttons::Keep: break;
     }
     return UpdateFilterText();
 }
@@ -51,8 +44,8 @@ bool NelvoPilot::UpdateFilterType()
 bool NelvoPilot::UpdateFilterText()
 {
     const int captionWidth = filterInfoButton.isVisible() ? filterInfoButton.getWidth() : -1;
-    const auto texts = FilterDisplayRules::Compose(filterType, *presetFilter, tagGroups->Rows, tags->Rows, ratings,
-                                                   authors->Rows, banks->Rows, captionWidth);
+    const auto texts = FilterDisplayRules::Compose(filterType, *presetFilter, tagGroups->Rows, tags->Rows,
+                                                   ratings, authors->Rows, banks->Rows, captionWidth);
     if (texts.captionShown)
         SetText(filterInfoButton, texts.caption);
     if (texts.text.isEmpty() || texts.text == filterDisplay.getText())
@@ -83,7 +76,8 @@ void NelvoPilot::UpdateFilterButtonsForRatings()
 
 void NelvoPilot::UpdateFilterButtonsForAuthors()
 {
-    UpdateFilterButtonsFor(FilterDisplayRules::Author, presetFilter->selectedAuthorRows, countsOf(authors->Rows));
+    UpdateFilterButtonsFor(FilterDisplayRules::Author, presetFilter->selectedAuthorRows,
+                           countsOf(authors->Rows));
 }
 
 void NelvoPilot::SelectNextOrPreviousFilterItem(bool previous)
@@ -96,21 +90,23 @@ void NelvoPilot::SelectNextOrPreviousFilterItem(bool previous)
     {
         case FilterDisplayRules::Tag:
             rows = &f.selectedTagRows, length = static_cast<std::int64_t>(tags->Rows.size());
-            presetCount = [this](std::int64_t i) { return tags->Rows[static_cast<std::size_t>(i)].PresetsCount; };
+            presetCount = [this](std::int64_t i)
+            { return tags->Rows[static_cast<std::size_t>(i)].PresetsCount; };
             break;
         case FilterDisplayRules::Rating:
             rows = &f.selectedRatingRows, length = static_cast<std::int64_t>(ratings.size());
-            presetCount = [this](std::int64_t i) { return ratings[static_cast<std::size_t>(i)].PresetsCount; };
+            presetCount = [this](std::int64_t i)
+            { return ratings[static_cast<std::size_t>(i)].PresetsCount; };
             break;
         case FilterDisplayRules::Author:
             rows = &f.selectedAuthorRows, length = static_cast<std::int64_t>(authors->Rows.size());
-            presetCount = [this](std::int64_t i) { return authors->Rows[static_cast<std::size_t>(i)].PresetsCount; };
+            presetCount = [this](std::int64_t i)
+            { return authors->Rows[static_cast<std::size_t>(i)].PresetsCount; };
             break;
         case FilterDisplayRules::Bank:
             rows = &f.selectedBankRows, length = static_cast<std::int64_t>(banks->Rows.size());
             break;
-        default:
-            return;
+        default: return;
     }
     if (length == 0)
         return;
@@ -131,15 +127,9 @@ void NelvoPilot::SelectNextOrPreviousFilterItem(bool previous)
             case FilterDisplayRules::Tag:
                 CollectSelectedTagIds(f.tagIds, f.excludedTagGroupIds, f.selectedTagRows, tags->Rows);
                 break;
-            case FilterDisplayRules::Rating:
-                f.ratings = {ratings[row].ID};
-                break;
-            case FilterDisplayRules::Author:
-                f.authorIds = {authors->Rows[row].ID};
-                break;
-            default:
-                f.bankIds = {banks->Rows[row].ID};
-                break;
+            case FilterDisplayRules::Rating: f.ratings = {ratings[row].ID}; break;
+            case FilterDisplayRules::Author: f.authorIds = {authors->Rows[row].ID}; break;
+            default: f.bankIds = {banks->Rows[row].ID}; break;
         }
         (database ? f.currentDatabaseRow : f.currentInternalRow).reset();
         f.selectedPresetRows.clear();
@@ -151,8 +141,8 @@ void NelvoPilot::SelectNextOrPreviousFilterItem(bool previous)
     };
 
     const std::int64_t chosen = FilterDisplayRules::StepItem(
-        instanceId, current, length, previous, FilterStepFor(juce::ModifierKeys::getCurrentModifiersRealtime()),
-        presetCount, select);
+        instanceId, current, length, previous,
+        FilterStepFor(juce::ModifierKeys::getCurrentModifiersRealtime()), presetCount, select);
     if (chosen < 0)
     {
         UpdateFilterText();
@@ -178,9 +168,9 @@ bool NelvoPilot::GetFilterTagGroups(std::vector<Nelvo::CDbTagGroup>& groups)
     {
         if (row >= tagGroups->Rows.size())
         {
-            const std::string text = "Too big index for tag groups table stored in filter: Index = " + std::to_string(row)
-                                     + " and current tag groups table size = "
-                                     + std::to_string(tagGroups->Rows.size()) + ".";
+            const std::string text =
+                "Too big index for tag groups table stored in filter: Index = " + std::to_string(row)
+                + " and current tag groups table size = " + std::to_string(tagGroups->Rows.size()) + ".";
             LogInternalError(text.c_str(), instanceId, __FILE__, __LINE__);
             return false;
         }

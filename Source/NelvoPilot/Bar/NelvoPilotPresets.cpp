@@ -9,7 +9,8 @@ bool NelvoPilot::LoadDbPresetIntoVST(std::uint64_t row)
     const bool loaded = LoadDbPresetRow(importContext.get(), wrappedPlugin.get(), *presetFilter, dbPresets,
                                         internalPresets, row);
     if (loaded)
-        SetDisplayText(presetDisplay, juce::String::fromUTF8(dbPresets[static_cast<std::size_t>(row)].Name.c_str()));
+        SetDisplayText(presetDisplay,
+                       juce::String::fromUTF8(dbPresets[static_cast<std::size_t>(row)].Name.c_str()));
     juce::MouseCursor::hideWaitCursor();
     return loaded;
 }
@@ -37,9 +38,10 @@ void NelvoPilot::SelectNextOrPreviousPreset(bool previous)
     const bool database = presetFilter->mode == 0;
     const auto& current = database ? presetFilter->currentDatabaseRow : presetFilter->currentInternalRow;
     const std::int64_t index = current.has_value() ? static_cast<std::int64_t>(*current) : -1;
-    const std::int64_t length = static_cast<std::int64_t>(database ? dbPresets.size() : internalPresets.size());
-    const std::int64_t next = CheckControlIndex(true, index, length, previous,
-                                                PresetStepFor(juce::ModifierKeys::getCurrentModifiersRealtime()));
+    const std::int64_t length =
+        static_cast<std::int64_t>(database ? dbPresets.size() : internalPresets.size());
+    const std::int64_t next = CheckControlIndex(
+        true, index, length, previous, PresetStepFor(juce::ModifierKeys::getCurrentModifiersRealtime()));
     if (next < 0)
         return;
     if (database)
@@ -54,7 +56,8 @@ void NelvoPilot::SelectInternalProgram(std::int64_t index)
         return;
     SetText(presetInfoButton, juce::String(index + 1) + ":");
     if (static_cast<std::size_t>(index) < internalPresets.size())
-        SetDisplayText(presetDisplay, juce::String::fromUTF8(internalPresets[static_cast<std::size_t>(index)].Name.c_str()));
+        SetDisplayText(presetDisplay,
+                       juce::String::fromUTF8(internalPresets[static_cast<std::size_t>(index)].Name.c_str()));
     wrappedPlugin->setCurrentProgram(static_cast<int>(index));
     presetFilter->currentInternalRow = static_cast<CPresetFilter::Row>(index);
     presetFilter->selectedPresetRows = {static_cast<CPresetFilter::Row>(index)};

@@ -16,7 +16,10 @@ juce::String imageBase(const CGuiLayout& layout)
 juce::Image skinImage(const juce::String& base, const juce::String& group, const juce::String& name)
 {
     auto load = [](const juce::String& path)
-    { return juce::File::isAbsolutePath(path) ? juce::ImageCache::getFromFile(juce::File(path)) : juce::Image(); };
+    {
+        return juce::File::isAbsolutePath(path) ? juce::ImageCache::getFromFile(juce::File(path))
+                                                : juce::Image();
+    };
     juce::Image image;
     if (group.isNotEmpty())
         image = load(base + group + name + ".png");
@@ -97,17 +100,20 @@ void NelvoPilot::BuildGUI()
         const char* tip;
     };
     const Control controls[] = {
-        {FILTER_MENU, &filterMenuButton, nullptr, "Filter_", "Menu", "Click here to open a menu related to banks"},
+        {FILTER_MENU, &filterMenuButton, nullptr, "Filter_", "Menu",
+         "Click here to open a menu related to banks"},
         {FILTER_INFO, &filterInfoButton, nullptr, "Filter_", "Info", "Displays the current filter type."},
         {FILTER_DISP, nullptr, &filterDisplay, "Filter_", "Disp", "Select a filter here"},
         {FILTER_PREV, &filterPrevButton, nullptr, "Filter_", "Prev", ""},
         {FILTER_NEXT, &filterNextButton, nullptr, "Filter_", "Next", ""},
-        {PRESET_MENU, &presetMenuButton, nullptr, "Preset_", "Menu", "Click here to open a menu related to presets"},
+        {PRESET_MENU, &presetMenuButton, nullptr, "Preset_", "Menu",
+         "Click here to open a menu related to presets"},
         {PRESET_INFO, &presetInfoButton, nullptr, "Preset_", "Info", "Displays the current program number."},
         {PRESET_DISP, nullptr, &presetDisplay, "Preset_", "Disp", "Select a preset here"},
         {PRESET_PREV, &presetPrevButton, nullptr, "Preset_", "Prev", ""},
         {PRESET_NEXT, &presetNextButton, nullptr, "Preset_", "Next", ""},
-        {GENERAL_MENU, &generalMenuButton, nullptr, "General_", "Menu", "Click here to open the general menu"},
+        {GENERAL_MENU, &generalMenuButton, nullptr, "General_", "Menu",
+         "Click here to open the general menu"},
         {GENERAL_INFO, &generalInfoButton, nullptr, "General_", "Info",
          "Click here when it is blinking to indicate that an error occurred."},
     };
@@ -148,7 +154,8 @@ void NelvoPilot::BuildGUI()
                     c.button->setEnabled(false);
                 }
             }
-            if (auto* tipClient = dynamic_cast<juce::SettableTooltipClient*>(component); tipClient != nullptr && tip.isNotEmpty())
+            if (auto* tipClient = dynamic_cast<juce::SettableTooltipClient*>(component);
+                tipClient != nullptr && tip.isNotEmpty())
                 tipClient->setTooltip(tip);
         }
         component->setComponentID(juce::String(static_cast<int>(c.type)));
@@ -175,7 +182,8 @@ void NelvoPilot::BuildGUI()
         if (RenameCurrentProgram(&name) && wrappedPlugin != nullptr)
         {
             wrappedPlugin->changeProgramName(wrappedPlugin->getCurrentProgram(), name);
-            wrappedPlugin->updateHostDisplay(juce::AudioProcessorListener::ChangeDetails().withProgramChanged(true));
+            wrappedPlugin->updateHostDisplay(
+                juce::AudioProcessorListener::ChangeDetails().withProgramChanged(true));
         }
     };
 }

@@ -3,7 +3,9 @@
 namespace Nelvo
 {
 AppearsOnScreenDetector::Pimpl::Pimpl(juce::Component& component, AppearsOnScreenDetector& detector)
-    : juce::ComponentMovementWatcher(&component), owner(&detector), wasShowing(component.isShowing())
+    : juce::ComponentMovementWatcher(&component),
+      owner(&detector),
+      wasShowing(component.isShowing())
 {
 }
 
@@ -30,7 +32,10 @@ void AppearsOnScreenDetector::Pimpl::componentVisibilityChanged()
     startTimer(10);
 }
 
-AppearsOnScreenDetector::AppearsOnScreenDetector(juce::Component& componentToWatch) : pimpl(componentToWatch, *this) {}
+AppearsOnScreenDetector::AppearsOnScreenDetector(juce::Component& componentToWatch)
+    : pimpl(componentToWatch, *this)
+{
+}
 
 AppearsOnScreenDetector::~AppearsOnScreenDetector()
 {

@@ -2,7 +2,8 @@
 
 #include "PaintControlEx.h"
 
-CImageButtonEx::CImageButtonEx(const juce::String& name, const juce::String& toolTip) : juce::ImageButton(name)
+CImageButtonEx::CImageButtonEx(const juce::String& name, const juce::String& toolTip)
+    : juce::ImageButton(name)
 {
     if (toolTip.isNotEmpty())
         setTooltip(toolTip);
@@ -12,7 +13,7 @@ CImageButtonEx::~CImageButtonEx() = default;
 
 void CImageButtonEx::mouseDown(const juce::MouseEvent& e)
 {
-    if (leftButtonOnly && ! e.mods.isLeftButtonDown())
+    if (leftButtonOnly && !e.mods.isLeftButtonDown())
     {
         NotDownForOtherButtons();
         return;
@@ -22,7 +23,7 @@ void CImageButtonEx::mouseDown(const juce::MouseEvent& e)
 
 void CImageButtonEx::mouseDrag(const juce::MouseEvent& e)
 {
-    if (leftButtonOnly && ! e.mods.isLeftButtonDown())
+    if (leftButtonOnly && !e.mods.isLeftButtonDown())
     {
         NotDownForOtherButtons();
         return;
@@ -33,7 +34,7 @@ void CImageButtonEx::mouseDrag(const juce::MouseEvent& e)
 void CImageButtonEx::mouseUp(const juce::MouseEvent& e)
 {
     // A release forwarded from another component (a child of the bar, say) goes on.
-    if (leftButtonOnly && ! e.mods.isLeftButtonDown() && e.originalComponent == this)
+    if (leftButtonOnly && !e.mods.isLeftButtonDown() && e.originalComponent == this)
     {
         NotDownForOtherButtons();
         return;

@@ -25,7 +25,8 @@ public:
     bool leftButtonOnly = true;
 
 protected:
-    void paintButton(juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    void paintButton(juce::Graphics& g, bool shouldDrawButtonAsHighlighted,
+                     bool shouldDrawButtonAsDown) override;
 
 private:
     void NotDownForOtherButtons();

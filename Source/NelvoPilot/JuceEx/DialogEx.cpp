@@ -16,7 +16,7 @@ DialogEx::ContainerWithButtons::ContainerWithButtons()
     applyButton.addShortcut(juce::KeyPress('a', juce::ModifierKeys::altModifier, 0));
     // The buttons answer their shortcuts wherever the focus is; they do not take the focus
     // themselves, or Return on a focused Cancel or Apply would also click that button.
-    for (auto* button : { &cancelButton, &okButton, &applyButton })
+    for (auto* button : {&cancelButton, &okButton, &applyButton})
     {
         button->setSize(60, DialogEx::buttonHeight);
         button->setWantsKeyboardFocus(false);
@@ -47,7 +47,7 @@ void DialogEx::ContainerWithButtons::SetContent(juce::Component* newContent)
 int DialogEx::ContainerWithButtons::ShownButtonCount() const
 {
     int count = 0;
-    for (const auto* button : { &cancelButton, &okButton, &applyButton })
+    for (const auto* button : {&cancelButton, &okButton, &applyButton})
         if (button->getParentComponent() == this)
             ++count;
     return count;
@@ -79,7 +79,7 @@ void DialogEx::ContainerWithButtons::resized()
     const int buttonWidth = std::clamp(rowSpace / buttons, 0, 60);
     int right = w - 10;
     const int y = h - 10 - DialogEx::buttonHeight;
-    for (auto* button : { &cancelButton, &okButton, &applyButton })
+    for (auto* button : {&cancelButton, &okButton, &applyButton})
     {
         if (button->getParentComponent() != this)
             continue;
@@ -90,8 +90,8 @@ void DialogEx::ContainerWithButtons::resized()
 
 //==============================================================================
 DialogEx::DialogEx(Options o)
-    : juce::DocumentWindow(o.title, juce::Colours::white, o.hasCloseButton ? juce::DocumentWindow::closeButton : 0,
-                           false),
+    : juce::DocumentWindow(o.title, juce::Colours::white,
+                           o.hasCloseButton ? juce::DocumentWindow::closeButton : 0, false),
       options(std::move(o)),
       container(std::make_unique<ContainerWithButtons>())
 {
@@ -104,8 +104,8 @@ DialogEx::DialogEx(Options o)
     getConstrainer()->setMinimumOnscreenAmounts(0xffffff, 0xffffff, 0xffffff, 0xffffff);
 }
 
-DialogEx::DialogEx(juce::Component* content, int x, int y, ResultCallback resultCallback, juce::Component* ownerComponent,
-                   Options o)
+DialogEx::DialogEx(juce::Component* content, int x, int y, ResultCallback resultCallback,
+                   juce::Component* ownerComponent, Options o)
     : DialogEx(std::move(o))
 {
     show(content, x, y, std::move(resultCallback), ownerComponent);
@@ -121,7 +121,7 @@ DialogEx::DialogEx(juce::Component* content, juce::Component& centreOver, Result
     const int b = options.borderThickness;
     int width = content->getWidth() + 2 * (m + b);
     int height = content->getHeight() + 2 * (m + b);
-    if (options.hasTitleBar && ! isUsingNativeTitleBar())
+    if (options.hasTitleBar && !isUsingNativeTitleBar())
         height += getTitleBarHeight();
     if (ShownButtonCount(options) > 0)
         height += 32;
@@ -258,7 +258,8 @@ void DialogEx::show(juce::Component* content, int x, int y, ResultCallback resul
 
     // The maximum never cuts the content below the size it was given (without buttons the
     // computed maximum width can be smaller than the content).
-    setResizeLimits(MinimumWidth(options), MinimumHeight(options), std::max(MaximumWidth(options), getWidth()),
+    setResizeLimits(MinimumWidth(options), MinimumHeight(options),
+                    std::max(MaximumWidth(options), getWidth()),
                     std::max(MaximumHeight(options), getHeight()));
     setDraggable(options.draggable);
     setResizable(options.resizable, true);
@@ -273,7 +274,7 @@ void DialogEx::show(juce::Component* content, int x, int y, ResultCallback resul
 void DialogEx::TakeFocusBack()
 {
     container->grabKeyboardFocus();
-    if (! container->hasKeyboardFocus(true))
+    if (!container->hasKeyboardFocus(true))
     {
         container->setWantsKeyboardFocus(true);
         container->grabKeyboardFocus();
@@ -345,7 +346,7 @@ juce::BorderSize<int> DialogEx::getBorderThickness()
     // The dialog sizes itself with a corner resizer; a resizable border (JUCE's other kind) keeps
     // JUCE's 4 pixels.
     for (auto* child : getChildren())
-        if (dynamic_cast<juce::ResizableBorderComponent*>(child) != nullptr && ! isFullScreen())
+        if (dynamic_cast<juce::ResizableBorderComponent*>(child) != nullptr && !isFullScreen())
             return juce::BorderSize<int>(4);
     return juce::BorderSize<int>(options.borderThickness);
 }
@@ -353,7 +354,7 @@ juce::BorderSize<int> DialogEx::getBorderThickness()
 void DialogEx::focusOfChildComponentChanged(FocusChangeType cause)
 {
     const bool pointerInside = getScreenBounds().contains(juce::Desktop::getMousePosition());
-    if (! isVisible() || pointerInside || hasKeyboardFocus(true))
+    if (!isVisible() || pointerInside || hasKeyboardFocus(true))
     {
         juce::DocumentWindow::focusOfChildComponentChanged(cause);
         return;

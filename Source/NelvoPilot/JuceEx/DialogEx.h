@@ -51,7 +51,8 @@ public:
 
     // Result code, the owner given to show (null when it no longer exists) and a weak reference
     // to the dialog, which reads null once the callback has deleted the dialog.
-    using ResultCallback = std::function<void(std::uint8_t, juce::Component*, juce::WeakReference<DialogEx>&)>;
+    using ResultCallback =
+        std::function<void(std::uint8_t, juce::Component*, juce::WeakReference<DialogEx>&)>;
 
     static constexpr int buttonHeight = 22;
     static constexpr int titleBarHeight = 22;

@@ -41,12 +41,13 @@ int NelvoLookAndFeel::getDefaultScrollbarWidth()
 juce::Colour NelvoLookAndFeel::HoverThumbColour(juce::Colour thumb)
 {
     const auto lighten = [](juce::uint8 c) { return static_cast<juce::uint8>(255.0 - (255 - c) * 0.8); };
-    return juce::Colour(lighten(thumb.getRed()), lighten(thumb.getGreen()), lighten(thumb.getBlue()), thumb.getAlpha());
+    return juce::Colour(lighten(thumb.getRed()), lighten(thumb.getGreen()), lighten(thumb.getBlue()),
+                        thumb.getAlpha());
 }
 
 void NelvoLookAndFeel::drawScrollbar(juce::Graphics& g, juce::ScrollBar& scrollbar, int x, int y, int width,
-                                     int height, bool isScrollbarVertical, int thumbStartPosition, int thumbSize,
-                                     bool isMouseOver, bool)
+                                     int height, bool isScrollbarVertical, int thumbStartPosition,
+                                     int thumbSize, bool isMouseOver, bool)
 {
     const auto thumb = (isScrollbarVertical ? juce::Rectangle<int>(x, thumbStartPosition, width, thumbSize)
                                             : juce::Rectangle<int>(thumbStartPosition, y, thumbSize, height))
@@ -89,9 +90,10 @@ void NelvoLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& but
     if (flatOnLeft || flatOnRight || flatOnTop || flatOnBottom)
     {
         juce::Path path;
-        path.addRoundedRectangle(bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(), cornerSize,
-                                 cornerSize, ! (flatOnLeft || flatOnTop), ! (flatOnRight || flatOnTop),
-                                 ! (flatOnLeft || flatOnBottom), ! (flatOnRight || flatOnBottom));
+        path.addRoundedRectangle(bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(),
+                                 cornerSize, cornerSize, !(flatOnLeft || flatOnTop),
+                                 !(flatOnRight || flatOnTop), !(flatOnLeft || flatOnBottom),
+                                 !(flatOnRight || flatOnBottom));
         g.fillPath(path);
         g.setColour(button.findColour(juce::ComboBox::outlineColourId));
         g.strokePath(path, juce::PathStrokeType(1.0f));
@@ -114,7 +116,8 @@ void NelvoLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& but
 void NelvoLookAndFeel::drawComboBox(juce::Graphics& g, int width, int height, bool, int, int, int, int,
                                     juce::ComboBox& box)
 {
-    const auto cornerSize = box.findParentComponentOfClass<juce::ChoicePropertyComponent>() != nullptr ? 0.0f : 3.0f;
+    const auto cornerSize =
+        box.findParentComponentOfClass<juce::ChoicePropertyComponent>() != nullptr ? 0.0f : 3.0f;
     const juce::Rectangle<int> boxBounds(0, 0, width, height);
 
     g.setColour(box.findColour(juce::ComboBox::backgroundColourId));
@@ -158,7 +161,7 @@ void NelvoLookAndFeel::drawComboBoxRatingsLabel(juce::Graphics& g, ComboBoxRatin
 {
     g.fillAll(label.findColour(juce::Label::backgroundColourId));
 
-    if (! label.isBeingEdited())
+    if (!label.isBeingEdited())
     {
         const float alpha = label.isEnabled() ? 1.0f : 0.5f;
         const juce::Font font(getLabelFont(label));
@@ -167,13 +170,15 @@ void NelvoLookAndFeel::drawComboBoxRatingsLabel(juce::Graphics& g, ComboBoxRatin
         g.setColour(label.findColour(juce::Label::textColourId).withMultipliedAlpha(alpha));
         const auto& image = label.comboBox.getRatingImage();
         if (image.isValid())
-            g.drawImageWithin(image, 2, (textArea.getHeight() - 12) / 2, 11, 12, juce::RectanglePlacement::centred);
+            g.drawImageWithin(image, 2, (textArea.getHeight() - 12) / 2, 11, 12,
+                              juce::RectanglePlacement::centred);
 
         textArea.removeFromLeft(juce::jmin(15, textArea.getWidth()));
         g.setFont(font);
-        g.drawFittedText(label.getText(), textArea, label.getJustificationType(),
-                         juce::jmax(1, static_cast<int>(static_cast<float>(textArea.getHeight()) / font.getHeight())),
-                         label.getMinimumHorizontalScale());
+        g.drawFittedText(
+            label.getText(), textArea, label.getJustificationType(),
+            juce::jmax(1, static_cast<int>(static_cast<float>(textArea.getHeight()) / font.getHeight())),
+            label.getMinimumHorizontalScale());
 
         g.setColour(label.findColour(juce::Label::outlineColourId).withMultipliedAlpha(alpha));
     }
@@ -185,12 +190,13 @@ void NelvoLookAndFeel::drawComboBoxRatingsLabel(juce::Graphics& g, ComboBoxRatin
     g.drawRect(label.getLocalBounds());
 }
 
-void NelvoLookAndFeel::drawTextEditorOutline(juce::Graphics& g, int width, int height, juce::TextEditor& editor)
+void NelvoLookAndFeel::drawTextEditorOutline(juce::Graphics& g, int width, int height,
+                                             juce::TextEditor& editor)
 {
     if (dynamic_cast<juce::AlertWindow*>(editor.getParentComponent()) != nullptr)
         return;
 
-    if (! editor.isReadOnly() && editor.isEnabled() && HasFocusWithin(editor))
+    if (!editor.isReadOnly() && editor.isEnabled() && HasFocusWithin(editor))
     {
         g.setColour(editor.findColour(juce::TextEditor::focusedOutlineColourId));
         g.drawRect(0, 0, width, height, 2);
@@ -202,9 +208,9 @@ void NelvoLookAndFeel::drawTextEditorOutline(juce::Graphics& g, int width, int h
     }
 }
 
-void NelvoLookAndFeel::drawDocumentWindowTitleBar(juce::DocumentWindow& window, juce::Graphics& g, int w, int h,
-                                                  int titleSpaceX, int titleSpaceW, const juce::Image* icon,
-                                                  bool drawTitleTextOnLeft)
+void NelvoLookAndFeel::drawDocumentWindowTitleBar(juce::DocumentWindow& window, juce::Graphics& g, int w,
+                                                  int h, int titleSpaceX, int titleSpaceW,
+                                                  const juce::Image* icon, bool drawTitleTextOnLeft)
 {
     if (w * h == 0)
         return;
@@ -233,7 +239,8 @@ void NelvoLookAndFeel::drawDocumentWindowTitleBar(juce::DocumentWindow& window, 
     if (icon != nullptr && iconH > 0)
     {
         g.setOpacity(isActive ? 1.0f : 0.6f);
-        g.drawImageWithin(*icon, textX, (h - iconH) / 2, iconW, iconH, juce::RectanglePlacement::centred, false);
+        g.drawImageWithin(*icon, textX, (h - iconH) / 2, iconW, iconH, juce::RectanglePlacement::centred,
+                          false);
         textX += iconW;
         textW -= iconW;
     }
@@ -242,7 +249,8 @@ void NelvoLookAndFeel::drawDocumentWindowTitleBar(juce::DocumentWindow& window, 
         || isColourSpecified(juce::DocumentWindow::textColourId))
         g.setColour(window.findColour(juce::DocumentWindow::textColourId));
     else
-        g.setColour(window.findColour(juce::ResizableWindow::backgroundColourId).contrasting(isActive ? 0.7f : 0.4f));
+        g.setColour(
+            window.findColour(juce::ResizableWindow::backgroundColourId).contrasting(isActive ? 0.7f : 0.4f));
 
     g.drawText(window.getName(), textX, 0, textW, h, juce::Justification::centredLeft, true);
 }
@@ -253,9 +261,18 @@ juce::Button* NelvoLookAndFeel::createDocumentWindowButton(int buttonType)
     const char* name = nullptr;
     switch (buttonType)
     {
-        case juce::DocumentWindow::minimiseButton: text = "_"; name = "minimise"; break;
-        case juce::DocumentWindow::maximiseButton: text = "O"; name = "maximise"; break;
-        case juce::DocumentWindow::closeButton: text = "X"; name = "close"; break;
+        case juce::DocumentWindow::minimiseButton:
+            text = "_";
+            name = "minimise";
+            break;
+        case juce::DocumentWindow::maximiseButton:
+            text = "O";
+            name = "maximise";
+            break;
+        case juce::DocumentWindow::closeButton:
+            text = "X";
+            name = "close";
+            break;
         default: return nullptr;
     }
     auto* button = new CImageButtonEx(name, {});

@@ -22,8 +22,8 @@ juce::Rectangle<int> GetControlExInnerArea(int width, int height, std::int8_t al
     {
         const int t = allSides;
         if (t > 0)
-            return { t, t, std::max(0, width - 2 * t), std::max(0, height - 2 * t) };
-        return { 0, 0, width, height };
+            return {t, t, std::max(0, width - 2 * t), std::max(0, height - 2 * t)};
+        return {0, 0, width, height};
     }
 
     int y = 0, h = height, x = 0, w = width;
@@ -35,7 +35,7 @@ juce::Rectangle<int> GetControlExInnerArea(int width, int height, std::int8_t al
     x += leftThickness;
     w -= leftThickness;
     w = std::max(0, w - std::max(0, Effective(right, allSides)));
-    return { x, y, w, h };
+    return {x, y, w, h};
 }
 
 void PaintControlEx(juce::Graphics& g, juce::Component& component, const juce::Image& image,
@@ -52,7 +52,7 @@ void PaintControlEx(juce::Graphics& g, juce::Component& component, const juce::I
     // Background, unless an image covers the whole control.
     const auto background = component.findColour(backgroundColourId);
     if (background.getAlpha() != 0
-        && (! image.isValid() || image.getWidth() < width || image.getHeight() < height))
+        && (!image.isValid() || image.getWidth() < width || image.getHeight() < height))
     {
         g.setColour(background);
         g.fillRect(inner);
@@ -121,8 +121,9 @@ void PaintControlEx(juce::Graphics& g, juce::Component& component, const juce::I
         auto colour = component.findColour(textColourId);
         if (colour.getAlpha() != 0)
         {
-            if (! component.isEnabled())
-                colour = colour.withAlpha(static_cast<juce::uint8>(colour.getAlpha() > 0x50 ? colour.getAlpha() - 0x50 : 0));
+            if (!component.isEnabled())
+                colour = colour.withAlpha(
+                    static_cast<juce::uint8>(colour.getAlpha() > 0x50 ? colour.getAlpha() - 0x50 : 0));
             const juce::Graphics::ScopedSaveState state(g);
             g.setColour(colour);
             g.setFont(font);

@@ -17,8 +17,8 @@ public:
         right = 3
     };
 
-    CControlStyle(juce::BorderSize<int> gaps, const juce::String& text, int justification, juce::Colour textColour,
-                  bool bold);
+    CControlStyle(juce::BorderSize<int> gaps, const juce::String& text, int justification,
+                  juce::Colour textColour, bool bold);
 
     bool operator==(const CControlStyle&) const = default;
 
@@ -27,14 +27,14 @@ public:
 
     bool visible = true;
     juce::Rectangle<int> bounds;
-    juce::Colour backgroundColour{ 0xFFFFFFFF };
+    juce::Colour backgroundColour{0xFFFFFFFF};
     juce::String text;
     juce::Colour textColour;
     juce::Font font;
     int justification;
     juce::BorderSize<int> gaps;
     std::int8_t borderThickness = 0;
-    juce::Colour borderColour{ 0xFF000000 };
+    juce::Colour borderColour{0xFF000000};
     // Thicknesses of the top, bottom, left and right edges; -1 uses borderThickness.
-    std::array<std::int8_t, 4> sideBorders{ -1, -1, -1, -1 };
+    std::array<std::int8_t, 4> sideBorders{-1, -1, -1, -1};
 };

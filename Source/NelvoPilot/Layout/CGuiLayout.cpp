@@ -15,18 +15,18 @@ constexpr int int16Lowest = std::numeric_limits<std::int16_t>::min();
 constexpr int int16Highest = std::numeric_limits<std::int16_t>::max();
 
 const std::pair<const char*, int> justificationNames[] = {
-    { "TopLeft", 9 },       { "TopRight", 10 },    { "CentredTop", 12 },    { "BottomLeft", 17 },
-    { "BottomRight", 18 },  { "CentredBottom", 20 }, { "CentredLeft", 33 }, { "CentredRight", 34 },
-    { "Centred", 36 },
+    {"TopLeft", 9},        {"TopRight", 10},    {"CentredTop", 12},   {"BottomLeft", 17}, {"BottomRight", 18},
+    {"CentredBottom", 20}, {"CentredLeft", 33}, {"CentredRight", 34}, {"Centred", 36},
 };
 
-const char* const fontStyleNames[] = { "Regular",    "Bold",           "Italic",           "BoldItalic",
-                                       "Underlined", "BoldUnderlined", "ItalicUnderlined", "BoldItalicUnderlined" };
+const char* const fontStyleNames[] = {
+    "Regular",    "Bold",           "Italic",           "BoldItalic",
+    "Underlined", "BoldUnderlined", "ItalicUnderlined", "BoldItalicUnderlined"};
 
 const std::pair<const char*, juce::String (*)()> placeholderTypefaces[] = {
-    { "DefaultSansSerif", [] { return juce::Font::getDefaultSansSerifFontName(); } },
-    { "DefaultSerif", [] { return juce::Font::getDefaultSerifFontName(); } },
-    { "DefaultMonospaced", [] { return juce::Font::getDefaultMonospacedFontName(); } },
+    {"DefaultSansSerif", [] { return juce::Font::getDefaultSansSerifFontName(); }},
+    {"DefaultSerif", [] { return juce::Font::getDefaultSerifFontName(); }},
+    {"DefaultMonospaced", [] { return juce::Font::getDefaultMonospacedFontName(); }},
 };
 
 const char* JustificationName(int justification)
@@ -63,7 +63,7 @@ const juce::XmlElement* FindChild(const juce::XmlElement* parent, const juce::St
 int ReadInt(const juce::XmlElement* element, const char* attribute, int fallback, int lowest = INT_MIN,
             int highest = INT_MAX)
 {
-    if (element == nullptr || ! element->hasAttribute(attribute))
+    if (element == nullptr || !element->hasAttribute(attribute))
         return fallback;
     return SaturatingAtoi(element->getStringAttribute(attribute), lowest, highest);
 }
@@ -74,10 +74,11 @@ juce::Colour ReadColour(const juce::XmlElement* colour, juce::Colour base)
         return base;
     const auto component = [colour](const char* name, juce::uint8 fallback)
     {
-        if (! colour->hasAttribute(name))
+        if (!colour->hasAttribute(name))
             return fallback;
         // The low 8 bits: 256 reads as 0, -1 as 255.
-        return static_cast<juce::uint8>(SaturatingAtoi(colour->getStringAttribute(name), INT_MIN, INT_MAX) & 0xff);
+        return static_cast<juce::uint8>(SaturatingAtoi(colour->getStringAttribute(name), INT_MIN, INT_MAX)
+                                        & 0xff);
     };
     const auto alpha = component("Alpha", base.getAlpha());
     const auto blue = component("Blue", base.getBlue());
@@ -88,7 +89,7 @@ juce::Colour ReadColour(const juce::XmlElement* colour, juce::Colour base)
 
 double ReadDouble(const juce::XmlElement* element, const char* attribute, double fallback)
 {
-    if (element == nullptr || ! element->hasAttribute(attribute))
+    if (element == nullptr || !element->hasAttribute(attribute))
         return fallback;
     const double value = element->getDoubleAttribute(attribute, fallback);
     return std::isfinite(value) ? value : fallback;
@@ -114,13 +115,13 @@ bool SameFont(const juce::Font& a, const juce::Font& b)
            && a.getExtraKerningFactor() == b.getExtraKerningFactor();
 }
 
-const char* const sideElementNames[] = { "BORDER_TOP", "BORDER_BOTTOM", "BORDER_LEFT", "BORDER_RIGHT" };
+const char* const sideElementNames[] = {"BORDER_TOP", "BORDER_BOTTOM", "BORDER_LEFT", "BORDER_RIGHT"};
 } // namespace
 
 int SaturatingAtoi(const juce::String& text, int lowest, int highest)
 {
     auto p = text.getCharPointer();
-    while (! p.isEmpty() && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v'))
+    while (!p.isEmpty() && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v'))
         ++p;
     bool negative = false;
     if (*p == '-' || *p == '+')
@@ -141,7 +142,7 @@ int SaturatingAtoi(const juce::String& text, int lowest, int highest)
 
 int ParseJustification(const juce::XmlElement* text, const CControlStyle& base)
 {
-    if (text == nullptr || ! text->hasAttribute("Justification"))
+    if (text == nullptr || !text->hasAttribute("Justification"))
         return base.justification;
     const auto value = text->getStringAttribute("Justification");
     if (value == "N/A")
@@ -154,7 +155,7 @@ int ParseJustification(const juce::XmlElement* text, const CControlStyle& base)
 
 juce::String ParseTypefaceName(const juce::XmlElement* font, const CControlStyle& base)
 {
-    if (font == nullptr || ! font->hasAttribute("Name"))
+    if (font == nullptr || !font->hasAttribute("Name"))
         return base.font.getTypefaceName();
     const auto value = font->getStringAttribute("Name");
     if (value == "N/A")
@@ -167,7 +168,7 @@ juce::String ParseTypefaceName(const juce::XmlElement* font, const CControlStyle
 
 int ParseFontStyle(const juce::XmlElement* font, const CControlStyle& base)
 {
-    if (font == nullptr || ! font->hasAttribute("Style"))
+    if (font == nullptr || !font->hasAttribute("Style"))
         return FontStyleFlags(base.font);
     const auto value = font->getStringAttribute("Style");
     if (value == "N/A")
@@ -195,12 +196,14 @@ bool ReadControlElement(CControlStyle& target, const juce::XmlElement& controls,
                          : base.visible;
 
     const auto* position = FindChild(element, "POSITION");
-    target.bounds = juce::Rectangle<int>(ReadInt(position, "Left", base.bounds.getX(), int16Lowest, int16Highest),
-                                         ReadInt(position, "Top", base.bounds.getY(), int16Lowest, int16Highest),
-                                         ReadInt(position, "Width", base.bounds.getWidth(), int16Lowest, int16Highest),
-                                         ReadInt(position, "Height", base.bounds.getHeight(), int16Lowest, int16Highest));
+    target.bounds =
+        juce::Rectangle<int>(ReadInt(position, "Left", base.bounds.getX(), int16Lowest, int16Highest),
+                             ReadInt(position, "Top", base.bounds.getY(), int16Lowest, int16Highest),
+                             ReadInt(position, "Width", base.bounds.getWidth(), int16Lowest, int16Highest),
+                             ReadInt(position, "Height", base.bounds.getHeight(), int16Lowest, int16Highest));
 
-    target.backgroundColour = ReadColour(FindChild(FindChild(element, "BACKGROUND"), "COLOR"), base.backgroundColour);
+    target.backgroundColour =
+        ReadColour(FindChild(FindChild(element, "BACKGROUND"), "COLOR"), base.backgroundColour);
 
     const auto* text = FindChild(element, "TEXT");
     if (text == nullptr)
@@ -229,14 +232,16 @@ bool ReadControlElement(CControlStyle& target, const juce::XmlElement& controls,
         if (scale <= 0.0)
             scale = base.font.getHorizontalScale(); // JUCE cannot draw a font squeezed to nothing
         const auto kerning = ReadDouble(font, "ExtraKerningFactor", base.font.getExtraKerningFactor());
-        juce::Font newFont(ParseTypefaceName(font, base), static_cast<float>(height), ParseFontStyle(font, base));
+        juce::Font newFont(ParseTypefaceName(font, base), static_cast<float>(height),
+                           ParseFontStyle(font, base));
         newFont.setHorizontalScale(static_cast<float>(scale));
         newFont.setExtraKerningFactor(static_cast<float>(kerning));
         target.font = newFont;
     }
 
     const auto* border = FindChild(element, "BORDER");
-    int thickness = border != nullptr ? ReadInt(border, "Thickness", base.borderThickness) : base.borderThickness;
+    int thickness =
+        border != nullptr ? ReadInt(border, "Thickness", base.borderThickness) : base.borderThickness;
     target.borderThickness = static_cast<std::int8_t>(std::clamp(thickness, 0, 127));
     target.borderColour = ReadColour(FindChild(border, "COLOR"), base.borderColour);
     for (int side = 0; side < 4; ++side)
@@ -275,9 +280,9 @@ void WriteControlElement(const CControlStyle& style, juce::XmlElement& controls,
         WriteColour(*element->createNewChildElement("BACKGROUND"), style.backgroundColour,
                     full ? nullptr : &base->backgroundColour);
 
-    const bool fontDiffers = full || ! SameFont(style.font, base->font);
-    if (full || style.text != base->text || style.justification != base->justification || style.gaps != base->gaps
-        || style.textColour != base->textColour || fontDiffers)
+    const bool fontDiffers = full || !SameFont(style.font, base->font);
+    if (full || style.text != base->text || style.justification != base->justification
+        || style.gaps != base->gaps || style.textColour != base->textColour || fontDiffers)
     {
         auto* text = element->createNewChildElement("TEXT");
         if (full || style.text != base->text)
@@ -326,7 +331,8 @@ void WriteControlElement(const CControlStyle& style, juce::XmlElement& controls,
 
     for (size_t side = 0; side < 4; ++side)
         if (full || style.sideBorders[side] != base->sideBorders[side])
-            element->createNewChildElement(sideElementNames[side])->setAttribute("Thickness", style.sideBorders[side]);
+            element->createNewChildElement(sideElementNames[side])
+                ->setAttribute("Thickness", style.sideBorders[side]);
 }
 
 //==============================================================================
@@ -348,8 +354,8 @@ void CGuiLayout::CreateDefaultStyles()
         int justification;
     };
     const Default defaults[ControlTypeCount] = {
-        { "", 33 },       { "", 33 },  { "Bank", 33 }, { "", 34 },  { "", 33 },     { "<", 33 }, { ">", 33 },
-        { "Preset", 33 }, { "", 34 },  { "", 33 },     { "<", 33 }, { ">", 33 },    { "Menu", 33 }, { "", 36 },
+        {"", 33},       {"", 33}, {"Bank", 33}, {"", 34},  {"", 33},  {"<", 33},    {">", 33},
+        {"Preset", 33}, {"", 34}, {"", 33},     {"<", 33}, {">", 33}, {"Menu", 33}, {"", 36},
     };
     const juce::BorderSize<int> gaps(0, 2, 0, 2);
     for (int type = 0; type < ControlTypeCount; ++type)
@@ -380,11 +386,12 @@ void CGuiLayout::FitControlsToWidth(bool extraShrink, bool bottomBorder)
         widths[type] = defaultControlSizes[type].standard;
     int gapBeforeGeneral = 8;
 
-    if (! wide)
+    if (!wide)
     {
         const auto& sizes = defaultControlSizes;
-        const int needed = sizes[PRESET_MENU].standard + sizes[PRESET_INFO].standard + sizes[PRESET_DISP].standard
-                           + sizes[PRESET_PREV].standard + sizes[PRESET_NEXT].standard + sizes[GENERAL_MENU].standard
+        const int needed = sizes[PRESET_MENU].standard + sizes[PRESET_INFO].standard
+                           + sizes[PRESET_DISP].standard + sizes[PRESET_PREV].standard
+                           + sizes[PRESET_NEXT].standard + sizes[GENERAL_MENU].standard
                            + (sizes[FILTER_INFO].standard - sizes[FILTER_INFO].reduced) + 12;
         if (W >= needed)
         {
@@ -450,7 +457,7 @@ void CGuiLayout::FitControlsToWidth(bool extraShrink, bool bottomBorder)
 
     x = std::min(W, 4);
     remaining = W - x;
-    for (auto type : { FILTER_MENU, FILTER_INFO, FILTER_DISP, FILTER_PREV, FILTER_NEXT })
+    for (auto type : {FILTER_MENU, FILTER_INFO, FILTER_DISP, FILTER_PREV, FILTER_NEXT})
         place(type);
 
     if (wide)
@@ -463,7 +470,7 @@ void CGuiLayout::FitControlsToWidth(bool extraShrink, bool bottomBorder)
         x = std::min(W, 4);
         remaining = W - x;
     }
-    for (auto type : { PRESET_MENU, PRESET_INFO, PRESET_DISP, PRESET_PREV, PRESET_NEXT })
+    for (auto type : {PRESET_MENU, PRESET_INFO, PRESET_DISP, PRESET_PREV, PRESET_NEXT})
         place(type);
 
     gap(gapBeforeGeneral);
@@ -491,10 +498,10 @@ void CGuiLayout::FitControlsToWidth(bool extraShrink, bool bottomBorder)
 bool CGuiLayout::ReadFile(bool& versionDiffers, juce::String& parseError)
 {
     versionDiffers = false;
-    if (filePath.isEmpty() || ! juce::File::isAbsolutePath(filePath))
+    if (filePath.isEmpty() || !juce::File::isAbsolutePath(filePath))
         return false;
     const juce::File file(filePath);
-    if (file.isDirectory() || ! file.existsAsFile())
+    if (file.isDirectory() || !file.existsAsFile())
         return false;
 
     juce::XmlDocument document(file);
@@ -512,7 +519,7 @@ bool CGuiLayout::ReadFile(bool& versionDiffers, juce::String& parseError)
         return false;
     }
 
-    if (! root->getTagName().equalsIgnoreCase("Nelvotrix") && ! root->getTagName().equalsIgnoreCase("Nelvo"))
+    if (!root->getTagName().equalsIgnoreCase("Nelvotrix") && !root->getTagName().equalsIgnoreCase("Nelvo"))
         return false;
     const juce::String missingId = "IdAttributteDoesNotExist";
     if (root->getStringAttribute("Id", missingId) == missingId)
@@ -527,7 +534,7 @@ bool CGuiLayout::ReadFile(bool& versionDiffers, juce::String& parseError)
     const auto* controls = FindChild(root.get(), "CONTROLS");
     if (controls == nullptr)
         return true;
-    CControlStyle base({ 0, 0, 0, 0 }, {}, 33, juce::Colour(0xFF000000), false);
+    CControlStyle base({0, 0, 0, 0}, {}, 33, juce::Colour(0xFF000000), false);
     for (auto& [type, style] : styles)
     {
         ReadControlElement(style, *controls, ControlTypeNames[type], base);
@@ -539,7 +546,7 @@ bool CGuiLayout::ReadFile(bool& versionDiffers, juce::String& parseError)
 
 bool CGuiLayout::WriteFile(bool write)
 {
-    if (! write || ! writeEnabled || filePath.isEmpty() || ! juce::File::isAbsolutePath(filePath))
+    if (!write || !writeEnabled || filePath.isEmpty() || !juce::File::isAbsolutePath(filePath))
         return false;
 
     juce::XmlElement root("Nelvotrix");

@@ -26,9 +26,9 @@ enum ControlType : std::uint8_t
 };
 
 inline constexpr std::array<const char*, ControlTypeCount> ControlTypeNames = {
-    "DEFAULTS",    "PILOT",       "FILTER_MENU", "FILTER_INFO", "FILTER_DISP",  "FILTER_PREV",  "FILTER_NEXT",
-    "PRESET_MENU", "PRESET_INFO", "PRESET_DISP", "PRESET_PREV", "PRESET_NEXT", "GENERAL_MENU", "GENERAL_INFO"
-};
+    "DEFAULTS",    "PILOT",       "FILTER_MENU",  "FILTER_INFO", "FILTER_DISP",
+    "FILTER_PREV", "FILTER_NEXT", "PRESET_MENU",  "PRESET_INFO", "PRESET_DISP",
+    "PRESET_PREV", "PRESET_NEXT", "GENERAL_MENU", "GENERAL_INFO"};
 
 // Standard and reduced widths of the controls (types 2 to 13); every control is 16 high.
 struct ControlWidths
@@ -37,7 +37,19 @@ struct ControlWidths
     std::uint16_t reduced;
 };
 
-inline constexpr std::array<ControlWidths, ControlTypeCount> defaultControlSizes = { {
-    { 0, 0 },     { 0, 0 },   { 40, 40 }, { 75, 45 },   { 160, 80 }, { 15, 15 }, { 15, 15 },
-    { 40, 40 },   { 45, 45 }, { 160, 80 }, { 15, 15 }, { 15, 15 },  { 40, 40 }, { 15, 15 },
-} };
+inline constexpr std::array<ControlWidths, ControlTypeCount> defaultControlSizes = {{
+    {0, 0},
+    {0, 0},
+    {40, 40},
+    {75, 45},
+    {160, 80},
+    {15, 15},
+    {15, 15},
+    {40, 40},
+    {45, 45},
+    {160, 80},
+    {15, 15},
+    {15, 15},
+    {40, 40},
+    {15, 15},
+}};

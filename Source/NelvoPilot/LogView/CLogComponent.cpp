@@ -3,7 +3,8 @@
 namespace Nelvo
 {
 CLogComponent::CLogComponent(CLogData& logData, std::int64_t lastSeenNumber, bool previousBlink)
-    : header("LogHeader", {}), table(logData, lastSeenNumber, previousBlink)
+    : header("LogHeader", {}),
+      table(logData, lastSeenNumber, previousBlink)
 {
     header.setButtonText("Errors and other information - click anywhere here to hide it!");
     header.setColour(juce::TextButton::buttonColourId, juce::Colour(0xffffd700));
@@ -31,7 +32,8 @@ void CLogComponent::resized()
     const int innerWidth = std::max(0, getWidth() - 2 * frameThickness);
     header.setBounds(frameThickness, frameThickness, innerWidth, headerHeight);
     const int tableTop = frameThickness + headerHeight + gap;
-    table.setBounds(frameThickness, tableTop, innerWidth, std::max(0, getHeight() - tableTop - frameThickness));
+    table.setBounds(frameThickness, tableTop, innerWidth,
+                    std::max(0, getHeight() - tableTop - frameThickness));
 }
 
 void CLogComponent::visibilityChanged()

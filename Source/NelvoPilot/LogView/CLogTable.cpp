@@ -34,7 +34,8 @@ int CompareColumn(const SLogDataEntry& a, const SLogDataEntry& b, int column)
 } // namespace
 
 CLogTable::CLogTable(CLogData& data, std::int64_t lastSeenNumber, bool previousBlink)
-    : logData(data), table("LogTable", this)
+    : logData(data),
+      table("LogTable", this)
 {
     setName("LogTable");
     table.setHeaderHeight(20);
@@ -79,9 +80,9 @@ void CLogTable::FillFromWholeLog()
     for (auto it = records.rbegin(); it != records.rend(); ++it)
         if (hiddenLevels.count((*it)->level) == 0)
             shown.push_back(*it);
-    if (! records.empty())
+    if (!records.empty())
         lastTakenNumber = std::max(lastTakenNumber, records.back()->Number);
-    if (! (OnlyKeyIsIdColumn() && sortKeys.front().descending))
+    if (!(OnlyKeyIsIdColumn() && sortKeys.front().descending))
         Sort();
     ShowSourceColumns();
     WidenTypeColumnToFit();
@@ -98,8 +99,9 @@ void CLogTable::WidenTypeColumnToFit()
 
 void CLogTable::ShowSourceColumns()
 {
-    const bool needed = std::any_of(shown.begin(), shown.end(), [](const auto* e) { return ShowsSourcePosition(e->level); });
-    if (! needed)
+    const bool needed =
+        std::any_of(shown.begin(), shown.end(), [](const auto* e) { return ShowsSourcePosition(e->level); });
+    if (!needed)
         return;
     auto& header = table.getHeader();
     header.setColumnVisible(fileColumn, true);
@@ -109,7 +111,8 @@ void CLogTable::ShowSourceColumns()
 void CLogTable::Sort()
 {
     std::stable_sort(shown.begin(), shown.end(),
-                     [this](const SLogDataEntry* a, const SLogDataEntry* b) { return Compare(*a, *b, sortKeys); });
+                     [this](const SLogDataEntry* a, const SLogDataEntry* b)
+                     { return Compare(*a, *b, sortKeys); });
 }
 
 bool CLogTable::Compare(const SLogDataEntry& a, const SLogDataEntry& b, const std::deque<SortKey>& keys)
@@ -154,7 +157,7 @@ void CLogTable::TakeNewRecords(bool makeParentVisible)
 
     if (anyShown)
     {
-        if (! onlyId)
+        if (!onlyId)
             Sort();
         if (sourcePosition)
         {
@@ -172,7 +175,7 @@ void CLogTable::TakeNewRecords(bool makeParentVisible)
     {
         unseenWarning = true;
         if (makeParentVisible)
-            if (auto* parent = getParentComponent(); parent != nullptr && ! parent->isVisible())
+            if (auto* parent = getParentComponent(); parent != nullptr && !parent->isVisible())
                 parent->setVisible(true);
     }
 }
@@ -199,39 +202,38 @@ void CLogTable::ToggleLevel(int level)
 void CLogTable::ShowLevelMenu()
 {
     juce::PopupMenu menu;
-    const std::pair<int, const char*> items[] = { { SLogEntry::Verbose, "Show verbose messages" },
-                                                  { SLogEntry::Info, "Show info messages" },
-                                                  { SLogEntry::Warning, "Show warning messages" } };
+    const std::pair<int, const char*> items[] = {{SLogEntry::Verbose, "Show verbose messages"},
+                                                 {SLogEntry::Info, "Show info messages"},
+                                                 {SLogEntry::Warning, "Show warning messages"}};
     for (const auto& [level, text] : items)
         menu.addItem(level, text, true, hiddenLevels.count(static_cast<std::uint8_t>(level)) == 0);
 
     const auto mouse = juce::Desktop::getMousePosition();
     juce::Component::SafePointer<CLogTable> self(this);
-    menu.showMenuAsync(juce::PopupMenu::Options()
-                           .withStandardItemHeight(20)
-                           .withTargetScreenArea({ mouse.x, mouse.y, 1, 1 }),
-                       [self](int result)
-                       {
-                           if (self != nullptr && result >= SLogEntry::Debug && result <= SLogEntry::InternalError)
-                               self->ToggleLevel(result);
-                       });
+    menu.showMenuAsync(
+        juce::PopupMenu::Options().withStandardItemHeight(20).withTargetScreenArea({mouse.x, mouse.y, 1, 1}),
+        [self](int result)
+        {
+            if (self != nullptr && result >= SLogEntry::Debug && result <= SLogEntry::InternalError)
+                self->ToggleLevel(result);
+        });
 }
 
 void CLogTable::cellClicked(int, int, const juce::MouseEvent& e)
 {
-    if (e.mods.isRightButtonDown() && ! e.mouseWasDraggedSinceMouseDown())
+    if (e.mods.isRightButtonDown() && !e.mouseWasDraggedSinceMouseDown())
         ShowLevelMenu();
 }
 
 void CLogTable::backgroundClicked(const juce::MouseEvent& e)
 {
-    if (e.mods.isRightButtonDown() && ! e.mouseWasDraggedSinceMouseDown())
+    if (e.mods.isRightButtonDown() && !e.mouseWasDraggedSinceMouseDown())
         ShowLevelMenu();
 }
 
 void CLogTable::sortOrderChanged(int newSortColumnId, bool isForwards)
 {
-    const SortKey key{ static_cast<std::uint8_t>(newSortColumnId), ! isForwards };
+    const SortKey key{static_cast<std::uint8_t>(newSortColumnId), !isForwards};
     if (sortKeys.empty())
     {
         sortKeys.push_back(key);
@@ -267,7 +269,8 @@ juce::String CLogTable::GetCellText(const SLogDataEntry& entry, int column)
             const int milliseconds = static_cast<int>(entry.time % 1000);
             std::tm local{};
             char text[16] = "00:00:00:";
-            if (localtime_r(&seconds, &local) == nullptr || std::strftime(text, sizeof text, "%H:%M:%S:", &local) == 0)
+            if (localtime_r(&seconds, &local) == nullptr
+                || std::strftime(text, sizeof text, "%H:%M:%S:", &local) == 0)
                 std::snprintf(text, sizeof text, "00:00:00:");
             char millis[4];
             std::snprintf(millis, sizeof millis, "%03d", milliseconds < 0 ? 0 : milliseconds);
@@ -307,8 +310,8 @@ void CLogTable::paintCell(juce::Graphics& g, int row, int column, int width, int
     const auto& entry = *shown[static_cast<size_t>(row)];
     g.setColour(GetLevelColour(entry.level, findColour(juce::ListBox::textColourId)));
     g.setFont(cellFont);
-    const auto horizontal = (column == idColumn || column == lineColumn) ? juce::Justification::right
-                                                                         : juce::Justification::left;
+    const auto horizontal =
+        (column == idColumn || column == lineColumn) ? juce::Justification::right : juce::Justification::left;
     g.drawText(GetCellText(entry, column), 2, 0, width - 4, height,
                juce::Justification(horizontal | juce::Justification::verticallyCentred), true);
 }
@@ -320,7 +323,8 @@ int CLogTable::getColumnAutoSizeWidth(int column)
     {
         if (column == lineColumn && entry->line < 0)
             continue;
-        widest = std::max(widest, static_cast<int>(std::ceil(cellFont.getStringWidthFloat(GetCellText(*entry, column)))));
+        widest = std::max(
+            widest, static_cast<int>(std::ceil(cellFont.getStringWidthFloat(GetCellText(*entry, column)))));
     }
     return widest + 4;
 }

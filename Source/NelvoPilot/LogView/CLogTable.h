@@ -70,7 +70,8 @@ public:
     // juce::TableListBoxModel
     int getNumRows() override;
     void paintRowBackground(juce::Graphics& g, int row, int width, int height, bool rowIsSelected) override;
-    void paintCell(juce::Graphics& g, int row, int column, int width, int height, bool rowIsSelected) override;
+    void paintCell(juce::Graphics& g, int row, int column, int width, int height,
+                   bool rowIsSelected) override;
     void cellClicked(int row, int column, const juce::MouseEvent& e) override;
     void backgroundClicked(const juce::MouseEvent& e) override;
     void sortOrderChanged(int newSortColumnId, bool isForwards) override;
@@ -91,11 +92,11 @@ private:
     void WidenTypeColumnToFit();
     void Refresh();
 
-    std::deque<SortKey> sortKeys{ { idColumn, true } };
-    std::set<std::uint8_t> hiddenLevels{ SLogEntry::Verbose };
+    std::deque<SortKey> sortKeys{{idColumn, true}};
+    std::set<std::uint8_t> hiddenLevels{SLogEntry::Verbose};
     CLogData& logData;
     std::deque<const SLogDataEntry*> shown;
-    juce::Font cellFont{ 12.0f, juce::Font::plain };
+    juce::Font cellFont{12.0f, juce::Font::plain};
     juce::TableListBox table;
     int outlineThickness = 1;
     std::uint8_t warningLevel = SLogEntry::Warning;

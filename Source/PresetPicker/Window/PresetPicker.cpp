@@ -19,7 +19,10 @@ Qyb_JuceEx::DialogEx::Options pickerOptions()
 } // namespace
 
 PresetPicker::PresetPicker(NelvoPilot* owner, const SPresetPickerInfo& pickerInfo, juce::Component* editor)
-    : Qyb_JuceEx::DialogEx(pickerOptions()), bar(owner), info(pickerInfo), wrappedEditor(editor)
+    : Qyb_JuceEx::DialogEx(pickerOptions()),
+      bar(owner),
+      info(pickerInfo),
+      wrappedEditor(editor)
 {
     content.setSize(640, 420);
     logView = bar->logComponent.get();
@@ -43,17 +46,11 @@ void PresetPicker::open(juce::Point<int> centre, bool fromPresetLabel, bool show
     juce::ignoreUnused(fromPresetLabel);
 }
 
-void PresetPicker::saveLayout()
-{
-}
+void PresetPicker::saveLayout() {}
 
-void PresetPicker::restoreLayout()
-{
-}
+void PresetPicker::restoreLayout() {}
 
-void PresetPicker::restoreSelections()
-{
-}
+void PresetPicker::restoreSelections() {}
 
 void PresetPicker::updatePresetsChooser(bool updateFilterDisplay, bool refreshColorBars)
 {
@@ -64,10 +61,6 @@ void PresetPicker::updatePresetsChooser(bool updateFilterDisplay, bool refreshCo
         bar->UpdateFilterType();
 }
 
-void PresetPicker::updateRatingsChooser(bool)
-{
-}
+void PresetPicker::updateRatingsChooser(bool) {}
 
-void PresetPicker::setChoosersEnabled(bool)
-{
-}
+void PresetPicker::setChoosersEnabled(bool) {}

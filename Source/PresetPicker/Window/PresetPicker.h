@@ -17,7 +17,7 @@ struct SPresetPickerInfo
     juce::PluginDescription ownDescription;
     SWrappedVSTInfo wrappedInfo;
     const CBuildInfo* buildInfo = nullptr;
-    std::int64_t dbVersion = 0;    // of the open presets file
+    std::int64_t dbVersion = 0;       // of the open presets file
     std::int64_t writtenVersion = 11; // the schema version this system writes
 };
 
@@ -53,8 +53,8 @@ public:
     bool maintenanceMode = false;
     juce::Colour titleColour;
     juce::TextButton titleButtons[3];
-    juce::Component* logView = nullptr; // the bar's, never owned
-    bool showCounts[4] = {true, true, true, true};  // tag groups, tags, authors, banks
+    juce::Component* logView = nullptr;               // the bar's, never owned
+    bool showCounts[4] = {true, true, true, true};    // tag groups, tags, authors, banks
     bool colorBars[4] = {false, false, false, false}; // tags, authors, banks, presets
 
 private:
