@@ -64,8 +64,11 @@ protected:
                                          filter,
                                          [this](juce::MemoryBlock& image)
                                          {
+                                             // JUCE copies an empty block with a null memcpy.
+                                             if (currentProgram.isEmpty())
+                                                 return false;
                                              image = currentProgram;
-                                             return currentProgram.getSize() > 0;
+                                             return true;
                                          }};
         PresetsFileFiller::Fill(fill);
     }
