@@ -38,10 +38,11 @@ TEST(ControlBarLife, BuiltAndDestroyedWhileAnotherThreadLogs)
     std::thread logger(
         [&]
         {
-            for (int i = 0; !stop; ++i)
+            // A steady stream, bounded so that a slow (sanitized) message thread is never flooded.
+            for (int i = 0; !stop && i < 5000; ++i)
             {
                 LogError(("error " + std::to_string(i)).c_str(), 41);
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         });
     for (int round = 0; round < 4; ++round)

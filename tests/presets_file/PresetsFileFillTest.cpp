@@ -207,7 +207,9 @@ TEST_F(PresetsFileFillTest, CurrentProgramEqualToAStoredPresetBecomesTheCurrentP
             ASSERT_TRUE(db.Close(error));
         }
         filter = CPresetFilter();
-        currentProgram = c.program;
+        currentProgram.reset();
+        if (!c.program.isEmpty())
+            currentProgram = c.program;
         OpenAndFill(ownUid, false);
         EXPECT_EQ(filter.currentPresetId, c.presetId);
         EXPECT_EQ(filter.mode, c.mode);
