@@ -1,4 +1,4 @@
-// nelvo-shot pieces of the preset picker's lists: the six choosers filled from a small presets
+// nelvo-shot views of the preset picker's lists: the six choosers filled from a small presets
 // file, every one in vertical and then in horizontal orientation.
 #include "ChooserShots.h"
 

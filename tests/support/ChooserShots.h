@@ -1,4 +1,4 @@
-// nelvo-shot pieces of the preset picker's lists (ChooserShots.cpp).
+// nelvo-shot views of the preset picker's lists (ChooserShots.cpp).
 #pragma once
 
 #include "NelvoShot.h"

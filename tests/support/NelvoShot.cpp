@@ -1,6 +1,6 @@
-// nelvo-shot <piece> <out.png>: builds one named piece of the interface, shows it in a real
+// nelvo-shot <view> <out.png>: builds one named view of the interface, shows it in a real
 // top-level window under the X display (Xvfb in CI) and writes a PNG of that window as the
-// screen shows it. Without arguments it lists the pieces.
+// screen shows it. Without arguments it lists the views.
 #include "MessagePump.h"
 #include "NelvoShot.h"
 #include "ScreenProbe.h"
@@ -10,7 +10,7 @@
 
 namespace
 {
-// A plain top-level window around a piece that is not a window itself.
+// A plain top-level window around a view that is not a window itself.
 class PlainWindow : public juce::Component
 {
 public:
@@ -26,16 +26,16 @@ public:
     void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(0xffefefef)); }
 };
 
-void ListPieces()
+void ListViews()
 {
-    std::cout << "usage: nelvo-shot <piece> <out.png>\npieces:\n";
-    for (const auto& piece : nelvo::shot::Pieces())
-        std::cout << "  " << piece.name << "  " << piece.description << "\n";
+    std::cout << "usage: nelvo-shot <view> <out.png>\nviews:\n";
+    for (const auto& view : nelvo::shot::Views())
+        std::cout << "  " << view.name << "  " << view.description << "\n";
 }
 
-int Run(const nelvo::shot::Piece& piece, const juce::File& out)
+int Run(const nelvo::shot::View& view, const juce::File& out)
 {
-    auto shot = piece.make();
+    auto shot = view.make();
     std::unique_ptr<PlainWindow> plain;
     juce::Component* window = shot.component.get();
     if (!window->isOnDesktop())
@@ -92,17 +92,17 @@ int main(int argc, char** argv)
 {
     if (argc != 3)
     {
-        ListPieces();
+        ListViews();
         return 2;
     }
     const juce::String name(argv[1]);
-    const auto& pieces = nelvo::shot::Pieces();
+    const auto& views = nelvo::shot::Views();
     const auto found =
-        std::find_if(pieces.begin(), pieces.end(), [&](const auto& p) { return name == p.name; });
-    if (found == pieces.end())
+        std::find_if(views.begin(), views.end(), [&](const auto& p) { return name == p.name; });
+    if (found == views.end())
     {
-        std::cerr << "nelvo-shot: no piece named '" << argv[1] << "'\n";
-        ListPieces();
+        std::cerr << "nelvo-shot: no view named '" << argv[1] << "'\n";
+        ListViews();
         return 2;
     }
 

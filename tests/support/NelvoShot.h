@@ -1,4 +1,4 @@
-// The pieces of the interface that nelvo-shot can show: one table entry each (NelvoShotPieces.cpp).
+// The views of the interface that nelvo-shot can show: one table entry each (NelvoShotViews.cpp).
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -15,16 +15,16 @@ struct Shot
     std::unique_ptr<juce::Component> component;
     // Runs once the window is on screen (to move the pointer over a control, say).
     std::function<void()> afterShown;
-    // Whatever else the piece needs alive while it is shown (the last entries go first).
+    // Whatever else the view needs alive while it is shown (the last entries go first).
     std::vector<std::shared_ptr<void>> keep;
 };
 
-struct Piece
+struct View
 {
     const char* name;
     const char* description;
     std::function<Shot()> make;
 };
 
-const std::vector<Piece>& Pieces();
+const std::vector<View>& Views();
 } // namespace nelvo::shot

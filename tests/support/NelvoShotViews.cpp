@@ -1,4 +1,4 @@
-// The pieces nelvo-shot can show. Adding a piece: write a function that builds it and add one
+// The views nelvo-shot can show. Adding a view: write a function that builds it and add one
 // entry to the table at the end.
 #include "NelvoShot.h"
 
@@ -287,9 +287,9 @@ Shot LogView()
 }
 } // namespace
 
-const std::vector<Piece>& Pieces()
+const std::vector<View>& Views()
 {
-    static const std::vector<Piece> pieces = {
+    static const std::vector<View> views = {
         {"dialog", "a dialog window with Apply, OK and Cancel around a small form", Dialog},
         {"image-buttons",
          "image buttons in their states and border modes (pointer over 'Hover'), and an image label",
@@ -305,6 +305,6 @@ const std::vector<Piece>& Pieces()
          "the picker's six lists filled from a small presets file, each laid out horizontally",
          ChoosersHorizontal},
     };
-    return pieces;
+    return views;
 }
 } // namespace nelvo::shot
