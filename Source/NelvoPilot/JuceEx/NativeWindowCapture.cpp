@@ -1,0 +1,231 @@
+#include "NativeWindowCapture.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+
+namespace Nelvo
+{
+namespace
+{
+// X errors of the private connection are noted, not fatal: the window may vanish between two
+// requests. Errors of any other connection go to the handler that was installed before.
+std::mutex gHandlerMutex;
+Display* gCaptureDisplay = nullptr;
+XErrorHandler gPreviousHandler = nullptr;
+std::atomic<bool> gCaptureError{false};
+
+int captureErrorHandler(Display* display, XErrorEvent* event)
+{
+    if (display == gCaptureDisplay)
+    {
+        gCaptureError = true;
+        return 0;
+    }
+    return gPreviousHandler != nullptr ? gPreviousHandler(display, event) : 0;
+}
+
+class PrivateDisplay
+{
+public:
+    PrivateDisplay() : lock(gHandlerMutex)
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            return;
+        display = XOpenDisplay(nullptr);
+        if (display == nullptr)
+            return;
+        gCaptureDisplay = display;
+        gCaptureError = false;
+        gPreviousHandler = XSetErrorHandler(captureErrorHandler);
+    }
+
+    ~PrivateDisplay()
+    {
+        if (display == nullptr)
+            return;
+        XSync(display, False);
+        XSetErrorHandler(gPreviousHandler);
+        gPreviousHandler = nullptr;
+        gCaptureDisplay = nullptr;
+        XCloseDisplay(display);
+    }
+
+    // True when every request so far succeeded.
+    bool Sound()
+    {
+        XSync(display, False);
+        return !gCaptureError;
+    }
+
+    Display* display = nullptr;
+
+private:
+    std::lock_guard<std::mutex> lock;
+};
+
+struct Rect
+{
+    long x1, y1, x2, y2;
+};
+
+Rect intersect(const Rect& a, const Rect& b)
+{
+    return {std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
+}
+
+// The window's rectangle in root coordinates, cut to the screen and to every ancestor (the part
+// the X server can show). Empty when anything on the way cannot be read or is not viewable.
+bool visibleRect(PrivateDisplay& px, ::Window window, const XWindowAttributes& attributes, Rect& whole,
+                 Rect& visible)
+{
+    Display* d = px.display;
+    int rootX = 0, rootY = 0;
+    ::Window child = 0;
+    if (!XTranslateCoordinates(d, window, attributes.root, 0, 0, &rootX, &rootY, &child) || !px.Sound())
+        return false;
+    whole = {rootX, rootY, (long)rootX + attributes.width, (long)rootY + attributes.height};
+    visible = intersect(whole, {0, 0, WidthOfScreen(attributes.screen), HeightOfScreen(attributes.screen)});
+
+    ::Window current = window;
+    for (int depth = 0; depth < 64; ++depth)
+    {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(d, current, &root, &parent, &children, &count) || !px.Sound())
+            return false;
+        if (children != nullptr)
+            XFree(children);
+        if (parent == 0 || parent == root)
+            return true;
+        XWindowAttributes parentAttributes;
+        if (!XGetWindowAttributes(d, parent, &parentAttributes) || !px.Sound()
+            || parentAttributes.map_state != IsViewable)
+            return false;
+        int px0 = 0, py0 = 0;
+        if (!XTranslateCoordinates(d, parent, root, 0, 0, &px0, &py0, &child) || !px.Sound())
+            return false;
+        visible = intersect(visible, {px0, py0, (long)px0 + parentAttributes.width,
+                                      (long)py0 + parentAttributes.height});
+        current = parent;
+    }
+    return false;
+}
+
+// Position and width of a colour mask, to scale its channel to 8 bits.
+struct Channel
+{
+    int shift = 0;
+    int bits = 0;
+    explicit Channel(unsigned long mask)
+    {
+        if (mask == 0)
+            return;
+        while ((mask & 1) == 0)
+        {
+            mask >>= 1;
+            ++shift;
+        }
+        while ((mask & 1) != 0)
+        {
+            mask >>= 1;
+            ++bits;
+        }
+    }
+    std::uint32_t Read(unsigned long pixel) const
+    {
+        const unsigned long value = (pixel >> shift) & ((1ul << bits) - 1);
+        return bits >= 8 ? (std::uint32_t)(value >> (bits - 8))
+                         : (std::uint32_t)((value * 255 + ((1ul << bits) - 1) / 2) / ((1ul << bits) - 1));
+    }
+};
+
+bool capture(PrivateDisplay& px, ::Window window, SCapturedPixels& pixels)
+{
+    Display* d = px.display;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(d, window, &attributes) || !px.Sound())
+        return false;
+    if (attributes.map_state != IsViewable || attributes.width < 1 || attributes.height < 1
+        || attributes.visual == nullptr || attributes.visual->c_class != TrueColor)
+        return false;
+
+    Rect whole{}, visible{};
+    if (!visibleRect(px, window, attributes, whole, visible))
+        return false;
+    // A part of the window is no picture of it: whatever lies beyond the screen or its parents
+    // cannot be read (the server refuses such a read).
+    if (visible.x1 != whole.x1 || visible.y1 != whole.y1 || visible.x2 != whole.x2 || visible.y2 != whole.y2)
+        return false;
+
+    XImage* image = XGetImage(d, window, 0, 0, (unsigned)attributes.width, (unsigned)attributes.height,
+                              AllPlanes, ZPixmap);
+    const bool sound = px.Sound();
+    if (image == nullptr)
+        return false;
+    if (!sound || image->red_mask == 0 || image->green_mask == 0 || image->blue_mask == 0)
+    {
+        XDestroyImage(image);
+        return false;
+    }
+
+    const Channel red(image->red_mask), green(image->green_mask), blue(image->blue_mask);
+    pixels.width = attributes.width;
+    pixels.height = attributes.height;
+    pixels.argb.resize((size_t)pixels.width * (size_t)pixels.height);
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x)
+        {
+            const unsigned long p = XGetPixel(image, x, y);
+            pixels.argb[(size_t)y * (size_t)pixels.width + (size_t)x] =
+                0xFF000000u | (red.Read(p) << 16) | (green.Read(p) << 8) | blue.Read(p);
+        }
+    XDestroyImage(image);
+    return true;
+}
+} // namespace
+
+bool CaptureFirstChildWindow(unsigned long parent, SCapturedPixels& pixels, bool& hasChild)
+{
+    pixels = {};
+    hasChild = false;
+    PrivateDisplay px;
+    if (px.display == nullptr || parent == 0)
+        return false;
+
+    ::Window root = 0, parentOfParent = 0, *children = nullptr;
+    unsigned int count = 0;
+    const Status queried = XQueryTree(px.display, (::Window)parent, &root, &parentOfParent, &children, &count);
+    ::Window child = 0;
+    if (children != nullptr)
+    {
+        if (count > 0)
+            child = children[0];
+        XFree(children);
+    }
+    if (!queried || !px.Sound() || child == 0)
+        return false;
+
+    hasChild = true;
+    if (capture(px, child, pixels))
+        return true;
+    pixels = {};
+    return false;
+}
+
+bool CaptureNativeWindow(unsigned long window, SCapturedPixels& pixels)
+{
+    pixels = {};
+    PrivateDisplay px;
+    if (px.display == nullptr || window == 0)
+        return false;
+    if (capture(px, (::Window)window, pixels))
+        return true;
+    pixels = {};
+    return false;
+}
+} // namespace Nelvo
