@@ -1,0 +1,189 @@
+#include "PresetActions.h"
+
+#include "AutoTagType.h"
+#include "CDbAuthorContainer.h"
+#include "CPresetFilter.h"
+#include "LogFunctions.h"
+#include "NelvoDb.h"
+
+
+namespace
+{
+void logInfo(IPickerActionsHost& host, const std::string& text) { LogInfo(text.c_str(), host.getInstance()); }
+void logError(IPickerActionsHost& host, const std::string& text) { LogError(text.c_str(), host.getInstance()); }
+
+std::string failureText(const std::string& what, const DbError& error)
+{
+    return "The following error occurred when " + what + ": " + error.ToString();
+}
+
+// Shows the wait cursor for the life of the scope.
+class BusyScope
+{
+public:
+    explicit BusyScope(IPickerActionsHost& host) : host(host) { host.setBusy(true); }
+    ~BusyScope() { host.setBusy(false); }
+
+private:
+    IPickerActionsHost& host;
+};
+} // namespace
+
+std::string PresetActions::alreadyAssignedNote(std::size_t k)
+{
+    if (k == 0)
+        return {};
+    return " (" + std::to_string(k) + (k == 1 ? " was" : " were") + " already assigned!)";
+}
+
+void PresetActions::deleteSelectedPresets(bool cancelled)
+{
+    std::set<long long> ids;
+    ids.swap(presetsToDelete);
+    if (cancelled || ids.empty())
+        return;
+
+    const std::string what = "deleting " + std::to_string(ids.size()) + " presets";
+    BusyScope busy(host);
+    auto* db = host.getDb();
+    DbError error;
+    if (*ids.begin() < 1)
+    {
+        // ID 0 stands for rows that are no stored preset (and for "every preset" in the database).
+        error.SetOwnFailure(1, "Only stored presets can be deleted (ID " + std::to_string(*ids.begin()) + ")");
+        logError(host, failureText(what, error));
+        return;
+    }
+    if (db == nullptr || !db->DeletePresets(ids, error))
+    {
+        if (db == nullptr)
+            error.SetOwnFailure(2, "No presets file is open");
+        logError(host, failureText(what, error));
+        return;
+    }
+    logInfo(host, "Successfully deleted " + std::to_string(ids.size()) + " presets.");
+    host.updatePresetsChooser(false, false);
+    if (auto* authors = host.getAuthors())
+        authors->Refresh();
+    host.updateFilterButtonsForAuthors();
+    host.updateTagsForFilterTagGroups();
+    host.updateFilterButtonsForTags();
+    host.updateRatingsChooser(false);
+    host.updateFilterButtonsForRatings();
+}
+
+void PresetActions::autoAssignTypes(const std::set<std::size_t>& rows)
+{
+    BusyScope busy(host);
+    const auto& presets = host.getPresets();
+    std::vector<Nelvo::PresetIdAndName> named;
+    for (const auto row : rows)
+        if (row < presets.size() && presets[row].ID > 0)
+            named.push_back({presets[row].ID, presets[row].Name});
+
+    if (!named.empty())
+    {
+        Nelvo::PresetTagsMap guessed;
+        Nelvo::AutoTagType(named, guessed);
+        auto* db = host.getDb();
+        if (!guessed.empty() && db != nullptr)
+        {
+            DbError error;
+            if (!db->InsertPresetsTags(guessed, error))
+                logError(host, failureText("assigning types to " + std::to_string(guessed.size()) + " presets",
+                                           error));
+        }
+    }
+
+    if (host.getColorBarSource() == -1) // the built-in tag group "Category"
+    {
+        host.updateColorBarPresets();
+        host.repaintPresetRows(rows);
+    }
+    host.updateTagsForFilterTagGroups();
+}
+
+void PresetActions::assignRating(const std::set<long long>& presetIds, std::uint8_t rating,
+                                 const std::string& ratingText, const std::set<std::size_t>& rows)
+{
+    const std::string what = "assigning rating '" + ratingText + "' to " + std::to_string(presetIds.size()) + " presets";
+    auto* db = host.getDb();
+    DbError error;
+    if (db == nullptr || !db->UpdateUInt8Column("Presets", "Rating", rating, presetIds, error, "ID"))
+    {
+        if (db == nullptr)
+            error.SetOwnFailure(2, "No presets file is open");
+        logError(host, failureText(what, error));
+        return;
+    }
+    logInfo(host, "Successfully assigned rating '" + ratingText + "' to " + std::to_string(presetIds.size())
+                      + " presets.");
+    if (!rows.empty())
+    {
+        const auto& filter = host.getFilter();
+        const bool byBanks = !filter.authorsInsteadOfBanks && !filter.bankIds.empty();
+        const bool leavesRatingFilter = !filter.ratings.empty() && filter.ratings.count(rating) == 0;
+        if (byBanks || leavesRatingFilter)
+        {
+            host.updatePresetsChooser(false, false);
+        }
+        else
+        {
+            auto& presets = host.getPresets();
+            std::set<std::size_t> changed;
+            for (const auto row : rows)
+            {
+                if (row < presets.size())
+                {
+                    presets[row].Rating = rating;
+                    changed.insert(row);
+                }
+            }
+            host.repaintPresetRows(changed);
+        }
+    }
+    host.updateRatingsChooser(true);
+    host.updateFilterButtonsForRatings();
+}
+
+void PresetActions::assignTag(const std::set<long long>& presetIds, long long tagId, const std::string& tagName,
+                              long long tagGroupId, const std::set<std::size_t>& rows)
+{
+    const std::string n = std::to_string(presetIds.size());
+    auto* db = host.getDb();
+    DbError error;
+    std::set<long long> already;
+    if (db == nullptr || !db->InsertPresetsTag(presetIds, tagId, error, &already))
+    {
+        if (db == nullptr)
+            error.SetOwnFailure(2, "No presets file is open");
+        logError(host, failureText("assigning tag '" + tagName + "' to " + n + " presets", error));
+        return;
+    }
+    logInfo(host, "Successfully assigned tag '" + tagName + "' to " + n + " presets." + alreadyAssignedNote(already.size()));
+    if (host.updateColorBarPresetsForTagGroup(tagGroupId))
+        host.repaintPresetRows(rows);
+    host.updateTagsForFilterTagGroups();
+    host.updateFilterButtonsForTags();
+}
+
+void PresetActions::assignAuthor(const std::set<long long>& presetIds, long long authorId,
+                                 const std::string& authorName)
+{
+    const std::string n = std::to_string(presetIds.size());
+    auto* db = host.getDb();
+    DbError error;
+    std::set<long long> already;
+    if (db == nullptr || !db->InsertPresetsAuthor(presetIds, authorId, error, &already))
+    {
+        if (db == nullptr)
+            error.SetOwnFailure(2, "No presets file is open");
+        logError(host, failureText("assigning author '" + authorName + "' to " + n + " presets", error));
+        return;
+    }
+    logInfo(host, "Successfully assigned author '" + authorName + "' to " + n + " presets."
+                      + alreadyAssignedNote(already.size()));
+    if (auto* authors = host.getAuthors())
+        authors->Refresh();
+    host.updateFilterButtonsForAuthors();
+}
