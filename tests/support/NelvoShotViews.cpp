@@ -4,6 +4,11 @@
 
 #include "ChooserShots.h"
 
+#include "AuthorComponent.h"
+#include "BankComponent.h"
+#include "TagComponent.h"
+#include "UserComponent.h"
+
 #include "CImageButtonEx.h"
 #include "CImageLabelEx.h"
 #include "CLogComponent.h"
@@ -285,6 +290,61 @@ Shot LogView()
     shot.component = std::move(view);
     return shot;
 }
+
+//==============================================================================
+// The edit dialog contents in their dialog windows, as the picker and the bar show them.
+// The content is made once the system's look-and-feel is the default (its editors take their text
+// colour from it as the text goes in).
+Shot EditDialog(const std::function<juce::Component*()>& makeContent, const char* title, bool withApply)
+{
+    Shot shot;
+    shot.keep.push_back(std::make_shared<Nelvo::SharedLookAndFeel>());
+    auto* content = makeContent();
+    Qyb_JuceEx::DialogEx::Options options;
+    options.title = title;
+    options.ownsContent = true;
+    options.showApplyButton = withApply;
+    options.minWidth = content->getWidth();
+    options.minHeight = content->getHeight();
+    shot.component = std::make_unique<Qyb_JuceEx::DialogEx>(content, 40, 40, Qyb_JuceEx::DialogEx::ResultCallback{},
+                                                            nullptr, options);
+    return shot;
+}
+
+Shot EditUser()
+{
+    Nelvo::CDbUser user(1, "vorlenk");
+    user.MachineName = "studio";
+    user.DisplayName = "Vera Vorlenk";
+    return EditDialog([=] { return new Nelvo::UserComponent(user); }, "Your display name", false);
+}
+
+Shot EditTag()
+{
+    Nelvo::CDbTag tag(-104, "Bass");
+    tag.TagGroupID = -1;
+    const std::vector<Nelvo::CDbTagGroup> groups = {{-1, "Category"}, {-2, "Expression"}, {-3, "Genre"}};
+    return EditDialog([=] { return new Nelvo::TagComponent(tag, groups, 3); }, "Edit tag", true);
+}
+
+Shot EditAuthor()
+{
+    Nelvo::CDbAuthor author(7, "Vorlenk");
+    author.FirstName = "Vera";
+    author.LastName = "Vorlenk";
+    author.Company = "Nelvo Sound Design";
+    author.Comment = "Pads and evolving textures.\nFactory banks 2019-2023.";
+    return EditDialog([=] { return new Nelvo::AuthorComponent(author, 1); }, "Edit author", true);
+}
+
+Shot EditBank()
+{
+    Nelvo::CDbBank bank(12, "Factory Pads");
+    bank.AuthorID = 7;
+    bank.Comment = "The pads of the factory set, imported from FactoryPads.fxb.";
+    const std::vector<Nelvo::CDbAuthor> authors = {{0, "<no author>"}, {5, "Ann Arbel"}, {7, "Vorlenk"}};
+    return EditDialog([=] { return new Nelvo::BankComponent(bank, authors, 4); }, "Edit bank", true);
+}
 } // namespace
 
 const std::vector<View>& Views()
@@ -298,6 +358,10 @@ const std::vector<View>& Views()
          "rating labels, scroll bars, text editor and button in a window with the gold title bar",
          LookAndFeel},
         {"log-view", "the log view with a dozen records of every level", LogView},
+        {"edit-user", "the dialog for the user's display name", EditUser},
+        {"edit-tag", "the tag edit dialog with its tag group box", EditTag},
+        {"edit-author", "the author edit dialog with its six texts", EditAuthor},
+        {"edit-bank", "the bank edit dialog with its author box and comment", EditBank},
         {"choosers-vertical",
          "the picker's six lists filled from a small presets file, each laid out vertically",
          ChoosersVertical},
