@@ -250,6 +250,20 @@ public:
     void BuildGUI();
     // The layout the controls take their styles from.
     CGuiLayout& GetLayout() { return *guiLayout; }
+    // After the editor's automatic layout: bounds and colours of the bar and its controls (texts,
+    // fonts, gaps and borders stay as BuildGUI set them).
+    void ApplyGUILayout();
+    // Skin images beside the layout file: base + group + name + extension, else base + name +
+    // extension; nothing when neither file gives an image.
+    static juce::String SkinBasePath(const juce::String& layoutFile);
+    static void LoadButtonImages(CImageButtonEx& button, const juce::String& base, const juce::String& group,
+                                 const juce::String& name, const juce::String& extension);
+    static void LoadLabelImage(CImageLabelEx& label, const juce::String& base, const juce::String& group,
+                               const juce::String& name, const juce::String& extension);
+    // Bounds and label and text-editor colours of a control.
+    static void ApplyComponentStyle(juce::Component& component, const CControlStyle& style);
+    // The image button of a control type; null for the labels, the bar and DEFAULTS.
+    CImageButtonEx* ButtonOfType(int type);
 
     // The processor's program change, from any thread (the host's): shown on the message thread.
     // Callers keep the bar alive during the call.

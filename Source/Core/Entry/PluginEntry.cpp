@@ -2,10 +2,14 @@
 // for main.
 #include "PluginEntryPoint.h"
 
+#include "NelvoEditor.h"
+#include "NelvoProcessor.h"
+
 #define NELVO_EXPORT extern "C" __attribute__((visibility("default")))
 
 NELVO_EXPORT Vst2::AEffect* VSTPluginMain(Vst2::audioMasterCallback audioMaster)
 {
+    NelvoProcessor::SetEditorFactory(&NelvoEditor::Create);
     return pluginEntryPoint(audioMaster);
 }
 

@@ -83,7 +83,10 @@ NelvoProcessor::~NelvoProcessor()
 {
     // The wrapped plug-in may report a latency change from its own thread until it is unloaded.
     if (wrappedPlugin != nullptr)
+    {
         wrappedPlugin->removeListener(latencyFollower.get());
+        wrappedPlugin->removeListener(&editorChanges);
+    }
 
     {
         const std::lock_guard<std::mutex> lifecycle(InstanceLifecycle::getLock());
@@ -213,6 +216,7 @@ void NelvoProcessor::loadWrappedPlugin()
     fillWrappedInfo();
 
     wrappedPlugin->addListener(latencyFollower.get());
+    wrappedPlugin->addListener(&editorChanges);
     setLatencySamples(wrappedPlugin->getLatencySamples());
 }
 
@@ -416,8 +420,20 @@ void NelvoProcessor::LatencyFollower::audioProcessorChanged(AudioProcessor*, con
 
 //==============================================================================
 // Editor.
+namespace
+{
+std::atomic<NelvoProcessor::EditorFactory> gEditorFactory{nullptr};
+}
+
+void NelvoProcessor::SetEditorFactory(EditorFactory factory)
+{
+    gEditorFactory = factory;
+}
+
 AudioProcessorEditor* NelvoProcessor::createEditor()
 {
+    if (auto factory = gEditorFactory.load())
+        return factory(*this, wrappedHasNoEditor);
     return new WrappedPluginEditor(*this, wrappedHasNoEditor);
 }
 
@@ -479,6 +495,7 @@ void NelvoProcessor::ProgramChangeForwarder::handleAsyncUpdate()
 
     owner.presetFilter->currentDatabaseRow.reset();
     owner.presetFilter->currentInternalRow = (CPresetFilter::Row)n;
+    owner.editorChanges.HostProgramChanged(n);
 }
 
 //==============================================================================

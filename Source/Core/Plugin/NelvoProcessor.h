@@ -7,6 +7,8 @@
 
 #include "VstInterface.h"
 
+#include "EditorChangesForwarder.h"
+
 #include "SWrappedVSTInfo.h"
 
 #include "CBuildInfo.h"
@@ -118,6 +120,13 @@ public:
     COptions options;
     std::unique_ptr<SProductInfo> productInfo;
     mutable bool wrappedHasNoEditor = false;
+    // The open editor attaches itself here to hear the wrapped plug-in's changes.
+    EditorChangesForwarder editorChanges;
+
+    // Makes the plug-in's editor (the editor with the control bar); set by the plug-in's entry.
+    // Without one, createEditor shows the wrapped plug-in's editor alone.
+    using EditorFactory = juce::AudioProcessorEditor* (*)(NelvoProcessor&, bool wrappedHasNoEditor);
+    static void SetEditorFactory(EditorFactory factory);
 
     // Stores the AEffect that JUCE's VST client extension gives.
     struct Visitor : public juce::ExtensionsVisitor

@@ -4,84 +4,74 @@
 #include "COptions.h"
 #include "NelvoDb.h"
 
-namespace
-{
-juce::String imageBase(const CGuiLayout& layout)
-{
-    const juce::File file(layout.filePath);
-    return file.getParentDirectory().getChildFile(file.getFileNameWithoutExtension() + "-").getFullPathName();
-}
-
-// The skin image of a control: base + group + name + ".png", else base + name + ".png".
-juce::Image skinImage(const juce::String& base, const juce::String& group, const juce::String& name)
-{
-    auto load = [](const juce::String& path)
-    {
-        return juce::File::isAbsolutePath(path) ? juce::ImageCache::getFromFile(juce::File(path))
-                                                : juce::Image();
-    };
-    juce::Image image;
-    if (group.isNotEmpty())
-        image = load(base + group + name + ".png");
-    if (!image.isValid())
-        image = load(base + name + ".png");
-    return image;
-}
-
-void setImage(CImageButtonEx& button, const juce::Image& image)
-{
-    if (image.isValid())
-        button.setImages(false, true, true, image, 1.0f, {}, {}, 1.0f, {}, {}, 1.0f, {});
-}
-} // namespace
 
 void NelvoPilot::ApplyButtonStyle(CImageButtonEx& button, const CControlStyle& style)
 {
     button.setButtonText(style.text);
-    button.font = style.font;
-    button.justification = style.justification;
-    button.gaps = style.gaps;
+    bool changed = false;
+    if (button.font != style.font)
+    {
+        button.font = style.font;
+        changed = true;
+    }
+    if (button.justification != style.justification)
+    {
+        button.justification = style.justification;
+        changed = true;
+    }
+    if (button.gaps != style.gaps)
+    {
+        button.gaps = style.gaps;
+        changed = true;
+    }
+    if (changed)
+        button.repaint();
     button.allSides = style.borderThickness;
-    button.top = style.sideBorders[0];
-    button.bottom = style.sideBorders[1];
-    button.left = style.sideBorders[2];
-    button.right = style.sideBorders[3];
+    button.top = style.sideBorders[CControlStyle::top];
+    button.bottom = style.sideBorders[CControlStyle::bottom];
+    button.left = style.sideBorders[CControlStyle::left];
+    button.right = style.sideBorders[CControlStyle::right];
     button.setBounds(style.bounds);
     button.setColour(juce::TextButton::buttonColourId, style.backgroundColour);
     button.setColour(juce::TextButton::textColourOffId, style.textColour);
     button.setColour(juce::ComboBox::outlineColourId, style.borderColour);
-    button.repaint();
 }
 
 void NelvoPilot::ApplyLabelStyle(CImageLabelEx& label, const CControlStyle& style)
 {
     label.setFont(style.font);
-    label.setJustificationType(juce::Justification(style.justification));
-    label.setBorderSize(style.gaps);
+    const juce::Justification justification(style.justification);
+    bool changed = false;
+    if (label.getJustificationType() != justification)
+    {
+        label.setJustificationType(justification);
+        changed = true;
+    }
+    if (label.getBorderSize() != style.gaps)
+    {
+        label.setBorderSize(style.gaps);
+        changed = true;
+    }
+    if (changed)
+        label.repaint();
     label.allSides = style.borderThickness;
-    label.top = style.sideBorders[0];
-    label.bottom = style.sideBorders[1];
-    label.left = style.sideBorders[2];
-    label.right = style.sideBorders[3];
-    label.setBounds(style.bounds);
-    label.setColour(juce::Label::backgroundColourId, style.backgroundColour);
-    label.setColour(juce::Label::textColourId, style.textColour);
-    label.setColour(juce::Label::outlineColourId, style.borderColour);
-    label.setColour(juce::TextEditor::backgroundColourId, style.backgroundColour);
-    label.setColour(juce::TextEditor::textColourId, style.textColour);
-    label.setColour(juce::Label::textWhenEditingColourId, style.textColour);
+    label.top = style.sideBorders[CControlStyle::top];
+    label.bottom = style.sideBorders[CControlStyle::bottom];
+    label.left = style.sideBorders[CControlStyle::left];
+    label.right = style.sideBorders[CControlStyle::right];
+    ApplyComponentStyle(label, style);
 }
 
 void NelvoPilot::BuildGUI()
 {
     auto& styles = guiLayout->styles;
     const bool wrapped = wrappedPlugin != nullptr;
-    const juce::String base = imageBase(*guiLayout);
+    const juce::String base = SkinBasePath(guiLayout->filePath);
 
     ApplyButtonStyle(*this, styles.at(PILOT));
     setTopLeftPosition(juce::jmax(0, getX()), juce::jmax(0, getY()));
     if (wrapped)
-        setImage(*this, skinImage(base, {}, "Pilot"));
+        LoadButtonImages(*this, base, {}, "Pilot", ".png");
 
     const bool canToggle = wrapped && wrappedPlugin->getNumPrograms() >= 2;
     auto toggleMode = [this]
@@ -136,12 +126,11 @@ void NelvoPilot::BuildGUI()
             SetText(generalInfoButton, "!");
         if (wrapped)
         {
-            const auto image = skinImage(base, c.group, c.image);
             juce::String tip = c.tip;
             if (c.button != nullptr)
-                setImage(*c.button, image);
+                LoadButtonImages(*c.button, base, c.group, c.image, ".png");
             else
-                c.label->image = image;
+                LoadLabelImage(*c.label, base, c.group, c.image, ".png");
             if (c.type == FILTER_INFO || c.type == PRESET_INFO)
             {
                 if (canToggle)

@@ -1,0 +1,82 @@
+// The plug-in's editor: the control bar above (or beside) the wrapped plug-in's own editor, or
+// JUCE's generic editor for a wrapped plug-in without one, or the start-up error text when
+// nothing could be wrapped. It follows the wrapped editor's size, takes the bar's colours from a
+// picture of the wrapped editor when no layout file could be read, and shows the wrapped
+// plug-in's program changes on the bar.
+#pragma once
+
+#include "AppearsOnScreenDetector.h"
+#include "CAutoColourAttempts.h"
+#include "EditorChangesForwarder.h"
+#include "NelvoPilot.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <memory>
+
+class NelvoProcessor;
+
+class NelvoEditor : public juce::AudioProcessorEditor,
+                    public EditorChangesForwarder::ITarget,
+                    public juce::Timer,
+                    public Nelvo::AppearsOnScreenDetector
+{
+public:
+    NelvoEditor(NelvoProcessor& processor, bool wrappedHasNoEditor);
+    ~NelvoEditor() override;
+
+    // The factory the processor calls (NelvoProcessor::SetEditorFactory).
+    static juce::AudioProcessorEditor* Create(NelvoProcessor& processor, bool wrappedHasNoEditor);
+
+    void paint(juce::Graphics& g) override;
+    // Any thread: program and parameter-information changes of the wrapped plug-in.
+    void audioProcessorChanged(juce::AudioProcessor* processor, const ChangeDetails& details) override;
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
+    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int) override {}
+    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int) override {}
+    void hostProgramChanged(int program) override;
+    void timerCallback() override;
+    void appearedOnScreen() override;
+
+    // The change text: "P", "I" and "L" for program, parameter information and latency changed,
+    // the present ones in that order joined by "|".
+    static juce::String encodeChangeDetails(const ChangeDetails& details);
+    static ChangeDetails decodeChangeDetails(const juce::String& text);
+
+    void handleProcessorChanges(const ChangeDetails& details);
+    void followWrappedEditor(bool force);
+
+    juce::Component* GetWrappedEditor() const { return wrappedEditor.get(); }
+    NelvoPilot& GetPilot() { return pilot; }
+    bool IsAutoLayoutPending() const { return autoLayoutPending; }
+
+    // What takes the picture of the wrapped editor for the automatic colours (tests replace it).
+    std::function<juce::Image(juce::Component&)> takeSnapshot;
+
+private:
+    class CAudioProcessorChangesHandler : public juce::ActionListener
+    {
+    public:
+        explicit CAudioProcessorChangesHandler(NelvoEditor& e) : editor(e) {}
+        void actionListenerCallback(const juce::String& message) override;
+
+    private:
+        NelvoEditor& editor;
+    };
+
+    void layoutPilotAndWrappedEditor(int w, int h);
+    void finishConstruction();
+    void computeAutomaticColours();
+
+    NelvoProcessor& nelvoProcessor;
+    const bool wrappedHasNoEditor;
+    std::unique_ptr<juce::Component> wrappedEditor;
+    NelvoPilot pilot;
+    juce::Rectangle<int> pilotBounds;
+    CAudioProcessorChangesHandler changesHandler{*this};
+    juce::ActionBroadcaster changesBroadcaster;
+    bool autoLayoutPending = false;
+    CAutoColourAttempts colourAttempts;
+    juce::String startUpError;
+};

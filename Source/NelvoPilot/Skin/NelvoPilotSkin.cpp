@@ -1,0 +1,110 @@
+// The bar's skin images and the styling that the editor re-applies after its automatic layout.
+#include "NelvoPilot.h"
+
+#include "CGuiLayout.h"
+
+namespace
+{
+// The skin image of a control: base + group + name + extension, else base + name + extension.
+// Images come through JUCE's image cache (keyed by the path); a missing or undecodable file gives
+// no image and no message.
+juce::Image skinImage(const juce::String& base, const juce::String& group, const juce::String& name,
+                      const juce::String& extension)
+{
+    auto load = [](const juce::String& path)
+    {
+        return juce::File::isAbsolutePath(path) ? juce::ImageCache::getFromFile(juce::File(path))
+                                                : juce::Image();
+    };
+    juce::Image image;
+    if (group.isNotEmpty())
+        image = load(base + group + name + extension);
+    if (!image.isValid())
+        image = load(base + name + extension);
+    return image;
+}
+} // namespace
+
+juce::String NelvoPilot::SkinBasePath(const juce::String& layoutFile)
+{
+    if (!juce::File::isAbsolutePath(layoutFile))
+        return {};
+    const juce::File file(layoutFile);
+    return file.getParentDirectory().getChildFile(file.getFileNameWithoutExtension() + "-").getFullPathName();
+}
+
+void NelvoPilot::LoadButtonImages(CImageButtonEx& button, const juce::String& base, const juce::String& group,
+                                  const juce::String& name, const juce::String& extension)
+{
+    const auto image = skinImage(base, group, name, extension);
+    if (image.isValid())
+        button.setImages(false, true, true, image, 1.0f, {}, {}, 1.0f, {}, {}, 1.0f, {}, 0.0f);
+}
+
+void NelvoPilot::LoadLabelImage(CImageLabelEx& label, const juce::String& base, const juce::String& group,
+                                const juce::String& name, const juce::String& extension)
+{
+    const auto image = skinImage(base, group, name, extension);
+    if (image.isValid())
+        label.image = image;
+}
+
+void NelvoPilot::ApplyComponentStyle(juce::Component& component, const CControlStyle& style)
+{
+    component.setBounds(style.bounds);
+    component.setColour(juce::Label::backgroundColourId, style.backgroundColour);
+    component.setColour(juce::Label::textColourId, style.textColour);
+    component.setColour(juce::Label::outlineColourId, style.borderColour);
+    component.setColour(juce::TextEditor::backgroundColourId, style.backgroundColour);
+    component.setColour(juce::TextEditor::textColourId, style.textColour);
+    component.setColour(juce::Label::textWhenEditingColourId, style.textColour);
+}
+
+void NelvoPilot::ApplyGUILayout()
+{
+    auto buttonColours = [](juce::Component& c, const CControlStyle& style)
+    {
+        c.setColour(juce::TextButton::buttonColourId, style.backgroundColour);
+        c.setColour(juce::TextButton::textColourOffId, style.textColour);
+        c.setColour(juce::ComboBox::outlineColourId, style.borderColour);
+    };
+    for (const auto& [type, style] : guiLayout->styles)
+    {
+        switch (type)
+        {
+            case DEFAULTS: break;
+            case PILOT:
+                setSize(style.bounds.getWidth(), getHeight());
+                buttonColours(*this, style);
+                break;
+            case FILTER_DISP: ApplyComponentStyle(filterDisplay, style); break;
+            case PRESET_DISP: ApplyComponentStyle(presetDisplay, style); break;
+            default:
+                if (auto* button = ButtonOfType(type))
+                {
+                    button->setBounds(style.bounds);
+                    buttonColours(*button, style);
+                }
+                break;
+        }
+    }
+    repaint();
+}
+
+CImageButtonEx* NelvoPilot::ButtonOfType(int type)
+{
+    switch (type)
+    {
+        case FILTER_MENU: return &filterMenuButton;
+        case FILTER_INFO: return &filterInfoButton;
+        case FILTER_PREV: return &filterPrevButton;
+        case FILTER_NEXT: return &filterNextButton;
+        case PRESET_MENU: return &presetMenuButton;
+        case PRESET_INFO: return &presetInfoButton;
+        case PRESET_PREV: return &presetPrevButton;
+        case PRESET_NEXT: return &presetNextButton;
+        case GENERAL_MENU: return &generalMenuButton;
+        case GENERAL_INFO: return &generalInfoButton;
+        default: return nullptr;
+    }
+}

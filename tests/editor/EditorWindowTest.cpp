@@ -1,0 +1,188 @@
+// The editor in a window under the X display, around the fixture plug-in's X11 editor: the bar
+// above the wrapped editor in the wrapped editor's colour, the retries while the wrapped editor
+// has not painted, following its size, program changes on the bar, the layout file, and the
+// editor without anything wrapped or without an editor of the wrapped plug-in's own.
+#include "CGuiLayout.h"
+#include "EditorHarness.h"
+#include "FixtureModel.h"
+#include "GuiEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+namespace fx = nelvo::fixture;
+
+constexpr juce::uint32 kRed = 0xFFFF0000;
+
+const CControlStyle& style(NelvoEditor& editor, ControlType type)
+{
+    return editor.GetPilot().GetLayout().styles.at(type);
+}
+
+TEST(EditorWindow, TheBarSitsAboveTheWrappedEditorInItsColourOnceItHasPaintedAndFollowsItsSize)
+{
+    EditorHarness h(NELVO_EDITOR_FIXTURE_SCRIPT);
+    ASSERT_NE(h.processor->wrappedPlugin, nullptr);
+    ASSERT_FALSE(h.LayoutFile().existsAsFile());
+    auto* editor = h.Open();
+    ASSERT_NE(editor, nullptr);
+    auto* wrapped = editor->GetWrappedEditor();
+    ASSERT_NE(wrapped, nullptr);
+
+    // No layout file: the wrapped editor's size, the bar without room until the colours are found.
+    EXPECT_TRUE(editor->IsAutoLayoutPending());
+    EXPECT_EQ(editor->getWidth(), 320);
+    EXPECT_EQ(editor->getHeight(), 200);
+    EXPECT_EQ(wrapped->getBounds(), juce::Rectangle<int>(0, 0, 320, 200));
+
+    // The wrapped editor is blank (one grey) at the first attempts; it paints after 300 ms.
+    h.Pump(300);
+    EXPECT_TRUE(editor->IsAutoLayoutPending());
+    EXPECT_FALSE(h.LayoutFile().existsAsFile());
+    ASSERT_TRUE(h.Command(fx::kEditorPaint));
+    h.Pump(1600);
+    ASSERT_FALSE(editor->IsAutoLayoutPending());
+
+    // Compact layout (38 high) above the wrapped editor, in the editor's most frequent colour.
+    auto& bar = editor->GetPilot();
+    EXPECT_EQ(editor->getWidth(), 320);
+    EXPECT_EQ(editor->getHeight(), 238);
+    EXPECT_EQ(bar.getBounds(), juce::Rectangle<int>(0, 0, 320, 38));
+    EXPECT_EQ(wrapped->getBounds(), juce::Rectangle<int>(0, 38, 320, 200));
+    EXPECT_EQ(bar.findColour(juce::TextButton::buttonColourId).getARGB(), kRed);
+    EXPECT_EQ(style(*editor, PRESET_DISP).backgroundColour.getARGB(), kRed);
+    EXPECT_EQ(style(*editor, PRESET_DISP).textColour, juce::Colours::white);
+    EXPECT_EQ(style(*editor, GENERAL_INFO).textColour.getARGB(), kRed);
+    EXPECT_EQ(bar.presetDisplay.findColour(juce::Label::backgroundColourId).getARGB(), kRed);
+    // What a person sees: the wrapped editor below the bar, its red half at the left.
+    EXPECT_EQ(nelvo::test::ScreenPixel(*editor, 10, 38 + 100), 0xFF0000u);
+
+    // The file is written now, with the wrapped editor's size.
+    ASSERT_TRUE(h.LayoutFile().existsAsFile());
+    const auto xml = juce::parseXML(h.LayoutFile());
+    ASSERT_NE(xml, nullptr);
+    const auto* dims = xml->getChildByName("EDITOR_DIMENSIONS");
+    ASSERT_NE(dims, nullptr);
+    EXPECT_EQ(dims->getIntAttribute("Width"), 320);
+    EXPECT_EQ(dims->getIntAttribute("Height"), 200);
+
+    // The wrapped plug-in asks for another size: the editor and the bar follow.
+    ASSERT_TRUE(h.Command(fx::kEditorResize, 400, 260));
+    h.Pump(300);
+    EXPECT_EQ(wrapped->getBounds(), juce::Rectangle<int>(0, 38, 400, 260));
+    EXPECT_EQ(editor->getWidth(), 400);
+    EXPECT_EQ(editor->getHeight(), 298);
+    EXPECT_EQ(bar.getWidth(), 400);
+    EXPECT_EQ(h.window->getWidth(), 400);
+}
+
+TEST(EditorWindow, AWrappedEditorThatNeverPaintsKeepsTheDefaultColoursAfterFourAttempts)
+{
+    EditorHarness h(NELVO_EDITOR_FIXTURE_SCRIPT);
+    auto* editor = h.Open();
+    ASSERT_NE(editor, nullptr);
+    // Attempts at the appearance and 500, 1000 and 2000 ms after the previous one.
+    h.Pump(3000);
+    EXPECT_TRUE(editor->IsAutoLayoutPending());
+    h.Pump(1000);
+    ASSERT_FALSE(editor->IsAutoLayoutPending());
+    EXPECT_EQ(style(*editor, PRESET_DISP).backgroundColour, juce::Colour(0xFFFFFFFF));
+    EXPECT_EQ(style(*editor, PRESET_DISP).textColour, juce::Colour(0xFF000000));
+    EXPECT_EQ(editor->getHeight(), 238);
+    EXPECT_TRUE(h.LayoutFile().existsAsFile());
+}
+
+TEST(EditorWindow, ProgramChangesOfTheWrappedPluginReachTheBar)
+{
+    EditorHarness h(NELVO_EDITOR_FIXTURE_SCRIPT);
+    auto* editor = h.Open();
+    ASSERT_NE(editor, nullptr);
+    auto& bar = editor->GetPilot();
+    bar.FillInternalPresets();
+
+    struct Case
+    {
+        std::uint8_t mode;
+        const char* shown;
+        int program;
+        const char* label;
+    };
+    const Case cases[] = {
+        {0, "F 3:", 2, "F 3:"}, // already shown: only the name is refreshed
+        {0, "F 3:", 1, "F 2:"},
+        {1, "4:", 2, "3:"},
+        {1, "", 3, ""}, // an empty label stays empty
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.shown) + " -> " + juce::String(c.program));
+        h.processor->presetFilter->mode = c.mode;
+        bar.presetInfoButton.setButtonText(c.shown);
+        bar.presetDisplay.setText("something else", juce::dontSendNotification);
+        ASSERT_TRUE(h.Command(fx::kEditorProgramChange, c.program));
+        h.Pump(200);
+        EXPECT_EQ(bar.presetInfoButton.getButtonText(), c.label);
+        EXPECT_EQ(bar.presetDisplay.getText(), juce::String("Program 00") + juce::String(c.program + 1));
+    }
+}
+
+TEST(EditorWindow, AReadableLayoutFileIsRewrittenOnlyForAnotherVersionOrSize)
+{
+    struct Case
+    {
+        const char* version;
+        int width;
+        bool rewritten;
+    };
+    const Case cases[] = {{CGuiLayout::version, 320, false}, {"1.0.9", 320, true}, {CGuiLayout::version, 500, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.version) + " " + juce::String(c.width));
+        EditorHarness h(NELVO_EDITOR_FIXTURE_SCRIPT);
+        CGuiLayout layout("Fixture", h.LayoutFile().getFullPathName());
+        layout.editorWidth = c.width;
+        layout.editorHeight = 200;
+        layout.FitControlsToWidth(false, false);
+        layout.styles.at(PILOT).bounds = {0, -20, c.width, 20};
+        ASSERT_TRUE(layout.WriteFile(true));
+        auto text = h.LayoutFile().loadFileAsString().replace(CGuiLayout::version, c.version);
+        ASSERT_TRUE(h.LayoutFile().replaceWithText(text));
+        const auto before = h.LayoutFile().loadFileAsString();
+
+        auto* editor = h.Open();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_FALSE(editor->IsAutoLayoutPending());
+        EXPECT_EQ(h.LayoutFile().loadFileAsString() != before, c.rewritten);
+        // The bar of the file, 20 high, above the wrapped editor.
+        EXPECT_EQ(editor->getHeight(), 220);
+        EXPECT_EQ(editor->GetWrappedEditor()->getY(), 20);
+    }
+}
+
+TEST(EditorWindow, WithoutAnythingWrappedTheEditorShowsTheStartUpErrorAndADisabledBar)
+{
+    EditorHarness h(nullptr);
+    auto* editor = h.Open();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetWrappedEditor(), nullptr);
+    EXPECT_EQ(editor->getWidth(), 712);
+    EXPECT_EQ(editor->getHeight(), 400);
+    EXPECT_FALSE(editor->GetPilot().isEnabled());
+    // White behind black text, centred.
+    EXPECT_EQ(nelvo::test::ScreenPixel(*editor, 5, 395), 0xFFFFFFu);
+}
+
+TEST(EditorWindow, APluginWithoutAnEditorGetsTheGenericOneBelowTheBar)
+{
+    EditorHarness h(NELVO_EDITOR_FIXTURE_NO_EDITOR);
+    auto* editor = h.Open();
+    ASSERT_NE(editor, nullptr);
+    auto* generic = dynamic_cast<juce::GenericAudioProcessorEditor*>(editor->GetWrappedEditor());
+    ASSERT_NE(generic, nullptr);
+    h.Pump(300);
+    EXPECT_FALSE(editor->IsAutoLayoutPending());
+    EXPECT_EQ(generic->getY(), editor->GetPilot().getHeight());
+    EXPECT_EQ(editor->getHeight(), generic->getHeight() + editor->GetPilot().getHeight());
+}
+} // namespace
