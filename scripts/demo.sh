@@ -3,7 +3,9 @@
 #
 # Copies MVerb-vst.so and, beside it, the built wrapper as MVerb-vstVo.so (real copies, not links)
 # into a fresh folder, loads the wrapper in the command-line host, processes one second of audio,
-# and prints what the host sees and the paths the wrapper chose for its files.
+# opens the editor (the control bar above the plug-in's own editor) on the X display, or under
+# Xvfb when there is none, and writes its picture to editor.png in that folder; then prints what
+# the host sees and the paths the wrapper chose for its files.
 #
 #   scripts/demo.sh <build folder> [plug-in .so to wrap]
 set -euo pipefail
@@ -27,7 +29,19 @@ echo "   $folder/${name}Vo.so (the wrapper)"
 echo
 echo "== what the host sees"
 # JUCE's own loading messages go to stderr.
-"$host" --quiet-programs "$folder/${name}Vo.so" 2>/dev/null
+picture="$folder/editor.png"
+display=()
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
+  display=(xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
+fi
+"${display[@]}" "$host" --quiet-programs --editor-png "$picture" "$folder/${name}Vo.so" 2>/dev/null
+echo
+echo "== the editor: the control bar above the plug-in's own editor"
+if [ -f "$picture" ]; then
+  echo "picture: $picture"
+else
+  echo "no picture (no X display and no xvfb-run)"
+fi
 
 # The wrapper logs every path it chose; its log file lies below the user's home.
 log="$(find "$HOME/.config/Vorlenk/Nelvotrix" "$HOME/Documents/Vorlenk/Nelvotrix" "$folder" \

@@ -39,6 +39,11 @@ class PresetPicker;
 
 namespace Nelvo
 {
+class AboutComponent;
+class COptionsComponent;
+class LegalComponent;
+class TabbedComponentEx;
+class WrappedVSTComponent;
 class CLogComponent;
 class CLogData;
 class ImportBanksAndPresetsComponent;
@@ -265,6 +270,17 @@ public:
     // The image button of a control type; null for the labels, the bar and DEFAULTS.
     CImageButtonEx* ButtonOfType(int type);
 
+    // ---- Options and information ---------------------------------------------------------------
+
+    // The bar's options panel (tool tips on the bar, info tips, counters, colour bars), made on
+    // the first call and kept until the bar goes.
+    Nelvo::COptionsComponent* GetOptionsComponent();
+    // Opens a new information dialog window on tab (0 Options, 1 Details, 2 Legal, 3 About); the
+    // tabs and pages are made on the first call and shared by every window.
+    void ShowInfoOptionsEtcDialog(std::uint8_t tab);
+    // Closes the information dialog windows that are still open (before their pages go).
+    void CloseInfoDialogs();
+
     // The processor's program change, from any thread (the host's): shown on the message thread.
     // Callers keep the bar alive during the call.
     void PostProgramChange(int program);
@@ -383,6 +399,12 @@ public:
     juce::Image ratingImages[7];
     std::int64_t dbVersion = 0;
     std::vector<std::int32_t> acceptedUIDs;
+    std::unique_ptr<Nelvo::COptionsComponent> optionsComponent;
+    std::unique_ptr<Nelvo::WrappedVSTComponent> detailsPage;
+    std::unique_ptr<Nelvo::LegalComponent> legalPage;
+    std::unique_ptr<Nelvo::AboutComponent> aboutPage;
+    std::unique_ptr<Nelvo::TabbedComponentEx> infoTabs; // holds the pages above, owns none
+    std::vector<juce::Component::SafePointer<juce::Component>> infoDialogs;
 
 private:
     // Hands "an Error was logged" from the logging thread to the message thread.

@@ -1,16 +1,12 @@
-// The plug-in's editor in this process, around a real processor: the processor is made as the
-// host makes it (it finds nothing to wrap beside a test program), then given a fixture plug-in
-// copied into a temporary folder, loaded through JUCE's VST hosting, with file locations there.
-// The editor comes from the processor (createEditorIfNeeded) and shows in a top-level window.
+// The plug-in's editor in this process around a fixture plug-in (WrappedEditorHost), shown in a
+// top-level window as a host shows it, with the fixture's script commands at hand.
 #pragma once
 
-#include "JuceHost.h"
 #include "NelvoEditor.h"
 #include "NelvoProcessor.h"
-#include "TempFolder.h"
+#include "WrappedEditorHost.h"
 
 #include <memory>
-#include <string>
 
 class EditorHarness
 {
@@ -26,16 +22,10 @@ public:
     static void Pump(int milliseconds);
     // The fixture's script command (see FixtureModel.h); false when it could not be queued.
     bool Command(int command, int a = 0, int b = 0);
-    // The layout file of the wrapper copy.
-    juce::File LayoutFile() const;
+    juce::File LayoutFile() const { return wrapped.LayoutFile(); }
 
-    nelvo::test::JuceHost host;
-    TempFolder folder;
-    std::string pluginCopy;
-    std::unique_ptr<NelvoProcessor> processor;
+    nelvo::test::WrappedEditorHost wrapped;
+    std::unique_ptr<NelvoProcessor>& processor;
     std::unique_ptr<juce::Component> window;
     NelvoEditor* editor = nullptr;
-
-private:
-    std::string oldHome;
 };

@@ -3,7 +3,11 @@
 // input; synths and MIDI plug-ins also get note 69 on at the start and off after half a
 // second), and prints what a host sees. Exits 1 (and says why) when the plug-in does not load.
 //
-//   nelvo-host [--quiet-programs] <plugin.so>
+//   nelvo-host [--quiet-programs] [--editor-png <out.png>] <plugin.so>
+//
+// With --editor-png it then opens the plug-in's editor in a window of the X display, lets it run
+// for three seconds and writes the window to out.png.
+#include "EditorPicture.h"
 #include "RawHost.h"
 
 #include <cmath>
@@ -83,12 +87,17 @@ std::string categoryText(VstIntPtr c)
 
 int main(int argc, char** argv)
 {
-    std::string path;
+    std::string path, editorPng;
     for (int i = 1; i < argc; ++i)
     {
+        if (std::strcmp(argv[i], "--editor-png") == 0 && i + 1 < argc)
+        {
+            editorPng = argv[++i];
+            continue;
+        }
         if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0)
         {
-            std::printf("usage: %s <plugin.so>\n", argv[0]);
+            std::printf("usage: %s [--editor-png <out.png>] <plugin.so>\n", argv[0]);
             return 0;
         }
         path = argv[i];
@@ -220,6 +229,15 @@ int main(int argc, char** argv)
     std::printf("host calls by the plug-in: %zu (IOChanged %d, Automate %d, GetTime %d, WantMidi %d)\n",
                 host.calls().size(), host.count(audioMasterIOChanged), host.count(audioMasterAutomate),
                 host.count(audioMasterGetTime), host.count(audioMasterWantMidi));
+    if (!editorPng.empty())
+    {
+        int width = 0, height = 0;
+        std::string pictureError;
+        if (nelvo::test::SaveEditorPicture(host, editorPng, 3000, width, height, pictureError))
+            std::printf("editor picture: %s (%d x %d)\n", editorPng.c_str(), width, height);
+        else
+            std::printf("editor picture: none (%s)\n", pictureError.c_str());
+    }
     host.unload();
     std::printf("unload: ok\n");
     return 0;

@@ -3,6 +3,7 @@
 #include "NelvoShot.h"
 
 #include "ChooserShots.h"
+#include "EditorShots.h"
 
 #include "AuthorComponent.h"
 #include "BankComponent.h"
@@ -368,6 +369,14 @@ const std::vector<View>& Views()
         {"choosers-horizontal",
          "the picker's six lists filled from a small presets file, each laid out horizontally",
          ChoosersHorizontal},
+        {"editor-fixture", "the whole editor: the control bar above the fixture plug-in's own editor",
+         EditorFixture},
+        {"editor-mverb", "the whole editor: the control bar above Debian's MVerb editor", EditorMVerb},
+        {"info-options", "the information dialog's Options tab: the bar's options panel", InfoOptions},
+        {"info-details", "the information dialog's Details tab: what the wrapped plug-in reports", InfoDetails},
+        {"info-legal", "the information dialog's Legal tab: trademark and licences", InfoLegal},
+        {"info-about", "the information dialog's About tab: product, build and presets file version",
+         InfoAbout},
     };
     return views;
 }

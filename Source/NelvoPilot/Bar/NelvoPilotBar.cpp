@@ -1,16 +1,21 @@
 #include "NelvoPilot.h"
 
+#include "AboutComponent.h"
 #include "BankState.h"
 #include "CGuiLayout.h"
 #include "CLogComponent.h"
 #include "CLogData.h"
 #include "CLoggerRegistry.h"
+#include "COptionsComponent.h"
 #include "COptions.h"
 #include "CSettings.h"
 #include "FilesUsed.h"
 #include "ImportBanksAndPresetsComponent.h"
+#include "LegalComponent.h"
 #include "NelvoDb.h"
 #include "PresetPicker.h"
+#include "TabbedComponentEx.h"
+#include "WrappedVSTComponent.h"
 
 NelvoPilot::NelvoPilot(juce::Component* owningEditor, std::uint16_t instance,
                        std::unique_ptr<juce::AudioPluginInstance>& wrapped,
@@ -77,6 +82,9 @@ NelvoPilot::NelvoPilot(juce::Component* owningEditor, std::uint16_t instance,
 
 NelvoPilot::~NelvoPilot()
 {
+    // The information dialog windows show the pages this bar owns.
+    CloseInfoDialogs();
+
     if (wrappedPlugin != nullptr)
     {
         options->listeners.removeAllInstancesOf(this);

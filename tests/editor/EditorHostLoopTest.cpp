@@ -1,0 +1,134 @@
+// The built plug-in's editor in a plain host: opened, idled and closed again and again, beside the
+// fixture and beside real plug-ins from Debian's archive, while another thread processes audio.
+// Meant for the sanitizer build as much as for the normal one.
+#include "HostWindow.h"
+#include "RawHost.h"
+#include "WrapperSandbox.h"
+
+#include <FixturePaths.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+using nelvo::test::HostWindow;
+using nelvo::test::RawHost;
+using nelvo::test::WrapperSandbox;
+namespace fp = nelvo::fixture_paths;
+
+namespace
+{
+void idleFor(RawHost& host, HostWindow& window, int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        host.dispatch(effEditIdle);
+        window.sync();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// Processes blocks of 256 frames on a thread of its own until stopped.
+class AudioThread
+{
+public:
+    explicit AudioThread(AEffect* effect) : effect(effect)
+    {
+        thread = std::thread([this] { run(); });
+    }
+    ~AudioThread()
+    {
+        running = false;
+        thread.join();
+    }
+    long blocks() const { return count.load(); }
+
+private:
+    void run()
+    {
+        constexpr int frames = 256;
+        const int ins = std::max(1, effect->numInputs), outs = std::max(1, effect->numOutputs);
+        std::vector<std::vector<float>> in((size_t)ins, std::vector<float>(frames, 0.1f));
+        std::vector<std::vector<float>> out((size_t)outs, std::vector<float>(frames));
+        std::vector<float*> inPtr, outPtr;
+        for (auto& c : in)
+            inPtr.push_back(c.data());
+        for (auto& c : out)
+            outPtr.push_back(c.data());
+        while (running)
+        {
+            effect->processReplacing(effect, inPtr.data(), outPtr.data(), frames);
+            ++count;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    AEffect* const effect;
+    std::atomic<bool> running{true};
+    std::atomic<long> count{0};
+    std::thread thread;
+};
+
+struct Plugin
+{
+    const char* name;
+    std::string path;
+    int openings;
+};
+
+void openAndCloseWhileAudioRuns(const Plugin& plugin)
+{
+    SCOPED_TRACE(plugin.name);
+    if (!std::filesystem::exists(plugin.path))
+        GTEST_SKIP() << plugin.path << " is not installed";
+    if (!HostWindow(1, 1).valid())
+        GTEST_SKIP() << "no X display";
+
+    WrapperSandbox sandbox;
+    RawHost host;
+    std::string error;
+    ASSERT_TRUE(host.load(sandbox.wrap(plugin.path, plugin.name), &error)) << error;
+    host.start();
+    ASSERT_TRUE(host.hasFlag(effFlagsHasEditor));
+
+    AudioThread audio(host.effect());
+    HostWindow window(900, 700);
+    ASSERT_TRUE(window.valid());
+    for (int i = 0; i < plugin.openings; ++i)
+    {
+        ERect* rect = nullptr;
+        host.dispatch(effEditGetRect, 0, 0, &rect);
+        ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, window.handle()), 1) << "opening " << i;
+        // The first opening waits for the bar's automatic colours; later ones read the layout file.
+        idleFor(host, window, i == 0 ? 2500 : 60);
+        int w = 0, h = 0;
+        bool mapped = false;
+        EXPECT_TRUE(window.childWindow(w, h, mapped)) << "opening " << i;
+        EXPECT_TRUE(mapped);
+        host.dispatch(effEditClose);
+        idleFor(host, window, 20);
+    }
+    EXPECT_GT(audio.blocks(), 0);
+}
+
+TEST(EditorHostLoop, FiftyOpeningsBesideTheFixtureWhileAudioRuns)
+{
+    openAndCloseWhileAudioRuns({"Fixture", fp::fixture_effect_params, 50});
+}
+
+TEST(EditorHostLoop, RealPluginsOpenIdleAndCloseWhileAudioRuns)
+{
+    const Plugin plugins[] = {
+        {"MVerb-vst", "/usr/lib/vst/MVerb-vst.so", 3},
+        {"DragonflyRoomReverb-vst", "/usr/lib/lxvst/DragonflyRoomReverb-vst.so", 3},
+        {"ZynAddSubFX", "/usr/lib/vst/ZynAddSubFX.so", 2},
+    };
+    for (const auto& p : plugins)
+        openAndCloseWhileAudioRuns(p);
+}
+} // namespace

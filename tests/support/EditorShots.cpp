@@ -1,0 +1,119 @@
+#include "EditorShots.h"
+
+#include "BuiltInTags.h"
+#include "COptionsComponent.h"
+#include "DialogEx.h"
+#include "FixturePaths.h"
+#include "MessagePump.h"
+#include "NelvoEditor.h"
+#include "NelvoProcessor.h"
+#include "TabbedComponentEx.h"
+#include "WrappedEditorHost.h"
+
+namespace nelvo::shot
+{
+namespace
+{
+// The window a host gives the editor, at 40, 40; it follows the editor's size.
+class EditorWindow : public juce::Component
+{
+public:
+    explicit EditorWindow(juce::Component& editor) : content(editor)
+    {
+        setOpaque(true);
+        addAndMakeVisible(editor);
+        setBounds(40, 40, editor.getWidth(), editor.getHeight());
+        addToDesktop(0);
+    }
+    ~EditorWindow() override { removeAllChildren(); }
+    void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::darkgrey); }
+    void childBoundsChanged(juce::Component* child) override
+    {
+        if (child == &content)
+            setSize(child->getWidth(), child->getHeight());
+    }
+
+private:
+    juce::Component& content;
+};
+
+// The editor of a fresh wrapper copy beside the plug-in (no layout file yet: the bar takes its
+// colours from the wrapped editor once that has painted).
+Shot EditorOf(const char* plugin, const juce::String& name)
+{
+    Shot shot;
+    auto host = std::make_shared<nelvo::test::WrappedEditorHost>(plugin, name);
+    shot.keep.push_back(host);
+    std::shared_ptr<juce::Component> editor(host->CreateEditor());
+    shot.keep.push_back(editor);
+    if (editor == nullptr)
+        return shot;
+    shot.component = std::make_unique<EditorWindow>(*editor);
+    shot.afterShown = [] { nelvo::test::runMessagesFor(1500); };
+    return shot;
+}
+
+// The information dialog on a tab, as the bar's commands open it (here kept open while the
+// picture is taken, whatever has the focus).
+Shot InfoOn(std::uint8_t tab)
+{
+    Shot shot;
+    auto host = std::make_shared<nelvo::test::WrappedEditorHost>(nelvo::fixture_paths::fixture_synth_midi,
+                                                                  "Fixture Synth");
+    shot.keep.push_back(host);
+    std::shared_ptr<NelvoEditor> editor(dynamic_cast<NelvoEditor*>(host->CreateEditor()));
+    shot.keep.push_back(editor);
+    if (editor == nullptr)
+        return shot;
+    editor->setBounds(300, 300, editor->getWidth(), editor->getHeight());
+    auto& bar = editor->GetPilot();
+    std::vector<Nelvo::CDbTagGroup> groups;
+    for (const auto& [id, group] : Nelvo::BuiltInTagGroups)
+        groups.emplace_back(id, group.Name);
+    bar.GetOptionsComponent()->fillColorBarsComboBox(groups);
+    bar.ShowInfoOptionsEtcDialog(tab);
+    bar.CloseInfoDialogs();
+
+    Qyb_JuceEx::DialogEx::Options o;
+    o.title = bar.ownDescription.name;
+    o.hasCloseButton = true;
+    o.showOkButton = o.showCancelButton = false;
+    o.minWidth = 280;
+    o.minHeight = 280;
+    o.grabKeyboardFocus = false;
+    shot.component = std::make_unique<Qyb_JuceEx::DialogEx>(bar.infoTabs.get(), 40, 40,
+                                                            Qyb_JuceEx::DialogEx::ResultCallback{}, nullptr, o);
+    return shot;
+}
+} // namespace
+
+Shot EditorFixture()
+{
+    return EditorOf(nelvo::fixture_paths::fixture_effect_params, "Fixture");
+}
+
+Shot EditorMVerb()
+{
+    return EditorOf("/usr/lib/vst/MVerb-vst.so", "MVerb-vst");
+}
+
+Shot InfoOptions()
+{
+    return InfoOn(0);
+}
+
+Shot InfoDetails()
+{
+    return InfoOn(1);
+}
+
+Shot InfoLegal()
+{
+    return InfoOn(2);
+}
+
+Shot InfoAbout()
+{
+    return InfoOn(3);
+}
+} // namespace nelvo::shot
