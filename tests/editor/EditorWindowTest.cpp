@@ -77,6 +77,28 @@ TEST(EditorWindow, TheBarSitsAboveTheWrappedEditorInItsColourOnceItHasPaintedAnd
     EXPECT_EQ(h.window->getWidth(), 400);
 }
 
+TEST(EditorWindow, AWideWrappedEditorGetsTheOneRowBar)
+{
+    EditorHarness h(NELVO_EDITOR_FIXTURE_SCRIPT);
+    auto* editor = h.Open();
+    ASSERT_NE(editor, nullptr);
+    // Wider than the bar's standard width, before the colours are found. Until then the editor
+    // keeps its size, so only the wrapped editor's red left part shows: one colour, and after the
+    // fourth attempt the bar keeps its default colours, laid out for the new width.
+    ASSERT_TRUE(h.Command(fx::kEditorResize, 800, 600));
+    h.Pump(200);
+    ASSERT_TRUE(h.Command(fx::kEditorPaint));
+    h.Pump(3800);
+    ASSERT_FALSE(editor->IsAutoLayoutPending());
+    EXPECT_EQ(editor->GetPilot().getHeight(), 20);
+    EXPECT_EQ(editor->getWidth(), 800);
+    EXPECT_EQ(editor->getHeight(), 620);
+    EXPECT_EQ(editor->GetWrappedEditor()->getBounds(), juce::Rectangle<int>(0, 20, 800, 600));
+    const auto xml = juce::parseXML(h.LayoutFile());
+    ASSERT_NE(xml, nullptr);
+    EXPECT_EQ(xml->getChildByName("EDITOR_DIMENSIONS")->getIntAttribute("Width"), 800);
+}
+
 TEST(EditorWindow, AWrappedEditorThatNeverPaintsKeepsTheDefaultColoursAfterFourAttempts)
 {
     EditorHarness h(NELVO_EDITOR_FIXTURE_SCRIPT);

@@ -64,7 +64,6 @@ TEST(NativeWindowCapture, WindowsThatCannotBeReadWholeFailWithoutAnXError)
         {"half off the right edge", 1180, 100, 200, 120, true, true, 0, 0, 200, 120},
         {"half above the top edge", 100, -60, 200, 120, true, true, 0, 0, 200, 120},
         {"wholly off screen", 2000, 2000, 200, 120, true, true, 0, 0, 200, 120},
-        {"child wider than its parent", 100, 100, 200, 120, true, true, 50, 0, 200, 120},
     };
     for (const auto& c : cases)
     {
@@ -92,6 +91,19 @@ TEST(NativeWindowCapture, WindowsThatCannotBeReadWholeFailWithoutAnXError)
     EXPECT_FALSE(Nelvo::CaptureFirstChildWindow(id, p, hasChild));
     EXPECT_FALSE(hasChild);
     EXPECT_FALSE(Nelvo::CaptureNativeWindow(0, p));
+
+    // A child that its parent cuts: the part the parent shows.
+    {
+        X11TestWindow parent(0, 100, 100, 200, 120, kRed);
+        X11TestWindow child(parent.Id(), 50, 0, 300, 120, kBlue);
+        child.Map(true);
+        parent.Map(true);
+        bool cutHasChild = false;
+        ASSERT_TRUE(Nelvo::CaptureFirstChildWindow(parent.Id(), p, cutHasChild));
+        EXPECT_EQ(p.width, 150);
+        EXPECT_EQ(p.height, 120);
+        EXPECT_EQ(pixelAt(p, 149, 119), 0xFF0000FFu);
+    }
 
     // A parent without children.
     X11TestWindow lonely(0, 10, 10, 50, 50, kRed);

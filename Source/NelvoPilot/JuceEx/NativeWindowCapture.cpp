@@ -157,13 +157,19 @@ bool capture(PrivateDisplay& px, ::Window window, SCapturedPixels& pixels)
     Rect whole{}, visible{};
     if (!visibleRect(px, window, attributes, whole, visible))
         return false;
-    // A part of the window is no picture of it: whatever lies beyond the screen or its parents
-    // cannot be read (the server refuses such a read).
-    if (visible.x1 != whole.x1 || visible.y1 != whole.y1 || visible.x2 != whole.x2 || visible.y2 != whole.y2)
+    // Whatever lies beyond the screen cannot be read (the server refuses such a read): a window
+    // not wholly on the screen gives no picture. Of a window that its parents cut, the part they
+    // show is read.
+    const Rect screen{0, 0, WidthOfScreen(attributes.screen), HeightOfScreen(attributes.screen)};
+    const Rect onScreen = intersect(whole, screen);
+    if (onScreen.x1 != whole.x1 || onScreen.y1 != whole.y1 || onScreen.x2 != whole.x2 || onScreen.y2 != whole.y2)
         return false;
+    if (visible.x2 <= visible.x1 || visible.y2 <= visible.y1)
+        return false;
+    const int x = (int)(visible.x1 - whole.x1), y = (int)(visible.y1 - whole.y1);
+    const int width = (int)(visible.x2 - visible.x1), height = (int)(visible.y2 - visible.y1);
 
-    XImage* image = XGetImage(d, window, 0, 0, (unsigned)attributes.width, (unsigned)attributes.height,
-                              AllPlanes, ZPixmap);
+    XImage* image = XGetImage(d, window, x, y, (unsigned)width, (unsigned)height, AllPlanes, ZPixmap);
     const bool sound = px.Sound();
     if (image == nullptr)
         return false;
@@ -174,8 +180,8 @@ bool capture(PrivateDisplay& px, ::Window window, SCapturedPixels& pixels)
     }
 
     const Channel red(image->red_mask), green(image->green_mask), blue(image->blue_mask);
-    pixels.width = attributes.width;
-    pixels.height = attributes.height;
+    pixels.width = width;
+    pixels.height = height;
     pixels.argb.resize((size_t)pixels.width * (size_t)pixels.height);
     for (int y = 0; y < pixels.height; ++y)
         for (int x = 0; x < pixels.width; ++x)

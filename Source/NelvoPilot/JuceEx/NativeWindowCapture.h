@@ -20,9 +20,9 @@ struct SCapturedPixels
 // Captures the first (bottom-most) child window of parent. Each call opens a private connection
 // to the display ($DISPLAY) and closes it again, so it touches nothing of JUCE's connection.
 // hasChild tells whether parent had a child window at all. False, with pixels empty, when there
-// is no display, no child, or the child cannot be read whole: not viewable (unmapped, or an
-// unmapped ancestor), not wholly on the screen or inside its ancestors, of another visual than
-// true colour, or when the server refuses the read.
+// is no display, no child, or the child cannot be read: not viewable (unmapped, or an unmapped
+// ancestor), not wholly on the screen, of another visual than true colour, or when the server
+// refuses the read. Of a child that its ancestors cut, the part they show is read.
 bool CaptureFirstChildWindow(unsigned long parent, SCapturedPixels& pixels, bool& hasChild);
 
 // Captures window itself, with the same checks.
