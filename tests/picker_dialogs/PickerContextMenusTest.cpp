@@ -1,0 +1,87 @@
+#include "GuiEnvironment.h"
+#include "MessagePump.h"
+#include "PickerActionsDb.h"
+#include "PickerContextMenus.h"
+
+#include <gmock/gmock.h>
+
+namespace
+{
+// The texts of a JUCE menu, submenus indented, "-" for separators.
+void Texts(const juce::PopupMenu& menu, std::vector<std::string>& out, const std::string& indent = "")
+{
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (item.isSeparator)
+        {
+            out.push_back(indent + "-");
+            continue;
+        }
+        out.push_back(indent + item.text.toStdString() + (item.isTicked ? " [x]" : "")
+                      + (item.isEnabled ? "" : " (-)") + (item.isSectionHeader ? " (header)" : ""));
+        if (item.subMenu != nullptr)
+            Texts(*item.subMenu, out, indent + "  ");
+    }
+}
+} // namespace
+
+class ContextMenusTest : public PickerActionsDb
+{
+public:
+    PickerMenuCommands commands{host, actions};
+    std::unique_ptr<PickerContextMenus> menus = std::make_unique<PickerContextMenus>(host, commands);
+    std::vector<std::pair<PickerMenu, std::function<void(int)>>> shown;
+
+    void SetUp() override
+    {
+        PickerActionsDb::SetUp();
+        menus->show = [this](const PickerMenu& menu, std::function<void(int)> onResult)
+        { shown.emplace_back(menu, std::move(onResult)); };
+    }
+};
+
+TEST_F(ContextMenusTest, FilterMenusDisableTheChoosersUntilTheCommandRan)
+{
+    ASSERT_TRUE(menus->popup(PickerTable::TagGroups, 2, {}));
+    EXPECT_FALSE(host.choosersEnabled);
+    ASSERT_EQ(shown.size(), 1u);
+    shown[0].second(3); // "Delete tag group 'Empty'"
+    EXPECT_TRUE(host.choosersEnabled);
+    EXPECT_EQ(tagGroups->Rows.size(), 2u);
+
+    // No menu for the ratings, none in the internal bank view.
+    EXPECT_FALSE(menus->popup(PickerTable::Ratings, 0, {}));
+    host.filter.mode = 1;
+    EXPECT_FALSE(menus->popup(PickerTable::Presets, 0, {}));
+    EXPECT_EQ(shown.size(), 1u);
+}
+
+TEST_F(ContextMenusTest, AMenuAnsweredAfterThePickerWentDoesNothing)
+{
+    ASSERT_TRUE(menus->popup(PickerTable::Presets, 3, {}));
+    menus.reset();
+    shown[0].second(PresetsMenuIds::ratingFirst + 5);
+    EXPECT_EQ(Number("SELECT Rating FROM Presets WHERE Name='P4'"), 0);
+}
+
+TEST_F(ContextMenusTest, TheJuceMenuShowsTheModel)
+{
+    ASSERT_TRUE(menus->popup(PickerTable::Presets, 0, {}));
+    std::vector<std::string> texts;
+    Texts(PickerContextMenus::toPopupMenu(shown[0].first), texts);
+    EXPECT_THAT(texts, ::testing::ElementsAre(
+                           "P1 (header)", "Rating", "  favorite", "  ****", "  ***", "  ** [x] (-)", "  *",
+                           "  unrated", "-", "Author", "  Add", "    Amy", "    Bob", "    Zed [x] (-)", "  Remove",
+                           "    Zed [x]", "-", "Category", "  Add", "    Bass", "Mood", "  Add", "    Dark [x] (-)",
+                           "    Warm", "  Remove", "    Dark [x]", "-", "Auto tag type", "-", "Delete (-)"));
+
+    // Shown for real at the mouse, then dismissed: the choosers are back.
+    host.choosersEnabled = true;
+    menus->show = PickerContextMenus::showAtMouse;
+    ASSERT_TRUE(menus->popup(PickerTable::Authors, 1, {}));
+    nelvo::test::runMessagesFor(200);
+    EXPECT_FALSE(host.choosersEnabled);
+    juce::PopupMenu::dismissAllActiveMenus();
+    ASSERT_TRUE(nelvo::test::runMessagesUntil([&] { return host.choosersEnabled; }, 2000));
+}
