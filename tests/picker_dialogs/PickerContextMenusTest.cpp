@@ -76,9 +76,31 @@ TEST_F(ContextMenusTest, TheJuceMenuShowsTheModel)
                            "    Zed [x]", "-", "Category", "  Add", "    Bass", "Mood", "  Add", "    Dark [x] (-)",
                            "    Warm", "  Remove", "    Dark [x]", "-", "Auto tag type", "-", "Delete (-)"));
 
+    // Shown for real at the mouse over a window of the process: a picture of it, as a musician
+    // sees it.
+    juce::Component ground;
+    ground.setSize(400, 500);
+    nelvo::test::TestWindow window(ground, 50, 50);
+    ASSERT_TRUE(nelvo::test::ShowAndWait(window));
+    window.toFront(true);
+    nelvo::test::MovePointerTo(window, 20, 20);
+    menus->show = PickerContextMenus::showAtMouse;
+    ASSERT_TRUE(menus->popup(PickerTable::Presets, -1, {0, 2, 3}));
+    nelvo::test::runMessagesFor(300);
+    auto& desktop = juce::Desktop::getInstance();
+    ASSERT_GT(desktop.getNumComponents(), 0);
+    auto* popup = desktop.getComponent(desktop.getNumComponents() - 1);
+    ASSERT_NE(popup, &window);
+    const auto image = popup->createComponentSnapshot(popup->getLocalBounds(), true, 1.0f);
+    juce::File file(juce::String(NELVO_TEST_BINARY_DIR) + "/tests/picker_dialogs/presets_menu.png");
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    juce::PNGImageFormat().writeImageToStream(image, out);
+    juce::PopupMenu::dismissAllActiveMenus();
+    nelvo::test::runMessagesFor(100);
+
     // Shown for real at the mouse, then dismissed: the choosers are back.
     host.choosersEnabled = true;
-    menus->show = PickerContextMenus::showAtMouse;
     ASSERT_TRUE(menus->popup(PickerTable::Authors, 1, {}));
     nelvo::test::runMessagesFor(200);
     EXPECT_FALSE(host.choosersEnabled);
