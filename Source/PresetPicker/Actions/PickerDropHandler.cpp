@@ -9,6 +9,7 @@
 #include "CellTableExBase.h"
 #include "LogFunctions.h"
 #include "NelvoDb.h"
+#include "PickerCells.h"
 #include "PickerMenus.h"
 
 namespace
@@ -19,16 +20,6 @@ std::string tooBigText(const std::string& table, long long index, std::size_t si
 {
     return "Too big index for " + table + " table received from drag description: Index = " + std::to_string(index)
            + " and current " + table + " table size = " + std::to_string(size) + ".";
-}
-
-CellTable* cellTableOf(CellTableExBase* chooser)
-{
-    if (chooser == nullptr)
-        return nullptr;
-    for (auto* child : chooser->getChildren())
-        if (auto* table = dynamic_cast<CellTable*>(child))
-            return table;
-    return nullptr;
 }
 
 bool inRange(int cell, std::size_t size) { return cell >= 0 && static_cast<std::size_t>(cell) < size; }
@@ -112,7 +103,7 @@ bool PickerDropHandler::isInterested(CellTableExBase* table, int cell,
 
 bool PickerDropHandler::upperHalf(CellTableExBase* table, int cell, juce::Point<int> position)
 {
-    auto* cells = cellTableOf(table);
+    auto* cells = CellTableOf(table);
     if (cells == nullptr)
         return true;
     const auto bounds = cells->getCellPosition(cell);
