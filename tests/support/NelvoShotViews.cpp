@@ -6,6 +6,8 @@
 #include "EditorShots.h"
 
 #include "AuthorComponent.h"
+#include "CColorPicker.h"
+#include "PickerDialogs.h"
 #include "BankComponent.h"
 #include "TagComponent.h"
 #include "UserComponent.h"
@@ -312,6 +314,23 @@ Shot EditDialog(const std::function<juce::Component*()>& makeContent, const char
     return shot;
 }
 
+// The picker's colour dialog for a tag that is pink so far.
+Shot PickerColour()
+{
+    Shot shot;
+    shot.keep.push_back(std::make_shared<Nelvo::SharedLookAndFeel>());
+    auto options = PickerDialogs::commonOptions();
+    options.deleteOnClose = false; // the view owns the window
+    options.title = "Set color for tag 'Warm pads'";
+    options.contentMargin = 0;
+    options.minWidth = 200;
+    options.minHeight = 300;
+    auto* colours = new Nelvo::CColorPicker("tag", {0}, static_cast<std::int32_t>(0xffffc0cbu), 101001);
+    shot.component = std::make_unique<Qyb_JuceEx::DialogEx>(colours, 40, 40, Qyb_JuceEx::DialogEx::ResultCallback{},
+                                                            nullptr, options);
+    return shot;
+}
+
 Shot EditUser()
 {
     Nelvo::CDbUser user(1, "vorlenk");
@@ -363,6 +382,7 @@ const std::vector<View>& Views()
         {"edit-tag", "the tag edit dialog with its tag group box", EditTag},
         {"edit-author", "the author edit dialog with its six texts", EditAuthor},
         {"edit-bank", "the bank edit dialog with its author box and comment", EditBank},
+        {"picker-colour", "the picker's colour dialog for a pink tag", PickerColour},
         {"choosers-vertical",
          "the picker's six lists filled from a small presets file, each laid out vertically",
          ChoosersVertical},
