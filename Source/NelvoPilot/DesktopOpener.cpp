@@ -82,3 +82,10 @@ bool DesktopOpener::Reveal(const juce::File& target)
         return false;
     return OpenFolder(target.getParentDirectory());
 }
+
+bool DesktopOpener::OpenWebPage(const juce::String& address)
+{
+    if (!address.startsWith("https://") && !address.startsWith("http://"))
+        return false;
+    return Spawn(address);
+}

@@ -14,6 +14,10 @@ public:
     // Opens the folder that holds target (a file or folder); the folder must exist.
     static bool Reveal(const juce::File& target);
 
+    // Opens a web page in the default browser. Only "https://" and "http://" addresses are
+    // opened; the address should be percent-encoded already.
+    static bool OpenWebPage(const juce::String& address);
+
     // The program that is started, looked up on PATH.
     static constexpr const char* program = "xdg-open";
 };

@@ -13,6 +13,7 @@
 #include "IImportBanksAndPresetsListener.h"
 #include "ILoggerListener.h"
 #include "IOptionChangedListener.h"
+#include "RatingImages.h"
 #include "SFileTestResult.h"
 #include "SharedLookAndFeel.h"
 #include "SRating.h"
@@ -298,6 +299,8 @@ public:
     void RefreshDbPresets(bool refreshColorBars);
     void SelectNextOrPreviousPreset(bool previous);
     void ApplyBankMode();
+    // Makes program index the wrapped plug-in's current program and shows it on the bar.
+    void SelectInternalProgram(std::int64_t index);
     bool RenameCurrentProgram(juce::String* newName);
     void RepaintPresetRowsInPicker(const std::set<long long>& presetIds);
 
@@ -396,7 +399,7 @@ public:
     } colorBarMaps{&presetColorItems, &itemColors};
     std::unique_ptr<PresetPicker> presetPicker;
     juce::ApplicationCommandManager commandManager;
-    juce::Image ratingImages[7];
+    Nelvo::RatingImages ratingImages;
     std::int64_t dbVersion = 0;
     std::vector<std::int32_t> acceptedUIDs;
     std::unique_ptr<Nelvo::COptionsComponent> optionsComponent;
@@ -423,7 +426,6 @@ private:
     void StartBlinking();
     void SetText(CImageButtonEx& button, const juce::String& text);
     void SetDisplayText(CImageLabelEx& label, const juce::String& text);
-    void SelectInternalProgram(std::int64_t index);
     void ShowProgramNumber(int program);
     void ApplyButtonStyle(CImageButtonEx& button, const CControlStyle& style);
     void ApplyLabelStyle(CImageLabelEx& label, const CControlStyle& style);

@@ -117,6 +117,8 @@ public:
 
     CellTable& getTable() noexcept { return table; }
     std::vector<T>& getRecords() noexcept { return *records; }
+    // Shows other records (null: the table's own, empty vector); the caller updates the content.
+    void setRecords(std::vector<T>* rows) noexcept { records = rows != nullptr ? rows : &ownRecords; }
 
     void addListener(ICellTableExListener* listener) { listeners.addIfNotAlreadyThere(listener); }
     void removeListener(ICellTableExListener* listener) { listeners.removeAllInstancesOf(listener); }

@@ -7,7 +7,10 @@
 #include "LogFunctions.h"
 #include "NelvoDb.h"
 #include "NelvoLookAndFeel.h"
+#include "AuthorsChooser.h"
+#include "CPresetPickerGUI.h"
 #include "PresetPicker.h"
+#include "TagsChooser.h"
 
 #include <gtest/gtest.h>
 
@@ -278,11 +281,11 @@ TEST(ControlBarPicker, VisibilityDisablesTheBarAndClosingEndsMaintenanceMode)
     EXPECT_FALSE(bar->isEnabled());
 
     h.options.ChangeOption(h.options.maintenanceMode, true, COptions::MaintenanceMode);
-    EXPECT_TRUE(bar->presetPicker->maintenanceMode);
-    EXPECT_EQ(bar->presetPicker->titleColour, juce::Colour(0xff32cd32));
+    EXPECT_EQ(bar->presetPicker->getOptions().onFocusLost, 1);
+    EXPECT_EQ(bar->presetPicker->gui->frameColour, juce::Colour(0xff32cd32));
     h.options.ChangeOption(h.options.colorBarSource, std::int32_t{100000}, COptions::ColorBarSource);
-    EXPECT_TRUE(bar->presetPicker->colorBars[1]);
-    EXPECT_FALSE(bar->presetPicker->colorBars[0]);
+    EXPECT_TRUE(bar->presetPicker->authorsChooser->displayColors);
+    EXPECT_FALSE(bar->presetPicker->tagsChooser->displayColors);
     counting.codes.clear();
 
     bar->presetPicker->closeWithResult(0);
@@ -290,7 +293,7 @@ TEST(ControlBarPicker, VisibilityDisablesTheBarAndClosingEndsMaintenanceMode)
     EXPECT_TRUE(bar->isEnabled());
     EXPECT_FALSE(h.options.maintenanceMode);
     EXPECT_EQ(counting.codes, std::vector<std::uint8_t>{COptions::MaintenanceMode});
-    EXPECT_EQ(bar->presetPicker->titleColour, juce::Colour(0xffffd700));
+    EXPECT_EQ(bar->presetPicker->gui->frameColour, juce::Colour(0xffffd700));
     h.options.listeners.removeAllInstancesOf(&counting);
 }
 

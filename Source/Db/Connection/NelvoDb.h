@@ -166,6 +166,8 @@ public:
     bool GetPresetData(std::int64_t presetId, std::vector<std::uint8_t>& data, DbError& error);
     // Comment, import user and import time of a preset.
     bool GetAdditionalPresetInfo(std::int64_t presetId, AdditionalPresetInfo& info, DbError& error);
+    // The number of presets of each rating that has any (ID the rating, Count the number).
+    bool SelectPresetCountForRatings(std::vector<CDbPresetCountForRating>& counts, DbError& error);
     bool SelectTagsForPreset(std::int64_t presetId, std::vector<CDbTagForPreset>& tags, DbError& error);
     bool SelectBanksForPreset(std::int64_t presetId, std::vector<CDbBankForPreset>& banks, DbError& error);
     bool SelectAuthorsForPreset(std::int64_t presetId, std::vector<CDbAuthorForPreset>& authors,

@@ -268,8 +268,9 @@ void NelvoPilot::componentVisibilityChanged(juce::Component& component)
         presetPicker->grabKeyboardFocus();
         return;
     }
-    if (presetPicker->savedMouseX != -1 && presetPicker->savedMouseY != -1)
-        juce::Desktop::setMousePosition({presetPicker->savedMouseX, presetPicker->savedMouseY});
+    const auto saved = presetPicker->savedMousePosition;
+    if (saved.x != -1 && saved.y != -1)
+        juce::Desktop::setMousePosition(saved);
     presetPicker->saveLayout();
     if (options->maintenanceMode)
         options->ChangeOption(options->maintenanceMode, false, COptions::MaintenanceMode);
@@ -284,34 +285,20 @@ void NelvoPilot::optionChanged(std::uint8_t code)
             break;
         case COptions::InfoTips:
             if (presetPicker != nullptr)
-                presetPicker->tooltipWindow.setMillisecondsBeforeTipAppears(
-                    TooltipDelayFor(options->infoTips));
+                presetPicker->setTooltipDelay(TooltipDelayFor(options->infoTips));
             break;
         case COptions::MaintenanceMode:
             if (presetPicker != nullptr)
-            {
-                const auto colour = MaintenanceColourFor(options->maintenanceMode);
-                presetPicker->maintenanceMode = options->maintenanceMode;
-                presetPicker->titleColour = colour;
-                for (auto& button : presetPicker->titleButtons)
-                {
-                    button.setColour(juce::TextButton::buttonColourId, colour);
-                    button.repaint();
-                }
-                presetPicker->repaint();
-            }
+                presetPicker->setMaintenanceMode(options->maintenanceMode,
+                                                 MaintenanceColourFor(options->maintenanceMode));
             break;
         case COptions::ShowLogWindow:
-            if (presetPicker != nullptr && presetPicker->logView != nullptr)
-                presetPicker->logView->setVisible(options->showLogWindow);
+            if (presetPicker != nullptr)
+                presetPicker->setLogViewVisible(options->showLogWindow);
             break;
         case COptions::ShowCounters:
             if (presetPicker != nullptr)
-            {
-                for (auto& shown : presetPicker->showCounts)
-                    shown = options->showCounters;
-                presetPicker->repaint();
-            }
+                presetPicker->setDisplayCounts(options->showCounters);
             break;
         case COptions::ColorBarSource:
         {
@@ -320,11 +307,7 @@ void NelvoPilot::optionChanged(std::uint8_t code)
             if (presetPicker != nullptr)
             {
                 const auto flags = ColorBarFlagsFor(options->colorBarSource);
-                presetPicker->colorBars[0] = flags.tags;
-                presetPicker->colorBars[1] = flags.authors;
-                presetPicker->colorBars[2] = flags.banks;
-                presetPicker->colorBars[3] = flags.presets;
-                presetPicker->repaint();
+                presetPicker->setDisplayColors(flags.tags, flags.authors, flags.banks, flags.presets);
             }
             break;
         }

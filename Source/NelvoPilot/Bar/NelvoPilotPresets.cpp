@@ -2,6 +2,7 @@
 
 #include "NelvoDb.h"
 #include "PresetPicker.h"
+#include "PresetsChooser.h"
 
 bool NelvoPilot::LoadDbPresetIntoVST(std::uint64_t row)
 {
@@ -102,8 +103,16 @@ bool NelvoPilot::RenameCurrentProgram(juce::String* newName)
 
 void NelvoPilot::RepaintPresetRowsInPicker(const std::set<long long>& presetIds)
 {
-    // The picker's presets table draws the rows; until it offers them one by one the whole
-    // window is repainted.
-    if (!presetIds.empty() && IsPickerVisible())
-        presetPicker->repaint();
+    if (presetIds.empty() || !IsPickerVisible() || presetPicker->presetsChooser == nullptr)
+        return;
+    auto& chooser = *presetPicker->presetsChooser;
+    const auto& rows = chooser.getRecords();
+    std::size_t found = 0;
+    for (std::size_t row = 0; row < rows.size() && found < presetIds.size(); ++row)
+    {
+        if (presetIds.count(rows[row].ID) == 0)
+            continue;
+        ++found;
+        chooser.getTable().repaint(chooser.getTable().getCellPosition(static_cast<int>(row)));
+    }
 }

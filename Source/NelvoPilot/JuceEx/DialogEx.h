@@ -75,6 +75,8 @@ public:
     void closeWithResult(std::uint8_t result);
 
     const Options& getOptions() const noexcept { return options; }
+    // What a click outside does from now on (Options::onFocusLost).
+    void setOnFocusLost(std::uint8_t value) noexcept { options.onFocusLost = value; }
 
     // The button row, for the dialog's users and tests.
     juce::TextButton& getOkButton() noexcept;

@@ -1,66 +1,611 @@
 #include "PresetPicker.h"
 
+#include "AuthorsChooser.h"
+#include "BanksChooser.h"
+#include "CFilterBanksAuthorsPanel.h"
+#include "CFilterConcertina.h"
+#include "CFilterTagsPanel.h"
+#include "CInfoComponent.h"
 #include "CLogComponent.h"
 #include "COptions.h"
+#include "CPresetFilter.h"
+#include "CPresetPickerGUI.h"
+#include "CSettings.h"
+#include "CTagGroupsComponent.h"
+#include "CTagsComponent.h"
+#include "LogFunctions.h"
 #include "NelvoDb.h"
+#include "NelvoLookAndFeel.h"
 #include "NelvoPilot.h"
+#include "PresetsChooser.h"
+#include "RatingsChooser.h"
+#include "TabbedComponentEx.h"
+#include "TagGroupsChooser.h"
+#include "TagsChooser.h"
 
 namespace
 {
 Qyb_JuceEx::DialogEx::Options pickerOptions()
 {
     Qyb_JuceEx::DialogEx::Options options;
-    options.title = "Preset Picker";
-    options.hasCloseButton = true;
+    options.title = "PresetPicker";
+    options.hasCloseButton = false;
+    options.resizable = false;
+    options.draggable = false;
+    options.deleteOnClose = false;
+    options.ownsContent = false;
+    options.onFocusLost = 0;
+    options.showApplyButton = false;
     options.showOkButton = false;
     options.showCancelButton = false;
+    options.contentMargin = 0;
+    options.borderThickness = 0;
+    options.minWidth = 0;
+    options.minHeight = 0;
+    options.maxWidth = 2000;
+    options.maxHeight = 1000;
+    options.grabKeyboardFocus = true;
+    options.hasTitleBar = false;
     return options;
+}
+
+juce::SparseSet<int> cellsOf(const CPresetFilter::Rows& rows)
+{
+    juce::SparseSet<int> cells;
+    for (const auto row : rows)
+        if (row < static_cast<CPresetFilter::Row>(std::numeric_limits<int>::max()))
+            cells.addRange({static_cast<int>(row), static_cast<int>(row) + 1});
+    return cells;
+}
+
+template <typename Chooser>
+void refreshTable(Chooser& chooser)
+{
+    chooser.clearHoveredCell();
+    chooser.getTable().updateContent();
+    chooser.getTable().repaint();
 }
 } // namespace
 
-PresetPicker::PresetPicker(NelvoPilot* owner, const SPresetPickerInfo& pickerInfo, juce::Component* editor)
+PresetPicker::ScopedChoosersEnabler::~ScopedChoosersEnabler()
+{
+    if (picker != nullptr)
+        picker->setChoosersEnabled(true);
+}
+
+PresetPicker::PresetPicker(NelvoPilot* bar, const SPresetPickerInfo& details, juce::Component* editor)
     : Qyb_JuceEx::DialogEx(pickerOptions()),
-      bar(owner),
-      info(pickerInfo),
+      pilot(bar),
+      presetFilter(bar->presetFilter),
+      logComponent(bar->logComponent.get()),
+      tooltipWindow(this, NelvoPilot::TooltipDelayFor(bar->options->infoTips)),
+      info(details),
       wrappedEditor(editor)
 {
-    content.setSize(640, 420);
-    logView = bar->logComponent.get();
+    auto& filter = *presetFilter;
+    auto& options = *pilot->options;
+    infoComponent = std::make_unique<Nelvo::CInfoComponent>(*pilot, info, wrappedEditor);
+    authorsBanksTabs = std::make_unique<Nelvo::TabbedComponentEx>(juce::TabbedButtonBar::TabsAtTop);
+
+    updateRatingsChooser(false);
+
+    tagGroupsChooser = std::make_unique<TagGroupsChooser>(&pilot->tagGroups->Rows, filter.selectedTagGroupRows);
+    tagsChooser = std::make_unique<TagsChooser>(&pilot->tags->Rows, filter.selectedTagRows);
+    tagsChooser->tagGroups = &pilot->tagGroups->Rows;
+    ratingsChooser = std::make_unique<RatingsChooser>(&pilot->ratings, filter.selectedRatingRows);
+    ratingsChooser->ratingImages = &pilot->ratingImages;
+    searchEditor = std::make_unique<juce::TextEditor>("Simple search");
+    authorsChooser = std::make_unique<AuthorsChooser>(&pilot->authors->Rows, filter.selectedAuthorRows);
+    banksChooser = std::make_unique<BanksChooser>(&pilot->banks->Rows, filter.selectedBankRows);
+    const bool internal = filter.mode != 0;
+    presetsChooser = std::make_unique<PresetsChooser>(
+        pilot->instanceId, "PresetsChooser", internal ? &pilot->internalPresets : &pilot->dbPresets,
+        filter.selectedPresetRows, internal ? filter.currentInternalRow : filter.currentDatabaseRow,
+        pilot->db.get(), &pilot->tagGroups->Rows, &pilot->presetColorItems, &pilot->itemColors,
+        &pilot->ratingImages, false);
+
+    auto setUpTable = [](CellTable& table)
+    {
+        table.setOutlineThickness(0);
+        table.setDefaultCellHeight();
+    };
+    setUpTable(tagGroupsChooser->getTable());
+    setUpTable(tagsChooser->getTable());
+    setUpTable(ratingsChooser->getTable());
+    setUpTable(authorsChooser->getTable());
+    setUpTable(banksChooser->getTable());
+    setUpTable(presetsChooser->getTable());
+
+    pilot->tagGroups->RegularListeners.addIfNotAlreadyThere(tagGroupsChooser.get());
+    pilot->tags->RegularListeners.addIfNotAlreadyThere(tagsChooser.get());
+    pilot->banks->RegularListeners.addIfNotAlreadyThere(banksChooser.get());
+    pilot->authors->RegularListeners.addIfNotAlreadyThere(authorsChooser.get());
+
+    tagsComponent = std::make_unique<Nelvo::CTagsComponent>("Tags", filter.TagsAnded, tagsChooser.get(), lineHeight);
+    tagsComponent->toggles.secondToggle.addListener(this);
+    tagGroupsComponent =
+        std::make_unique<Nelvo::CTagGroupsComponent>("Tag groupies", tagGroupsChooser.get(), lineHeight);
+    filterTagsPanel =
+        std::make_unique<Nelvo::CFilterTagsPanel>("Tags", tagGroupsComponent.get(), tagsComponent.get());
+    banksAuthorsPanel = std::make_unique<Nelvo::CFilterBanksAuthorsPanel>(
+        "Authors/Banks", filter.BankOrAuthorsAnded, authorsBanksTabs.get(), lineHeight);
+    banksAuthorsPanel->toggles.secondToggle.addListener(this);
+
+    tagsChooser->oneTagGroupSelected = filter.selectedTagGroupRows.size() == 1;
+
+    searchEditor->setFont(juce::Font(12.0f));
+    searchEditor->setTextToShowWhenEmpty("Type for simple search...", juce::Colour(0xff8a2be2));
+    if (!filter.searchText.empty())
+    {
+        presetsChooser->setSearchText(filter.searchText);
+        searchEditor->setText(juce::String::fromUTF8(filter.searchText.c_str()), false);
+    }
+
+    authorsBanksTabs->setName("Authors/Banks");
+    authorsBanksTabs->setTabBarDepth(lineHeight);
+    authorsBanksTabs->setOutline(0);
+    authorsBanksTabs->setIndent(0);
+    authorsBanksTabs->addTab("Authors", juce::Colour(0xfffaebd7), authorsChooser.get(), false);
+    authorsBanksTabs->addTab("Banks", juce::Colour(0xfff0f8ff), banksChooser.get(), false);
+    if (!filter.authorsInsteadOfBanks)
+        authorsBanksTabs->setCurrentTabIndex(1, false);
+
+    filterConcertina = std::make_unique<Nelvo::CFilterConcertina>(
+        filterTagsPanel.get(), ratingsChooser.get(), searchEditor.get(), banksAuthorsPanel.get(), lineHeight,
+        lineHeight);
+
+    infoComponent->setMouseClickGrabsKeyboardFocus(false);
+
+    // The options panel may change the colour-bar source while it is built: the display flags
+    // follow the settled source.
+    const auto colours = NelvoPilot::ColorBarFlagsFor(options.colorBarSource);
+    setDisplayColors(colours.tags, colours.authors, colours.banks, colours.presets);
+    setDisplayCounts(options.showCounters);
+
+    gui = std::make_unique<Nelvo::CPresetPickerGUI>(this, filterConcertina.get(), presetsChooser.get(),
+                                                    logComponent, infoComponent.get());
+    presetsChooser->getTable().getViewport().setScrollBarThickness(18);
+    setAlpha(options.pickerAlpha);
+
+    if (logComponent != nullptr)
+        logComponent->addComponentListener(this);
+    tagGroupsChooser->addListener(this);
+    tagsChooser->addListener(this);
+    ratingsChooser->addListener(this);
+    tagGroupsChooser->addDragAndDropTargetListener(this);
+    tagsChooser->addDragAndDropTargetListener(this);
+    ratingsChooser->addDragAndDropTargetListener(this);
+    searchEditor->addListener(this);
+    authorsBanksTabs->addListener(this);
+    authorsChooser->addListener(this);
+    authorsChooser->addDragAndDropTargetListener(this);
+    banksChooser->addListener(this);
+    banksChooser->addDragAndDropTargetListener(this);
+    gui->listeners.addIfNotAlreadyThere(this);
+    presetsChooser->addListener(this);
+
+    updateSearchEditorColours();
+    setMouseClickGrabsKeyboardFocus(false);
+    setOnFocusLost(options.maintenanceMode ? 1 : 0);
+    if (options.maintenanceMode)
+        gui->setFrameColour(NelvoPilot::MaintenanceColourFor(true));
 }
 
-PresetPicker::~PresetPicker() = default;
-
-void PresetPicker::open(juce::Point<int> centre, bool fromPresetLabel, bool showLog)
+PresetPicker::~PresetPicker()
 {
-    const auto mouse = juce::Desktop::getMousePosition();
-    savedMouseX = mouse.x;
-    savedMouseY = mouse.y;
+    pilot->tagGroups->RegularListeners.removeAllInstancesOf(tagGroupsChooser.get());
+    pilot->tags->RegularListeners.removeAllInstancesOf(tagsChooser.get());
+    pilot->banks->RegularListeners.removeAllInstancesOf(banksChooser.get());
+    pilot->authors->RegularListeners.removeAllInstancesOf(authorsChooser.get());
+
+    tagsComponent->toggles.secondToggle.removeListener(this);
+    banksAuthorsPanel->toggles.secondToggle.removeListener(this);
+
+    tagGroupsChooser->removeListener(this);
+    tagsChooser->removeListener(this);
+    ratingsChooser->removeListener(this);
+    searchEditor->removeListener(this);
+    authorsChooser->removeListener(this);
+    banksChooser->removeListener(this);
+    authorsBanksTabs->removeListener(this);
+    gui->listeners.removeAllInstancesOf(this);
+    presetsChooser->removeListener(this);
+    if (logComponent != nullptr)
+        logComponent->removeComponentListener(this);
+
+    // The window lets go of its content first; the log view belongs to the bar.
+    clearContentComponent();
+    if (logComponent != nullptr && logComponent->getParentComponent() != nullptr)
+        logComponent->getParentComponent()->removeChildComponent(logComponent);
+    filterConcertina.reset();
+    banksAuthorsPanel.reset();
+    tagsComponent.reset();
+    authorsBanksTabs.reset();
+    banksChooser.reset();
+    authorsChooser.reset();
+    searchEditor.reset();
+    ratingsChooser.reset();
+    filterTagsPanel.reset();
+    tagsChooser.reset();
+    tagGroupsComponent.reset();
+    tagGroupsChooser.reset();
+    presetsChooser.reset();
+    infoComponent.reset();
+    gui.reset();
+}
+
+bool PresetPicker::isInternalBankView() const
+{
+    return presetFilter->mode != 0;
+}
+
+std::optional<std::uint64_t>& PresetPicker::currentRowOfView()
+{
+    return isInternalBankView() ? presetFilter->currentInternalRow : presetFilter->currentDatabaseRow;
+}
+
+std::vector<Nelvo::CDbPreset>* PresetPicker::rowsOfView()
+{
+    return isInternalBankView() ? &pilot->internalPresets : &pilot->dbPresets;
+}
+
+// ---- Opening, closing, layout ----------------------------------------------------------------
+
+void PresetPicker::open(juce::Point<int> anchor, bool fromPresetLabel, bool showLogWindow)
+{
     restoreLayout();
     restoreSelections();
-    show(&content, centre.x, centre.y, nullptr, bar);
-    setTopLeftPosition(centre.x - getWidth() / 2, centre.y - getHeight() / 2);
-    if (showLog)
-        bar->options->ChangeOption(bar->options->showLogWindow, true, COptions::ShowLogWindow);
-    if (logView != nullptr)
-        logView->setVisible(bar->options->showLogWindow);
-    juce::ignoreUnused(fromPresetLabel);
-}
+    savedMousePosition = juce::Desktop::getMousePosition();
 
-void PresetPicker::saveLayout() {}
+    const int left = isInternalBankView() ? 0 : gui->leftPanel.getWidth() + 2;
+    const int x = anchor.x - gui->mainPanel.getWidth() / 2 - left - 4;
+    const int y = anchor.y - gui->getHeight() / 2;
+    show(gui.get(), x, y, dialogResultCallback, this);
 
-void PresetPicker::restoreLayout() {}
+    auto& options = *pilot->options;
+    if (showLogWindow && !options.showLogWindow)
+        options.ChangeOption(options.showLogWindow, true, COptions::ShowLogWindow);
+    if (logComponent != nullptr)
+        logComponent->setVisible(options.showLogWindow);
 
-void PresetPicker::restoreSelections() {}
-
-void PresetPicker::updatePresetsChooser(bool updateFilterDisplay, bool refreshColorBars)
-{
-    if (bar->db->Handle == nullptr)
+    if (fromPresetLabel)
+    {
+        const auto current = presetsChooser->getCurrentItem();
+        if (current.has_value() && *current < rowsOfView()->size())
+            moveMouseToCell(presetsChooser->getTable(), static_cast<int>(*current));
         return;
-    bar->RefreshDbPresets(refreshColorBars);
-    if (updateFilterDisplay)
-        bar->UpdateFilterType();
+    }
+    const auto& f = *presetFilter;
+    auto toCell = [this](auto& chooser, std::uint64_t row)
+    {
+        if (row < chooser.getRecords().size())
+            moveMouseToCell(chooser.getTable(), static_cast<int>(row));
+    };
+    if (f.tagItem.has_value())
+        toCell(*tagsChooser, *f.tagItem);
+    else if (f.ratingItem.has_value())
+        toCell(*ratingsChooser, *f.ratingItem);
+    else if (f.searchItem.has_value())
+        juce::Desktop::setMousePosition(searchEditor->getScreenBounds().getCentre());
+    else if (f.authorItem.has_value())
+        toCell(*authorsChooser, *f.authorItem);
+    else if (f.bankItem.has_value())
+        toCell(*banksChooser, *f.bankItem);
 }
 
-void PresetPicker::updateRatingsChooser(bool) {}
+void PresetPicker::moveMouseToCell(CellTable& table, int cell)
+{
+    if (table.getCellPosition(cell).isEmpty())
+        return;
+    table.getViewport().scrollToEnsureCellIsOnscreen(cell, table.getCellHeight(), table.getCellWidth(), true);
+    juce::Desktop::setMousePosition(table.localPointToGlobal(table.getCellPosition(cell).getCentre()));
+}
 
-void PresetPicker::setChoosersEnabled(bool) {}
+void PresetPicker::saveLayout()
+{
+    auto* settings = pilot->settings;
+    if (settings == nullptr || settings->localSettings == nullptr)
+        return;
+    const std::pair<std::size_t, int> values[] = {
+        {CSettings::FTGH, tagGroupsChooser->getHeight()},
+        {CSettings::FTPH, filterTagsPanel->getHeight()},
+        {CSettings::FRPH, ratingsChooser->getHeight()},
+        {CSettings::FSPH, searchEditor->getHeight()},
+        {CSettings::FBAPH, banksAuthorsPanel->getHeight()}};
+    for (const auto& [key, value] : values)
+        if (key < settings->localKeys.size())
+            settings->localSettings->setValue(settings->localKeys[key].toString(), value);
+}
+
+void PresetPicker::restoreLayout()
+{
+    const bool internal = isInternalBankView();
+    gui->mainPanel.title.setTitleForView(internal);
+    gui->leftPanel.setVisible(!internal);
+    gui->rightPanel.setVisible(!internal);
+
+    if (!gui->isShowing())
+    {
+        const int height = 734 + 2 + presetsChooser->getTable().getViewport().getScrollBarThickness();
+        const int width = internal ? 4 + mainPanelWidth + 4
+                                   : 4 + sidePanelWidth + 2 + mainPanelWidth + 2 + sidePanelWidth + 4;
+        gui->layoutPanels(height, width, mainPanelWidth, sidePanelWidth, sidePanelWidth);
+    }
+
+    auto* settings = pilot->settings;
+    auto read = [settings](std::size_t key, int fallback)
+    {
+        if (settings == nullptr || settings->localSettings == nullptr || key >= settings->localKeys.size())
+            return fallback;
+        return settings->localSettings->getIntValue(settings->localKeys[key].toString(), fallback);
+    };
+    auto clamp = [](int value) { return juce::jlimit(0, maxStoredHeight, value); };
+    const int storedGroups = read(CSettings::FTGH, -1);
+    const int header = tagGroupsComponent->headerHeight;
+    if (storedGroups != -1)
+    {
+        // The tag groups never get more than their lines need.
+        tagGroupsComponent->updateLimits();
+        const int groupsMaximum = tagGroupsComponent->constrainer.getMaximumHeight() - header;
+        tagGroupsComponent->setSize(tagGroupsComponent->getWidth(),
+                                    juce::jlimit(0, groupsMaximum, storedGroups) + header);
+        filterConcertina->updateTagGroupsHeaderText();
+        filterConcertina->setPanelSizes(clamp(read(CSettings::FTPH, 0)), clamp(read(CSettings::FRPH, 0)),
+                                        clamp(read(CSettings::FSPH, 0)), clamp(read(CSettings::FBAPH, 0)));
+    }
+    else
+    {
+        const int groupsHeight = tagGroupsComponent->updateLimits();
+        tagGroupsComponent->setSize(tagGroupsComponent->getWidth(), groupsHeight);
+        const int l = filterConcertina->lineHeight;
+        const int s = filterConcertina->headerSize;
+        filterConcertina->setPanelSizes(13 * l, 2 * l, l, filterConcertina->getHeight() - 4 * s - 16 * l);
+    }
+}
+
+void PresetPicker::restoreSelections()
+{
+    auto& f = *presetFilter;
+    const bool internal = isInternalBankView();
+    if (!internal)
+    {
+        tagGroupsChooser->getTable().setSelectedCells(cellsOf(f.selectedTagGroupRows), juce::dontSendNotification);
+        tagsChooser->getTable().setSelectedCells(cellsOf(f.selectedTagRows), juce::dontSendNotification);
+        ratingsChooser->getTable().setSelectedCells(cellsOf(f.selectedRatingRows), juce::dontSendNotification);
+        searchEditor->setText(juce::String::fromUTF8(f.searchText.c_str()), false);
+        authorsChooser->getTable().setSelectedCells(cellsOf(f.selectedAuthorRows), juce::dontSendNotification);
+        banksChooser->getTable().setSelectedCells(cellsOf(f.selectedBankRows), juce::dontSendNotification);
+        refreshTable(*banksChooser);
+    }
+    filterConcertina->setVisible(!internal);
+
+    presetsChooser->setRecords(rowsOfView());
+    refreshTable(*presetsChooser);
+    presetsChooser->getTable().setMultipleSelectionEnabled(!internal);
+    presetsChooser->getTable().setSelectedCells(cellsOf(f.selectedPresetRows), juce::dontSendNotification);
+    const auto& current = currentRowOfView();
+    if (!current.has_value())
+        presetsChooser->setCurrentItem(std::nullopt);
+    else if (*current < rowsOfView()->size())
+        presetsChooser->setCurrentItem(static_cast<std::size_t>(*current));
+    refreshTable(*presetsChooser);
+    updatePresetsCountText();
+}
+
+void PresetPicker::toggleInternalBankView()
+{
+    presetFilter->mode = presetFilter->mode == 0 ? 1 : 0;
+    pilot->ApplyBankMode();
+    const bool internal = isInternalBankView();
+    gui->mainPanel.title.setTitleForView(internal);
+    gui->leftPanel.setVisible(!internal);
+    gui->rightPanel.setVisible(!internal);
+    restoreSelections();
+
+    const int dl = gui->leftPanel.getWidth() + 2;
+    const int dr = gui->rightPanel.getWidth() + 2;
+    auto bounds = getBounds();
+    if (internal)
+        bounds = bounds.withX(bounds.getX() + dl).withWidth(bounds.getWidth() - dl - dr);
+    else
+        bounds = bounds.withX(bounds.getX() - dl).withWidth(bounds.getWidth() + dl + dr);
+
+    const bool sidesNeverPlaced = gui->rightPanel.getX() == 0;
+    if (sidesNeverPlaced)
+        gui->leftPanel.setTopLeftPosition(4, 4);
+    gui->mainPanel.setTopLeftPosition(internal ? 4 : dl + 4, 4);
+    if (sidesNeverPlaced)
+        gui->rightPanel.setTopLeftPosition(gui->mainPanel.getX() + gui->mainPanel.getWidth() + 2, 4);
+    setBounds(bounds);
+}
+
+// ---- Refreshes ---------------------------------------------------------------------------------
+
+void PresetPicker::updatePresetsChooser(bool notifyPilot, bool refreshColourBars)
+{
+    if (pilot->db->Handle == nullptr)
+        return;
+    auto& f = *presetFilter;
+    const auto kept = currentRowOfView();
+
+    pilot->RefreshDbPresets(refreshColourBars);
+
+    // A refresh while banks filter must not move the current preset to another of its rows; the
+    // old row is kept only while it still holds the current preset, so nothing is loaded again.
+    const bool banksTab = authorsBanksTabs->getCurrentTabName() == "Banks";
+    auto& current = currentRowOfView();
+    if (banksTab && !notifyPilot && !f.bankIds.empty() && current.has_value() && kept.has_value()
+        && *kept < rowsOfView()->size() && (*rowsOfView())[static_cast<std::size_t>(*kept)].ID == f.currentPresetId)
+    {
+        current = kept;
+        f.selectedPresetRows = {*kept};
+    }
+
+    presetsChooser->setRecords(rowsOfView());
+    refreshTable(*presetsChooser);
+    if (current.has_value() && *current < rowsOfView()->size())
+    {
+        presetsChooser->getTable().getViewport().scrollToEnsureCellIsOnscreen(
+            static_cast<int>(*current), presetsChooser->getTable().getCellHeight(),
+            presetsChooser->getTable().getCellWidth(), true);
+        presetsChooser->setCurrentItem(static_cast<std::size_t>(*current));
+    }
+    else if (!current.has_value())
+    {
+        presetsChooser->setCurrentItem(std::nullopt);
+    }
+    presetsChooser->getTable().setSelectedCells(cellsOf(f.selectedPresetRows), juce::sendNotification);
+    updatePresetsCountText();
+    if (notifyPilot)
+        pilot->UpdateFilterType();
+}
+
+void PresetPicker::updateRatingsChooser(bool repaint)
+{
+    auto& db = *pilot->db;
+    if (db.Handle != nullptr)
+    {
+        std::vector<Nelvo::CDbPresetCountForRating> counts;
+        DbError error;
+        if (db.SelectPresetCountForRatings(counts, error))
+        {
+            for (auto& rating : pilot->ratings)
+            {
+                rating.PresetsCount = 0;
+                for (const auto& row : counts)
+                {
+                    if (row.ID == rating.ID)
+                    {
+                        rating.PresetsCount = row.Count;
+                        break;
+                    }
+                }
+            }
+        }
+        else
+        {
+            const std::string text =
+                "In 'PresetPicker::updateRatingsChooser' 'SelectPresetCountForRatings' failed with the following "
+                "error: "
+                + error.ToString();
+            LogError(text.c_str(), pilot->instanceId);
+        }
+    }
+    if (repaint && ratingsChooser != nullptr)
+        ratingsChooser->getTable().repaint();
+}
+
+void PresetPicker::setChoosersEnabled(bool enabled)
+{
+    for (juce::Component* chooser : std::initializer_list<juce::Component*>{
+             tagGroupsChooser.get(), tagsChooser.get(), ratingsChooser.get(), authorsChooser.get(),
+             banksChooser.get(), presetsChooser.get()})
+        chooser->setEnabled(enabled);
+}
+
+bool PresetPicker::areChoosersEnabled() const
+{
+    return presetsChooser->isEnabled() && tagGroupsChooser->isEnabled() && tagsChooser->isEnabled()
+           && ratingsChooser->isEnabled() && authorsChooser->isEnabled() && banksChooser->isEnabled();
+}
+
+void PresetPicker::updatePresetsCountText()
+{
+    const auto rows = rowsOfView()->size();
+    const auto selected = presetsChooser->getTable().getSelectedCells().size();
+    presetsChooser->statusBar.setText(juce::String(static_cast<juce::uint64>(rows)) + " presets ("
+                                          + juce::String(selected) + " selected)",
+                                      juce::dontSendNotification);
+}
+
+void PresetPicker::updateSearchEditorColours()
+{
+    auto& lf = getLookAndFeel();
+    searchEditor->setColour(juce::TextEditor::textColourId,
+                            lf.findColour(juce::ListBox::textColourId));
+    if (searchEditor->getText().isNotEmpty())
+    {
+        searchEditor->setColour(juce::TextEditor::backgroundColourId,
+                                lf.findColour(Nelvo::NelvoLookAndFeel::selectedCellBackgroundColourId));
+        searchEditor->applyFontToAllText(juce::Font(12.0f));
+    }
+    else
+    {
+        searchEditor->setColour(juce::TextEditor::backgroundColourId,
+                                lf.findColour(juce::ListBox::backgroundColourId));
+        searchEditor->setTextToShowWhenEmpty("Type for simple search...", juce::Colour(0xff8a2be2));
+    }
+    if (searchEditor->isVisible())
+        searchEditor->repaint();
+}
+
+// ---- What the bar sets -------------------------------------------------------------------------
+
+void PresetPicker::setTooltipDelay(int milliseconds)
+{
+    tooltipWindow.setMillisecondsBeforeTipAppears(milliseconds);
+}
+
+void PresetPicker::setMaintenanceMode(bool on, juce::Colour colour)
+{
+    setOnFocusLost(on ? 1 : 0);
+    gui->setFrameColour(colour);
+}
+
+void PresetPicker::setDisplayCounts(bool shown)
+{
+    tagGroupsChooser->displayCounts = shown;
+    tagsChooser->displayCounts = shown;
+    ratingsChooser->displayCounts = shown;
+    authorsChooser->displayCounts = shown;
+    for (juce::Component* chooser : std::initializer_list<juce::Component*>{
+             tagGroupsChooser.get(), tagsChooser.get(), ratingsChooser.get(), authorsChooser.get()})
+        chooser->repaint();
+}
+
+void PresetPicker::setDisplayColors(bool tags, bool authors, bool banks, bool presets)
+{
+    tagsChooser->displayColors = tags;
+    authorsChooser->displayColors = authors;
+    banksChooser->displayColors = banks;
+    presetsChooser->displayColors = presets;
+    for (juce::Component* chooser : std::initializer_list<juce::Component*>{
+             tagsChooser.get(), authorsChooser.get(), banksChooser.get(), presetsChooser.get()})
+        chooser->repaint();
+}
+
+void PresetPicker::setLogViewVisible(bool visible)
+{
+    if (logComponent != nullptr)
+        logComponent->setVisible(visible);
+}
+
+// ---- Keys and the log view ----------------------------------------------------------------------
+
+bool PresetPicker::keyPressed(const juce::KeyPress& key)
+{
+    if (key.getKeyCode() == juce::KeyPress::escapeKey)
+        setVisible(false);
+    return false;
+}
+
+void PresetPicker::componentVisibilityChanged(juce::Component& component)
+{
+    if (&component != logComponent)
+        return;
+    auto& options = *pilot->options;
+    options.ChangeOption(options.showLogWindow, logComponent->isVisible(), COptions::ShowLogWindow);
+}
+
+void PresetPicker::dialogResultCallback(std::uint8_t result, juce::Component* owner,
+                                        juce::WeakReference<Qyb_JuceEx::DialogEx>& dialog)
+{
+    if (auto* picker = dynamic_cast<PresetPicker*>(owner))
+        picker->handleDialogResult(result, dialog);
+}
+
+void PresetPicker::deletePresetsAnswerCallback(int result, PresetPicker* picker)
+{
+    if (picker != nullptr)
+        picker->deleteSelectedPresets(result != 1);
+}

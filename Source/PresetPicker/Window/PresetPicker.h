@@ -1,14 +1,44 @@
 #pragma once
 
 #include "CBuildInfo.h"
+#include "CDbPreset.h"
 #include "DialogEx.h"
+#include "ICellTableExDragAndDropTargetListener.h"
+#include "ICellTableExListener.h"
+#include "IFilesDroppedListener.h"
+#include "ITabbedComponentExListener.h"
 #include "SWrappedVSTInfo.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
 
 class NelvoPilot;
+class CellTable;
+class CPresetFilter;
+class PresetsChooser;
+class TagGroupsChooser;
+class TagsChooser;
+class RatingsChooser;
+class AuthorsChooser;
+class BanksChooser;
+
+namespace Nelvo
+{
+class CLogComponent;
+class CPresetPickerGUI;
+class CInfoComponent;
+class CTagGroupsComponent;
+class CTagsComponent;
+class CFilterTagsPanel;
+class CFilterBanksAuthorsPanel;
+class CFilterConcertina;
+class TabbedComponentEx;
+} // namespace Nelvo
 
 // What the picker shows of the plug-ins and the presets file.
 struct SPresetPickerInfo
@@ -21,45 +51,163 @@ struct SPresetPickerInfo
     std::int64_t writtenVersion = 11; // the schema version this system writes
 };
 
-// The preset picker window, owned by the control bar and created on first use. It is built
-// hidden; open shows it, closing hides it.
+// The preset picker window of one control bar: the filters (tag groups and tags, ratings, a
+// simple search, authors or banks) on the left, the presets list with its title and the log view
+// in the middle, the info panel on the right. In the internal bank view the list shows the
+// wrapped plug-in's own programs and only the middle shows. The bar creates the window on first
+// use, keeps it hidden between openings and deletes it with itself; everything the user chose
+// lives in the processor's filter state. Message thread only.
 //
-// This form is an empty window: it opens, closes, keeps the saved mouse position and takes the
-// option values the bar hands it; its panels and tables arrive with the picker itself.
-class PresetPicker : public Qyb_JuceEx::DialogEx
+// The context menus, edit and colour dialogs, preset actions and drag and drop are filled in by
+// PresetPickerActions (the functions marked "actions" below).
+class PresetPicker : public Qyb_JuceEx::DialogEx,
+                     public juce::DragAndDropContainer,
+                     public juce::ComponentListener,
+                     public juce::ChangeListener,
+                     public ICellTableExListener,
+                     public ICellTableExDragAndDropTargetListener,
+                     public Nelvo::IFilesDroppedListener,
+                     public Nelvo::ITabbedComponentExListener,
+                     public juce::TextEditor::Listener
 {
 public:
+    // Enables the choosers again when it goes out of scope (menus and dialogs disable them).
+    class ScopedChoosersEnabler
+    {
+    public:
+        explicit ScopedChoosersEnabler(PresetPicker* p) : picker(p) {}
+        ~ScopedChoosersEnabler();
+        ScopedChoosersEnabler(const ScopedChoosersEnabler&) = delete;
+        ScopedChoosersEnabler& operator=(const ScopedChoosersEnabler&) = delete;
+
+    private:
+        juce::Component::SafePointer<PresetPicker> picker;
+    };
+
+    // Sizes of the frame: panel widths and heights without their 1-pixel borders.
+    static constexpr int mainPanelWidth = 640 + 2;
+    static constexpr int sidePanelWidth = 210 + 2;
+    static constexpr int lineHeight = 22;
+    // The limit of a stored filter height (larger values come from a damaged settings file).
+    static constexpr int maxStoredHeight = 4000;
+
     PresetPicker(NelvoPilot* bar, const SPresetPickerInfo& info, juce::Component* wrappedEditor);
     ~PresetPicker() override;
 
-    // Remembers the mouse position, restores layout and selections, shows the window centred on
-    // centre, shows the log view when asked (switching the log-window option on).
-    void open(juce::Point<int> centre, bool fromPresetLabel, bool showLog);
+    // Restores layout and selections and shows the window with the presets list centred on
+    // anchor (the plug-in editor's centre on the screen); moves the pointer onto the current
+    // preset (fromPresetLabel) or the current filter item; showLogWindow switches the log on.
+    void open(juce::Point<int> anchor, bool fromPresetLabel, bool showLogWindow);
+    // The five filter heights into the local settings.
     void saveLayout();
     void restoreLayout();
+    // The state's selections into the lists.
     void restoreSelections();
-    // While the presets file is open: the bar's RefreshDbPresets (refreshColorBars), then the
-    // presets table, and with updateFilterDisplay the bar's UpdateFilterType.
-    void updatePresetsChooser(bool updateFilterDisplay, bool refreshColorBars);
+    // Runs the bar's preset query and shows its result; with notifyPilot the bar updates its
+    // filter display.
+    void updatePresetsChooser(bool notifyPilot, bool refreshColourBars);
+    // Counts the presets per rating into the bar's ratings.
     void updateRatingsChooser(bool repaint);
     void setChoosersEnabled(bool enabled);
+    void updatePresetsCountText();
+    void updateSearchEditorColours();
+    void toggleInternalBankView();
 
-    // The mouse position when the picker was opened; -1, -1 when none.
-    std::int32_t savedMouseX = -1;
-    std::int32_t savedMouseY = -1;
+    // ---- What the bar sets when options change ----------------------------------------------
+    void setTooltipDelay(int milliseconds);
+    // Maintenance mode: a click outside keeps the window open; frame and title colours.
+    void setMaintenanceMode(bool on, juce::Colour colour);
+    void setDisplayCounts(bool shown);
+    void setDisplayColors(bool tags, bool authors, bool banks, bool presets);
+    void setLogViewVisible(bool visible);
 
-    // Set by the bar's option changes.
+    bool isInternalBankView() const;
+    bool areChoosersEnabled() const;
+
+    // ---- juce::Component, listeners --------------------------------------------------------
+    bool keyPressed(const juce::KeyPress& key) override;
+    void buttonClicked(juce::Button* button) override;
+    void componentVisibilityChanged(juce::Component& component) override;
+    void changeListenerCallback(juce::ChangeBroadcaster* source) override; // actions
+    void cellTableExSelectionChanged(CellTableExBase* table, std::optional<int> lastCellSelected) override;
+    void cellTableExPopup(CellTableExBase* table, int cell, const juce::MouseEvent& event) override; // actions
+    void cellTableExCellClicked(CellTableExBase* table, int cell, const juce::MouseEvent& event) override;
+    void cellTableExCellDoubleClicked(CellTableExBase*, int, const juce::MouseEvent&) override {}
+    void cellTableExDeleteKeyPressed(CellTableExBase*, std::optional<int>) override {}
+    void cellTableExReturnKeyPressed(CellTableExBase*, std::optional<int>) override {}
+    // actions: drags onto the tables
+    void cellTableExIsInterestedInDragSource(CellTableExBase* table, int cell,
+                                             const juce::DragAndDropTarget::SourceDetails& details,
+                                             bool& isInterested) override;
+    void cellTableExItemDropped(CellTableExBase* table, int cell,
+                                const juce::DragAndDropTarget::SourceDetails& details) override;
+    void cellTableExItemDragEnter(CellTableExBase*, const juce::DragAndDropTarget::SourceDetails&) override {}
+    void cellTableExItemDragExit(CellTableExBase* table,
+                                 const juce::DragAndDropTarget::SourceDetails& details) override;
+    void cellTableExPaintDropTarget(CellTableExBase* table, juce::Graphics& g, const SDropTargetPaintInfo& info,
+                                    bool& painted) override;
+    // actions: files dropped on the window (ignored while the choosers are disabled)
+    void filesDropped(Nelvo::IFilesDroppedBroadcasterComponent* source, const juce::StringArray& files, int x,
+                      int y) override;
+    void tabChanged(Nelvo::TabbedComponentEx* tabs, int newIndex, const juce::String& newName) override;
+    void textEditorTextChanged(juce::TextEditor& editor) override;
+
+    // ---- Filter selections into the state (true when the state's value set changed) ---------
+    bool getSelectedTagIDs();
+    bool getSelectedRatings();
+    bool getSelectedAuthorIDs();
+    bool getSelectedBankIDs();
+
+    // ---- Results of the picker's own dialogs and questions ----------------------------------
+    // The result callback of the window and of every dialog the picker shows: hands over to
+    // handleDialogResult while the owner is still a picker.
+    static void dialogResultCallback(std::uint8_t result, juce::Component* owner,
+                                     juce::WeakReference<Qyb_JuceEx::DialogEx>& dialog);
+    // The "Delete presets?" answer; picker may be null when the window is gone.
+    static void deletePresetsAnswerCallback(int result, PresetPicker* picker);
+    void handleDialogResult(std::uint8_t result, juce::WeakReference<Qyb_JuceEx::DialogEx>& dialog); // actions
+    void deleteSelectedPresets(bool onlyForget);                                                         // actions
+
+    // ---- Members ---------------------------------------------------------------------------
+    juce::Point<int> savedMousePosition{0, 0};
+    std::set<std::int64_t> presetsToDelete;
+    NelvoPilot* pilot;
+    CPresetFilter* presetFilter;
+    Nelvo::CLogComponent* logComponent;
+    std::unique_ptr<Nelvo::CPresetPickerGUI> gui;
+    std::unique_ptr<Nelvo::CInfoComponent> infoComponent;
+    std::unique_ptr<PresetsChooser> presetsChooser;
+    std::unique_ptr<TagGroupsChooser> tagGroupsChooser;
+    std::unique_ptr<Nelvo::CTagGroupsComponent> tagGroupsComponent;
+    std::unique_ptr<TagsChooser> tagsChooser;
+    std::unique_ptr<Nelvo::CTagsComponent> tagsComponent;
+    std::unique_ptr<Nelvo::CFilterTagsPanel> filterTagsPanel;
+    std::unique_ptr<RatingsChooser> ratingsChooser;
+    std::unique_ptr<juce::TextEditor> searchEditor;
+    std::unique_ptr<AuthorsChooser> authorsChooser;
+    std::unique_ptr<BanksChooser> banksChooser;
+    std::unique_ptr<Nelvo::TabbedComponentEx> authorsBanksTabs;
+    std::unique_ptr<Nelvo::CFilterBanksAuthorsPanel> banksAuthorsPanel;
+    std::unique_ptr<Nelvo::CFilterConcertina> filterConcertina;
     juce::TooltipWindow tooltipWindow;
-    bool maintenanceMode = false;
-    juce::Colour titleColour;
-    juce::TextButton titleButtons[3];
-    juce::Component* logView = nullptr;               // the bar's, never owned
-    bool showCounts[4] = {true, true, true, true};    // tag groups, tags, authors, banks
-    bool colorBars[4] = {false, false, false, false}; // tags, authors, banks, presets
+    bool authorsShownForDrag = false;
+    std::vector<std::int64_t> tagIDsToAdd;
+    std::vector<std::int64_t> tagIDsToRemove;
+    // A job runs (import of dropped files): drops are ignored meanwhile.
+    bool jobRunning = false;
 
 private:
-    NelvoPilot* const bar;
+    void presetsSelectionChanged();
+    void tagGroupsSelectionChanged();
+    // Set while the tag-group handler refills the tags: their reselection is its own business.
+    bool refillingTags = false;
+    // The current row of the view (currentInternalRow in the internal bank view).
+    std::optional<std::uint64_t>& currentRowOfView();
+    std::vector<Nelvo::CDbPreset>* rowsOfView();
+    void moveMouseToCell(CellTable& table, int cell);
+
     SPresetPickerInfo info;
     juce::Component* const wrappedEditor;
-    juce::Component content;
+
+    JUCE_DECLARE_NON_COPYABLE(PresetPicker)
 };

@@ -1,0 +1,326 @@
+// The picker's reactions to the user: selections in its lists, a click on a preset, the simple
+// search, the Or/And toggles and the Authors/Banks tabs.
+
+#include "PresetPicker.h"
+
+#include "AuthorsChooser.h"
+#include "BanksChooser.h"
+#include "CFilterBanksAuthorsPanel.h"
+#include "CFilterConcertina.h"
+#include "CInfoComponent.h"
+#include "COptions.h"
+#include "CPresetFilter.h"
+#include "CTagsComponent.h"
+#include "FilterDisplayRules.h"
+#include "NelvoDb.h"
+#include "NelvoLookAndFeel.h"
+#include "NelvoPilot.h"
+#include "PresetsChooser.h"
+#include "RatingsChooser.h"
+#include "TabbedComponentEx.h"
+#include "TagGroupsChooser.h"
+#include "TagsChooser.h"
+
+namespace
+{
+// The selected cells that are rows of the list, ascending.
+template <typename Chooser>
+CPresetFilter::Rows selectedRows(Chooser& chooser, bool onlyValid)
+{
+    CPresetFilter::Rows rows;
+    const auto cells = chooser.getTable().getSelectedCells();
+    for (int i = 0; i < cells.getNumRanges(); ++i)
+    {
+        const auto range = cells.getRange(i);
+        for (int cell = juce::jmax(0, range.getStart()); cell < range.getEnd(); ++cell)
+            if (!onlyValid || chooser.isValidRow(cell))
+                rows.insert(static_cast<CPresetFilter::Row>(cell));
+    }
+    return rows;
+}
+
+// The row set of a list into the state, the values of its valid rows into a new set; true when
+// that set differs from the state's.
+template <typename Chooser, typename Value>
+bool takeSelection(Chooser& chooser, CPresetFilter::Rows& stateRows, std::set<std::int64_t>& stateValues,
+                   Value valueOf)
+{
+    stateRows = selectedRows(chooser, false);
+    std::set<std::int64_t> values;
+    for (const auto row : stateRows)
+        if (row < chooser.getRecords().size())
+            values.insert(valueOf(chooser.getRecords()[static_cast<std::size_t>(row)]));
+    if (values == stateValues)
+        return false;
+    stateValues = std::move(values);
+    return true;
+}
+} // namespace
+
+void PresetPicker::cellTableExSelectionChanged(CellTableExBase* table, std::optional<int>)
+{
+    if (table == presetsChooser.get())
+        presetsSelectionChanged();
+    else if (table == tagGroupsChooser.get())
+        tagGroupsSelectionChanged();
+    else if (table == tagsChooser.get())
+    {
+        if (!refillingTags && getSelectedTagIDs())
+            updatePresetsChooser(true, false);
+    }
+    else if (table == ratingsChooser.get())
+    {
+        if (getSelectedRatings())
+            updatePresetsChooser(true, false);
+    }
+    else if (table == authorsChooser.get())
+    {
+        if (getSelectedAuthorIDs())
+            updatePresetsChooser(true, false);
+    }
+    else if (table == banksChooser.get())
+    {
+        if (getSelectedBankIDs())
+            updatePresetsChooser(true, false);
+    }
+}
+
+void PresetPicker::presetsSelectionChanged()
+{
+    auto& f = *presetFilter;
+    auto& table = presetsChooser->getTable();
+    auto& rows = *rowsOfView();
+    const auto selection = selectedRows(*presetsChooser, true);
+    auto& current = currentRowOfView();
+
+    if (selection.empty() && current.has_value())
+    {
+        if (*current < rows.size())
+            table.selectCell(static_cast<int>(*current), true, true, false, true);
+        return;
+    }
+
+    Nelvo::CPresetsPropertiesComponent::Presets presets;
+    for (const auto row : selection)
+    {
+        const auto& preset = rows[static_cast<std::size_t>(row)];
+        Nelvo::CPresetsPropertiesComponent::CDbPresetEx entry(preset.ID, preset.Name);
+        entry.Rating = preset.Rating;
+        Nelvo::AdditionalPresetInfo more;
+        DbError error;
+        if (pilot->db->GetAdditionalPresetInfo(preset.ID, more, error))
+            entry.Comment = more.Comment;
+        presets.emplace(static_cast<long long>(row), std::move(entry));
+    }
+    infoComponent->setEditingAllowed(!isInternalBankView());
+    infoComponent->showPresets(presets);
+    f.selectedPresetRows = selection;
+
+    if (selection.size() == 1)
+    {
+        const auto row = *selection.begin();
+        const auto previous = current;
+        bool marked = false;
+        if (isInternalBankView())
+        {
+            if ((!current.has_value() || *current != row) && pilot->wrappedPlugin != nullptr)
+            {
+                pilot->SelectInternalProgram(static_cast<std::int64_t>(row));
+                marked = true;
+            }
+        }
+        else if (f.currentPresetId != 0 && rows[static_cast<std::size_t>(row)].ID == f.currentPresetId)
+        {
+            // The preset in the wrapped plug-in already: nothing is loaded (unsaved changes of its
+            // parameters stay), the row only becomes the current one.
+            if (!current.has_value() || *current != row)
+            {
+                current = row;
+                marked = true;
+            }
+        }
+        else
+        {
+            marked = pilot->LoadDbPresetIntoVST(row);
+        }
+        if (marked && row < rows.size())
+        {
+            presetsChooser->setCurrentItem(static_cast<std::size_t>(row));
+            juce::ignoreUnused(previous);
+        }
+    }
+    updatePresetsCountText();
+}
+
+void PresetPicker::tagGroupsSelectionChanged()
+{
+    auto& f = *presetFilter;
+    f.selectedTagGroupRows = selectedRows(*tagGroupsChooser, false);
+    std::set<std::int64_t> groupIds;
+    for (const auto row : f.selectedTagGroupRows)
+        if (row < pilot->tagGroups->Rows.size())
+            groupIds.insert(pilot->tagGroups->Rows[static_cast<std::size_t>(row)].ID);
+    if (groupIds == f.selectedTagGroupIds)
+        return;
+    f.selectedTagGroupIds = groupIds;
+
+    {
+        const juce::ScopedValueSetter<bool> refilling(refillingTags, true);
+        pilot->UpdateTagsForFilterTagGroups();
+    }
+
+    // The selected tags and "no tag of the group" rows that are still listed stay selected; the
+    // filter keeps exactly what the list shows selected.
+    const auto& tags = pilot->tags->Rows;
+    f.selectedTagRows.clear();
+    for (std::size_t row = 0; row < tags.size(); ++row)
+    {
+        const auto& tag = tags[row];
+        if ((tag.ID != 0 && f.tagIds.count(tag.ID) != 0)
+            || (tag.ID == 0 && f.excludedTagGroupIds.count(tag.TagGroupID) != 0))
+            f.selectedTagRows.insert(row);
+    }
+    CPresetFilter::Ids tagIds, excluded;
+    CollectSelectedTagIds(tagIds, excluded, f.selectedTagRows, tags);
+    const bool changed = tagIds != f.tagIds || excluded != f.excludedTagGroupIds;
+    f.tagIds = std::move(tagIds);
+    f.excludedTagGroupIds = std::move(excluded);
+
+    auto& tagTable = tagsChooser->getTable();
+    tagTable.setSelectedCells({}, juce::dontSendNotification);
+    tagsChooser->clearHoveredCell();
+    tagTable.updateContent();
+    tagTable.repaint();
+    juce::SparseSet<int> cells;
+    for (const auto row : f.selectedTagRows)
+        cells.addRange({static_cast<int>(row), static_cast<int>(row) + 1});
+    tagTable.setSelectedCells(cells, juce::dontSendNotification);
+
+    tagsChooser->oneTagGroupSelected = f.selectedTagGroupRows.size() == 1;
+    filterConcertina->updateTagsPanelMaximumSize(false);
+    filterConcertina->updateTagGroupsHeaderText();
+    if (changed)
+        updatePresetsChooser(true, false);
+}
+
+bool PresetPicker::getSelectedTagIDs()
+{
+    auto& f = *presetFilter;
+    f.selectedTagRows = selectedRows(*tagsChooser, false);
+    CPresetFilter::Ids tagIds, excluded;
+    CollectSelectedTagIds(tagIds, excluded, f.selectedTagRows, pilot->tags->Rows);
+    if (tagIds == f.tagIds && excluded == f.excludedTagGroupIds)
+        return false;
+    f.tagIds = std::move(tagIds);
+    f.excludedTagGroupIds = std::move(excluded);
+    return true;
+}
+
+bool PresetPicker::getSelectedRatings()
+{
+    return takeSelection(*ratingsChooser, presetFilter->selectedRatingRows, presetFilter->ratings,
+                         [](const Nelvo::SRating& rating) { return static_cast<std::int64_t>(rating.ID); });
+}
+
+bool PresetPicker::getSelectedAuthorIDs()
+{
+    return takeSelection(*authorsChooser, presetFilter->selectedAuthorRows, presetFilter->authorIds,
+                         [](const Nelvo::CDbAuthor& author) { return static_cast<std::int64_t>(author.ID); });
+}
+
+bool PresetPicker::getSelectedBankIDs()
+{
+    return takeSelection(*banksChooser, presetFilter->selectedBankRows, presetFilter->bankIds,
+                         [](const Nelvo::CDbBank& bank) { return static_cast<std::int64_t>(bank.ID); });
+}
+
+void PresetPicker::cellTableExCellClicked(CellTableExBase* table, int cell, const juce::MouseEvent& event)
+{
+    if (table != presetsChooser.get())
+        return;
+    if (event.mods.isCtrlDown() || event.mods.isAltDown() || pilot->options->maintenanceMode)
+        return;
+    auto& cellTable = presetsChooser->getTable();
+    const int selected = cellTable.getSelectedCells().size();
+    auto& current = currentRowOfView();
+    if (selected > 1 || !current.has_value() || !presetsChooser->getCurrentItem().has_value())
+        return;
+    if (selected == 1 && presetFilter->selectedPresetRows != CPresetFilter::Rows{static_cast<CPresetFilter::Row>(cell)})
+    {
+        current = static_cast<CPresetFilter::Row>(cell);
+        presetFilter->selectedPresetRows = {static_cast<CPresetFilter::Row>(cell)};
+        juce::SparseSet<int> cells;
+        cells.addRange({cell, cell + 1});
+        cellTable.setSelectedCells(cells, juce::sendNotification);
+    }
+    setVisible(false);
+}
+
+void PresetPicker::textEditorTextChanged(juce::TextEditor& editor)
+{
+    if (&editor != searchEditor.get())
+        return;
+    auto& f = *presetFilter;
+    f.searchText = editor.getText().toStdString();
+    juce::Colour background;
+    if (!f.searchText.empty())
+    {
+        presetsChooser->setSearchText(f.searchText);
+        f.namePattern = CPresetFilter::MakeNamePattern(f.searchText);
+        background = getLookAndFeel().findColour(Nelvo::NelvoLookAndFeel::selectedCellBackgroundColourId);
+    }
+    else
+    {
+        f.namePattern.clear();
+        presetsChooser->setSearchText({});
+        background = getLookAndFeel().findColour(juce::TextEditor::backgroundColourId);
+    }
+    editor.setColour(juce::TextEditor::backgroundColourId, background);
+    updatePresetsChooser(true, false);
+}
+
+void PresetPicker::buttonClicked(juce::Button* button)
+{
+    auto& f = *presetFilter;
+    auto& tagsAnd = tagsComponent->toggles.secondToggle;
+    auto& banksAuthorsAnd = banksAuthorsPanel->toggles.secondToggle;
+    if (button != &tagsAnd && button != &banksAuthorsAnd)
+    {
+        Qyb_JuceEx::DialogEx::buttonClicked(button);
+        return;
+    }
+    const bool tags = button == &tagsAnd;
+    const bool on = button->getToggleState();
+    bool& own = tags ? f.TagsAnded : f.BankOrAuthorsAnded;
+    bool& other = tags ? f.BankOrAuthorsAnded : f.TagsAnded;
+    if (on == own)
+        return;
+    const auto activeRows = f.authorsInsteadOfBanks ? f.selectedAuthorRows.size() : f.selectedBankRows.size();
+    bool otherChanged = false;
+    if (on && other)
+    {
+        auto& otherToggles = tags ? banksAuthorsPanel->toggles : tagsComponent->toggles;
+        otherToggles.secondToggle.removeListener(this);
+        other = false;
+        otherToggles.firstToggle.setToggleState(true, juce::dontSendNotification);
+        otherToggles.secondToggle.addListener(this);
+        otherChanged = (tags ? activeRows : f.selectedTagRows.size()) >= 2;
+    }
+    own = on;
+    const bool ownEffect = (tags ? f.selectedTagRows.size() : activeRows) >= 2;
+    if (ownEffect || otherChanged)
+        updatePresetsChooser(false, false);
+}
+
+void PresetPicker::tabChanged(Nelvo::TabbedComponentEx* tabs, int, const juce::String& newName)
+{
+    if (tabs != authorsBanksTabs.get())
+        return;
+    presetFilter->authorsInsteadOfBanks = newName == "Authors";
+    if (presetFilter->authorsInsteadOfBanks && authorsShownForDrag)
+    {
+        authorsShownForDrag = false;
+        return;
+    }
+    updatePresetsChooser(false, true);
+}

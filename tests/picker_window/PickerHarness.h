@@ -1,0 +1,42 @@
+#pragma once
+
+#include "BarHarness.h"
+#include "CSettings.h"
+#include "PresetPicker.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// A control bar over the fixture plug-in with a presets file and a local settings file in a
+// temporary folder, and its picker (built, not opened).
+class PickerHarness
+{
+public:
+    explicit PickerHarness(std::uint16_t instance);
+    ~PickerHarness();
+
+    // Fills the presets file: tag groups "Mood" and "Era" besides the built-in ones, tags, two
+    // authors, a bank file's bank and a virtual bank, and count presets with ratings, tags,
+    // authors and banks. Then the bar reloads its lists.
+    void Fill(int count);
+    // Builds the picker as the bar does.
+    PresetPicker& MakePicker();
+    // Selects cells of a list with notification, as a user's click does.
+    template <typename Chooser>
+    static void Select(Chooser& chooser, std::initializer_list<int> cells)
+    {
+        juce::SparseSet<int> set;
+        for (int cell : cells)
+            set.addRange({cell, cell + 1});
+        chooser.getTable().setSelectedCells(set, juce::sendNotification);
+    }
+
+    BarHarness h;
+    CSettings settings;
+    std::unique_ptr<NelvoPilot> bar;
+    long long moodGroup = 0, eraGroup = 0;
+    std::vector<long long> tagIds;
+    long long alice = 0, bob = 0, factoryBank = 0, favouritesBank = 0;
+    std::vector<long long> presetIds;
+};
