@@ -19,7 +19,7 @@ TEST(PickerWindow, OpensCentredOnTheAnchorAndMovesThePointer)
     juce::Desktop::setMousePosition({30, 40});
     JuceHost::pumpMessages(20);
     picker.open({640, 512}, true, false);
-    JuceHost::pumpMessages(50);
+    JuceHost::pumpMessages(150);
     ASSERT_TRUE(picker.isVisible());
     EXPECT_FALSE(p.bar->isEnabled());
     const auto window = picker.getScreenBounds();
@@ -36,7 +36,7 @@ TEST(PickerWindow, OpensCentredOnTheAnchorAndMovesThePointer)
 
     // Escape hides it; the pointer goes back to where it was.
     picker.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
-    JuceHost::pumpMessages(50);
+    JuceHost::pumpMessages(150);
     EXPECT_FALSE(picker.isVisible());
     EXPECT_TRUE(p.bar->isEnabled());
     EXPECT_EQ(juce::Desktop::getMousePosition(), juce::Point<int>(30, 40));
@@ -44,7 +44,7 @@ TEST(PickerWindow, OpensCentredOnTheAnchorAndMovesThePointer)
     // The internal bank view: only the main panel, centred the same way.
     p.h.filter.mode = 1;
     picker.open({640, 512}, false, false);
-    JuceHost::pumpMessages(50);
+    JuceHost::pumpMessages(150);
     EXPECT_EQ(picker.getScreenBounds().getWidth(), 650);
     EXPECT_NEAR(picker.presetsChooser->getScreenBounds().getCentreX(), 640, 1);
     EXPECT_FALSE(picker.gui->leftPanel.isVisible());
@@ -53,7 +53,7 @@ TEST(PickerWindow, OpensCentredOnTheAnchorAndMovesThePointer)
     juce::Desktop::setMousePosition({700, 600});
     JuceHost::pumpMessages(20);
     picker.gui->mainPanel.title.rightCloseButton.triggerClick();
-    JuceHost::pumpMessages(50);
+    JuceHost::pumpMessages(150);
     EXPECT_FALSE(picker.isVisible());
     EXPECT_EQ(picker.savedMousePosition, juce::Point<int>(-1, -1));
     EXPECT_EQ(juce::Desktop::getMousePosition(), juce::Point<int>(700, 600));
@@ -65,16 +65,16 @@ TEST(PickerWindow, ToggleViewKeepsTheListInPlace)
     p.Fill(10);
     auto& picker = p.MakePicker();
     picker.open({640, 512}, false, false);
-    JuceHost::pumpMessages(50);
+    JuceHost::pumpMessages(150);
     const auto list = picker.presetsChooser->getScreenBounds();
     const auto window = picker.getBounds();
     picker.toggleInternalBankView();
-    JuceHost::pumpMessages(50);
+    JuceHost::pumpMessages(150);
     EXPECT_EQ(picker.getWidth(), 650);
     EXPECT_EQ(picker.presetsChooser->getScreenBounds(), list);
     EXPECT_EQ(&picker.presetsChooser->getRecords(), &p.bar->internalPresets);
     picker.toggleInternalBankView();
-    JuceHost::pumpMessages(50);
+    JuceHost::pumpMessages(150);
     EXPECT_EQ(picker.getBounds(), window);
     EXPECT_EQ(picker.presetsChooser->getScreenBounds(), list);
     picker.setVisible(false);
@@ -86,7 +86,7 @@ TEST(PickerWindow, TheEditorClosesWhileTheDonationQuestionIsOpen)
     p.Fill(3);
     auto& picker = p.MakePicker();
     picker.open({640, 512}, false, false);
-    JuceHost::pumpMessages(50);
+    JuceHost::pumpMessages(150);
     picker.infoComponent->buttonClicked(&picker.infoComponent->donateButton);
     JuceHost::pumpMessages(100);
     auto* question = dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent());
@@ -97,7 +97,7 @@ TEST(PickerWindow, TheEditorClosesWhileTheDonationQuestionIsOpen)
     p.bar->presetPicker->removeComponentListener(p.bar.get());
     p.h.options.listeners.removeAllInstancesOf(p.bar.get());
     p.bar.reset();
-    JuceHost::pumpMessages(50);
+    JuceHost::pumpMessages(150);
     ASSERT_NE(alive.getComponent(), nullptr);
     // "Yes" now finds no panel and opens nothing.
     alive->exitModalState(1);

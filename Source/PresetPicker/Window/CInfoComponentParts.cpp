@@ -1,10 +1,12 @@
 #include "CInfoComponentParts.h"
 
+#include "ComponentOrNativeChildSnapshot.h"
+
 namespace Nelvo
 {
-juce::Image snapshotOfWrappedEditor(juce::Component&)
+juce::Image snapshotOfWrappedEditor(juce::Component& wrappedEditor)
 {
-    return {};
+    return createSnapshotOfComponentOrNativeChild(wrappedEditor);
 }
 
 std::unique_ptr<juce::Component> makeInfoOptionsComponent(NelvoPilot&, const std::vector<std::uint8_t>&)
