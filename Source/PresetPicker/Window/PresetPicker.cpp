@@ -8,6 +8,7 @@
 #include "CInfoComponent.h"
 #include "CLogComponent.h"
 #include "COptions.h"
+#include "COptionsComponent.h"
 #include "CPresetFilter.h"
 #include "CPresetPickerGUI.h"
 #include "CSettings.h"
@@ -155,6 +156,8 @@ PresetPicker::PresetPicker(NelvoPilot* bar, const SPresetPickerInfo& details, ju
         lineHeight);
 
     infoComponent->setMouseClickGrabsKeyboardFocus(false);
+    if (auto* optionsPanel = pilot->GetOptionsComponent())
+        optionsPanel->fillColorBarsComboBox(pilot->tagGroups->Rows);
 
     // The options panel may change the colour-bar source while it is built: the display flags
     // follow the settled source.
@@ -176,7 +179,7 @@ PresetPicker::PresetPicker(NelvoPilot* bar, const SPresetPickerInfo& details, ju
     tagsChooser->addDragAndDropTargetListener(this);
     ratingsChooser->addDragAndDropTargetListener(this);
     searchEditor->addListener(this);
-    authorsBanksTabs->addListener(this);
+    authorsBanksTabs->listeners.addIfNotAlreadyThere(this);
     authorsChooser->addListener(this);
     authorsChooser->addDragAndDropTargetListener(this);
     banksChooser->addListener(this);
@@ -207,7 +210,7 @@ PresetPicker::~PresetPicker()
     searchEditor->removeListener(this);
     authorsChooser->removeListener(this);
     banksChooser->removeListener(this);
-    authorsBanksTabs->removeListener(this);
+    authorsBanksTabs->listeners.removeAllInstancesOf(this);
     gui->listeners.removeAllInstancesOf(this);
     presetsChooser->removeListener(this);
     if (logComponent != nullptr)

@@ -6,7 +6,7 @@
 #include "ICellTableExDragAndDropTargetListener.h"
 #include "ICellTableExListener.h"
 #include "IFilesDroppedListener.h"
-#include "ITabbedComponentExListener.h"
+#include "TabbedComponentEx.h"
 #include "SWrappedVSTInfo.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -149,7 +149,7 @@ public:
     // actions: files dropped on the window (ignored while the choosers are disabled)
     void filesDropped(Nelvo::IFilesDroppedBroadcasterComponent* source, const juce::StringArray& files, int x,
                       int y) override;
-    void tabChanged(Nelvo::TabbedComponentEx* tabs, int newIndex, const juce::String& newName) override;
+    void tabChanged(Nelvo::TabbedComponentEx* tabs, int newIndex) override;
     void textEditorTextChanged(juce::TextEditor& editor) override;
 
     // ---- Filter selections into the state (true when the state's value set changed) ---------

@@ -312,11 +312,11 @@ void PresetPicker::buttonClicked(juce::Button* button)
         updatePresetsChooser(false, false);
 }
 
-void PresetPicker::tabChanged(Nelvo::TabbedComponentEx* tabs, int, const juce::String& newName)
+void PresetPicker::tabChanged(Nelvo::TabbedComponentEx* tabs, int newIndex)
 {
     if (tabs != authorsBanksTabs.get())
         return;
-    presetFilter->authorsInsteadOfBanks = newName == "Authors";
+    presetFilter->authorsInsteadOfBanks = tabs->getTabNames()[newIndex] == "Authors";
     if (presetFilter->authorsInsteadOfBanks && authorsShownForDrag)
     {
         authorsShownForDrag = false;
