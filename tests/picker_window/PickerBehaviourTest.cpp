@@ -94,6 +94,8 @@ TEST(PickerSelections, RestoredInBothViewsWithTheCountText)
     f.currentInternalRow = 3;
     picker.restoreSelections();
     const auto programs = p.bar->internalPresets.size();
+    for (const auto& program : p.bar->internalPresets)
+        EXPECT_EQ(program.ID, 0); // no database rows: the list shows their numbers
     EXPECT_EQ(&picker.presetsChooser->getRecords(), &p.bar->internalPresets);
     EXPECT_FALSE(picker.presetsChooser->getTable().isMultipleSelectionEnabled());
     EXPECT_EQ(picker.presetsChooser->getCurrentItem(), std::optional<std::size_t>(3));

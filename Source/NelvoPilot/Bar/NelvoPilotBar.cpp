@@ -124,13 +124,14 @@ NelvoPilot::~NelvoPilot()
     attentionTimer.stopTimer();
 }
 
+// Programs are no database rows: their ID is 0 (the lists show their numbers).
 void NelvoPilot::FillInternalPresets()
 {
     internalPresets.clear();
     if (wrappedPlugin == nullptr)
         return;
     for (int i = 0; i < wrappedPlugin->getNumPrograms(); ++i)
-        internalPresets.emplace_back(i, wrappedPlugin->getProgramName(i).toStdString());
+        internalPresets.emplace_back(0, wrappedPlugin->getProgramName(i).toStdString());
 }
 
 void NelvoPilot::PresetsFileOpened(std::int64_t schemaVersion)
