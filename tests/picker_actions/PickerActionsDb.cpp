@@ -60,8 +60,8 @@ void PickerActionsDb::SetUp()
     DbError error;
     ASSERT_TRUE(db->Open("test@ABCD", {}, error)) << error.ToString();
     DbError commitError;
-    ASSERT_TRUE(db->CreateInitialDatabase("ABCD", "1094861636", "ABCD", "tester", "machine", "DE", "1700000000",
-                                          error, commitError))
+    ASSERT_TRUE(db->CreateInitialDatabase("ABCD", "1094861636", "ABCD", "tester", "machine", "DE",
+                                          "1700000000", error, commitError))
         << error.ToString() << commitError.ToString();
     bool existed = false;
     ASSERT_TRUE(db->GetOrInsertCurrentUser("tester", "machine", "DE", existed, error)) << error.ToString();
@@ -79,17 +79,19 @@ void PickerActionsDb::SetUp()
     Sql("INSERT INTO Authors(ID,Name,CreatedAt,CreatedBy) VALUES(10001,'Zed',1700000000,"
         + std::to_string(db->CurrentUser.ID) + ")");
     long long factory = 0;
-    ASSERT_TRUE(db->InsertBank("/banks/Factory.fxb", &factory, error, db->CurrentUser.ID, 1700000100, false, 1))
+    ASSERT_TRUE(
+        db->InsertBank("/banks/Factory.fxb", &factory, error, db->CurrentUser.ID, 1700000100, false, 1))
         << error.ToString();
-    ASSERT_TRUE(db->InsertBank("Mine", &id, error, db->CurrentUser.ID, 1700000100, true, 0)) << error.ToString();
+    ASSERT_TRUE(db->InsertBank("Mine", &id, error, db->CurrentUser.ID, 1700000100, true, 0))
+        << error.ToString();
     ASSERT_EQ(id, 100001);
 
     const std::uint8_t data[8] = {0, 0, 0, 1, 0, 0, 0, 0};
     for (int i = 1; i <= 5; ++i)
     {
         long long presetId = 0;
-        ASSERT_TRUE(db->InsertPreset("P" + std::to_string(i), i, data, 8, error, db->CurrentUser.ID, 1700000200,
-                                     &presetId))
+        ASSERT_TRUE(db->InsertPreset("P" + std::to_string(i), i, data, 8, error, db->CurrentUser.ID,
+                                     1700000200, &presetId))
             << error.ToString();
     }
     Sql("UPDATE Presets SET Rating=2 WHERE Name IN ('P1','P2')");
@@ -172,8 +174,8 @@ void PickerActionsDb::ReloadPresets()
 {
     host.presets.clear();
     sqlite3_stmt* statement = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db->Handle, "SELECT ID,Name,Rating FROM Presets ORDER BY Name", -1, &statement,
-                                 nullptr),
+    ASSERT_EQ(sqlite3_prepare_v2(db->Handle, "SELECT ID,Name,Rating FROM Presets ORDER BY Name", -1,
+                                 &statement, nullptr),
               SQLITE_OK);
     while (sqlite3_step(statement) == SQLITE_ROW)
     {

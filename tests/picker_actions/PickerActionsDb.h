@@ -37,7 +37,10 @@ public:
     PickerTable tableOf(const juce::Component* chooser) override;
 
     void updatePresetsChooser(bool notifyPilot, bool refreshColorBars) override;
-    void updateRatingsChooser(bool repaint) override { calls.push_back("ratings " + std::to_string(repaint)); }
+    void updateRatingsChooser(bool repaint) override
+    {
+        calls.push_back("ratings " + std::to_string(repaint));
+    }
     void repaintPresetRows(const std::set<std::size_t>& rows) override;
     void repaintPresetsChooser() override { calls.push_back("repaintPresets"); }
     void setChoosersEnabled(bool enabled) override

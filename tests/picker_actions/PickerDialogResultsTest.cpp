@@ -97,7 +97,8 @@ TEST_F(DialogResultsTest, AGroupColourReachesItsTagsWithoutChangingTheirOwn)
     const std::optional<std::int32_t> tagColour = static_cast<std::int32_t>(0xff112233u);
     const std::optional<std::int32_t> groupColour = static_cast<std::int32_t>(0xff445566u);
     PickerDialogResults::applyColor(host, PickerItemKind::Tag, 101001, tagColour, true, false, std::nullopt);
-    PickerDialogResults::applyColor(host, PickerItemKind::TagGroup, 101, groupColour, true, false, std::nullopt);
+    PickerDialogResults::applyColor(host, PickerItemKind::TagGroup, 101, groupColour, true, false,
+                                    std::nullopt);
     EXPECT_EQ(Stored("TagGroups", 101), groupColour);
     EXPECT_EQ(Stored("Tags", 101001), tagColour);
     const auto& dark = Row(tags->Rows, "Dark");

@@ -40,8 +40,8 @@ public:
     {
         PickerActionsDb::SetUp();
         host.tables = {{&tagGroups_.outer, PickerTable::TagGroups}, {&tags_.outer, PickerTable::Tags},
-                       {&ratings_.outer, PickerTable::Ratings},      {&authors_.outer, PickerTable::Authors},
-                       {&banks_.outer, PickerTable::Banks},          {&presets_.outer, PickerTable::Presets}};
+                       {&ratings_.outer, PickerTable::Ratings},     {&authors_.outer, PickerTable::Authors},
+                       {&banks_.outer, PickerTable::Banks},         {&presets_.outer, PickerTable::Presets}};
     }
 
     juce::DragAndDropTarget::SourceDetails From(Chooser& source, const juce::var& description)
@@ -82,12 +82,12 @@ TEST_F(DropTest, InterestTable)
         {"tag without one group", &tags_, &tags_, Rows({dark}), warm, false, false, false},
         {"presets onto a rating", &ratings_, &presets_, Rows({0}), 0, false, false, true},
         {"presets onto 'no author'", &authors_, &presets_, Rows({0}), 0, false, false, false},
-        {"presets onto an author above 10000", &authors_, &presets_, Rows({0}), RowOf(authors->Rows, "Zed"), false,
+        {"presets onto an author above 10000", &authors_, &presets_, Rows({0}), RowOf(authors->Rows, "Zed"),
+         false, false, true},
+        {"presets onto a bank file", &banks_, &presets_, Rows({0}), RowOf(banks->Rows, "Factory"), false,
+         false, false},
+        {"presets onto a 'virtual' bank", &banks_, &presets_, Rows({0}), RowOf(banks->Rows, "Mine"), false,
          false, true},
-        {"presets onto a bank file", &banks_, &presets_, Rows({0}), RowOf(banks->Rows, "Factory"), false, false,
-         false},
-        {"presets onto a 'virtual' bank", &banks_, &presets_, Rows({0}), RowOf(banks->Rows, "Mine"), false, false,
-         true},
         {"presets onto the presets", &presets_, &presets_, Rows({0}), 1, false, false, false},
     };
     for (const auto& c : cases)
@@ -97,8 +97,9 @@ TEST_F(DropTest, InterestTable)
         EXPECT_EQ(drops.isInterested(&c.target->outer, c.cell, From(*c.source, c.description)), c.interested)
             << c.what;
     }
-    EXPECT_TRUE(log.Has(60, "Too big index for tag groups table received from drag description: Index = 9 and "
-                            "current tag groups table size = 3."));
+    EXPECT_TRUE(log.Has(60,
+                        "Too big index for tag groups table received from drag description: Index = 9 and "
+                        "current tag groups table size = 3."));
 
     // A pseudo tag (ID 0) refuses presets.
     tags->TagGroupFilter = {tagGroups->Rows[static_cast<std::size_t>(mood)]};
@@ -128,9 +129,10 @@ TEST_F(DropTest, PresetsDroppedOnATagARatingOrAnAuthor)
     log.entries.clear();
     drops.itemDropped(&ratings_.outer, 5, From(presets_, Rows({0, 9})));
     ASSERT_EQ(log.entries.size(), 1u);
-    EXPECT_EQ(log.entries[0].text.toStdString(),
-              "Too big index for presets table received from drag description: Index = 9 and current presets table "
-              "size = 5.");
+    EXPECT_EQ(
+        log.entries[0].text.toStdString(),
+        "Too big index for presets table received from drag description: Index = 9 and current presets table "
+        "size = 5.");
     EXPECT_EQ(log.entries[0].line, -1);
     EXPECT_EQ(Number("SELECT Rating FROM Presets WHERE Name='P1'"), 2);
 
@@ -163,8 +165,8 @@ TEST_F(DropTest, AuthorsPageShownForADragGoesBackUnlessPresetsLandOnAnAuthor)
     drops.itemDropped(&authors_.outer, RowOf(authors->Rows, "Zed"), From(presets_, Rows({3})));
     drops.dragEnded();
     EXPECT_TRUE(log.Has(30, "Successfully assigned author 'Zed' to 1 presets."));
-    EXPECT_THAT(host.takeCalls(),
-                ::testing::ElementsAre("tab Authors", "buttonsAuthors", "tab Authors notify", "updatePresets 0 1"));
+    EXPECT_THAT(host.takeCalls(), ::testing::ElementsAre("tab Authors", "buttonsAuthors",
+                                                         "tab Authors notify", "updatePresets 0 1"));
     EXPECT_TRUE(host.filter.authorsInsteadOfBanks);
 }
 

@@ -87,7 +87,8 @@ TEST_F(CommandsTest, DeletingTagGroupsTagsAndAuthorsNeedsNoQuestion)
     host.takeCalls();
     commands.handleTagsMenuResult(3, menu.selection);
     EXPECT_FALSE(Listed(tags->Rows, "Warm"));
-    EXPECT_EQ(tagGroups->Rows[RowOf(tagGroups->Rows, "Mood")].TagsCount, 1) << "the tag counts were read again";
+    EXPECT_EQ(tagGroups->Rows[RowOf(tagGroups->Rows, "Mood")].TagsCount, 1)
+        << "the tag counts were read again";
     EXPECT_EQ(host.takeCalls(), (std::vector<std::string>{"refillColorChoice", "enable 1"}));
 
     menu = PickerMenus::authorsMenu(host, static_cast<int>(RowOf(authors->Rows, "Bob")), {});
@@ -140,7 +141,8 @@ TEST_F(CommandsTest, RemovingABankKeepsItsPresetsAndDeletingKeepsThoseOfOtherBan
 
     auto menu = PickerMenus::banksMenu(host, static_cast<int>(RowOf(banks->Rows, "Factory")), {});
     commands.handleBanksMenuResult(4, menu.selection);
-    EXPECT_EQ(log.TextsAt(30), std::vector<std::string>{"Successfully deleted bank 'Factory' and all its presets."});
+    EXPECT_EQ(log.TextsAt(30),
+              std::vector<std::string>{"Successfully deleted bank 'Factory' and all its presets."});
     EXPECT_EQ(PresetId("P1"), -1);
     EXPECT_NE(PresetId("P2"), -1) << "P2 is also in Mine";
     EXPECT_FALSE(Listed(banks->Rows, "Factory"));
@@ -170,7 +172,8 @@ TEST_F(CommandsTest, PresetCommandsReachAuthorsAndTagsAboveTenThousand)
     PresetsMenuContext context;
     auto menu = PickerMenus::presetsMenu(host, 3, {}, context);
     commands.handlePresetsMenuResult(ItemId(menu, {"Author", "Add"}, "Zed"), context);
-    EXPECT_EQ(Number("SELECT COUNT(*) FROM PresetAuthors WHERE PresetID=" + std::to_string(PresetId("P4"))), 2);
+    EXPECT_EQ(Number("SELECT COUNT(*) FROM PresetAuthors WHERE PresetID=" + std::to_string(PresetId("P4"))),
+              2);
     EXPECT_TRUE(log.Has(30, "Successfully assigned author 'Zed' to 1 presets."));
 
     menu = PickerMenus::presetsMenu(host, 3, {}, context);
@@ -178,7 +181,8 @@ TEST_F(CommandsTest, PresetCommandsReachAuthorsAndTagsAboveTenThousand)
     EXPECT_EQ(Number("SELECT COUNT(*) FROM PresetAuthors WHERE PresetID=" + std::to_string(PresetId("P4"))
                      + " AND AuthorID=1"),
               1);
-    EXPECT_EQ(Number("SELECT COUNT(*) FROM PresetAuthors WHERE PresetID=" + std::to_string(PresetId("P4"))), 1);
+    EXPECT_EQ(Number("SELECT COUNT(*) FROM PresetAuthors WHERE PresetID=" + std::to_string(PresetId("P4"))),
+              1);
 
     menu = PickerMenus::presetsMenu(host, 3, {}, context);
     commands.handlePresetsMenuResult(ItemId(menu, {"Mood", "Add"}, "Warm"), context);
@@ -203,8 +207,8 @@ TEST_F(CommandsTest, RemovingATagFromPresetsIsAllOrNothing)
     DbError error;
     for (const auto* name : {"P3", "P4", "P5"})
         ASSERT_TRUE(db->InsertPresetTag(PresetId(name), 101001, error));
-    Sql("CREATE TRIGGER refuse BEFORE DELETE ON PresetTags WHEN OLD.PresetID=" + std::to_string(PresetId("P3"))
-        + " BEGIN SELECT RAISE(ABORT,'refused'); END");
+    Sql("CREATE TRIGGER refuse BEFORE DELETE ON PresetTags WHEN OLD.PresetID="
+        + std::to_string(PresetId("P3")) + " BEGIN SELECT RAISE(ABORT,'refused'); END");
     PresetsMenuContext context;
     const auto menu = PickerMenus::presetsMenu(host, -1, {0, 1, 2, 3, 4}, context);
     host.takeCalls();
@@ -212,8 +216,9 @@ TEST_F(CommandsTest, RemovingATagFromPresetsIsAllOrNothing)
     for (const auto* name : {"P1", "P2", "P3", "P4", "P5"})
         EXPECT_EQ(TagsOf(PresetId(name)), std::vector<std::string>{"Dark"}) << name;
     ASSERT_EQ(log.TextsAt(50).size(), 1u);
-    EXPECT_THAT(log.TextsAt(50)[0],
-                ::testing::StartsWith("The following error occurred when removing tag 'Dark' from 5 presets: "));
+    EXPECT_THAT(
+        log.TextsAt(50)[0],
+        ::testing::StartsWith("The following error occurred when removing tag 'Dark' from 5 presets: "));
     EXPECT_TRUE(host.takeCalls().empty()) << "nothing refreshed";
 
     Sql("DROP TRIGGER refuse");
@@ -236,7 +241,8 @@ TEST_F(CommandsTest, DeleteAsksWithTheCountOfPresetsThatCanGo)
          "Are you sure you want to delete 2 of 3 presets?\r\nNote: 1 preset can not be deleted, because it "
          "belongs to a bank."},
         {1, 2,
-         "Are you sure you want to delete 1 of 3 presets?\r\nNote: 2 presets can not be deleted, because they "
+         "Are you sure you want to delete 1 of 3 presets?\r\nNote: 2 presets can not be deleted, because "
+         "they "
          "belong to a bank."},
         {3, 0, "Are you sure you want to delete 3 selected presets?"},
         {1, 0, "Are you sure you want to delete 1 selected preset?"},

@@ -213,7 +213,8 @@ TEST_F(MenusTest, TagAuthorAndBankMenusFollowTheirRules)
     // Without tag groups a tag cannot be added.
     tagGroups->Rows.clear();
     const auto noGroups = PickerMenus::tagsMenu(host, -1, {});
-    EXPECT_EQ(ItemsOf(noGroups.menu).front(), (ItemCase{1, "Add new tag (Create a tag group first!)", false}));
+    EXPECT_EQ(ItemsOf(noGroups.menu).front(),
+              (ItemCase{1, "Add new tag (Create a tag group first!)", false}));
 }
 
 TEST_F(MenusTest, PresetsMenuCountsRatingsAuthorsAndTagsOfTheChosenPresets)
@@ -223,9 +224,11 @@ TEST_F(MenusTest, PresetsMenuCountsRatingsAuthorsAndTagsOfTheChosenPresets)
     auto menu = PickerMenus::presetsMenu(host, 2, {0, 1}, context);
     ASSERT_EQ(menu.items.front().type, PickerMenuItem::Type::Header);
     EXPECT_EQ(menu.items.front().text, "3 selected presets");
-    EXPECT_THAT(Marked(menu.findSubMenu({"Rating"})),
-                ::testing::ElementsAre("favorite (3)", "**** (2)", "*** (3)", "** (1)", "* (3)", "unrated (3)"));
-    EXPECT_THAT(Marked(menu.findSubMenu({"Author", "Add"})), ::testing::ElementsAre("Amy (3)", "Bob (3)", "Zed (2)"));
+    EXPECT_THAT(
+        Marked(menu.findSubMenu({"Rating"})),
+        ::testing::ElementsAre("favorite (3)", "**** (2)", "*** (3)", "** (1)", "* (3)", "unrated (3)"));
+    EXPECT_THAT(Marked(menu.findSubMenu({"Author", "Add"})),
+                ::testing::ElementsAre("Amy (3)", "Bob (3)", "Zed (2)"));
     EXPECT_THAT(Marked(menu.findSubMenu({"Author", "Remove"})), ::testing::ElementsAre("Zed (1) [x]"));
     EXPECT_THAT(Marked(menu.findSubMenu({"Mood", "Add"})), ::testing::ElementsAre("Dark (1)", "Warm (3)"));
     EXPECT_THAT(Marked(menu.findSubMenu({"Mood", "Remove"})), ::testing::ElementsAre("Dark (2) [x]"));
@@ -246,7 +249,8 @@ TEST_F(MenusTest, PresetsMenuCountsRatingsAuthorsAndTagsOfTheChosenPresets)
     EXPECT_EQ(menu.items.front().text, "P1");
     EXPECT_THAT(Marked(menu.findSubMenu({"Rating"})),
                 ::testing::ElementsAre("favorite", "****", "***", "** [x] (-)", "*", "unrated"));
-    EXPECT_THAT(Marked(menu.findSubMenu({"Author", "Add"})), ::testing::ElementsAre("Amy", "Bob", "Zed [x] (-)"));
+    EXPECT_THAT(Marked(menu.findSubMenu({"Author", "Add"})),
+                ::testing::ElementsAre("Amy", "Bob", "Zed [x] (-)"));
     EXPECT_THAT(Marked(menu.findSubMenu({"Mood", "Add"})), ::testing::ElementsAre("Dark [x] (-)", "Warm"));
     EXPECT_EQ(menu.findSubMenu({"Mood", "Add"})->subItems[0].id, PresetsMenuIds::tagAlreadyAssigned);
     EXPECT_FALSE(menu.findItem(PresetsMenuIds::delete_)->enabled) << "P1 belongs to a bank";
@@ -295,8 +299,9 @@ TEST_F(MenusTest, PresetsMenuLogsAFailedReadAndStillShowsTheRest)
     PresetsMenuContext context;
     Sql("DROP VIEW V_AuthorsForPreset");
     const auto menu = PickerMenus::presetsMenu(host, 0, {}, context);
-    EXPECT_TRUE(log.Has(50, "In 'PresetPicker::cellTableExPopup' 'SelectAuthorsForPreset' failed with the following error: ",
-                        false));
+    EXPECT_TRUE(log.Has(
+        50, "In 'PresetPicker::cellTableExPopup' 'SelectAuthorsForPreset' failed with the following error: ",
+        false));
     EXPECT_THAT(Marked(menu.findSubMenu({"Mood", "Add"})), ::testing::ElementsAre("Dark [x] (-)", "Warm"));
     EXPECT_EQ(host.calls.front(), "busy 1");
     EXPECT_EQ(host.calls.back(), "busy 0");

@@ -16,7 +16,8 @@ TEST_F(PresetActionsTest, AssigningATagCountsThePresetsThatHadItAlready)
     const std::vector<Case> cases{
         {{"P3"}, "Successfully assigned tag 'Dark' to 1 presets."},
         {{"P1", "P4"}, "Successfully assigned tag 'Dark' to 2 presets. (1 was already assigned!)"},
-        {{"P1", "P2", "P3", "P4", "P5"}, "Successfully assigned tag 'Dark' to 5 presets. (4 were already assigned!)"},
+        {{"P1", "P2", "P3", "P4", "P5"},
+         "Successfully assigned tag 'Dark' to 5 presets. (4 were already assigned!)"},
     };
     for (const auto& c : cases)
     {
@@ -41,7 +42,8 @@ TEST_F(PresetActionsTest, AssigningAnAuthorAboveTenThousandRefreshesTheAuthors)
 {
     actions.assignAuthor({PresetId("P1"), PresetId("P2")}, 10001, "Zed");
     EXPECT_EQ(log.TextsAt(30),
-              std::vector<std::string>{"Successfully assigned author 'Zed' to 2 presets. (1 was already assigned!)"});
+              std::vector<std::string>{
+                  "Successfully assigned author 'Zed' to 2 presets. (1 was already assigned!)"});
     EXPECT_EQ(Number("SELECT COUNT(*) FROM PresetAuthors WHERE AuthorID=10001"), 2);
     EXPECT_EQ(authors->Rows.back().PresetsCount, 2) << "the author container was read again";
     EXPECT_EQ(host.takeCalls(), std::vector<std::string>{"buttonsAuthors"});
@@ -54,10 +56,14 @@ TEST_F(PresetActionsTest, FailedAssignmentsLogTheirErrorAndRefreshNothing)
     actions.assignRating({PresetId("P1")}, 9, "9 stars", {0});
     const auto errors = log.TextsAt(50);
     ASSERT_EQ(errors.size(), 3u);
-    EXPECT_THAT(errors[0], ::testing::StartsWith("The following error occurred when assigning tag 'Dark' to 0 presets: "));
+    EXPECT_THAT(errors[0], ::testing::StartsWith(
+                               "The following error occurred when assigning tag 'Dark' to 0 presets: "));
     EXPECT_THAT(errors[0], ::testing::HasSubstr("Empty set of presetIDs passed in to 'InsertPresetsTag'"));
-    EXPECT_THAT(errors[1], ::testing::StartsWith("The following error occurred when assigning author 'Bob' to 0 presets: "));
-    EXPECT_THAT(errors[2], ::testing::StartsWith("The following error occurred when assigning rating '9 stars' to 1 presets: "));
+    EXPECT_THAT(errors[1], ::testing::StartsWith(
+                               "The following error occurred when assigning author 'Bob' to 0 presets: "));
+    EXPECT_THAT(
+        errors[2],
+        ::testing::StartsWith("The following error occurred when assigning rating '9 stars' to 1 presets: "));
     EXPECT_TRUE(host.takeCalls().empty());
 }
 
@@ -73,8 +79,16 @@ TEST_F(PresetActionsTest, RatingFollowsTheFilterOrChangesTheRowsInPlace)
     };
     const std::vector<Case> cases{
         {"no filter: in place", {}, {}, {2, 3}, {"repaintRows 2 3", "ratings 1", "buttonsRatings"}},
-        {"rating filter without the new rating", {5}, {}, {2, 3}, {"updatePresets 0 0", "ratings 1", "buttonsRatings"}},
-        {"rating filter with the new rating", {3}, {}, {2, 3}, {"repaintRows 2 3", "ratings 1", "buttonsRatings"}},
+        {"rating filter without the new rating",
+         {5},
+         {},
+         {2, 3},
+         {"updatePresets 0 0", "ratings 1", "buttonsRatings"}},
+        {"rating filter with the new rating",
+         {3},
+         {},
+         {2, 3},
+         {"repaintRows 2 3", "ratings 1", "buttonsRatings"}},
         {"bank filter", {}, {1}, {2, 3}, {"updatePresets 0 0", "ratings 1", "buttonsRatings"}},
         {"no rows: counts only", {}, {}, {}, {"ratings 1", "buttonsRatings"}},
     };
@@ -86,7 +100,8 @@ TEST_F(PresetActionsTest, RatingFollowsTheFilterOrChangesTheRowsInPlace)
         log.entries.clear();
         actions.assignRating({PresetId("P3"), PresetId("P4")}, 3, "***", c.rows);
         EXPECT_EQ(host.takeCalls(), c.calls) << c.what;
-        EXPECT_EQ(log.TextsAt(30), std::vector<std::string>{"Successfully assigned rating '***' to 2 presets."});
+        EXPECT_EQ(log.TextsAt(30),
+                  std::vector<std::string>{"Successfully assigned rating '***' to 2 presets."});
         if (c.calls.front().rfind("repaintRows", 0) == 0)
             EXPECT_EQ(host.presets[3].Rating, 3) << c.what;
     }
@@ -108,7 +123,8 @@ TEST_F(PresetActionsTest, DeletingTakesThePresetsWaitingAndEmptiesTheSetOnEveryP
     EXPECT_TRUE(actions.presetsToDelete.empty());
     EXPECT_EQ(Number("SELECT COUNT(*) FROM Presets"), 5);
     ASSERT_EQ(log.TextsAt(50).size(), 1u);
-    EXPECT_THAT(log.TextsAt(50)[0], ::testing::StartsWith("The following error occurred when deleting 2 presets: "));
+    EXPECT_THAT(log.TextsAt(50)[0],
+                ::testing::StartsWith("The following error occurred when deleting 2 presets: "));
 
     // An empty set deletes nothing and says nothing.
     log.entries.clear();
@@ -123,8 +139,8 @@ TEST_F(PresetActionsTest, DeletingTakesThePresetsWaitingAndEmptiesTheSetOnEveryP
     EXPECT_EQ(Number("SELECT COUNT(*) FROM Presets"), 2);
     EXPECT_EQ(log.TextsAt(30), std::vector<std::string>{"Successfully deleted 3 presets."});
     EXPECT_THAT(host.takeCalls(),
-                ::testing::ElementsAre("busy 1", "updatePresets 0 0", "buttonsAuthors", "barTags", "buttonsTags",
-                                       "ratings 0", "buttonsRatings", "busy 0"));
+                ::testing::ElementsAre("busy 1", "updatePresets 0 0", "buttonsAuthors", "barTags",
+                                       "buttonsTags", "ratings 0", "buttonsRatings", "busy 0"));
 
     // A preset that a bank lists cannot go: the failure is logged, the set emptied.
     actions.presetsToDelete = {PresetId("P1")};
@@ -161,5 +177,6 @@ TEST_F(PresetActionsTest, GuessingTypesStoresTheGuessesAndLogsOnlyAFailure)
     Sql("DELETE FROM PresetTags");
     actions.autoAssignTypes({0});
     ASSERT_EQ(log.TextsAt(50).size(), 1u);
-    EXPECT_THAT(log.TextsAt(50)[0], ::testing::StartsWith("The following error occurred when assigning types to 1 presets: "));
+    EXPECT_THAT(log.TextsAt(50)[0],
+                ::testing::StartsWith("The following error occurred when assigning types to 1 presets: "));
 }

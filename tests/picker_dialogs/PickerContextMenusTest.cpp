@@ -70,11 +70,12 @@ TEST_F(ContextMenusTest, TheJuceMenuShowsTheModel)
     ASSERT_TRUE(menus->popup(PickerTable::Presets, 0, {}));
     std::vector<std::string> texts;
     Texts(PickerContextMenus::toPopupMenu(shown[0].first), texts);
-    EXPECT_THAT(texts, ::testing::ElementsAre(
-                           "P1 (header)", "Rating", "  favorite", "  ****", "  ***", "  ** [x] (-)", "  *",
-                           "  unrated", "-", "Author", "  Add", "    Amy", "    Bob", "    Zed [x] (-)", "  Remove",
-                           "    Zed [x]", "-", "Category", "  Add", "    Bass", "Mood", "  Add", "    Dark [x] (-)",
-                           "    Warm", "  Remove", "    Dark [x]", "-", "Auto tag type", "-", "Delete (-)"));
+    EXPECT_THAT(texts, ::testing::ElementsAre("P1 (header)", "Rating", "  favorite", "  ****", "  ***",
+                                              "  ** [x] (-)", "  *", "  unrated", "-", "Author", "  Add",
+                                              "    Amy", "    Bob", "    Zed [x] (-)", "  Remove",
+                                              "    Zed [x]", "-", "Category", "  Add", "    Bass", "Mood",
+                                              "  Add", "    Dark [x] (-)", "    Warm", "  Remove",
+                                              "    Dark [x]", "-", "Auto tag type", "-", "Delete (-)"));
 
     // Shown for real at the mouse over a window of the process: a picture of it, as a musician
     // sees it.

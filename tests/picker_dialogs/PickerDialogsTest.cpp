@@ -190,7 +190,8 @@ TEST_F(DialogsTest, DeleteQuestionAnsweredOrTakenAway)
     EXPECT_EQ(question->getName(), "Delete presets?");
     juce::Button* yes = nullptr;
     for (auto* child : question->getChildren())
-        if (auto* button = dynamic_cast<juce::Button*>(child); button != nullptr && button->getButtonText() == "Yes")
+        if (auto* button = dynamic_cast<juce::Button*>(child);
+            button != nullptr && button->getButtonText() == "Yes")
             yes = button;
     ASSERT_NE(yes, nullptr);
     yes->triggerClick();

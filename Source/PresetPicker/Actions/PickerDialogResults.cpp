@@ -114,8 +114,8 @@ void PickerDialogResults::storeAuthor(IPickerActionsHost& host, const Nelvo::CDb
     DbError error;
     if (edited.ID == 0)
     {
-        authors->Insert(edited.Name, error, edited.FirstName, edited.MiddleName, edited.LastName, edited.Company,
-                        edited.Comment);
+        authors->Insert(edited.Name, error, edited.FirstName, edited.MiddleName, edited.LastName,
+                        edited.Company, edited.Comment);
         return;
     }
     update(*authors, edited, initial, index,
@@ -154,41 +154,41 @@ void PickerDialogResults::applyColor(IPickerActionsHost& host, PickerItemKind ki
     const auto source = host.getColorBarSource();
     switch (kind)
     {
-    case PickerItemKind::Tag:
-        if (auto* tags = host.getTags())
-            setColor(*tags, itemId, colour, final, cancelled, initialColor, stored);
-        if (stored && isTagGroupSource(source))
-        {
-            host.setItemColor(itemId, colour);
-            host.repaintPresetsChooser();
-        }
-        break;
-    case PickerItemKind::Author:
-        if (auto* authors = host.getAuthors())
-            setColor(*authors, itemId, colour, final, cancelled, initialColor, stored);
-        if (stored && source == COptions::colorBarAuthors)
-        {
-            host.setItemColor(itemId, colour);
-            host.repaintPresetsChooser();
-        }
-        break;
-    case PickerItemKind::Bank:
-        if (auto* banks = host.getBanks())
-            setColor(*banks, itemId, colour, final, cancelled, initialColor, stored);
-        if (stored && source == COptions::colorBarBanks)
-        {
-            host.setItemColor(itemId, colour);
-            host.repaintPresetsChooser();
-        }
-        break;
-    case PickerItemKind::TagGroup:
-        if (auto* groups = host.getTagGroups())
-            setColor(*groups, itemId, colour, final, cancelled, initialColor, stored);
-        // The tags show their group's colour: read them again, so that their cached rows carry
-        // the stored group colour (and not a stale one, nor the group's in place of their own).
-        if (stored)
+        case PickerItemKind::Tag:
             if (auto* tags = host.getTags())
-                tags->Refresh();
-        break;
+                setColor(*tags, itemId, colour, final, cancelled, initialColor, stored);
+            if (stored && isTagGroupSource(source))
+            {
+                host.setItemColor(itemId, colour);
+                host.repaintPresetsChooser();
+            }
+            break;
+        case PickerItemKind::Author:
+            if (auto* authors = host.getAuthors())
+                setColor(*authors, itemId, colour, final, cancelled, initialColor, stored);
+            if (stored && source == COptions::colorBarAuthors)
+            {
+                host.setItemColor(itemId, colour);
+                host.repaintPresetsChooser();
+            }
+            break;
+        case PickerItemKind::Bank:
+            if (auto* banks = host.getBanks())
+                setColor(*banks, itemId, colour, final, cancelled, initialColor, stored);
+            if (stored && source == COptions::colorBarBanks)
+            {
+                host.setItemColor(itemId, colour);
+                host.repaintPresetsChooser();
+            }
+            break;
+        case PickerItemKind::TagGroup:
+            if (auto* groups = host.getTagGroups())
+                setColor(*groups, itemId, colour, final, cancelled, initialColor, stored);
+            // The tags show their group's colour: read them again, so that their cached rows carry
+            // the stored group colour (and not a stale one, nor the group's in place of their own).
+            if (stored)
+                if (auto* tags = host.getTags())
+                    tags->Refresh();
+            break;
     }
 }

@@ -20,8 +20,8 @@ public:
                          std::size_t index);
     static void storeAuthor(IPickerActionsHost& host, const Nelvo::CDbAuthor& edited,
                             const Nelvo::CDbAuthor& initial, std::size_t index);
-    static void storeBank(IPickerActionsHost& host, const Nelvo::CDbBank& edited, const Nelvo::CDbBank& initial,
-                          std::size_t index);
+    static void storeBank(IPickerActionsHost& host, const Nelvo::CDbBank& edited,
+                          const Nelvo::CDbBank& initial, std::size_t index);
 
     // The colour an ARGB value of the colour picker gives: opaque white means no colour.
     static std::optional<std::int32_t> colorFromPicker(std::uint32_t argb);

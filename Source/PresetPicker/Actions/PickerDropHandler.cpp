@@ -18,11 +18,14 @@ constexpr const char* pickerSource = "Source/PresetPicker/PresetPicker";
 
 std::string tooBigText(const std::string& table, long long index, std::size_t size)
 {
-    return "Too big index for " + table + " table received from drag description: Index = " + std::to_string(index)
-           + " and current " + table + " table size = " + std::to_string(size) + ".";
+    return "Too big index for " + table + " table received from drag description: Index = "
+           + std::to_string(index) + " and current " + table + " table size = " + std::to_string(size) + ".";
 }
 
-bool inRange(int cell, std::size_t size) { return cell >= 0 && static_cast<std::size_t>(cell) < size; }
+bool inRange(int cell, std::size_t size)
+{
+    return cell >= 0 && static_cast<std::size_t>(cell) < size;
+}
 } // namespace
 
 PickerTable PickerDropHandler::sourceOf(const juce::DragAndDropTarget::SourceDetails& details)
@@ -33,7 +36,8 @@ PickerTable PickerDropHandler::sourceOf(const juce::DragAndDropTarget::SourceDet
     return host.tableOf(source->getParentComponent());
 }
 
-long long PickerDropHandler::draggedRow(const juce::var& description, std::size_t size, const char* table, int line)
+long long PickerDropHandler::draggedRow(const juce::var& description, std::size_t size, const char* table,
+                                        int line)
 {
     if (!description.isArray() || description.size() < 1)
         return -1;
@@ -63,41 +67,39 @@ bool PickerDropHandler::isInterested(CellTableExBase* table, int cell,
     auto* banks = host.getBanks();
     switch (target)
     {
-    case PickerTable::TagGroups:
-    {
-        if (source != PickerTable::TagGroups || groups == nullptr)
-            return false;
-        const auto row = draggedRow(description, groups->Rows.size(), "tag groups", 1943);
-        return row >= 0 && row != cell;
-    }
-    case PickerTable::Tags:
-        if (tags == nullptr)
-            return false;
-        if (source == PickerTable::Presets)
-            return inRange(cell, tags->Rows.size()) && tags->Rows[static_cast<std::size_t>(cell)].ID != 0;
-        if (source == PickerTable::Tags && host.getFilter().selectedTagGroupRows.size() == 1)
+        case PickerTable::TagGroups:
         {
-            const auto row = draggedRow(description, tags->Rows.size(), "tags", 2011);
+            if (source != PickerTable::TagGroups || groups == nullptr)
+                return false;
+            const auto row = draggedRow(description, groups->Rows.size(), "tag groups", 1943);
             return row >= 0 && row != cell;
         }
-        return false;
-    case PickerTable::Ratings:
-        return source == PickerTable::Presets && cell >= 0;
-    case PickerTable::Authors:
-        return source == PickerTable::Presets && authors != nullptr && inRange(cell, authors->Rows.size())
-               && authors->Rows[static_cast<std::size_t>(cell)].ID != 0;
-    case PickerTable::Banks:
-        if (source != PickerTable::Presets || banks == nullptr)
+        case PickerTable::Tags:
+            if (tags == nullptr)
+                return false;
+            if (source == PickerTable::Presets)
+                return inRange(cell, tags->Rows.size()) && tags->Rows[static_cast<std::size_t>(cell)].ID != 0;
+            if (source == PickerTable::Tags && host.getFilter().selectedTagGroupRows.size() == 1)
+            {
+                const auto row = draggedRow(description, tags->Rows.size(), "tags", 2011);
+                return row >= 0 && row != cell;
+            }
             return false;
-        if (!authorsShownForDrag)
-        {
-            authorsShownForDrag = true;
-            host.showAuthorsTab(true, false);
-        }
-        return inRange(cell, banks->Rows.size())
-               && PickerMenus::isVirtualBank(banks->Rows[static_cast<std::size_t>(cell)].ID);
-    default:
-        return false;
+        case PickerTable::Ratings: return source == PickerTable::Presets && cell >= 0;
+        case PickerTable::Authors:
+            return source == PickerTable::Presets && authors != nullptr && inRange(cell, authors->Rows.size())
+                   && authors->Rows[static_cast<std::size_t>(cell)].ID != 0;
+        case PickerTable::Banks:
+            if (source != PickerTable::Presets || banks == nullptr)
+                return false;
+            if (!authorsShownForDrag)
+            {
+                authorsShownForDrag = true;
+                host.showAuthorsTab(true, false);
+            }
+            return inRange(cell, banks->Rows.size())
+                   && PickerMenus::isVirtualBank(banks->Rows[static_cast<std::size_t>(cell)].ID);
+        default: return false;
     }
 }
 
@@ -171,8 +173,8 @@ void PickerDropHandler::itemDropped(CellTableExBase* table, int cell,
 
     std::set<long long> presetIds;
     std::set<std::size_t> rows;
-    if (!validateDragIndex(host.getInstance(), *description.getArray(), host.getPresets(), "presets", presetIds,
-                           &rows))
+    if (!validateDragIndex(host.getInstance(), *description.getArray(), host.getPresets(), "presets",
+                           presetIds, &rows))
         return;
 
     const auto& filter = host.getFilter();
@@ -197,8 +199,8 @@ void PickerDropHandler::itemDropped(CellTableExBase* table, int cell,
         const auto& ratings = host.getRatings();
         if (static_cast<std::size_t>(cell) >= ratings.size())
         {
-            LogInternalError(tooBigText("ratings", cell, ratings.size()).c_str(), host.getInstance(), pickerSource,
-                             2223);
+            LogInternalError(tooBigText("ratings", cell, ratings.size()).c_str(), host.getInstance(),
+                             pickerSource, 2223);
             return;
         }
         const auto rating = ratings[static_cast<std::size_t>(cell)];
@@ -210,7 +212,8 @@ void PickerDropHandler::itemDropped(CellTableExBase* table, int cell,
         const std::size_t size = authors != nullptr ? authors->Rows.size() : 0;
         if (static_cast<std::size_t>(cell) >= size)
         {
-            LogInternalError(tooBigText("authors", cell, size).c_str(), host.getInstance(), pickerSource, 2236);
+            LogInternalError(tooBigText("authors", cell, size).c_str(), host.getInstance(), pickerSource,
+                             2236);
             return;
         }
         const auto author = authors->Rows[static_cast<std::size_t>(cell)];
@@ -242,9 +245,13 @@ void PickerDropHandler::itemDragExit(CellTableExBase* table, const juce::DragAnd
         showBanksAgain();
 }
 
-void PickerDropHandler::dragEnded() { showBanksAgain(); }
+void PickerDropHandler::dragEnded()
+{
+    showBanksAgain();
+}
 
-bool PickerDropHandler::paintDropTarget(CellTableExBase* table, juce::Graphics& g, const SDropTargetPaintInfo& info)
+bool PickerDropHandler::paintDropTarget(CellTableExBase* table, juce::Graphics& g,
+                                        const SDropTargetPaintInfo& info)
 {
     const auto target = host.tableOf(table);
     const auto source = sourceOf(info.details);
@@ -255,7 +262,8 @@ bool PickerDropHandler::paintDropTarget(CellTableExBase* table, juce::Graphics& 
     if (upperHalf(table, info.cell, info.mousePosition))
     {
         auto* tags = host.getTags();
-        const bool pseudoTag = target == PickerTable::Tags && tags != nullptr && inRange(info.cell, tags->Rows.size())
+        const bool pseudoTag = target == PickerTable::Tags && tags != nullptr
+                               && inRange(info.cell, tags->Rows.size())
                                && tags->Rows[static_cast<std::size_t>(info.cell)].ID == 0;
         if (!pseudoTag)
             g.fillRect(0, 0, info.width - 1, 3);
@@ -280,8 +288,9 @@ void PickerDropHandler::filesDropped(const juce::StringArray& files)
 }
 
 bool PickerDropHandler::validateDragIndex(std::uint16_t instance, const juce::Array<juce::var>& description,
-                                          const std::vector<Nelvo::CDbPreset>& list, const juce::String& tableName,
-                                          std::set<long long>& presetIds, std::set<std::size_t>* rows)
+                                          const std::vector<Nelvo::CDbPreset>& list,
+                                          const juce::String& tableName, std::set<long long>& presetIds,
+                                          std::set<std::size_t>* rows)
 {
     for (const auto& element : description)
     {

@@ -24,7 +24,8 @@ public:
     PickerDropHandler(IPickerActionsHost& host, PresetActions& actions) : host(host), actions(actions) {}
 
     // table is the chooser under the drag; cell the row under the mouse or -1.
-    bool isInterested(CellTableExBase* table, int cell, const juce::DragAndDropTarget::SourceDetails& details);
+    bool isInterested(CellTableExBase* table, int cell,
+                      const juce::DragAndDropTarget::SourceDetails& details);
     void itemDropped(CellTableExBase* table, int cell, const juce::DragAndDropTarget::SourceDetails& details);
     void itemDragExit(CellTableExBase* table, const juce::DragAndDropTarget::SourceDetails& details);
     // The drag ended, wherever (the picker's drag container reports it).

@@ -39,7 +39,8 @@ struct PickerMenu
     }
     void addSubMenu(std::string text, PickerMenu subMenu)
     {
-        items.push_back({PickerMenuItem::Type::SubMenu, 0, std::move(text), true, false, std::move(subMenu.items)});
+        items.push_back(
+            {PickerMenuItem::Type::SubMenu, 0, std::move(text), true, false, std::move(subMenu.items)});
     }
 
     // The item of that ID, searched through the submenus; null when there is none.

@@ -64,8 +64,8 @@ void logInternal(IPickerActionsHost& host, const std::string& text, int line)
 std::string badPositionText(const char* what, long long position, std::size_t size)
 {
     return std::string(what) + "Index into vector of tags is "
-           + (position < 0 ? std::string("< 0 (") : ">= " + std::to_string(size) + " (") + std::to_string(position)
-           + ").";
+           + (position < 0 ? std::string("< 0 (") : ">= " + std::to_string(size) + " (")
+           + std::to_string(position) + ").";
 }
 } // namespace
 
@@ -93,28 +93,27 @@ void PickerMenuCommands::handleTagGroupsMenuResult(int itemId, const MenuSelecti
     const auto* group = currentItem(groups->Rows, selection, row);
     switch (itemId)
     {
-    case 1:
-        enabler.release();
-        host.showEditDialog({Nelvo::CDbTagGroup(0, ""), 0, "Add new tag group", "Add"});
-        break;
-    case 2:
-        if (group != nullptr && PickerMenus::canEditTagGroup(*group))
-        {
+        case 1:
             enabler.release();
-            host.showEditDialog({*group, row, "Edit tag group", "Save"});
-        }
-        break;
-    case 3:
-        if (group != nullptr && PickerMenus::canDeleteTagGroup(*group))
-            deleteRow(*db, *groups, "TagGroups", *group);
-        break;
-    case 4:
-        if (group != nullptr && PickerMenus::canEditTagGroup(*group)
-            && showColor(host, PickerItemKind::TagGroup, *group, row))
-            enabler.release();
-        break;
-    default:
-        break;
+            host.showEditDialog({Nelvo::CDbTagGroup(0, ""), 0, "Add new tag group", "Add"});
+            break;
+        case 2:
+            if (group != nullptr && PickerMenus::canEditTagGroup(*group))
+            {
+                enabler.release();
+                host.showEditDialog({*group, row, "Edit tag group", "Save"});
+            }
+            break;
+        case 3:
+            if (group != nullptr && PickerMenus::canDeleteTagGroup(*group))
+                deleteRow(*db, *groups, "TagGroups", *group);
+            break;
+        case 4:
+            if (group != nullptr && PickerMenus::canEditTagGroup(*group)
+                && showColor(host, PickerItemKind::TagGroup, *group, row))
+                enabler.release();
+            break;
+        default: break;
     }
 }
 
@@ -130,46 +129,46 @@ void PickerMenuCommands::handleTagsMenuResult(int itemId, const MenuSelection& s
     const auto* tag = currentItem(tags->Rows, selection, row);
     switch (itemId)
     {
-    case 1:
-    {
-        if (groups->Rows.empty())
-            break;
-        // The group of the upper selected tag group, else the first group.
-        Nelvo::CDbTag newTag(0, "");
-        newTag.TagGroupID = groups->Rows.front().ID;
-        for (const auto groupRow : host.getFilter().selectedTagGroupRows)
+        case 1:
         {
-            if (groupRow < groups->Rows.size())
-            {
-                newTag.TagGroupID = groups->Rows[static_cast<std::size_t>(groupRow)].ID;
+            if (groups->Rows.empty())
                 break;
+            // The group of the upper selected tag group, else the first group.
+            Nelvo::CDbTag newTag(0, "");
+            newTag.TagGroupID = groups->Rows.front().ID;
+            for (const auto groupRow : host.getFilter().selectedTagGroupRows)
+            {
+                if (groupRow < groups->Rows.size())
+                {
+                    newTag.TagGroupID = groups->Rows[static_cast<std::size_t>(groupRow)].ID;
+                    break;
+                }
             }
-        }
-        enabler.release();
-        host.showEditDialog({newTag, 0, "Add new tag", "Add"});
-        break;
-    }
-    case 2:
-        if (tag != nullptr && PickerMenus::canEditTag(*tag))
-        {
             enabler.release();
-            host.showEditDialog({*tag, row, "Edit tag", "Save"});
+            host.showEditDialog({newTag, 0, "Add new tag", "Add"});
+            break;
         }
-        break;
-    case 3:
-        if (tag != nullptr && PickerMenus::canDeleteTag(*tag))
-        {
-            deleteRow(*db, *tags, "Tags", *tag);
-            groups->Refresh();
-            host.refillColorBarsChoice();
-        }
-        break;
-    case 4:
-        if (tag != nullptr && PickerMenus::canEditTag(*tag) && showColor(host, PickerItemKind::Tag, *tag, row))
-            enabler.release();
-        break;
-    default:
-        break;
+        case 2:
+            if (tag != nullptr && PickerMenus::canEditTag(*tag))
+            {
+                enabler.release();
+                host.showEditDialog({*tag, row, "Edit tag", "Save"});
+            }
+            break;
+        case 3:
+            if (tag != nullptr && PickerMenus::canDeleteTag(*tag))
+            {
+                deleteRow(*db, *tags, "Tags", *tag);
+                groups->Refresh();
+                host.refillColorBarsChoice();
+            }
+            break;
+        case 4:
+            if (tag != nullptr && PickerMenus::canEditTag(*tag)
+                && showColor(host, PickerItemKind::Tag, *tag, row))
+                enabler.release();
+            break;
+        default: break;
     }
 }
 
@@ -184,28 +183,27 @@ void PickerMenuCommands::handleAuthorsMenuResult(int itemId, const MenuSelection
     const auto* author = currentItem(authors->Rows, selection, row);
     switch (itemId)
     {
-    case 1:
-        enabler.release();
-        host.showEditDialog({Nelvo::CDbAuthor(0, ""), 0, "Add new author", "Add"});
-        break;
-    case 2:
-        if (author != nullptr && PickerMenus::canEditAuthor(*author))
-        {
+        case 1:
             enabler.release();
-            host.showEditDialog({*author, row, "Edit author", "Save"});
-        }
-        break;
-    case 3:
-        if (author != nullptr && PickerMenus::canDeleteAuthor(*author))
-            deleteRow(*db, *authors, "Authors", *author);
-        break;
-    case 4:
-        if (author != nullptr && PickerMenus::canColorAuthor(*author)
-            && showColor(host, PickerItemKind::Author, *author, row))
-            enabler.release();
-        break;
-    default:
-        break;
+            host.showEditDialog({Nelvo::CDbAuthor(0, ""), 0, "Add new author", "Add"});
+            break;
+        case 2:
+            if (author != nullptr && PickerMenus::canEditAuthor(*author))
+            {
+                enabler.release();
+                host.showEditDialog({*author, row, "Edit author", "Save"});
+            }
+            break;
+        case 3:
+            if (author != nullptr && PickerMenus::canDeleteAuthor(*author))
+                deleteRow(*db, *authors, "Authors", *author);
+            break;
+        case 4:
+            if (author != nullptr && PickerMenus::canColorAuthor(*author)
+                && showColor(host, PickerItemKind::Author, *author, row))
+                enabler.release();
+            break;
+        default: break;
     }
 }
 
@@ -221,26 +219,26 @@ void PickerMenuCommands::handleBanksMenuResult(int itemId, const MenuSelection& 
         return;
     switch (itemId)
     {
-    case 2:
-        if (PickerMenus::canEditBank(*bank))
-        {
-            enabler.release();
-            const juce::String title = juce::String("Edit")
-                                       + (PickerMenus::isVirtualBank(bank->ID) ? " 'virtual' " : " ") + "bank";
-            host.showEditDialog({*bank, row, title, "Save"});
-        }
-        break;
-    case 3:
-    case 4:
-        if (PickerMenus::canEditBank(*bank))
-            removeBank(Nelvo::CDbBank(*bank), itemId == 4);
-        break;
-    case 5:
-        if (PickerMenus::canColorBank(*bank) && showColor(host, PickerItemKind::Bank, *bank, row))
-            enabler.release();
-        break;
-    default:
-        break;
+        case 2:
+            if (PickerMenus::canEditBank(*bank))
+            {
+                enabler.release();
+                const juce::String title = juce::String("Edit")
+                                           + (PickerMenus::isVirtualBank(bank->ID) ? " 'virtual' " : " ")
+                                           + "bank";
+                host.showEditDialog({*bank, row, title, "Save"});
+            }
+            break;
+        case 3:
+        case 4:
+            if (PickerMenus::canEditBank(*bank))
+                removeBank(Nelvo::CDbBank(*bank), itemId == 4);
+            break;
+        case 5:
+            if (PickerMenus::canColorBank(*bank) && showColor(host, PickerItemKind::Bank, *bank, row))
+                enabler.release();
+            break;
+        default: break;
     }
 }
 

@@ -15,7 +15,8 @@ namespace
 {
 // The rows a filter menu acts on: the clicked row alone, else the chooser's selection.
 template <typename T>
-MenuSelection filterSelection(const std::vector<T>& rows, int cell, const std::vector<std::size_t>& selectedRows)
+MenuSelection filterSelection(const std::vector<T>& rows, int cell,
+                              const std::vector<std::size_t>& selectedRows)
 {
     if (cell >= 0 && static_cast<std::size_t>(cell) < rows.size())
         return MenuSelection::of<T>({static_cast<std::size_t>(cell)}, rows);
@@ -90,7 +91,8 @@ PickerMenus::FilterMenu PickerMenus::tagsMenu(IPickerActionsHost& host, int cell
     const auto suffix = suffixFor(tag != nullptr ? &tag->Name : nullptr);
     const bool hasGroups = host.getTagGroups() != nullptr && !host.getTagGroups()->Rows.empty();
     const bool editable = tag != nullptr && canEditTag(*tag);
-    result.menu.addItem(1, std::string("Add new tag") + (hasGroups ? "" : " (Create a tag group first!)"), hasGroups);
+    result.menu.addItem(1, std::string("Add new tag") + (hasGroups ? "" : " (Create a tag group first!)"),
+                        hasGroups);
     result.menu.addItem(2, "Edit tag" + suffix, editable);
     result.menu.addItem(3, "Delete tag" + suffix, tag != nullptr && canDeleteTag(*tag));
     result.menu.addItem(4, "Set color for tag" + suffix, editable);
@@ -122,7 +124,8 @@ PickerMenus::FilterMenu PickerMenus::banksMenu(IPickerActionsHost& host, int cel
     result.selection = filterSelection(rows, cell, selectedRows);
     const auto* bank = oneItem(rows, result.selection);
     const auto suffix = suffixFor(bank != nullptr ? &bank->Name : nullptr);
-    const std::string kind = std::string(bank != nullptr && isVirtualBank(bank->ID) ? "'virtual' " : "") + "bank";
+    const std::string kind =
+        std::string(bank != nullptr && isVirtualBank(bank->ID) ? "'virtual' " : "") + "bank";
     const bool editable = bank != nullptr && canEditBank(*bank);
     result.menu.addItem(2, "Edit " + kind + suffix, editable);
     result.menu.addItem(3, "Remove " + kind + suffix, editable);
@@ -131,8 +134,8 @@ PickerMenus::FilterMenu PickerMenus::banksMenu(IPickerActionsHost& host, int cel
     return result;
 }
 
-PickerMenu PickerMenus::presetsMenu(IPickerActionsHost& host, int cell, const std::vector<std::size_t>& selectedRows,
-                                    PresetsMenuContext& context)
+PickerMenu PickerMenus::presetsMenu(IPickerActionsHost& host, int cell,
+                                    const std::vector<std::size_t>& selectedRows, PresetsMenuContext& context)
 {
     const auto& presets = host.getPresets();
     std::vector<std::size_t> rows = selectedRows;
@@ -245,7 +248,8 @@ PickerMenu PickerMenus::presetsMenu(IPickerActionsHost& host, int cell, const st
         if (c != n && context.authorIdsToAdd.size() < static_cast<std::size_t>(PresetsMenuIds::listCapacity))
         {
             context.authorIdsToAdd.push_back(author->ID);
-            addAuthors.addItem(PresetsMenuIds::addAuthorBase + static_cast<int>(context.authorIdsToAdd.size()),
+            addAuthors.addItem(PresetsMenuIds::addAuthorBase
+                                   + static_cast<int>(context.authorIdsToAdd.size()),
                                author->Name + countSuffix(n, c < n, n - c), true, false);
             anyAuthorToAdd = true;
         }
@@ -253,7 +257,8 @@ PickerMenu PickerMenus::presetsMenu(IPickerActionsHost& host, int cell, const st
         {
             addAuthors.addItem(PresetsMenuIds::tagAlreadyAssigned, author->Name, false, c == n);
         }
-        if (c > 0 && context.authorIdsToRemove.size() < static_cast<std::size_t>(PresetsMenuIds::listCapacity))
+        if (c > 0
+            && context.authorIdsToRemove.size() < static_cast<std::size_t>(PresetsMenuIds::listCapacity))
         {
             context.authorIdsToRemove.push_back(author->ID);
             removeAuthors.addItem(PresetsMenuIds::removeAuthorBase
@@ -284,7 +289,8 @@ PickerMenu PickerMenus::presetsMenu(IPickerActionsHost& host, int cell, const st
                 if (found == tagCounts.end())
                     continue;
                 const std::size_t c = found->second;
-                if (c != n && context.tagIdsToAdd.size() < static_cast<std::size_t>(PresetsMenuIds::listCapacity))
+                if (c != n
+                    && context.tagIdsToAdd.size() < static_cast<std::size_t>(PresetsMenuIds::listCapacity))
                 {
                     context.tagIdsToAdd.push_back(tag.ID);
                     addTags.addItem(PresetsMenuIds::addTagBase + static_cast<int>(context.tagIdsToAdd.size()),
@@ -295,7 +301,8 @@ PickerMenu PickerMenus::presetsMenu(IPickerActionsHost& host, int cell, const st
                 {
                     addTags.addItem(PresetsMenuIds::tagAlreadyAssigned, tag.Name, false, c == n);
                 }
-                if (c > 0 && context.tagIdsToRemove.size() < static_cast<std::size_t>(PresetsMenuIds::listCapacity))
+                if (c > 0
+                    && context.tagIdsToRemove.size() < static_cast<std::size_t>(PresetsMenuIds::listCapacity))
                 {
                     context.tagIdsToRemove.push_back(tag.ID);
                     removeTags.addItem(PresetsMenuIds::removeTagBase

@@ -22,19 +22,26 @@ public:
     // Menus of the four filter choosers. cell is the clicked row (-1 for the background);
     // selectedRows are the chooser's selected rows. A click on a row acts on that row alone, a
     // click elsewhere on the selection.
-    static FilterMenu tagGroupsMenu(IPickerActionsHost& host, int cell, const std::vector<std::size_t>& selectedRows);
-    static FilterMenu tagsMenu(IPickerActionsHost& host, int cell, const std::vector<std::size_t>& selectedRows);
-    static FilterMenu authorsMenu(IPickerActionsHost& host, int cell, const std::vector<std::size_t>& selectedRows);
-    static FilterMenu banksMenu(IPickerActionsHost& host, int cell, const std::vector<std::size_t>& selectedRows);
+    static FilterMenu tagGroupsMenu(IPickerActionsHost& host, int cell,
+                                    const std::vector<std::size_t>& selectedRows);
+    static FilterMenu tagsMenu(IPickerActionsHost& host, int cell,
+                               const std::vector<std::size_t>& selectedRows);
+    static FilterMenu authorsMenu(IPickerActionsHost& host, int cell,
+                                  const std::vector<std::size_t>& selectedRows);
+    static FilterMenu banksMenu(IPickerActionsHost& host, int cell,
+                                const std::vector<std::size_t>& selectedRows);
 
     // The presets menu for the selected rows plus the clicked one; context receives the selection
     // and the ID lists behind the tag and author items.
-    static PickerMenu presetsMenu(IPickerActionsHost& host, int cell, const std::vector<std::size_t>& selectedRows,
-                                  PresetsMenuContext& context);
+    static PickerMenu presetsMenu(IPickerActionsHost& host, int cell,
+                                  const std::vector<std::size_t>& selectedRows, PresetsMenuContext& context);
 
     // The rules of the items that need one item, shared by the menus and their commands.
     static bool canEditTagGroup(const Nelvo::CDbTagGroup& group) { return group.ID > 0; }
-    static bool canDeleteTagGroup(const Nelvo::CDbTagGroup& group) { return group.ID > 0 && group.TagsCount == 0; }
+    static bool canDeleteTagGroup(const Nelvo::CDbTagGroup& group)
+    {
+        return group.ID > 0 && group.TagsCount == 0;
+    }
     static bool canEditTag(const Nelvo::CDbTag& tag) { return tag.ID > 0; }
     static bool canDeleteTag(const Nelvo::CDbTag& tag) { return tag.ID > 0 && tag.PresetsCount == 0; }
     static bool canEditAuthor(const Nelvo::CDbAuthor& author) { return author.ID >= 1; }

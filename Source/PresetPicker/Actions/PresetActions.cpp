@@ -6,11 +6,16 @@
 #include "LogFunctions.h"
 #include "NelvoDb.h"
 
-
 namespace
 {
-void logInfo(IPickerActionsHost& host, const std::string& text) { LogInfo(text.c_str(), host.getInstance()); }
-void logError(IPickerActionsHost& host, const std::string& text) { LogError(text.c_str(), host.getInstance()); }
+void logInfo(IPickerActionsHost& host, const std::string& text)
+{
+    LogInfo(text.c_str(), host.getInstance());
+}
+void logError(IPickerActionsHost& host, const std::string& text)
+{
+    LogError(text.c_str(), host.getInstance());
+}
 
 std::string failureText(const std::string& what, const DbError& error)
 {
@@ -50,7 +55,8 @@ void PresetActions::deleteSelectedPresets(bool cancelled)
     if (*ids.begin() < 1)
     {
         // ID 0 stands for rows that are no stored preset (and for "every preset" in the database).
-        error.SetOwnFailure(1, "Only stored presets can be deleted (ID " + std::to_string(*ids.begin()) + ")");
+        error.SetOwnFailure(1,
+                            "Only stored presets can be deleted (ID " + std::to_string(*ids.begin()) + ")");
         logError(host, failureText(what, error));
         return;
     }
@@ -90,8 +96,9 @@ void PresetActions::autoAssignTypes(const std::set<std::size_t>& rows)
         {
             DbError error;
             if (!db->InsertPresetsTags(guessed, error))
-                logError(host, failureText("assigning types to " + std::to_string(guessed.size()) + " presets",
-                                           error));
+                logError(
+                    host,
+                    failureText("assigning types to " + std::to_string(guessed.size()) + " presets", error));
         }
     }
 
@@ -106,7 +113,8 @@ void PresetActions::autoAssignTypes(const std::set<std::size_t>& rows)
 void PresetActions::assignRating(const std::set<long long>& presetIds, std::uint8_t rating,
                                  const std::string& ratingText, const std::set<std::size_t>& rows)
 {
-    const std::string what = "assigning rating '" + ratingText + "' to " + std::to_string(presetIds.size()) + " presets";
+    const std::string what =
+        "assigning rating '" + ratingText + "' to " + std::to_string(presetIds.size()) + " presets";
     auto* db = host.getDb();
     DbError error;
     if (db == nullptr || !db->UpdateUInt8Column("Presets", "Rating", rating, presetIds, error, "ID"))
@@ -146,8 +154,9 @@ void PresetActions::assignRating(const std::set<long long>& presetIds, std::uint
     host.updateFilterButtonsForRatings();
 }
 
-void PresetActions::assignTag(const std::set<long long>& presetIds, long long tagId, const std::string& tagName,
-                              long long tagGroupId, const std::set<std::size_t>& rows)
+void PresetActions::assignTag(const std::set<long long>& presetIds, long long tagId,
+                              const std::string& tagName, long long tagGroupId,
+                              const std::set<std::size_t>& rows)
 {
     const std::string n = std::to_string(presetIds.size());
     auto* db = host.getDb();
@@ -160,7 +169,8 @@ void PresetActions::assignTag(const std::set<long long>& presetIds, long long ta
         logError(host, failureText("assigning tag '" + tagName + "' to " + n + " presets", error));
         return;
     }
-    logInfo(host, "Successfully assigned tag '" + tagName + "' to " + n + " presets." + alreadyAssignedNote(already.size()));
+    logInfo(host, "Successfully assigned tag '" + tagName + "' to " + n + " presets."
+                      + alreadyAssignedNote(already.size()));
     if (host.updateColorBarPresetsForTagGroup(tagGroupId))
         host.repaintPresetRows(rows);
     host.updateTagsForFilterTagGroups();

@@ -20,11 +20,12 @@ public:
     // empty set deletes nothing.
     void deleteSelectedPresets(bool cancelled);
     void autoAssignTypes(const std::set<std::size_t>& rows);
-    void assignRating(const std::set<long long>& presetIds, std::uint8_t rating, const std::string& ratingText,
-                      const std::set<std::size_t>& rows);
+    void assignRating(const std::set<long long>& presetIds, std::uint8_t rating,
+                      const std::string& ratingText, const std::set<std::size_t>& rows);
     void assignTag(const std::set<long long>& presetIds, long long tagId, const std::string& tagName,
                    long long tagGroupId, const std::set<std::size_t>& rows);
-    void assignAuthor(const std::set<long long>& presetIds, long long authorId, const std::string& authorName);
+    void assignAuthor(const std::set<long long>& presetIds, long long authorId,
+                      const std::string& authorName);
 
     // The presets waiting for the answer to "Delete presets?".
     std::set<long long> presetsToDelete;

@@ -14,9 +14,11 @@ CColorPicker::CColorPicker(const std::string& kind, const std::set<std::size_t>&
     // Told asynchronously, after the picker has started listening: the item's colour is applied
     // once as a preview.
     if (initialColour.has_value())
-        setCurrentColour(juce::Colour(static_cast<juce::uint32>(*initialColour)).withAlpha(static_cast<juce::uint8>(0xff)),
-                         juce::sendNotification);
-    for (const juce::uint32 argb : {0xff00ff00u, 0xffffffffu, 0xffff0000u, 0xffffc0cbu, 0xffffff00u, 0xff00ffffu})
+        setCurrentColour(
+            juce::Colour(static_cast<juce::uint32>(*initialColour)).withAlpha(static_cast<juce::uint8>(0xff)),
+            juce::sendNotification);
+    for (const juce::uint32 argb :
+         {0xff00ff00u, 0xffffffffu, 0xffff0000u, 0xffffc0cbu, 0xffffff00u, 0xff00ffffu})
         swatchColours.add(juce::Colour(argb));
     // A light ground, so that the white swatch (no colour) stands out.
     setColour(juce::ColourSelector::backgroundColourId, juce::Colour(0xffe4e4e4u));
@@ -25,7 +27,10 @@ CColorPicker::CColorPicker(const std::string& kind, const std::set<std::size_t>&
 
 CColorPicker::~CColorPicker() = default;
 
-int CColorPicker::getNumSwatches() const { return swatchColours.size(); }
+int CColorPicker::getNumSwatches() const
+{
+    return swatchColours.size();
+}
 
 juce::Colour CColorPicker::getSwatchColour(int index) const
 {

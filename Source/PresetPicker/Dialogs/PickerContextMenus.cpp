@@ -11,22 +11,20 @@ juce::PopupMenu PickerContextMenus::toPopupMenu(const PickerMenu& menu)
     {
         switch (item.type)
         {
-        case PickerMenuItem::Type::Item:
-            popup.addItem(item.id, juce::String::fromUTF8(item.text.c_str()), item.enabled, item.ticked);
-            break;
-        case PickerMenuItem::Type::Separator:
-            popup.addSeparator();
-            break;
-        case PickerMenuItem::Type::Header:
-            popup.addSectionHeader(juce::String::fromUTF8(item.text.c_str()));
-            break;
-        case PickerMenuItem::Type::SubMenu:
-        {
-            PickerMenu inner;
-            inner.items = item.subItems;
-            popup.addSubMenu(juce::String::fromUTF8(item.text.c_str()), toPopupMenu(inner), item.enabled);
-            break;
-        }
+            case PickerMenuItem::Type::Item:
+                popup.addItem(item.id, juce::String::fromUTF8(item.text.c_str()), item.enabled, item.ticked);
+                break;
+            case PickerMenuItem::Type::Separator: popup.addSeparator(); break;
+            case PickerMenuItem::Type::Header:
+                popup.addSectionHeader(juce::String::fromUTF8(item.text.c_str()));
+                break;
+            case PickerMenuItem::Type::SubMenu:
+            {
+                PickerMenu inner;
+                inner.items = item.subItems;
+                popup.addSubMenu(juce::String::fromUTF8(item.text.c_str()), toPopupMenu(inner), item.enabled);
+                break;
+            }
         }
     }
     return popup;
@@ -61,24 +59,23 @@ bool PickerContextMenus::popup(PickerTable table, int cell, const std::vector<st
     void (PickerMenuCommands::*handler)(int, const MenuSelection&) = nullptr;
     switch (table)
     {
-    case PickerTable::TagGroups:
-        menu = PickerMenus::tagGroupsMenu(host, cell, selectedRows);
-        handler = &PickerMenuCommands::handleTagGroupsMenuResult;
-        break;
-    case PickerTable::Tags:
-        menu = PickerMenus::tagsMenu(host, cell, selectedRows);
-        handler = &PickerMenuCommands::handleTagsMenuResult;
-        break;
-    case PickerTable::Authors:
-        menu = PickerMenus::authorsMenu(host, cell, selectedRows);
-        handler = &PickerMenuCommands::handleAuthorsMenuResult;
-        break;
-    case PickerTable::Banks:
-        menu = PickerMenus::banksMenu(host, cell, selectedRows);
-        handler = &PickerMenuCommands::handleBanksMenuResult;
-        break;
-    default:
-        return false;
+        case PickerTable::TagGroups:
+            menu = PickerMenus::tagGroupsMenu(host, cell, selectedRows);
+            handler = &PickerMenuCommands::handleTagGroupsMenuResult;
+            break;
+        case PickerTable::Tags:
+            menu = PickerMenus::tagsMenu(host, cell, selectedRows);
+            handler = &PickerMenuCommands::handleTagsMenuResult;
+            break;
+        case PickerTable::Authors:
+            menu = PickerMenus::authorsMenu(host, cell, selectedRows);
+            handler = &PickerMenuCommands::handleAuthorsMenuResult;
+            break;
+        case PickerTable::Banks:
+            menu = PickerMenus::banksMenu(host, cell, selectedRows);
+            handler = &PickerMenuCommands::handleBanksMenuResult;
+            break;
+        default: return false;
     }
     host.setChoosersEnabled(false);
     show(menu.menu,

@@ -17,7 +17,11 @@
 class PickerContextMenus
 {
 public:
-    PickerContextMenus(IPickerActionsHost& host, PickerMenuCommands& commands) : host(host), commands(commands) {}
+    PickerContextMenus(IPickerActionsHost& host, PickerMenuCommands& commands)
+        : host(host),
+          commands(commands)
+    {
+    }
 
     // A right click on table at cell (-1 for the background) with the table's selected rows.
     // False when no menu is shown.

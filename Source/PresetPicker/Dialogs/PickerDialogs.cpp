@@ -86,8 +86,8 @@ void PickerDialogs::showEditDialog(const IPickerActionsHost::EditRequest& reques
     else if (const auto* tag = std::get_if<Nelvo::CDbTag>(&request.item))
     {
         static const std::vector<Nelvo::CDbTagGroup> none;
-        content = new Nelvo::TagComponent(*tag, host.getTagGroups() != nullptr ? host.getTagGroups()->Rows : none,
-                                          request.index);
+        content = new Nelvo::TagComponent(
+            *tag, host.getTagGroups() != nullptr ? host.getTagGroups()->Rows : none, request.index);
     }
     else if (const auto* author = std::get_if<Nelvo::CDbAuthor>(&request.item))
     {
@@ -96,8 +96,8 @@ void PickerDialogs::showEditDialog(const IPickerActionsHost::EditRequest& reques
     else if (const auto* bank = std::get_if<Nelvo::CDbBank>(&request.item))
     {
         static const std::vector<Nelvo::CDbAuthor> none;
-        content = new Nelvo::BankComponent(*bank, host.getAuthors() != nullptr ? host.getAuthors()->Rows : none,
-                                           request.index);
+        content = new Nelvo::BankComponent(
+            *bank, host.getAuthors() != nullptr ? host.getAuthors()->Rows : none, request.index);
     }
     if (content == nullptr)
     {
@@ -129,13 +129,15 @@ bool PickerDialogs::showColorDialog(const IPickerActionsHost::ColorRequest& requ
     colours->addChangeListener(this);
 
     auto options = commonOptions();
-    options.title = "Set color for " + juce::String(kind) + " '" + juce::String::fromUTF8(request.name.c_str()) + "'";
+    options.title =
+        "Set color for " + juce::String(kind) + " '" + juce::String::fromUTF8(request.name.c_str()) + "'";
     options.okButtonText = {};
     options.contentMargin = 0;
     options.minWidth = 200;
     options.minHeight = 300;
     const auto cell = anchor->getScreenBounds();
-    auto* dialog = new DialogEx(colours, cell.getRight(), cell.getY() - 2, resultCallback(), owner.picker, options);
+    auto* dialog =
+        new DialogEx(colours, cell.getRight(), cell.getY() - 2, resultCallback(), owner.picker, options);
     dialogs.emplace_back(dialog);
     return true;
 }
@@ -143,7 +145,8 @@ bool PickerDialogs::showColorDialog(const IPickerActionsHost::ColorRequest& requ
 void PickerDialogs::askDeletePresets(const juce::String& message, juce::Component* associated)
 {
     delete question.getComponent();
-    auto* alert = new juce::AlertWindow("Delete presets?", message, juce::MessageBoxIconType::QuestionIcon, associated);
+    auto* alert =
+        new juce::AlertWindow("Delete presets?", message, juce::MessageBoxIconType::QuestionIcon, associated);
     alert->addButton("Yes", 1, juce::KeyPress(juce::KeyPress::returnKey));
     alert->addButton("No", 0, juce::KeyPress(juce::KeyPress::escapeKey));
     question = alert;
@@ -200,13 +203,15 @@ void PickerDialogs::applyColor(Nelvo::CColorPicker& colours, bool final, bool ca
         return;
     }
     const auto colour = PickerDialogResults::colorFromPicker(colours.getCurrentColour().getARGB());
-    PickerDialogResults::applyColor(host, *kind, colours.itemId, colour, final, cancelled, colours.initialColour);
+    PickerDialogResults::applyColor(host, *kind, colours.itemId, colour, final, cancelled,
+                                    colours.initialColour);
 }
 
 void PickerDialogs::handleResult(std::uint8_t result, DialogEx* dialog)
 {
     dialogs.erase(std::remove_if(dialogs.begin(), dialogs.end(),
-                                 [dialog](const auto& weak) { return weak.get() == nullptr || weak.get() == dialog; }),
+                                 [dialog](const auto& weak)
+                                 { return weak.get() == nullptr || weak.get() == dialog; }),
                   dialogs.end());
     if (dialog == nullptr)
         return;
