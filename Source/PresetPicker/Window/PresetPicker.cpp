@@ -18,6 +18,8 @@
 #include "NelvoDb.h"
 #include "NelvoLookAndFeel.h"
 #include "NelvoPilot.h"
+#include "PickerActions.h"
+#include "PresetPickerActionsHost.h"
 #include "PresetsChooser.h"
 #include "RatingsChooser.h"
 #include "TabbedComponentEx.h"
@@ -192,10 +194,12 @@ PresetPicker::PresetPicker(NelvoPilot* bar, const SPresetPickerInfo& details, ju
     setOnFocusLost(options.maintenanceMode ? 1 : 0);
     if (options.maintenanceMode)
         gui->setFrameColour(NelvoPilot::MaintenanceColourFor(true));
+    createActions();
 }
 
 PresetPicker::~PresetPicker()
 {
+    deleteActions();
     pilot->tagGroups->RegularListeners.removeAllInstancesOf(tagGroupsChooser.get());
     pilot->tags->RegularListeners.removeAllInstancesOf(tagsChooser.get());
     pilot->banks->RegularListeners.removeAllInstancesOf(banksChooser.get());

@@ -18,6 +18,8 @@
 #include <vector>
 
 class NelvoPilot;
+class PickerActions;
+class PresetPickerActionsHost;
 class CellTable;
 class CPresetFilter;
 class PresetsChooser;
@@ -149,6 +151,8 @@ public:
     // actions: files dropped on the window (ignored while the choosers are disabled)
     void filesDropped(Nelvo::IFilesDroppedBroadcasterComponent* source, const juce::StringArray& files, int x,
                       int y) override;
+    // actions: a drag ended, wherever it ended
+    void dragOperationEnded(const juce::DragAndDropTarget::SourceDetails& details) override;
     void tabChanged(Nelvo::TabbedComponentEx* tabs, int newIndex) override;
     void textEditorTextChanged(juce::TextEditor& editor) override;
 
@@ -195,8 +199,14 @@ public:
     std::vector<std::int64_t> tagIDsToRemove;
     // A job runs (import of dropped files): drops are ignored meanwhile.
     bool jobRunning = false;
+    // actions: the menus, dialogs and drops, with the window as their host (declared last, so
+    // they go before the lists they use).
+    std::unique_ptr<PresetPickerActionsHost> pickerActionsHost;
+    std::unique_ptr<PickerActions> pickerActions;
 
 private:
+    void createActions(); // actions
+    void deleteActions(); // actions: closes their dialogs and questions as Cancel
     void presetsSelectionChanged();
     void tagGroupsSelectionChanged();
     // Set while the tag-group handler refills the tags: their reselection is its own business.

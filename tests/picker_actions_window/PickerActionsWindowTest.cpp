@@ -1,0 +1,109 @@
+// The picker's menus and dialogs inside the real window: a right click opens the chooser's menu,
+// and the host closing the editor while a colour or edit dialog is open leaves nothing behind.
+#include "AuthorsChooser.h"
+#include "CColorPicker.h"
+#include "CDbAuthorContainer.h"
+#include "PickerActions.h"
+#include "PickerHarness.h"
+#include "PresetsChooser.h"
+#include "TagGroupsChooser.h"
+
+#include <gtest/gtest.h>
+
+using nelvo::test::JuceHost;
+
+namespace
+{
+juce::MouseEvent RightClick(juce::Component& component)
+{
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {},
+                            juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                            &component, &component, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1,
+                            false);
+}
+
+// Closes the editor as the host does: the bar goes, with its picker.
+void CloseEditor(PickerHarness& p)
+{
+    p.bar->presetPicker->removeComponentListener(p.bar.get());
+    p.h.options.listeners.removeAllInstancesOf(p.bar.get());
+    p.bar.reset();
+}
+
+std::size_t RowOf(const std::vector<Nelvo::CDbAuthor>& rows, long long id)
+{
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].ID == id)
+            return i;
+    return rows.size();
+}
+} // namespace
+
+TEST(PickerActionsWindow, ARightClickOpensTheMenuOfTheChooserAndDisablesTheChoosers)
+{
+    PickerHarness p(90);
+    p.Fill(5);
+    auto& picker = p.MakePicker();
+    picker.open({640, 512}, false, false);
+    JuceHost::pumpMessages(150);
+    std::vector<int> answers;
+    picker.pickerActions->menus.show = [&](const PickerMenu& menu, std::function<void(int)> onResult)
+    {
+        answers.push_back(static_cast<int>(menu.items.size()));
+        onResult(0);
+    };
+    picker.cellTableExPopup(picker.tagGroupsChooser.get(), 0, RightClick(*picker.tagGroupsChooser));
+    ASSERT_EQ(answers, std::vector<int>{4});
+    EXPECT_TRUE(picker.areChoosersEnabled()) << "the dismissed menu gave them back";
+    picker.cellTableExPopup(picker.presetsChooser.get(), 0, RightClick(*picker.presetsChooser));
+    EXPECT_EQ(answers.size(), 2u);
+}
+
+TEST(PickerActionsWindow, TheEditorClosesWhileAColourDialogIsOpen)
+{
+    PickerHarness p(91);
+    p.Fill(5);
+    auto& picker = p.MakePicker();
+    picker.open({640, 512}, false, false);
+    JuceHost::pumpMessages(150);
+    picker.authorsBanksTabs->setCurrentTabIndex(0);
+    JuceHost::pumpMessages(50);
+
+    const auto row = RowOf(p.bar->authors->Rows, p.alice);
+    MenuSelection selection;
+    selection.rows.emplace_back(row, p.alice);
+    picker.setChoosersEnabled(false);
+    picker.pickerActions->commands.handleAuthorsMenuResult(4, selection);
+    const auto open = picker.pickerActions->dialogs.openDialogs();
+    ASSERT_EQ(open.size(), 1u) << "the author's cell is on screen";
+    auto* container =
+        dynamic_cast<Qyb_JuceEx::DialogEx::ContainerWithButtons*>(open[0]->getContentComponent());
+    auto* colours = dynamic_cast<Nelvo::CColorPicker*>(container->GetContent());
+    ASSERT_NE(colours, nullptr);
+    colours->setCurrentColour(juce::Colour(0xff00ff00u)); // a change still on its way
+    juce::Component::SafePointer<Qyb_JuceEx::DialogEx> dialog(open[0]);
+
+    CloseEditor(p);
+    JuceHost::pumpMessages(150);
+    EXPECT_EQ(dialog.getComponent(), nullptr);
+}
+
+TEST(PickerActionsWindow, TheEditorClosesWhileAnEditDialogIsOpen)
+{
+    PickerHarness p(92);
+    p.Fill(5);
+    auto& picker = p.MakePicker();
+    picker.open({640, 512}, false, false);
+    JuceHost::pumpMessages(150);
+    MenuSelection none;
+    picker.setChoosersEnabled(false);
+    picker.pickerActions->commands.handleTagGroupsMenuResult(1, none);
+    const auto open = picker.pickerActions->dialogs.openDialogs();
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_FALSE(picker.isEnabled());
+    juce::Component::SafePointer<Qyb_JuceEx::DialogEx> dialog(open[0]);
+
+    CloseEditor(p);
+    JuceHost::pumpMessages(150);
+    EXPECT_EQ(dialog.getComponent(), nullptr);
+}
