@@ -10,20 +10,24 @@ namespace Nelvo
 // the full paths of files, or the names of an internal bank or program.
 struct SImportResult
 {
-    std::int32_t itemCount = 0;
-    std::int32_t processedCount = 0;
+    std::int32_t itemCount = 0;      // items in the job's list at its start
+    std::int32_t banksCount = 0;     // items sorted as banks ("%IB&" or ".fxb")
+    std::int32_t presetsCount = 0;   // items sorted as presets ("%IP&" or ".fxp")
+    std::int32_t othersCount = 0;    // all other items
+    std::int32_t processedCount = 0; // items taken on so far
     juce::StringArray importedBanks;
     juce::StringArray failedBanks;
     juce::StringArray importedPresets;
     juce::StringArray failedPresets;
-    std::int32_t invalidFiles = 0;
-    std::int32_t presetsImportedOrLoaded = 0;
+    std::int32_t invalidFiles = 0;            // items taken on and logged as neither bank nor preset
+    std::int32_t presetsImportedOrLoaded = 0; // a bank's program count, or 1 per preset
+    double averageMsPerItem = 0.0;            // of the items taken on so far
     juce::String lastBankFolder;   // empty when none was used
     juce::String lastPresetFolder; // empty when none was used
     bool canceled = false;
     bool loadOnly = false;
     bool autoAssignTypeTags = false;
-    std::int64_t typeTagId = 0;
+    std::int64_t typeTagId = -1; // -1: none
     std::int64_t authorId = -1; // -1: none, and for a load job
 };
 } // namespace Nelvo

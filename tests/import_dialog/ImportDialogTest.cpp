@@ -1,0 +1,404 @@
+// The import dialog with a control bar over the fixture plug-in (4 programs x 3 parameters) and a
+// temporary presets file: a job of a bank, a preset and a foreign file runs to its report; the
+// wait for Start with its options, title and add dialogs; the countdown; Cancel in the middle
+// leaves whole banks only; the editor closing during a job puts the bank back and leaves nothing
+// running; the progress labels.
+#include "AuthorComponent.h"
+#include "BarHarness.h"
+#include "FixturePaths.h"
+#include "FxImages.h"
+#include "ImportBanksAndPresetsComponent.h"
+#include "MessagePump.h"
+#include "NelvoDb.h"
+#include "ScreenProbe.h"
+#include "TagComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace Nelvo;
+using nelvo::test::runMessagesFor;
+using nelvo::test::runMessagesUntil;
+
+namespace
+{
+constexpr std::uint32_t fixtureId = 0x4E667850;
+
+struct Recorder : IImportBanksAndPresetsListener
+{
+    void importFinished(ImportBanksAndPresetsComponent* component, const SImportResult& result) override
+    {
+        results.push_back(result);
+        loadModes.push_back(component->job.jobLoadMode.load());
+    }
+    std::vector<SImportResult> results;
+    std::vector<bool> loadModes;
+};
+
+juce::String WriteFile(const std::filesystem::path& path, const fximages::Bytes& bytes)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return juce::String(path.string());
+}
+
+// A bank of the fixture whose values differ from the fixture's own and from other banks (seed).
+fximages::Bytes Bank(int seed, std::uint32_t programs = 4)
+{
+    auto bytes = fximages::parameterBank(fixtureId, programs, 3);
+    // Every program record: 28-byte header + 28-byte name, then 3 floats; tilt the first value.
+    const std::size_t headerSize = 156; // bank header
+    for (std::uint32_t p = 0; p < programs; ++p)
+    {
+        const std::size_t at = headerSize + p * (56 + 12) + 56;
+        fximages::putU32(bytes, at, 0x3e000000u + static_cast<std::uint32_t>(seed) * 0x10000u + p * 0x100u);
+    }
+    return bytes;
+}
+
+// The number of threads of this process.
+int Threads()
+{
+    int count = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+class ImportDialogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!nelvo::test::haveDisplay())
+            GTEST_SKIP() << "no display";
+        harness = std::make_unique<BarHarness>(instance, nelvo::fixture_paths::fixture_effect_params);
+        bar = harness->MakeBar();
+        harness->OpenPresetsFile(*bar);
+        bar->acceptedUIDs = {static_cast<std::int32_t>(fixtureId)};
+        files = harness->folder.path() / "files";
+    }
+
+    void TearDown() override
+    {
+        bar.reset();
+        harness.reset();
+        runMessagesFor(50);
+    }
+
+    // A component of the bar (short waits of the worker) with the recorder as its listener.
+    std::unique_ptr<ImportBanksAndPresetsComponent> MakeComponent()
+    {
+        CImportBanksAndPresetsThread::STimeouts timeouts;
+        timeouts.progressAnswerMs = 2000;
+        timeouts.itemAnswerMs = 20000;
+        timeouts.startGraceMs = 3000;
+        auto c = std::make_unique<ImportBanksAndPresetsComponent>(bar.get(), timeouts);
+        c->setSize(520, 160);
+        c->addListener(&recorder);
+        return c;
+    }
+
+    bool WaitForEnd(ImportBanksAndPresetsComponent& c, std::size_t results = 1, int ms = 20000)
+    {
+        return runMessagesUntil([&] { return recorder.results.size() >= results && !c.isJobThreadRunning(); },
+                                ms);
+    }
+
+    std::size_t PresetCount()
+    {
+        std::vector<CDbPreset> presets;
+        std::optional<std::size_t> none;
+        DbError error;
+        EXPECT_TRUE(
+            bar->GetDb().SelectPresets(presets, {}, false, {}, {}, false, none, error, 0, "", {}, {}));
+        return presets.size();
+    }
+
+    std::vector<CDbBank> Banks()
+    {
+        std::vector<CDbBank> banks;
+        DbError error;
+        EXPECT_TRUE(bar->GetDb().SelectBanks(banks, error));
+        std::erase_if(banks, [](const CDbBank& b) { return b.ID == 0; });
+        return banks;
+    }
+
+    std::size_t PresetsOfBank(long long bankId)
+    {
+        std::vector<CDbPreset> presets;
+        std::optional<std::size_t> none;
+        DbError error;
+        EXPECT_TRUE(
+            bar->GetDb().SelectPresets(presets, {}, false, {bankId}, {}, false, none, error, 0, "", {}, {}));
+        return presets.size();
+    }
+
+    juce::MemoryBlock PluginState()
+    {
+        juce::MemoryBlock state;
+        harness->wrapped->getStateInformation(state);
+        return state;
+    }
+
+    static constexpr std::uint16_t instance = 61;
+    std::unique_ptr<BarHarness> harness;
+    std::unique_ptr<NelvoPilot> bar;
+    std::filesystem::path files;
+    Recorder recorder;
+};
+
+TEST_F(ImportDialogTest, AJobOfABankAPresetAndAForeignFileRunsToItsReport)
+{
+    const auto bank = WriteFile(files / "banks" / "Strings.fxb", Bank(1));
+    const auto preset = WriteFile(files / "presets" / "Warm.fxp",
+                                  fximages::parameterPreset(fixtureId, "Warm", {0.1f, 0.2f, 0.3f}));
+    const auto text = WriteFile(files / "notes.txt", {'h', 'i'});
+    harness->wrapped->setCurrentProgram(2);
+
+    auto c = MakeComponent();
+    c->startJob({preset, text, bank}, false, 0, nullptr, {});
+    ASSERT_TRUE(WaitForEnd(*c));
+    const auto& r = recorder.results[0];
+    EXPECT_EQ(3, r.itemCount);
+    EXPECT_EQ(3, r.processedCount);
+    EXPECT_EQ(juce::StringArray({bank}), r.importedBanks);
+    EXPECT_EQ(juce::StringArray({preset}), r.importedPresets);
+    EXPECT_TRUE(r.failedBanks.isEmpty() && r.failedPresets.isEmpty());
+    EXPECT_EQ(1, r.invalidFiles);
+    EXPECT_EQ(5, r.presetsImportedOrLoaded) << "4 programs and one preset";
+    EXPECT_EQ(juce::String((files / "banks").string()), r.lastBankFolder);
+    EXPECT_EQ(juce::String((files / "presets").string()), r.lastPresetFolder);
+    EXPECT_FALSE(r.canceled);
+    EXPECT_FALSE(recorder.loadModes[0]);
+    EXPECT_EQ(5u, PresetCount());
+    ASSERT_EQ(1u, Banks().size());
+    EXPECT_EQ(4u, PresetsOfBank(Banks()[0].ID));
+    EXPECT_EQ(2, harness->wrapped->getCurrentProgram()) << "the program of before the job";
+    EXPECT_EQ(nullptr, c->jobDialog.get()) << "the dialog closed at the end";
+    EXPECT_TRUE(c->job.jobFiles.isEmpty());
+}
+
+TEST_F(ImportDialogTest, WaitingForStartWithOptionsAndTitle)
+{
+    const auto bank = WriteFile(files / "Strings.fxb", Bank(1));
+    const auto preset =
+        WriteFile(files / "Warm.fxp", fximages::parameterPreset(fixtureId, "Warm", {0.1f, 0.2f, 0.3f}));
+    const auto text = WriteFile(files / "notes.txt", {'h', 'i'});
+    auto c = MakeComponent();
+    c->job.jobAutoAssignTypes = false;
+    c->startJob({preset, text, bank}, false, -1, &harness->editor, {});
+    ASSERT_TRUE(runMessagesUntil([&] { return c->jobDialog != nullptr; }, 3000));
+    runMessagesFor(200);
+    EXPECT_EQ(juce::String("Import 1 bank and 1 preset and 1 invalid file for Fixture"),
+              c->jobDialog->getName());
+    EXPECT_EQ(juce::String("Start"), c->cancelButton.getButtonText());
+    EXPECT_TRUE(c->cancelButton.isEnabled());
+    EXPECT_EQ(juce::String(Nelvo::ImportJobMessages::startPrompt), c->filePathLabel.getText());
+    EXPECT_TRUE(c->fileNameLabel.getText().isEmpty());
+    EXPECT_EQ(juce::String("0 of 3 - 0.00%"), c->progressBarText);
+    for (auto* control :
+         {static_cast<juce::Component*>(&c->autoAssignButton), static_cast<juce::Component*>(&c->typesBox),
+          static_cast<juce::Component*>(&c->authorsBox)})
+    {
+        EXPECT_TRUE(control->isVisible());
+        EXPECT_TRUE(control->isEnabled());
+    }
+    EXPECT_FALSE(c->nameEditor.isVisible()) << "files: no name";
+    // The types: <no type>, <new type>, then the built-in "Category" tags.
+    EXPECT_EQ(juce::String("<no type>"), c->typesBox.getItemText(0));
+    EXPECT_EQ(juce::String("<new type>"), c->typesBox.getItemText(1));
+    EXPECT_GT(c->typesBox.getNumItems(), 10);
+    EXPECT_EQ(-101, c->typesBox.getItemId(2));
+    EXPECT_EQ(-1, c->typesBox.getSelectedId());
+
+    // "Auto assign types?" disables the type choice; a type is chosen.
+    c->autoAssignButton.setToggleState(true, juce::sendNotificationSync);
+    EXPECT_FALSE(c->typesBox.isEnabled());
+    c->autoAssignButton.setToggleState(false, juce::sendNotificationSync);
+    EXPECT_TRUE(c->typesBox.isEnabled());
+    c->typesBox.setSelectedId(-104, juce::sendNotificationSync);
+    EXPECT_EQ(-104, c->job.jobTypeId.load());
+
+    // "<new type>" and Cancel: the choice goes back. "<new author>" and Add: inserted and chosen.
+    c->typesBox.setSelectedId(-2, juce::sendNotificationSync);
+    runMessagesFor(200);
+    auto* typeDialog = dynamic_cast<Qyb_JuceEx::DialogEx*>(juce::TopLevelWindow::getActiveTopLevelWindow());
+    ASSERT_NE(nullptr, typeDialog);
+    EXPECT_EQ(juce::String("Add new Category"), typeDialog->getName());
+    typeDialog->closeWithResult(Qyb_JuceEx::DialogEx::resultCancel);
+    runMessagesFor(100);
+    EXPECT_EQ(-104, c->typesBox.getSelectedId());
+    EXPECT_EQ(-104, c->job.jobTypeId.load());
+
+    c->authorsBox.setSelectedId(-2, juce::sendNotificationSync);
+    runMessagesFor(200);
+    auto* authorDialog = dynamic_cast<Qyb_JuceEx::DialogEx*>(juce::TopLevelWindow::getActiveTopLevelWindow());
+    ASSERT_NE(nullptr, authorDialog);
+    EXPECT_EQ(juce::String("Add new author"), authorDialog->getName());
+    EXPECT_EQ(juce::String("Add"), authorDialog->getOkButton().getButtonText());
+    auto* content = dynamic_cast<AuthorComponent*>(
+        dynamic_cast<Qyb_JuceEx::DialogEx::ContainerWithButtons&>(authorDialog->getButtonContainer())
+            .GetContent());
+    ASSERT_NE(nullptr, content);
+    content->editors[0].setText("Vera Vorlenk", true);
+    runMessagesUntil([&] { return authorDialog->getOkButton().isEnabled(); }, 1000);
+    authorDialog->closeWithResult(Qyb_JuceEx::DialogEx::resultOk);
+    runMessagesFor(100);
+    const int newAuthor = c->job.jobAuthorId.load();
+    EXPECT_GT(newAuthor, 0);
+    EXPECT_EQ(newAuthor, c->authorsBox.getSelectedId());
+    EXPECT_EQ(juce::String("Vera Vorlenk"), c->authorsBox.getText());
+
+    c->cancelButton.triggerClick(); // Start
+    ASSERT_TRUE(WaitForEnd(*c));
+    const auto& r = recorder.results[0];
+    EXPECT_EQ(-104, r.typeTagId);
+    EXPECT_EQ(newAuthor, r.authorId);
+    EXPECT_EQ(2, r.importedBanks.size() + r.importedPresets.size());
+
+    // The options carry over to the next job of the component.
+    c->startJob({preset}, false, -1, &harness->editor, {});
+    ASSERT_TRUE(runMessagesUntil([&] { return c->jobDialog != nullptr; }, 3000));
+    EXPECT_FALSE(c->autoAssignButton.getToggleState());
+    EXPECT_EQ(-104, c->typesBox.getSelectedId());
+    EXPECT_EQ(newAuthor, c->authorsBox.getSelectedId());
+    // Closing the job dialog while it waits for Start ends the job at once, without items.
+    c->jobDialog->closeButtonPressed();
+    ASSERT_TRUE(WaitForEnd(*c, 2, 3000));
+    EXPECT_TRUE(recorder.results[1].canceled);
+    EXPECT_EQ(0, recorder.results[1].processedCount);
+}
+
+TEST_F(ImportDialogTest, AnInternalPresetNeedsAName)
+{
+    auto c = MakeComponent();
+    c->startJob({"%IP&"}, false, -1, &harness->editor, {});
+    ASSERT_TRUE(runMessagesUntil([&] { return c->jobDialog != nullptr; }, 3000));
+    EXPECT_EQ(juce::String("Import current program for Fixture"), c->jobDialog->getName());
+    EXPECT_TRUE(c->nameEditor.isVisible() && c->nameEditor.isEnabled());
+    EXPECT_EQ(juce::String("Preset name:"), c->nameLabel.getText());
+    EXPECT_EQ(juce::String("Please name the preset"), c->nameEditor.getTextToShowWhenEmpty());
+    EXPECT_FALSE(c->cancelButton.isEnabled());
+    c->nameEditor.setText("My Pad", true);
+    ASSERT_TRUE(runMessagesUntil([&] { return c->cancelButton.isEnabled(); }, 1000));
+    c->nameEditor.setText("", true);
+    ASSERT_TRUE(runMessagesUntil([&] { return !c->cancelButton.isEnabled(); }, 1000));
+    c->nameEditor.setText("My Pad", true);
+    ASSERT_TRUE(runMessagesUntil([&] { return c->cancelButton.isEnabled(); }, 1000));
+    c->cancelButton.triggerClick();
+    ASSERT_TRUE(WaitForEnd(*c));
+    EXPECT_EQ(juce::StringArray({"My Pad"}), recorder.results[0].importedPresets);
+    EXPECT_EQ(1u, PresetCount());
+}
+
+TEST_F(ImportDialogTest, TheCountdownStartsTheImport)
+{
+    const auto preset =
+        WriteFile(files / "Warm.fxp", fximages::parameterPreset(fixtureId, "Warm", {0.1f, 0.2f, 0.3f}));
+    auto c = MakeComponent();
+    c->startJob({preset}, false, 2, &harness->editor, {});
+    ASSERT_TRUE(runMessagesUntil([&] { return c->jobDialog != nullptr; }, 3000));
+    EXPECT_TRUE(c->timeRemainingLabel.getText().isEmpty()) << "nothing during the first second";
+    ASSERT_TRUE(runMessagesUntil(
+        [&] { return c->timeRemainingLabel.getText() == "Import will automatically start in 1s."; }, 2000));
+    ASSERT_TRUE(WaitForEnd(*c, 1, 5000));
+    EXPECT_EQ(juce::StringArray({preset}), recorder.results[0].importedPresets);
+
+    // Canceled while counting down: the countdown stops and starts nothing later.
+    c->startJob({preset}, false, 2, &harness->editor, {});
+    ASSERT_TRUE(runMessagesUntil([&] { return c->jobDialog != nullptr; }, 3000));
+    c->jobDialog->closeButtonPressed();
+    ASSERT_TRUE(WaitForEnd(*c, 2, 3000));
+    EXPECT_FALSE(c->isTimerRunning());
+    EXPECT_TRUE(recorder.results[1].canceled);
+    runMessagesFor(2500);
+    EXPECT_EQ(2u, recorder.results.size());
+}
+
+TEST_F(ImportDialogTest, CancelInTheMiddleLeavesWholeBanksOnly)
+{
+    juce::StringArray banks;
+    for (int i = 0; i < 4; ++i)
+        banks.add(WriteFile(files / ("Bank" + std::to_string(i) + ".fxb"), Bank(i + 1)));
+    auto c = MakeComponent();
+    c->startJob(banks, false, 0, &harness->editor, {});
+    // Cancel once the second bank is on its way.
+    ASSERT_TRUE(runMessagesUntil([&] { return c->lastProgress.itemNumber >= 2; }, 10000));
+    EXPECT_EQ(juce::String("Cancel"), c->cancelButton.getButtonText());
+    c->cancelButton.triggerClick();
+    runMessagesFor(10);
+    EXPECT_FALSE(c->cancelButton.isEnabled());
+    ASSERT_TRUE(WaitForEnd(*c));
+    const auto& r = recorder.results[0];
+    EXPECT_TRUE(r.canceled);
+    EXPECT_LT(r.importedBanks.size(), 4);
+    const auto stored = Banks();
+    EXPECT_EQ(static_cast<std::size_t>(r.importedBanks.size()), stored.size());
+    for (const auto& b : stored)
+        EXPECT_EQ(4u, PresetsOfBank(b.ID)) << b.Name << ": whole banks only";
+}
+
+TEST_F(ImportDialogTest, TheEditorClosesDuringAJob)
+{
+    juce::StringArray banks;
+    for (int i = 0; i < 3; ++i)
+        banks.add(WriteFile(files / ("Bank" + std::to_string(i) + ".fxb"), Bank(i + 5)));
+    harness->wrapped->setCurrentProgram(1);
+    const auto before = PluginState();
+
+    // The bar's own component, as the host closing the editor deletes it.
+    auto* c = bar->importComponent.get();
+    c->setSize(520, 160);
+    c->startJob(banks, false, 0, &harness->editor, {});
+    ASSERT_TRUE(runMessagesUntil([&] { return c->lastProgress.itemNumber >= 2; }, 10000));
+    ASSERT_TRUE(bar->wrappedBankCopy.taken) << "the first bank file took the copy";
+    ASSERT_TRUE(c->isJobThreadRunning());
+    const int threadsDuring = Threads();
+    bar.reset();
+    runMessagesFor(300);
+    EXPECT_EQ(1, harness->wrapped->getCurrentProgram());
+    EXPECT_TRUE(before.matches(PluginState().getData(), PluginState().getSize())) << "the bank is put back";
+    EXPECT_EQ(threadsDuring - 1, Threads()) << "the worker was joined";
+}
+
+TEST_F(ImportDialogTest, ProgressLabels)
+{
+    auto c = MakeComponent();
+    c->startJob({"/a.fxp", "/b.fxp", "/c.fxp"}, false, -1, &harness->editor, {});
+    ASSERT_TRUE(runMessagesUntil([&] { return c->jobDialog != nullptr; }, 3000));
+    // Messages as the worker sends them (the job waits for Start, so none is answered).
+    c->actionListenerCallback("P:1:0:/home/musician/Presets/Pads.fxp");
+    EXPECT_EQ(juce::String("Pads.fxp"), c->fileNameLabel.getText());
+    EXPECT_EQ(juce::String("/home/musician/Presets"), c->filePathLabel.getText());
+    EXPECT_TRUE(c->timeRemainingLabel.getText().isEmpty()) << "an estimate of 0 changes nothing";
+    EXPECT_EQ(juce::String("1 of 3 - 33.33%"), c->progressBarText);
+    c->filePathLabel.setText("marked", juce::dontSendNotification);
+    c->actionListenerCallback("P:2:1500:/home/musician/Presets/Leads.fxp");
+    EXPECT_EQ(juce::String("marked"), c->filePathLabel.getText()) << "the same folder is not shown again";
+    EXPECT_EQ(juce::String("Time remaining: ~1s"), c->timeRemainingLabel.getText());
+    c->actionListenerCallback("P:3:999:/home/musician/Presets/Keys.fxp");
+    EXPECT_EQ(juce::String("Time remaining: ~1s"), c->timeRemainingLabel.getText())
+        << "at most once a second";
+    EXPECT_EQ(juce::String("3 of 3 - 100.00%"), c->progressBarText);
+    c->actionListenerCallback("P:1:0:Internal bank '~Pads'");
+    EXPECT_TRUE(c->fileNameLabel.getText().isEmpty());
+    EXPECT_EQ(juce::String("Internal bank '~Pads'"), c->filePathLabel.getText());
+    c->actionListenerCallback("P::0:x");
+    EXPECT_EQ(juce::String("Not available..."), c->fileNameLabel.getText());
+    EXPECT_EQ(juce::String("Not available..."), c->filePathLabel.getText());
+    EXPECT_EQ(juce::String("Not available..."), c->timeRemainingLabel.getText());
+
+    // A second job while this one runs is refused.
+    c->startJob({"/d.fxp"}, false, 0, &harness->editor, {});
+    const auto errors = harness->Logged(SLogEntry::InternalError);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(std::string::npos, errors.back().find("while a job was still running"));
+    EXPECT_TRUE(c->cancelJob());
+    ASSERT_TRUE(WaitForEnd(*c, 1, 3000));
+    EXPECT_TRUE(recorder.results[0].canceled);
+}
+} // namespace
