@@ -37,7 +37,7 @@ int Run(const nelvo::shot::View& view, const juce::File& out)
 {
     auto shot = view.make();
     std::unique_ptr<PlainWindow> plain;
-    juce::Component* window = shot.component.get();
+    juce::Component* window = shot.component != nullptr ? shot.component.get() : shot.window;
     if (!window->isOnDesktop())
     {
         plain = std::make_unique<PlainWindow>(*window);

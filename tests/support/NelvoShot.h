@@ -13,6 +13,8 @@ struct Shot
 {
     // A window already on the desktop, or content that nelvo-shot puts into a plain window.
     std::unique_ptr<juce::Component> component;
+    // Instead of component: a window on the desktop that something in keep owns.
+    juce::Component* window = nullptr;
     // Runs once the window is on screen (to move the pointer over a control, say).
     std::function<void()> afterShown;
     // Whatever else the view needs alive while it is shown (the last entries go first).

@@ -4,6 +4,7 @@
 
 #include "ChooserShots.h"
 #include "EditorShots.h"
+#include "ImportDialogShots.h"
 
 #include "AuthorComponent.h"
 #include "CColorPicker.h"
@@ -383,6 +384,9 @@ const std::vector<View>& Views()
         {"edit-author", "the author edit dialog with its six texts", EditAuthor},
         {"edit-bank", "the bank edit dialog with its author box and comment", EditBank},
         {"picker-colour", "the picker's colour dialog for a pink tag", PickerColour},
+        {"import-before-start", "the import dialog of a job of files, waiting for Start with its options",
+         ImportBeforeStart},
+        {"import-running", "the import dialog in the middle of a job, with the time left", ImportRunning},
         {"choosers-vertical",
          "the picker's six lists filled from a small presets file, each laid out vertically",
          ChoosersVertical},

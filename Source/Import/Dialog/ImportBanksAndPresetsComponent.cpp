@@ -682,7 +682,7 @@ void ImportBanksAndPresetsComponent::handleProgressMessage(const juce::String& m
     {
         const juce::File file(text);
         fileNameLabel.setText(file.getFileName(), juce::dontSendNotification);
-        const auto folder = file.getFullPathName().upToLastOccurrenceOf("/", false, false);
+        const auto folder = file.getParentDirectory().getFullPathName();
         if (folder != shownFolder)
         {
             shownFolder = folder;
