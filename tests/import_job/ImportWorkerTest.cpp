@@ -378,6 +378,22 @@ TEST(ImportWorker, AnAnswerTooLateDoesNotStartTheNextJob)
     EXPECT_EQ(juce::StringArray({"/b.fxp"}), dialog.worker.result.importedPresets);
 }
 
+// Cancel or the dialog's destruction can come before the worker has begun its run: the request
+// to exit, and its wake-up, still end the job (no unlimited wait for a Start that cannot come).
+TEST(ImportWorker, AnExitRequestedBeforeTheRunBeginsEndsTheJob)
+{
+    for (int round = 0; round < 20; ++round)
+    {
+        FakeDialog dialog;
+        dialog.start({"/a.fxp"}, false, -1);
+        dialog.worker.signalThreadShouldExit();
+        dialog.worker.notify();
+        ASSERT_TRUE(dialog.waitForEnd(2000)) << "round " << round;
+        EXPECT_TRUE(dialog.items.empty());
+        EXPECT_EQ(std::vector<juce::String>({"F:1"}), dialog.finished);
+    }
+}
+
 TEST(ImportWorker, DestroyedWhileWaiting)
 {
     // The worker waits for Start without limit; its destruction wakes and joins it at once.

@@ -186,6 +186,14 @@ void CImportBanksAndPresetsThread::run()
 
     const auto end = [this] { sendFinished(); };
 
+    // An exit asked for before the run began (Cancel, or the dialog going right after the start)
+    // may have had its wake-up taken by the drain above: no wait could end then.
+    if (threadShouldExit())
+    {
+        result.canceled = true;
+        return end();
+    }
+
     const std::int32_t delayMs = job.jobStartDelayMs.load();
     if (!loadMode && delayMs != 0)
     {
