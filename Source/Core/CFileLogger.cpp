@@ -106,8 +106,13 @@ void CFileLogger::FinishInstanceStartUp(CLogData& logData, bool onlyLiveInstance
         {
             // Written directly (these entries have passed the levels and listeners already), and
             // before the logger is registered, so no other thread writes to the file meanwhile.
+            // One write for all of them: they are on disk before the instance goes on, as a
+            // line logged later is.
+            std::string lines;
             for (const auto& record : startUpRecords)
-                gFileLogger->Log(record);
+                lines += FormatLine(record);
+            gFileLogger->stream << lines;
+            gFileLogger->stream.flush();
             CLoggerRegistry::Register(*gFileLogger);
         }
     }

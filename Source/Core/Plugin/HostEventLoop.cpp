@@ -1,15 +1,28 @@
-// JUCE's host-driven loop for plug-ins on Linux (juce_LinuxMessageThread.h), shared by every
-// shell of this .so.
-#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
-#include <juce_gui_basics/juce_gui_basics.h>
-
-#include <juce_audio_plugin_client/utility/juce_LinuxMessageThread.h>
-
 #include "HostEventLoop.h"
+
+#include "SharedMessageThread.h"
+
+namespace
+{
+// Shared by every HostEventLoop of the .so: the first stops JUCE's own message thread and makes
+// its thread the message thread, the last starts JUCE's thread again.
+struct HostDriven
+{
+    HostDriven()
+    {
+        thread->stop();
+        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+    }
+
+    ~HostDriven() { thread->start(); }
+
+    juce::SharedResourcePointer<SharedMessageThread> thread;
+};
+} // namespace
 
 struct HostEventLoop::Impl
 {
-    juce::SharedResourcePointer<juce::HostDrivenEventLoop> loop;
+    juce::SharedResourcePointer<HostDriven> loop;
 };
 
 HostEventLoop::HostEventLoop() : impl(std::make_unique<Impl>()) {}
@@ -17,5 +30,5 @@ HostEventLoop::~HostEventLoop() = default;
 
 void HostEventLoop::processPendingEvents()
 {
-    impl->loop->processPendingEvents();
+    SharedMessageThread::dispatchPending();
 }
