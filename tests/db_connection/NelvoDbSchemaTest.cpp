@@ -52,10 +52,10 @@ TEST_F(NelvoDbSchemaTest, ObjectsOfANewFile)
                                           "Presets", "TagGroups",     "Tags",          "PresetTags",
                                           "Authors", "PresetAuthors", "Banks",         "BankPresets"};
     // The schema's indexes, then those of the filtered list.
-    const std::vector<std::string> indexes{"PresetsHash",         "PresetsRating",    "PresetsName",
-                                           "AuthorsName",         "BanksName",        "BanksAuthor",
-                                           "PresetsNameList",     "PresetsIdList",    "PresetTagsTag",
-                                           "PresetAuthorsAuthor", "BankPresetsPreset"};
+    const std::vector<std::string> indexes{"PresetsHash",     "PresetsRating",       "PresetsName",
+                                           "AuthorsName",     "BanksName",           "BanksAuthor",
+                                           "PresetsNameList", "PresetsIdList",       "PresetsRatingList",
+                                           "PresetTagsTag",   "PresetAuthorsAuthor", "BankPresetsPreset"};
     const std::vector<std::string> views{"V_PresetTagsForColoring",
                                          "V_Presets",
                                          "V_Authors",

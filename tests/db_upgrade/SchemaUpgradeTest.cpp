@@ -355,7 +355,7 @@ TEST_F(SchemaUpgrade, OpeningAddsTheListIndexesToVersion11Files)
 {
     const char* const listIndexes =
         "SELECT name FROM sqlite_master WHERE type='index' AND name IN('PresetsNameList',"
-        "'PresetsIdList','PresetTagsTag','PresetAuthorsAuthor','BankPresetsPreset')";
+        "'PresetsIdList','PresetsRatingList','PresetTagsTag','PresetAuthorsAuthor','BankPresetsPreset')";
     for (const int version : {11, 12})
     {
         const auto db = CreateCurrent("w" + std::to_string(version) + ".NelvotrixPresets");

@@ -25,6 +25,14 @@ PresetListQuery::PresetListQuery(const std::set<long long>& tagIds, bool tagsAnd
         !ownerIds.empty() && !withTags && ratings.empty() && !excludesGroup && namePattern.empty();
     const bool ownersAnded = bankOrAuthorsAnded && owners.size() >= 2;
 
+    // The list columns come from an index, never from the rows of Presets, which hold the preset
+    // data: a filter that names presets (by tag, bank or author, or the presets of no bank or no
+    // author) looks them up by ID; one by rating alone walks the names of each chosen rating in
+    // order; any other walks all names in order and tests each.
+    const bool namesPresets = (withTags && !(excludesGroup && !tagsAnded))
+                              || (!ownerIds.empty() && !withNoOwner) || (withNoOwner && ownerIds.empty());
+    const bool byRating = !ratings.empty() && !namesPresets && ownerIds.empty();
+
     std::vector<std::string> conditions;
     if (excludesGroup || withTags)
     {
@@ -53,7 +61,11 @@ PresetListQuery::PresetListQuery(const std::set<long long>& tagIds, bool tagsAnd
     // A preset in no bank (of no author) is never also in one: anded with a real owner, the
     // pseudo owner leaves nothing.
     const bool nothing = ownersAnded && withNoOwner;
-    const std::string noOwner = "P.ID NOT IN(SELECT PresetID FROM " + links + ")";
+    // The presets of no owner: every preset ID less the linked ones, both walked in ID order and
+    // merged, instead of a look-up in the links for each preset.
+    const std::string noOwner =
+        "P.ID IN(SELECT ID FROM Presets INDEXED BY PresetsIdList EXCEPT SELECT PresetID FROM " + links
+        + " ORDER BY 1)";
     if (nothing)
     {
         conditions.push_back("0");
@@ -74,7 +86,7 @@ PresetListQuery::PresetListQuery(const std::set<long long>& tagIds, bool tagsAnd
         else
             conditions.push_back(withNoOwner ? noOwner : inOwners);
     }
-    if (!ratings.empty())
+    if (!ratings.empty() && !byRating)
         conditions.push_back("P.Rating" + IdList(ratings));
     if (!namePattern.empty())
     {
@@ -85,11 +97,6 @@ PresetListQuery::PresetListQuery(const std::set<long long>& tagIds, bool tagsAnd
     for (const std::string& condition : conditions)
         where += (where.empty() ? " WHERE " : " AND ") + condition;
 
-    // The list columns come from an index, never from the rows of Presets, which hold the preset
-    // data: a filter that names presets (by tag, bank or author) looks them up by ID; any other
-    // walks the names in order and tests each.
-    const bool namesPresets =
-        (withTags && !(excludesGroup && !tagsAnded)) || (!ownerIds.empty() && !withNoOwner);
     const std::string presets = namesPresets && !nothing ? "Presets P INDEXED BY PresetsIdList"
                                                          : "Presets P INDEXED BY PresetsNameList";
 
@@ -130,7 +137,7 @@ PresetListQuery::PresetListQuery(const std::set<long long>& tagIds, bool tagsAnd
         }
         if (withNoOwner)
             sql += " UNION ALL SELECT P.ID,P.Name,P.Rating,NULL,NULL FROM Presets P INDEXED BY "
-                   "PresetsNameList WHERE "
+                   "PresetsIdList WHERE "
                    + noOwner + " ORDER BY BankID NULLS LAST,Position,Name COLLATE NOCASE,ID";
         else
             sql += " ORDER BY BankID,Position";
@@ -138,14 +145,43 @@ PresetListQuery::PresetListQuery(const std::set<long long>& tagIds, bool tagsAnd
     else if (!nothing && !ownerIds.empty() && (withNoOwner || (ownersOnly && ownerIds.size() >= 2)))
     {
         // Listed by owner first (the presets of no owner last), then by name.
-        sql = "SELECT P.ID,P.Name,P.Rating FROM " + presets + " LEFT JOIN ";
-        if (byBanks)
-            sql += firstChosenBankPosition() + " K ON K.PresetID=P.ID" + where
-                   + " ORDER BY K.BankID NULLS LAST,K.Position,P.Name COLLATE NOCASE,P.ID";
+        if (!withNoOwner)
+        {
+            // Only chosen authors: the first chosen author of each preset leads to the preset;
+            // "anded", the preset must have all of them.
+            sql = "SELECT P.ID,P.Name,P.Rating FROM (SELECT PresetID,MIN(AuthorID) AS AuthorID FROM "
+                  "PresetAuthors WHERE AuthorID"
+                  + IdList(ownerIds) + " GROUP BY PresetID) K INNER JOIN " + presets + " ON P.ID=K.PresetID"
+                  + (ownersAnded ? where : std::string()) + " ORDER BY K.AuthorID,P.Name COLLATE NOCASE,P.ID";
+        }
         else
-            sql += "(SELECT PresetID,MIN(AuthorID) AS AuthorID FROM PresetAuthors WHERE AuthorID"
-                   + IdList(ownerIds) + " GROUP BY PresetID) K ON K.PresetID=P.ID" + where
-                   + " ORDER BY K.AuthorID NULLS LAST,P.Name COLLATE NOCASE,P.ID";
+        {
+            sql = "SELECT P.ID,P.Name,P.Rating FROM " + presets + " LEFT JOIN ";
+            if (byBanks)
+                sql += firstChosenBankPosition() + " K ON K.PresetID=P.ID" + where
+                       + " ORDER BY K.BankID NULLS LAST,K.Position,P.Name COLLATE NOCASE,P.ID";
+            else
+                sql += "(SELECT PresetID,MIN(AuthorID) AS AuthorID FROM PresetAuthors WHERE AuthorID"
+                       + IdList(ownerIds) + " GROUP BY PresetID) K ON K.PresetID=P.ID" + where
+                       + " ORDER BY K.AuthorID NULLS LAST,P.Name COLLATE NOCASE,P.ID";
+        }
+    }
+    else if (byRating)
+    {
+        // Each rating's names come in order from the rating index; several ratings are merged.
+        std::string others;
+        for (const std::string& condition : conditions)
+            others += " AND " + condition;
+        for (const long long rating : ratings)
+        {
+            parameters.push_back(DbParameter::FromInt64(rating));
+            sql += std::string(sql.empty() ? "" : " UNION ALL ")
+                   + "SELECT P.ID AS ID,P.Name AS Name,P.Rating AS Rating FROM Presets P INDEXED BY "
+                     "PresetsRatingList WHERE P.Rating=?"
+                   + std::to_string(parameters.size()) + others;
+        }
+        sql +=
+            ratings.size() > 1 ? " ORDER BY Name COLLATE NOCASE,ID" : " ORDER BY P.Name COLLATE NOCASE,P.ID";
     }
     else
     {

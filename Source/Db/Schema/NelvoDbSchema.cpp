@@ -113,6 +113,9 @@ constexpr DbSchemaObject listIndexes[] = {
     {"PresetsNameList",
      "CREATE INDEX IF NOT EXISTS PresetsNameList ON Presets(Name COLLATE NOCASE,ID,Rating)"},
     {"PresetsIdList", "CREATE INDEX IF NOT EXISTS PresetsIdList ON Presets(ID,Name,Rating)"},
+    // The list of one rating in name order.
+    {"PresetsRatingList",
+     "CREATE INDEX IF NOT EXISTS PresetsRatingList ON Presets(Rating,Name COLLATE NOCASE,ID)"},
     // The presets of a tag, of an author; the banks of a preset.
     {"PresetTagsTag", "CREATE INDEX IF NOT EXISTS PresetTagsTag ON PresetTags(TagID,PresetID)"},
     {"PresetAuthorsAuthor",
