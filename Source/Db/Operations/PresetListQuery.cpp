@@ -145,14 +145,13 @@ PresetListQuery::PresetListQuery(const std::set<long long>& tagIds, bool tagsAnd
     else if (!nothing && !ownerIds.empty() && (withNoOwner || (ownersOnly && ownerIds.size() >= 2)))
     {
         // Listed by owner first (the presets of no owner last), then by name.
-        if (!withNoOwner)
+        if (!withNoOwner && !ownersAnded)
         {
-            // Only chosen authors: the first chosen author of each preset leads to the preset;
-            // "anded", the preset must have all of them.
+            // Any of the chosen authors: the first chosen author of each preset leads to it.
             sql = "SELECT P.ID,P.Name,P.Rating FROM (SELECT PresetID,MIN(AuthorID) AS AuthorID FROM "
                   "PresetAuthors WHERE AuthorID"
-                  + IdList(ownerIds) + " GROUP BY PresetID) K INNER JOIN " + presets + " ON P.ID=K.PresetID"
-                  + (ownersAnded ? where : std::string()) + " ORDER BY K.AuthorID,P.Name COLLATE NOCASE,P.ID";
+                  + IdList(ownerIds) + " GROUP BY PresetID) K INNER JOIN " + presets
+                  + " ON P.ID=K.PresetID ORDER BY K.AuthorID,P.Name COLLATE NOCASE,P.ID";
         }
         else
         {
