@@ -20,18 +20,18 @@ juce::String FirstName(const juce::StringArray& failed, const juce::StringArray&
     return "???";
 }
 
-juce::String OneBank(const ImportJobReport::SJob& job, const juce::String& done)
+juce::String OneBank(const Nelvo::SImportResult& job, const juce::String& done)
 {
     const juce::String name = FirstName(job.failedBanks, job.importedBanks);
     const bool file = IsFilePath(name);
     juce::String text = file ? "The bank file '" + name + "' " : juce::String("The internal bank ");
     if (job.failedBanks.isEmpty())
         return text + "got " + done + " successfully" + (file ? juce::String() : " as '" + name + "'") + ". "
-               + juce::String(job.presetCount) + " presets were " + done + ".";
+               + juce::String(job.presetsImportedOrLoaded) + " presets were " + done + ".";
     return text + "could not be " + done + ". " + "No presets were " + done + ".";
 }
 
-juce::String OnePreset(const ImportJobReport::SJob& job, const juce::String& done)
+juce::String OnePreset(const Nelvo::SImportResult& job, const juce::String& done)
 {
     const juce::String name = FirstName(job.failedPresets, job.importedPresets);
     const bool file = IsFilePath(name);
@@ -41,7 +41,7 @@ juce::String OnePreset(const ImportJobReport::SJob& job, const juce::String& don
     return text + (file ? juce::String() : "'" + name + "' ") + "could not be " + done + ".";
 }
 
-juce::String Several(const ImportJobReport::SJob& job, int imported, int failed, const char* kind,
+juce::String Several(const Nelvo::SImportResult& job, int imported, int failed, const char* kind,
                      const juce::String& done)
 {
     juce::String text = failed == 0 ? juce::String("All ") : juce::String(imported) + " of ";
@@ -53,7 +53,7 @@ juce::String Several(const ImportJobReport::SJob& job, int imported, int failed,
 
 } // namespace
 
-juce::String ImportJobReport::ItemsText(const SJob& job)
+juce::String ImportJobReport::ItemsText(const Nelvo::SImportResult& job)
 {
     if (job.processedCount != job.itemCount || job.processedCount < 1)
         return {};
@@ -66,7 +66,7 @@ juce::String ImportJobReport::ItemsText(const SJob& job)
         if (job.processedCount == 1)
             return OneBank(job, done);
         return Several(job, job.importedBanks.size(), job.failedBanks.size(), "bank", done) + ". "
-               + juce::String(job.presetCount) + " presets were " + done + ".";
+               + juce::String(job.presetsImportedOrLoaded) + " presets were " + done + ".";
     }
     if (presets == job.processedCount)
     {
@@ -77,7 +77,7 @@ juce::String ImportJobReport::ItemsText(const SJob& job)
     return {};
 }
 
-std::uint8_t ImportJobReport::Compose(const SJob& job, juce::String& text)
+std::uint8_t ImportJobReport::Compose(const Nelvo::SImportResult& job, juce::String& text)
 {
     const juce::String verb = job.loadOnly ? "Loading" : "Import";
     const juce::String items = ItemsText(job);

@@ -10,9 +10,11 @@
 #include "CImageLabelEx.h"
 #include "CPresetFilter.h"
 #include "DbMessageLogger.h"
+#include "FileChooserRequest.h"
 #include "IImportBanksAndPresetsListener.h"
 #include "ILoggerListener.h"
 #include "IOptionChangedListener.h"
+#include "PresetsFileOpener.h"
 #include "RatingImages.h"
 #include "SFileTestResult.h"
 #include "SharedLookAndFeel.h"
@@ -37,6 +39,11 @@ class CGuiLayout;
 class CControlStyle;
 class FilesUsed;
 class PresetPicker;
+
+namespace Qyb_JuceEx
+{
+class DialogEx;
+}
 
 namespace Nelvo
 {
@@ -235,7 +242,7 @@ public:
 
     // editor: the owning editor (its screen centre places the picker). The borrowed objects belong
     // to the processor and outlive the bar. The presets file stays closed until the bar's owner
-    // opens it (GetDb) and calls PresetsFileOpened.
+    // calls ReadCompatibilityMap and InitPresetsFile (with a wrapped plug-in).
     NelvoPilot(juce::Component* editor, std::uint16_t instanceId,
                std::unique_ptr<juce::AudioPluginInstance>& wrappedPlugin,
                const juce::PluginDescription* wrappedDescription, const SWrappedVSTInfo* wrappedInfo,
@@ -243,13 +250,73 @@ public:
                Nelvo::CLogData* logData, COptions* options, SAttentionStore attentionStore);
     ~NelvoPilot() override;
 
-    // The presets database (closed until opened by the owner).
+    // The presets database (closed until opened).
     Nelvo::NelvoDb& GetDb() { return *db; }
-    // After the presets file was opened with schema version: reloads the containers, the program
-    // list, the colour maps, the filtered preset list and the filter display.
+
+    // ---- The presets file --------------------------------------------------------------------
+
+    // The IDs whose bank and preset files are accepted: the wrapped plug-in's own, then those of
+    // its compatibility file. Nothing without a wrapped plug-in.
+    void ReadCompatibilityMap();
+    // Opens (creating, upgrading or setting aside a file as needed) and fills the presets file,
+    // then the program list, the preset list, the mode and the filter display. A file that cannot
+    // be opened leaves the bar in internal-bank mode. Nothing without a wrapped plug-in.
+    void InitPresetsFile();
+    // Opens the presets file for the wrapped plug-in; true when it is open at the current version.
+    bool OpenPresetsFile(PresetsFileOpener::SOutcome& outcome);
+    // After the presets file was opened and filled at schema version: the ratings list, the
+    // containers, the colour maps and the filtered preset list.
     void PresetsFileOpened(std::int64_t schemaVersion);
-    // One entry of internalPresets per program of the wrapped plug-in, with its name.
-    void FillInternalPresets();
+    // The program list (rebuilt when asked or empty) and the program displays. Without rebuild the
+    // current program becomes the current internal row. With a wrapped plug-in only.
+    void FillInternalPresets(bool rebuild);
+    // The dialog that renames the current user's display name.
+    void ShowDisplayNameDialog();
+    // After that dialog closed: for OK the edited display name is stored and shown.
+    void UpdateDisplayNameOfCurrentUser(std::uint8_t result, Qyb_JuceEx::DialogEx* dialog);
+
+    // ---- Bank and preset files and import jobs -----------------------------------------------
+
+    // Starts a job of files (full paths) or of one marker of FileChooserRequest in the import
+    // dialog. jobKind 0: started by the bar, 1: by the picker. quick starts the import of the
+    // current program at once when the program has a name.
+    void StartImportJob(const juce::StringArray& files, juce::Component* centreOn, bool loadOnly,
+                        std::uint8_t jobKind, const juce::String& name, bool quick);
+    // Opens the file chooser without blocking; the bar stays disabled until its result is handled.
+    void ShowFileChooser(const FileChooserRequest& request, const juce::File& startFile);
+    // The chooser's result (no files: the user chose nothing), on the message thread after the
+    // chooser returned: handled, then the bar takes the keyboard focus.
+    void OnFileChooserFinished(const FileChooserRequest& request, const juce::Array<juce::File>& files);
+    // Starts the load or import job of the chosen files, or saves to the first. False when nothing
+    // was started or saved (the bar is enabled again).
+    bool HandleFileChooserResult(const FileChooserRequest& request, const juce::Array<juce::File>& files);
+    // Saves the wrapped plug-in's bank or current program to path.
+    bool SaveBankOrPresetFile(const juce::String& path, bool bank);
+    void SaveBankAs();
+    void SavePresetAs();
+
+    // One job item with the bar's state, for the import dialog (message thread).
+    bool ImportOrLoadBankFile(std::int32_t authorId, bool autoAssign, std::int32_t typeId, bool loadOnly,
+                              const juce::String& path, std::int32_t* programCount);
+    bool ImportOrLoadPresetFile(std::int32_t authorId, bool autoAssign, std::int32_t typeId, bool loadOnly,
+                                const juce::String& path);
+    bool ImportInternalBank(std::int32_t authorId, bool autoAssign, std::int32_t typeId,
+                            const juce::String& bankName, std::int32_t* programCount);
+    bool ImportInternalPreset(std::int32_t authorId, bool autoAssign, std::int32_t typeId,
+                              const juce::String& name);
+
+    // ---- Menus -------------------------------------------------------------------------------
+
+    // The bank, preset and reveal menus of the manager's commands (the options panel and the
+    // picker reuse the reveal menu).
+    static juce::PopupMenu CreateBankMenu(juce::ApplicationCommandManager& manager);
+    static juce::PopupMenu CreatePresetMenu(juce::ApplicationCommandManager& manager);
+    static juce::PopupMenu CreateRevealMenu(juce::ApplicationCommandManager& manager);
+    // The menus of the FILTER_MENU, PRESET_MENU and GENERAL_MENU buttons, shown at the button.
+    void ShowBankMenu();
+    void ShowPresetMenu();
+    void ShowGeneralMenu();
+    juce::PopupMenu CreateGeneralMenu();
 
     // Applies the layout's styles to the bar and its controls, adds the visible controls and, with
     // a wrapped plug-in, attaches their tool tips and actions.
@@ -324,7 +391,7 @@ public:
     void importFinished(Nelvo::ImportBanksAndPresetsComponent* component,
                         const Nelvo::SImportResult& result) override;
 
-    // Commands (the command set arrives with the menus).
+    // Commands: the table of PilotCommands; perform is false for an id outside it.
     juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
     void getAllCommands(juce::Array<juce::CommandID>& commands) override;
     void getCommandInfo(juce::CommandID command, juce::ApplicationCommandInfo& result) override;
@@ -397,6 +464,8 @@ public:
         std::map<long long, long long>* presetColorItems;
         std::map<long long, juce::Colour>* itemColors;
     } colorBarMaps{&presetColorItems, &itemColors};
+    FileChooserRequest fileChooserMode;
+    std::unique_ptr<juce::FileChooser> fileChooser;
     std::unique_ptr<PresetPicker> presetPicker;
     juce::ApplicationCommandManager commandManager;
     Nelvo::RatingImages ratingImages;
@@ -423,6 +492,12 @@ private:
     };
 
     bool IsPickerVisible() const;
+    // Puts back the bank (and current program) that an import of bank files set aside.
+    void RestoreWrappedBank();
+    // Stores folder, relative to the settings' default folder, under the last bank or preset
+    // folder key.
+    void StoreLastFolder(const juce::String& folder, bool bank);
+    void ShowMenu(juce::PopupMenu menu, juce::Component& button);
     void StartBlinking();
     void SetText(CImageButtonEx& button, const juce::String& text);
     void SetDisplayText(CImageLabelEx& label, const juce::String& text);

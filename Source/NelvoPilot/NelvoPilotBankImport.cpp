@@ -231,6 +231,7 @@ bool NelvoPilot::ImportOrLoadBankFile(const SImportContext* context, juce::Audio
         }
         wrappedBankCopy.state.swapWith(snapshot);
         wrappedBankCopy.taken = true;
+        wrappedBankCopy.currentProgram = current;
     }
     return LoadOrImportBank(context, authorId, autoAssign, typeId, wrapped, acceptedIds, load, path,
                             programCount);

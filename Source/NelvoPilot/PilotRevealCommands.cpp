@@ -13,7 +13,9 @@ juce::File ParentOf(const juce::File& file)
     return file == juce::File() ? juce::File() : file.getParentDirectory();
 }
 
-juce::File LastUsedFolder(CSettings* settings, bool bank)
+} // namespace
+
+juce::File PilotRevealCommands::LastUsedFolder(CSettings* settings, bool bank)
 {
     if (settings == nullptr)
         return {};
@@ -25,8 +27,6 @@ juce::File LastUsedFolder(CSettings* settings, bool bank)
     settings->GetLRUDirectory(folder, stored, bank ? 1 : 0);
     return folder;
 }
-
-} // namespace
 
 PilotRevealCommands::SFiles PilotRevealCommands::FromFilesUsed(const FilesUsed& filesUsed)
 {

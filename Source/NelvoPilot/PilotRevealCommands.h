@@ -28,6 +28,10 @@ public:
     // now). None for a command without a file, or an id that is not a reveal command.
     static juce::File FolderFor(int id, const SFiles& files, CSettings* settings);
 
+    // The folder the file choosers of banks (bank) or presets start in: the last-used one of the
+    // local settings when it still exists, else a fall-back (read now).
+    static juce::File LastUsedFolder(CSettings* settings, bool bank);
+
     // Opens that folder when it exists. False when there is none or nothing could be started.
     static bool Perform(int id, const SFiles& files, CSettings* settings);
 };

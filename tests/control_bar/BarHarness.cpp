@@ -28,6 +28,12 @@ BarHarness::BarHarness(std::uint16_t instanceNumber, const char* pluginPath) : i
         EXPECT_NE(wrapped, nullptr) << error;
         description = nelvo::test::JuceHost::describe((vst / "Fixture.so").string());
         description.name = "Fixture";
+        if (wrapped != nullptr)
+        {
+            info.uniqueId = wrapped->getPluginDescription().uniqueId;
+            description.uniqueId = info.uniqueId;
+            description.isInstrument = wrapped->getPluginDescription().isInstrument;
+        }
     }
     FilesUsedRoots roots{juce::File((folder.path() / "documents").string()),
                          juce::File((folder.path() / "config").string()),
@@ -48,7 +54,7 @@ std::unique_ptr<NelvoPilot> BarHarness::MakeBar()
     auto bar = std::make_unique<NelvoPilot>(&editor, instance, wrapped, &description, &info, nullptr,
                                             files.get(), nullptr, &filter, log.get(), &options,
                                             NelvoPilot::SAttentionStore{shownLogEntries, errorBlinkState});
-    bar->FillInternalPresets();
+    bar->FillInternalPresets(true);
     bar->GetLayout().editorWidth = 800;
     bar->GetLayout().FitControlsToWidth(false, true);
     bar->BuildGUI();
@@ -72,6 +78,7 @@ void BarHarness::OpenPresetsFile(NelvoPilot& bar)
         ASSERT_TRUE(db.InsertTag(tag.Name, tag.Group->ID, error, true, std::nullopt, &id))
             << error.ToString();
     bar.PresetsFileOpened(11);
+    bar.ApplyBankMode();
 }
 
 long long BarHarness::AddPreset(NelvoPilot& bar, const std::string& name, float value,

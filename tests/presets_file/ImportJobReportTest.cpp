@@ -9,14 +9,24 @@
 namespace
 {
 
-using Job = ImportJobReport::SJob;
+using Job = Nelvo::SImportResult;
 
 Job Make(bool load, int items, int processed, juce::StringArray banksOk, juce::StringArray banksFailed,
          juce::StringArray presetsOk, juce::StringArray presetsFailed, int presets, bool canceled = false,
          int invalid = 0)
 {
-    return Job{load,        canceled,  items,         processed, banksOk,
-               banksFailed, presetsOk, presetsFailed, invalid,   presets};
+    Job job;
+    job.loadOnly = load;
+    job.canceled = canceled;
+    job.itemCount = items;
+    job.processedCount = processed;
+    job.importedBanks = banksOk;
+    job.failedBanks = banksFailed;
+    job.importedPresets = presetsOk;
+    job.failedPresets = presetsFailed;
+    job.invalidFiles = invalid;
+    job.presetsImportedOrLoaded = presets;
+    return job;
 }
 
 TEST(ImportJobReport, EntryOfAFinishedJob)

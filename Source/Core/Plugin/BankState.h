@@ -17,11 +17,13 @@ bool getBankState(juce::AudioPluginInstance& instance, juce::MemoryBlock& state)
 
 // The wrapped plug-in's bank as kept across an import job: taken at most once, before the job's
 // first bank file replaces the plug-in's programs, and put back when the job ends. taken tells
-// a snapshot that is empty because the plug-in has no programs from one not taken (yet).
+// a snapshot that is empty because the plug-in has no programs from one not taken (yet);
+// currentProgram is the program that was current before the snapshot (-1 when none).
 struct BankSnapshot
 {
     juce::MemoryBlock state;
     bool taken = false;
+    int currentProgram = -1;
 };
 
 // Puts a snapshot back. False, with nothing changed, when the instance is no VST 2.4 plug-in,

@@ -108,8 +108,8 @@ NelvoPilot::~NelvoPilot()
 
     // A running job ends before anything it uses goes; a bank it set aside is put back.
     importComponent.reset();
-    if (wrappedBankCopy.taken && !wrappedBankCopy.state.isEmpty() && wrappedPlugin != nullptr)
-        setBankState(*wrappedPlugin, wrappedBankCopy.state);
+    RestoreWrappedBank();
+    fileChooser.reset();
 
     if (presetPicker != nullptr)
         presetPicker->removeComponentListener(this);
@@ -122,31 +122,6 @@ NelvoPilot::~NelvoPilot()
     db.reset();
     logComponent.reset();
     attentionTimer.stopTimer();
-}
-
-// Programs are no database rows: their ID is 0 (the lists show their numbers).
-void NelvoPilot::FillInternalPresets()
-{
-    internalPresets.clear();
-    if (wrappedPlugin == nullptr)
-        return;
-    for (int i = 0; i < wrappedPlugin->getNumPrograms(); ++i)
-        internalPresets.emplace_back(0, wrappedPlugin->getProgramName(i).toStdString());
-}
-
-void NelvoPilot::PresetsFileOpened(std::int64_t schemaVersion)
-{
-    dbVersion = schemaVersion;
-    ratings.clear();
-    for (long long r = 0; r <= 5; ++r)
-        ratings.emplace_back(r);
-    tagGroups->Refresh();
-    UpdateTagsForFilterTagGroups();
-    banks->Refresh();
-    authors->Refresh();
-    FillItemColorMap();
-    RefreshDbPresets(true);
-    ApplyBankMode();
 }
 
 void NelvoPilot::PostProgramChange(int program)
@@ -314,18 +289,4 @@ void NelvoPilot::optionChanged(std::uint8_t code)
         }
         default: break;
     }
-}
-
-void NelvoPilot::importFinished(Nelvo::ImportBanksAndPresetsComponent*, const Nelvo::SImportResult&)
-{
-    importJobKind = 0;
-}
-
-void NelvoPilot::getAllCommands(juce::Array<juce::CommandID>&) {}
-
-void NelvoPilot::getCommandInfo(juce::CommandID, juce::ApplicationCommandInfo&) {}
-
-bool NelvoPilot::perform(const InvocationInfo&)
-{
-    return false;
 }

@@ -156,6 +156,9 @@ void NelvoPilot::BuildGUI()
         return;
     filterDisplay.addMouseListener(this, false);
     presetDisplay.addMouseListener(this, false);
+    filterMenuButton.onClick = [this] { ShowBankMenu(); };
+    presetMenuButton.onClick = [this] { ShowPresetMenu(); };
+    generalMenuButton.onClick = [this] { ShowGeneralMenu(); };
     filterPrevButton.onClick = [this] { SelectNextOrPreviousFilterItem(true); };
     filterNextButton.onClick = [this] { SelectNextOrPreviousFilterItem(false); };
     presetPrevButton.onClick = [this] { SelectNextOrPreviousPreset(true); };

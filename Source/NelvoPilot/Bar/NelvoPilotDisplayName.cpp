@@ -1,0 +1,5 @@
+#include "NelvoPilot.h"
+
+void NelvoPilot::ShowDisplayNameDialog() {}
+
+void NelvoPilot::UpdateDisplayNameOfCurrentUser(std::uint8_t, Qyb_JuceEx::DialogEx*) {}

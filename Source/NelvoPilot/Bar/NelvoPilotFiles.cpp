@@ -1,0 +1,251 @@
+#include "NelvoPilot.h"
+
+#include "BankOrPresetFileSaver.h"
+#include "CSettings.h"
+#include "ImportBanksAndPresetsComponent.h"
+#include "ImportJobReport.h"
+#include "LogFunctions.h"
+#include "PilotRevealCommands.h"
+#include "PresetPicker.h"
+#include "SLogEntry.h"
+
+namespace
+{
+
+juce::String CurrentProgramName(juce::AudioPluginInstance* wrapped)
+{
+    return wrapped != nullptr ? wrapped->getProgramName(wrapped->getCurrentProgram()) : juce::String();
+}
+
+juce::String WrappedName(const juce::PluginDescription* description)
+{
+    return description != nullptr ? description->name : juce::String();
+}
+
+} // namespace
+
+void NelvoPilot::StartImportJob(const juce::StringArray& files, juce::Component* centreOn, bool loadOnly,
+                                std::uint8_t jobKind, const juce::String& name, bool quick)
+{
+    const int delay = FileChooserRequest::StartDelay(files, quick, CurrentProgramName(wrappedPlugin.get()));
+    wrappedBankCopy = BankSnapshot();
+    importJobKind = jobKind;
+    importComponent->setSize(520, 160);
+    importComponent->startJob(files, loadOnly, static_cast<std::int16_t>(delay), centreOn, name);
+}
+
+void NelvoPilot::ShowFileChooser(const FileChooserRequest& request, const juce::File& startFile)
+{
+    setEnabled(false);
+    const juce::File start =
+        startFile != juce::File() ? startFile : PilotRevealCommands::LastUsedFolder(settings, request.bank);
+    fileChooserMode = request;
+    fileChooser = std::make_unique<juce::FileChooser>(request.Title(WrappedName(wrappedDescription)), start,
+                                                      request.Pattern());
+    int flags = 0;
+    if (request.open)
+        flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
+                | (request.several ? juce::FileBrowserComponent::canSelectMultipleItems : 0);
+    else
+        flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting;
+    // The result is handled after the chooser has returned, as the chooser is deleted then.
+    fileChooser->launchAsync(flags,
+                             [bar = self, request](const juce::FileChooser& chooser)
+                             {
+                                 const juce::Array<juce::File> files = chooser.getResults();
+                                 juce::MessageManager::callAsync(
+                                     [bar, request, files]
+                                     {
+                                         if (bar != nullptr)
+                                             bar->OnFileChooserFinished(request, files);
+                                     });
+                             });
+}
+
+void NelvoPilot::OnFileChooserFinished(const FileChooserRequest& request, const juce::Array<juce::File>& files)
+{
+    fileChooser.reset();
+    if (files.isEmpty())
+        setEnabled(true);
+    else
+        HandleFileChooserResult(request, files);
+    if (isShowing())
+        grabKeyboardFocus();
+}
+
+bool NelvoPilot::HandleFileChooserResult(const FileChooserRequest& request, const juce::Array<juce::File>& files)
+{
+    juce::StringArray paths;
+    for (const juce::File& file : files)
+        if (file != juce::File())
+            paths.add(file.getFullPathName());
+    // A save names exactly one file.
+    if (paths.isEmpty() || (!request.open && paths.size() != 1))
+    {
+        setEnabled(true);
+        return false;
+    }
+    if (request.open)
+    {
+        // The bar and the editor stay disabled until the job has ended.
+        if (editor != nullptr)
+            editor->setEnabled(false);
+        StartImportJob(paths, editor, request.loadOnly, 0, {}, false);
+        return true;
+    }
+    const bool saved = SaveBankOrPresetFile(paths[0], request.bank);
+    if (saved)
+        StoreLastFolder(juce::File(paths[0]).getParentDirectory().getFullPathName(), request.bank);
+    setEnabled(true);
+    return saved;
+}
+
+bool NelvoPilot::SaveBankOrPresetFile(const juce::String& path, bool bank)
+{
+    return BankOrPresetFileSaver::Save(instanceId, wrappedPlugin.get(), path, bank);
+}
+
+void NelvoPilot::SaveBankAs()
+{
+    const juce::File folder = PilotRevealCommands::LastUsedFolder(settings, true);
+    ShowFileChooser(FileChooserRequest{false, true, false, false},
+                    BankOrPresetFileSaver::DefaultBankFile(folder, WrappedName(wrappedDescription)));
+}
+
+void NelvoPilot::SavePresetAs()
+{
+    const juce::File folder = PilotRevealCommands::LastUsedFolder(settings, false);
+    const juce::String path = BankOrPresetFileSaver::DefaultPresetPath(
+        folder != juce::File() ? folder.getFullPathName() : juce::String(), presetDisplay.getText(),
+        CurrentProgramName(wrappedPlugin.get()));
+    const juce::File start = juce::File::isAbsolutePath(path)
+                                 ? juce::File(path)
+                                 : juce::File::getCurrentWorkingDirectory().getChildFile(path);
+    ShowFileChooser(FileChooserRequest{false, false, false, false}, start);
+}
+
+bool NelvoPilot::ImportOrLoadBankFile(std::int32_t authorId, bool autoAssign, std::int32_t typeId,
+                                      bool loadOnly, const juce::String& path, std::int32_t* programCount)
+{
+    return ImportOrLoadBankFile(importContext.get(), wrappedPlugin.get(), acceptedUIDs, wrappedBankCopy, loadOnly,
+                                authorId, autoAssign, typeId, path, programCount);
+}
+
+bool NelvoPilot::ImportOrLoadPresetFile(std::int32_t authorId, bool autoAssign, std::int32_t typeId,
+                                        bool loadOnly, const juce::String& path)
+{
+    return ImportOrLoadPresetFile(importContext.get(), wrappedPlugin.get(), acceptedUIDs, loadOnly, authorId,
+                                  autoAssign, typeId, path);
+}
+
+bool NelvoPilot::ImportInternalBank(std::int32_t authorId, bool autoAssign, std::int32_t typeId,
+                                    const juce::String& bankName, std::int32_t* programCount)
+{
+    return ImportInternalBank(importContext.get(), wrappedPlugin.get(), authorId, autoAssign, typeId, bankName,
+                              programCount);
+}
+
+bool NelvoPilot::ImportInternalPreset(std::int32_t authorId, bool autoAssign, std::int32_t typeId,
+                                      const juce::String& name)
+{
+    return ImportInternalPreset(importContext.get(), wrappedPlugin.get(), authorId, autoAssign, typeId, name);
+}
+
+void NelvoPilot::RestoreWrappedBank()
+{
+    if (wrappedBankCopy.taken && wrappedPlugin != nullptr)
+    {
+        if (!wrappedBankCopy.state.isEmpty() && !setBankState(*wrappedPlugin, wrappedBankCopy.state))
+            LogError("The bank of the wrapped VST that was saved before the import couldn't be restored.",
+                     instanceId);
+        const int program = wrappedBankCopy.currentProgram;
+        if (program >= 0 && program < wrappedPlugin->getNumPrograms())
+            wrappedPlugin->setCurrentProgram(program);
+    }
+    wrappedBankCopy = BankSnapshot();
+}
+
+void NelvoPilot::StoreLastFolder(const juce::String& folder, bool bank)
+{
+    const std::size_t key = bank ? CSettings::LRUBD : CSettings::LRUPD;
+    if (settings == nullptr || settings->localSettings == nullptr || key >= settings->localKeys.size()
+        || !juce::File::isAbsolutePath(folder))
+        return;
+    settings->localSettings->setValue(settings->localKeys[key].toString(),
+                                      juce::File(folder).getRelativePathFrom(settings->defaultFolder));
+}
+
+void NelvoPilot::importFinished(Nelvo::ImportBanksAndPresetsComponent*, const Nelvo::SImportResult& result)
+{
+    // A load job keeps what it loaded; an import puts the wrapped plug-in's bank back.
+    if (!result.loadOnly)
+        RestoreWrappedBank();
+    if (result.lastBankFolder.isNotEmpty())
+        StoreLastFolder(result.lastBankFolder, true);
+    if (result.lastPresetFolder.isNotEmpty())
+        StoreLastFolder(result.lastPresetFolder, false);
+
+    juce::String text;
+    const std::uint8_t level = ImportJobReport::Compose(result, text);
+    if (text.isNotEmpty())
+    {
+        if (level >= SLogEntry::Warning)
+            LogWarning(text.toRawUTF8(), instanceId);
+        else
+            LogInfo(text.toRawUTF8(), instanceId);
+    }
+
+    const bool banksDone = !result.importedBanks.isEmpty();
+    const bool presetsDone = result.presetsImportedOrLoaded > 0 || !result.importedPresets.isEmpty();
+    if (importJobKind == 1)
+    {
+        if (presetPicker == nullptr)
+            return;
+        if (banksDone)
+            banks->Refresh();
+        if (presetsDone)
+        {
+            presetPicker->updatePresetsChooser(false, true);
+            UpdateTagsForFilterTagGroups();
+            UpdateFilterButtonsForTags();
+            presetPicker->updateRatingsChooser(true);
+            UpdateFilterButtonsForRatings();
+            authors->Refresh();
+            UpdateFilterButtonsForAuthors();
+        }
+        presetPicker->setChoosersEnabled(true);
+        return;
+    }
+
+    if (result.loadOnly)
+    {
+        if (result.importedBanks.size() == 1 && result.failedBanks.isEmpty())
+        {
+            FillInternalPresets(true);
+        }
+        else if (result.importedPresets.size() == 1 && result.failedPresets.isEmpty() && wrappedPlugin != nullptr)
+        {
+            const int program = wrappedPlugin->getCurrentProgram();
+            const juce::String name = wrappedPlugin->getProgramName(program);
+            if (program >= 0 && static_cast<std::size_t>(program) < internalPresets.size())
+                internalPresets[static_cast<std::size_t>(program)].Name = name.toStdString();
+            SetDisplayText(presetDisplay, name);
+        }
+    }
+    else
+    {
+        if (banksDone)
+            banks->Refresh();
+        if (result.authorId > 0 && (presetsDone || banksDone))
+            authors->Refresh();
+        if (presetsDone)
+        {
+            if (result.autoAssignTypeTags)
+                UpdateTagsForFilterTagGroups();
+            RefreshDbPresets(true);
+        }
+    }
+    setEnabled(true);
+    if (editor != nullptr)
+        editor->setEnabled(true);
+}

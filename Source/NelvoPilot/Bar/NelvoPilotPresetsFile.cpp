@@ -1,0 +1,123 @@
+#include "NelvoPilot.h"
+
+#include "CBuildInfo.h"
+#include "CompatibilityMap.h"
+#include "FilesUsed.h"
+#include "NelvoDb.h"
+#include "PresetsFileFiller.h"
+
+void NelvoPilot::ReadCompatibilityMap()
+{
+    if (wrappedPlugin == nullptr || wrappedInfo == nullptr)
+        return;
+    // Beside the other files of the wrapper, named after its file stem.
+    juce::File mapFile;
+    if (filesUsed != nullptr && filesUsed->GetDataFolder() != juce::File())
+        mapFile = filesUsed->GetDataFolder().getChildFile(
+            filesUsed->GetWrapperFile().getFileNameWithoutExtension() + ".map");
+    CompatibilityMap::Read(mapFile, wrappedInfo->uniqueId, acceptedUIDs, instanceId);
+}
+
+bool NelvoPilot::OpenPresetsFile(PresetsFileOpener::SOutcome& outcome)
+{
+    const juce::String wrappedName = wrappedDescription != nullptr ? wrappedDescription->descriptiveName
+                                                                   : juce::String();
+    const std::int32_t uid = wrappedInfo != nullptr ? wrappedInfo->uniqueId : 0;
+    // Without the processor's build information the names are those the build information reads.
+    CBuildInfo fallbackInfo;
+    const CBuildInfo& build = buildInfo != nullptr ? *buildInfo : fallbackInfo;
+    const auto context = PresetsFileOpener::MakeContext(*db, instanceId, uid, wrappedName, build);
+    return PresetsFileOpener::OpenPresetsFile(context, outcome, dbVersion);
+}
+
+void NelvoPilot::InitPresetsFile()
+{
+    if (wrappedPlugin == nullptr)
+        return;
+    PresetsFileOpener::SOutcome outcome;
+    const bool opened = OpenPresetsFile(outcome);
+    FillInternalPresets(false);
+
+    if (!opened)
+    {
+        presetFilter->mode = 1;
+    }
+    else if (!outcome.alreadyOpen)
+    {
+        CBuildInfo fallbackInfo;
+        const CBuildInfo& build = buildInfo != nullptr ? *buildInfo : fallbackInfo;
+        PresetsFileFiller::SContext fill{*db,
+                                         instanceId,
+                                         build.userName.toStdString(),
+                                         build.computerName.toStdString(),
+                                         build.userRegion.toStdString(),
+                                         outcome.existed,
+                                         outcome.oldVersion,
+                                         dbVersion,
+                                         wrappedDescription != nullptr && wrappedDescription->isInstrument,
+                                         *tagGroups,
+                                         *tags,
+                                         *authors,
+                                         *banks,
+                                         *presetFilter,
+                                         [this](juce::MemoryBlock& image)
+                                         {
+                                             return wrappedPlugin != nullptr
+                                                    && juce::VSTPluginFormat::saveToFXBFile(wrappedPlugin.get(),
+                                                                                            image, false)
+                                                    && !image.isEmpty();
+                                         }};
+        PresetsFileFiller::Fill(fill);
+        PresetsFileOpened(dbVersion);
+    }
+
+    // A plug-in with at most one program has no internal bank to show.
+    if (opened && presetFilter->mode != 0 && wrappedPlugin->getNumPrograms() <= 1)
+        presetFilter->mode = 0;
+    ApplyBankMode();
+}
+
+void NelvoPilot::PresetsFileOpened(std::int64_t schemaVersion)
+{
+    dbVersion = schemaVersion;
+    ratings.clear();
+    for (long long r = 0; r <= 5; ++r)
+        ratings.emplace_back(r);
+    tagGroups->Refresh();
+    UpdateTagsForFilterTagGroups();
+    banks->Refresh();
+    authors->Refresh();
+    FillItemColorMap();
+    RefreshDbPresets(true);
+}
+
+void NelvoPilot::FillInternalPresets(bool rebuild)
+{
+    if (wrappedPlugin == nullptr)
+        return;
+    int program = wrappedPlugin->getCurrentProgram();
+    if (!rebuild)
+    {
+        if (program >= 0)
+            presetFilter->currentInternalRow = static_cast<CPresetFilter::Row>(program);
+        else
+            presetFilter->currentInternalRow.reset();
+        presetFilter->currentDatabaseRow.reset();
+        rebuild = internalPresets.empty();
+    }
+    if (rebuild)
+    {
+        // Programs are no database rows: their ID is 0 (the lists show their numbers).
+        internalPresets.clear();
+        for (int i = 0; i < wrappedPlugin->getNumPrograms(); ++i)
+            internalPresets.emplace_back(0, wrappedPlugin->getProgramName(i).toStdString());
+    }
+    if (program < 0)
+        program = wrappedPlugin->getCurrentProgram();
+    if (program < 0)
+        return;
+    SetText(presetInfoButton, (presetFilter->mode == 0 ? "F " : "") + juce::String(program + 1) + ":");
+    if (static_cast<std::size_t>(program) < internalPresets.size())
+        SetDisplayText(presetDisplay,
+                       juce::String::fromUTF8(internalPresets[static_cast<std::size_t>(program)].Name.c_str()));
+}

@@ -1,0 +1,344 @@
+// The control bar's presets file, files, jobs and commands with the fixture plug-ins, under Xvfb:
+// the presets file opened by the bar for an instrument, an effect, a foreign and a too new file;
+// the compatibility file; the end of a bank import puts the wrapped plug-in's bank and program
+// back while a load keeps what it loaded; the chooser's result; the commands through the command
+// manager and its keys; the menus.
+#include "BarHarness.h"
+#include "FixturePaths.h"
+#include "ImportBanksAndPresetsComponent.h"
+#include "NelvoDb.h"
+#include "PilotCommands.h"
+#include "PresetsFileOpener.h"
+#include "SLogEntry.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+using nelvo::test::JuceHost;
+namespace paths = nelvo::fixture_paths;
+
+std::string PresetsPath(BarHarness& h)
+{
+    return h.files->GetPresetsFile().getFullPathName().toStdString();
+}
+
+bool Has(const std::vector<std::string>& texts, const std::string& text)
+{
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// The texts of a menu's items in order ("-" for a separator, submenus by their names).
+std::vector<std::string> Items(const juce::PopupMenu& menu)
+{
+    std::vector<std::string> items;
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        items.push_back(item.isSeparator ? std::string("-") : item.text.toStdString());
+    }
+    return items;
+}
+
+} // namespace
+
+TEST(BarPresetsFile, OpenedForAnInstrumentAndAnEffect)
+{
+    struct Case
+    {
+        const char* what;
+        const char* plugin;
+        bool builtIns;
+    };
+    const Case cases[] = {
+        {"instrument with 8 programs", paths::fixture_synth_midi, true},
+        {"effect with 4 programs", paths::fixture_effect_params, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        BarHarness h(61, c.plugin);
+        auto bar = h.MakeBar();
+        bar->ReadCompatibilityMap();
+        bar->InitPresetsFile();
+        const auto quoted = "'" + PresetsPath(h) + "'";
+        EXPECT_TRUE(Has(h.Logged(SLogEntry::Info), "The presets file " + quoted + " got created successfully."));
+        EXPECT_TRUE(h.Logged(SLogEntry::Error).empty());
+        ASSERT_NE(bar->GetDb().Handle, nullptr);
+        EXPECT_EQ(bar->dbVersion, 11);
+        EXPECT_EQ(bar->acceptedUIDs, std::vector<std::int32_t>{h.info.uniqueId});
+        EXPECT_EQ(bar->tagGroups->Rows.size(), c.builtIns ? 3u : 0u);
+        EXPECT_EQ(h.filter.selectedTagGroupIds.size(), c.builtIns ? 1u : 0u);
+        EXPECT_EQ(bar->ratings.size(), 6u);
+        // A new file has no presets: database mode with an empty list, the programs stay listed.
+        EXPECT_EQ(h.filter.mode, 0);
+        EXPECT_EQ(bar->presetInfoButton.getButtonText(), "F 1:");
+        EXPECT_EQ(bar->internalPresets.size(), static_cast<std::size_t>(h.wrapped->getNumPrograms()));
+        EXPECT_EQ(bar->presetDisplay.getText(), h.wrapped->getProgramName(0));
+        EXPECT_FALSE(bar->presetNextButton.isEnabled());
+        // The bar's own user is an author.
+        EXPECT_EQ(bar->authors->Rows.size(), 2u); // "<no author>" and the user
+        // A second call finds the file open and changes nothing.
+        bar->InitPresetsFile();
+        EXPECT_EQ(bar->tagGroups->Rows.size(), c.builtIns ? 3u : 0u);
+    }
+}
+
+TEST(BarPresetsFile, ForeignFileIsSetAsideAndTooNewFileLeavesTheInternalBank)
+{
+    BarHarness h(62, paths::fixture_effect_params);
+    const std::string path = PresetsPath(h);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    {
+        // Keyed for another plug-in.
+        Nelvo::NelvoDb other(path);
+        DbError error;
+        ASSERT_TRUE(other.Open(PresetsFileOpener::KeyText(0x12345678), {}, error)) << error.ToString();
+        ASSERT_TRUE(other.Execute("CREATE TABLE Keep(x)", error)) << error.ToString();
+    }
+    {
+        auto bar = h.MakeBar();
+        bar->InitPresetsFile();
+        EXPECT_TRUE(Has(h.Logged(SLogEntry::Error),
+                        "The presets file '" + path
+                            + "' couldn't be opened, because it is either not a valid presets file at all or "
+                              "it is for another VST."));
+        EXPECT_NE(bar->GetDb().Handle, nullptr);
+        EXPECT_EQ(bar->dbVersion, 11);
+        EXPECT_EQ(h.filter.mode, 0);
+    }
+    EXPECT_TRUE(std::filesystem::exists(path));
+    {
+        // The new file made too new for this build.
+        Nelvo::NelvoDb same(path);
+        DbError error;
+        ASSERT_TRUE(same.Open(PresetsFileOpener::KeyText(h.info.uniqueId), {}, error)) << error.ToString();
+        ASSERT_TRUE(same.SetUserVersion(12, error)) << error.ToString();
+    }
+    auto bar = h.MakeBar();
+    bar->InitPresetsFile();
+    EXPECT_EQ(bar->GetDb().Handle, nullptr);
+    EXPECT_EQ(bar->dbVersion, 12);
+    EXPECT_EQ(h.filter.mode, 1);
+    EXPECT_EQ(bar->presetInfoButton.getButtonText(), "1:");
+    EXPECT_EQ(bar->filterDisplay.getText(), "internal");
+    // The wrapped plug-in's 4 programs can be stepped through.
+    EXPECT_TRUE(bar->presetNextButton.isEnabled());
+    bar->presetNextButton.triggerClick();
+    JuceHost::pumpMessages(10);
+    EXPECT_EQ(h.wrapped->getCurrentProgram(), 1);
+    EXPECT_EQ(bar->presetInfoButton.getButtonText(), "2:");
+}
+
+TEST(BarPresetsFile, CompatibilityFileAddsAcceptedIds)
+{
+    BarHarness h(63, paths::fixture_effect_params);
+    const auto folder = h.files->GetDataFolder();
+    ASSERT_TRUE(folder.createDirectory());
+    const juce::String own = juce::String::toHexString(h.info.uniqueId);
+    ASSERT_TRUE(folder.getChildFile("FixtureVo.map")
+                    .replaceWithText("{\"UID\": " + juce::String(h.info.uniqueId)
+                                     + ", \"Compatible_UIDs\": [123, \"ABCD\", \"AB\", true]}"));
+    auto bar = h.MakeBar();
+    bar->ReadCompatibilityMap();
+    EXPECT_EQ(bar->acceptedUIDs, (std::vector<std::int32_t>{h.info.uniqueId, 123, 0x41424344}));
+}
+
+TEST(BarJobs, BankImportPutsTheBankAndProgramBackALoadKeepsWhatItLoaded)
+{
+    BarHarness h(64, paths::fixture_effect_params);
+    auto bar = h.MakeBar();
+    bar->ReadCompatibilityMap();
+    bar->InitPresetsFile();
+    auto& plugin = *h.wrapped;
+    const juce::String bankFile = (h.folder.path() / "Saved.fxb").string();
+    ASSERT_TRUE(bar->SaveBankOrPresetFile(bankFile, true));
+    const juce::String saved0 = plugin.getProgramName(0);
+
+    // The user's bank differs from the file's; program 2 is current.
+    plugin.changeProgramName(0, "Mine");
+    plugin.setCurrentProgram(2);
+    bar->FillInternalPresets(true);
+
+    struct Case
+    {
+        const char* what;
+        bool load;
+        juce::String program0After;
+        int currentAfter;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"import", false, "Mine", 2,
+         "Import finished - The bank file '%' got imported successfully. 4 presets were imported."},
+        {"load", true, saved0, -1, "The bank file '%' got loaded successfully. 4 presets were loaded."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        bar->StartImportJob({bankFile}, &h.editor, c.load, 0, {}, false);
+        h.editor.setEnabled(false);
+        // The job's one item, as the import dialog runs it.
+        std::int32_t programs = 0;
+        ASSERT_TRUE(bar->ImportOrLoadBankFile(-1, false, 0, c.load, bankFile, &programs))
+            << ::testing::PrintToString(h.Logged(SLogEntry::Warning));
+        EXPECT_EQ(plugin.getProgramName(0), saved0);
+
+        Nelvo::SImportResult result;
+        result.itemCount = result.processedCount = 1;
+        result.importedBanks.add(bankFile);
+        result.presetsImportedOrLoaded = programs;
+        result.loadOnly = c.load;
+        result.lastBankFolder = h.folder.path().string();
+        bar->importFinished(bar->importComponent.get(), result);
+
+        EXPECT_EQ(plugin.getProgramName(0), c.program0After);
+        if (c.currentAfter >= 0)
+            EXPECT_EQ(plugin.getCurrentProgram(), c.currentAfter);
+        EXPECT_EQ(bar->internalPresets[0].Name, c.program0After.toStdString());
+        EXPECT_FALSE(bar->wrappedBankCopy.taken);
+        EXPECT_TRUE(h.editor.isEnabled());
+        EXPECT_TRUE(bar->isEnabled());
+        const auto infos = h.Logged(SLogEntry::Info);
+        EXPECT_TRUE(Has(infos, juce::String(c.report).replace("%", bankFile).toStdString()));
+        JuceHost::pumpMessages(20);
+    }
+    // The import stored the 4 programs.
+    bar->RefreshDbPresets(false);
+    EXPECT_EQ(bar->dbPresets.size(), 4u);
+}
+
+TEST(BarJobs, ChooserResultsStartJobsSaveOrOnlyEnableTheBar)
+{
+    BarHarness h(65, paths::fixture_effect_params);
+    auto bar = h.MakeBar();
+    bar->InitPresetsFile();
+    const FileChooserRequest savePreset{false, false, false, false};
+    const FileChooserRequest importPresets{true, false, true, false};
+
+    // Nothing chosen: the bar works again, nothing is written.
+    bar->setEnabled(false);
+    bar->OnFileChooserFinished(savePreset, {});
+    EXPECT_TRUE(bar->isEnabled());
+
+    // A save to a path with "|" and "$(...)": the file is written there, with its extension, and
+    // the current program takes the file's name.
+    const auto folder = h.folder.path() / "a|b $(touch x)";
+    std::filesystem::create_directories(folder);
+    const juce::File target((folder / "My.Lead").string());
+    const juce::File written((folder / "My.Lead.fxp").string());
+    bar->setEnabled(false);
+    EXPECT_TRUE(bar->HandleFileChooserResult(savePreset, {target}));
+    EXPECT_TRUE(bar->isEnabled());
+    EXPECT_TRUE(written.existsAsFile());
+    EXPECT_FALSE(std::filesystem::exists(h.folder.path() / "x"));
+    EXPECT_EQ(h.wrapped->getProgramName(h.wrapped->getCurrentProgram()), "My.Lead");
+
+    // A save names one file only.
+    bar->setEnabled(false);
+    EXPECT_FALSE(bar->HandleFileChooserResult(savePreset, {target, target}));
+    EXPECT_TRUE(bar->isEnabled());
+
+    // Chosen files start a job; the bar and the editor wait for its end.
+    bar->setEnabled(false);
+    EXPECT_TRUE(bar->HandleFileChooserResult(importPresets, {written}));
+    EXPECT_FALSE(h.editor.isEnabled());
+    JuceHost::pumpMessages(100);
+    EXPECT_TRUE(h.editor.isEnabled());
+    EXPECT_TRUE(bar->isEnabled());
+
+    // A chooser that is shown disables the bar until it returns.
+    h.editor.addToDesktop(0);
+    h.editor.addAndMakeVisible(*bar);
+    h.editor.setVisible(true);
+    bar->ShowFileChooser(FileChooserRequest{true, true, true, false}, {});
+    JuceHost::pumpMessages(50);
+    EXPECT_FALSE(bar->isEnabled());
+    ASSERT_NE(bar->fileChooser, nullptr);
+    EXPECT_EQ(bar->fileChooserMode.several, true);
+    bar->OnFileChooserFinished(bar->fileChooserMode, {});
+    EXPECT_EQ(bar->fileChooser, nullptr);
+    EXPECT_TRUE(bar->isEnabled());
+    h.editor.removeChildComponent(bar.get());
+    h.editor.removeFromDesktop();
+}
+
+TEST(BarCommands, TableThroughTheManagerKeysAndDisabledRules)
+{
+    BarHarness h(66, paths::fixture_effect_params);
+    auto bar = h.MakeBar();
+    bar->InitPresetsFile();
+    auto& manager = bar->commandManager;
+
+    // Every command of the table is registered with its name; others are unknown.
+    juce::Array<juce::CommandID> ids;
+    bar->getAllCommands(ids);
+    ASSERT_EQ(ids.size(), 24);
+    for (const int id : ids)
+        EXPECT_NE(manager.getCommandForID(id), nullptr) << id;
+    EXPECT_EQ(manager.getNameOfCommand(PilotCommands::GeneralWrappedVSTInfo), "Details to 'Fixture'...");
+    for (const int unknown : {0, 2, 5, 220, 309, 1000})
+    {
+        juce::ApplicationCommandTarget::InvocationInfo info(unknown);
+        EXPECT_FALSE(bar->perform(info)) << unknown;
+    }
+
+    // Next and Previous follow their buttons (and so the bar's enabled state): with stored
+    // presets the key steps, while the bar is disabled it does nothing.
+    h.filter.mode = 1;
+    bar->ApplyBankMode();
+    h.wrapped->setCurrentProgram(0);
+    h.filter.currentInternalRow = 0;
+    const auto next = manager.getKeyMappings()->getKeyPressesAssignedToCommand(PilotCommands::PresetNext);
+    ASSERT_EQ(next.size(), 1);
+    EXPECT_TRUE(manager.getKeyMappings()->keyPressed(next[0], bar.get()));
+    JuceHost::pumpMessages(20);
+    EXPECT_EQ(h.wrapped->getCurrentProgram(), 1);
+    bar->setEnabled(false);
+    manager.getKeyMappings()->keyPressed(next[0], bar.get());
+    JuceHost::pumpMessages(20);
+    EXPECT_EQ(h.wrapped->getCurrentProgram(), 1);
+    juce::ApplicationCommandInfo info(0);
+    bar->getCommandInfo(PilotCommands::PresetNext, info);
+    EXPECT_NE(info.flags & juce::ApplicationCommandInfo::isDisabled, 0);
+    bar->setEnabled(true);
+
+    // "Save bank as..." needs more than one program.
+    bar->getCommandInfo(PilotCommands::BankSaveAs, info);
+    EXPECT_EQ(info.flags & juce::ApplicationCommandInfo::isDisabled, 0);
+    BarHarness one(67, NELVO_FIXTURE_ONE_PROGRAM);
+    auto single = one.MakeBar();
+    single->getCommandInfo(PilotCommands::BankSaveAs, info);
+    EXPECT_NE(info.flags & juce::ApplicationCommandInfo::isDisabled, 0);
+
+    // The internal preset import starts a job of the current program.
+    EXPECT_TRUE(manager.invokeDirectly(PilotCommands::PresetImportInternalQuick, false));
+    JuceHost::pumpMessages(100);
+    EXPECT_TRUE(bar->isEnabled());
+}
+
+TEST(BarCommands, MenusFollowTheVisibleMenuButtons)
+{
+    BarHarness h(68, paths::fixture_effect_params);
+    auto bar = h.MakeBar();
+    auto& manager = bar->commandManager;
+    EXPECT_EQ(Items(NelvoPilot::CreateBankMenu(manager)),
+              (std::vector<std::string>{"Import banks...", "-", "Load bank...", "-", "Save bank as..."}));
+    EXPECT_EQ(Items(NelvoPilot::CreateRevealMenu(manager)),
+              (std::vector<std::string>{"Presets file", "GUI file", "Wrapped VST", "LRU banks folder",
+                                        "LRU presets folder", "Local settings file", "Log file"}));
+    ASSERT_TRUE(bar->filterMenuButton.isVisible());
+    ASSERT_TRUE(bar->presetMenuButton.isVisible());
+    EXPECT_EQ(Items(bar->CreateGeneralMenu()),
+              (std::vector<std::string>{"Reveal in file explorer", "-", "Your display name...", "-", "Options...",
+                                        "Details to 'Fixture'...", "Legal...", "About..."}));
+    bar->filterMenuButton.setVisible(false);
+    const auto general = Items(bar->CreateGeneralMenu());
+    ASSERT_FALSE(general.empty());
+    EXPECT_EQ(general[0], "Bank");
+    EXPECT_EQ(general[1], "-");
+    EXPECT_EQ(general[2], "Reveal in file explorer");
+}
