@@ -1,5 +1,6 @@
-// Pictures of the control bar alone, as a musician sees it above a plug-in:
-//   build/tests/control_bar/bar-shot <width> <out.png>
+// Pictures of the control bar alone, as a musician sees it above a plug-in, or with one of its
+// menus open:
+//   build/tests/control_bar/bar-shot <width> <out.png> [bank|preset|general]
 // The bar wraps the fixture plug-in, has a presets file with a few tagged presets, the filter set
 // to one tag, a loaded preset and the error indicator showing "!". It is shown in a real window
 // on the X display and the window's pixels are written as PNG.
@@ -41,13 +42,14 @@ juce::Image readPpm(const std::string& path)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc != 3 && argc != 4)
     {
-        std::cerr << "usage: bar-shot <width> <out.png>\n";
+        std::cerr << "usage: bar-shot <width> <out.png> [bank|preset|general]\n";
         return 2;
     }
     const int width = std::atoi(argv[1]);
     const std::string out = argv[2];
+    const std::string menu = argc == 4 ? argv[3] : "";
     int result = 1;
     {
         BarHarness h(60, nelvo::fixture_paths::fixture_effect_params);
@@ -78,8 +80,23 @@ int main(int argc, char** argv)
         window.setTopLeftPosition(40, 40);
         window.setVisible(true);
         nelvo::test::JuceHost::pumpMessages(400);
+        auto area = window.getScreenBounds();
+        if (!menu.empty())
+        {
+            auto& button = menu == "bank" ? bar->filterMenuButton
+                           : menu == "preset" ? bar->presetMenuButton
+                                              : bar->generalMenuButton;
+            juce::Desktop::setMousePosition(button.getScreenBounds().getCentre());
+            button.triggerClick();
+            nelvo::test::JuceHost::pumpMessages(600);
+            // The picture takes in every window on the screen: the bar's and the menu's.
+            auto& desktop = juce::Desktop::getInstance();
+            for (int i = 0; i < desktop.getNumComponents(); ++i)
+                if (auto* c = desktop.getComponent(i); c != nullptr && c->isVisible())
+                    area = area.getUnion(c->getScreenBounds());
+            area = area.expanded(4);
+        }
         const std::string ppm = out + ".ppm";
-        const auto area = window.getScreenBounds();
         if (nelvo::test::saveScreenRect(area.getX(), area.getY(), area.getWidth(), area.getHeight(), ppm))
         {
             const auto image = readPpm(ppm);
@@ -91,6 +108,8 @@ int main(int argc, char** argv)
                 result = 0;
             std::remove(ppm.c_str());
         }
+        juce::PopupMenu::dismissAllActiveMenus();
+        nelvo::test::JuceHost::pumpMessages(50);
         window.removeChildComponent(bar.get());
         window.removeFromDesktop();
     }
