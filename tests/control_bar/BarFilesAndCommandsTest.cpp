@@ -4,12 +4,14 @@
 // back while a load keeps what it loaded; the chooser's result; the commands through the command
 // manager and its keys; the menus.
 #include "BarHarness.h"
+#include "DialogEx.h"
 #include "FixturePaths.h"
 #include "ImportBanksAndPresetsComponent.h"
 #include "NelvoDb.h"
 #include "PilotCommands.h"
 #include "PresetsFileOpener.h"
 #include "SLogEntry.h"
+#include "UserComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -341,4 +343,61 @@ TEST(BarCommands, MenusFollowTheVisibleMenuButtons)
     EXPECT_EQ(general[0], "Bank");
     EXPECT_EQ(general[1], "-");
     EXPECT_EQ(general[2], "Reveal in file explorer");
+}
+
+TEST(BarCommands, DisplayNameDialogRenamesTheCurrentUserOnSaveOnly)
+{
+    BarHarness h(69, paths::fixture_effect_params);
+    auto bar = h.MakeBar();
+    bar->InitPresetsFile();
+    auto& db = bar->GetDb();
+    const std::string before = db.CurrentUser.DisplayName;
+    const auto findDialog = []() -> Qyb_JuceEx::DialogEx*
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* dialog = dynamic_cast<Qyb_JuceEx::DialogEx*>(desktop.getComponent(i)))
+                return dialog;
+        return nullptr;
+    };
+    const auto editorOf = [](Qyb_JuceEx::DialogEx& dialog) -> Nelvo::UserComponent*
+    {
+        auto& container = static_cast<Qyb_JuceEx::DialogEx::ContainerWithButtons&>(dialog.getButtonContainer());
+        return dynamic_cast<Nelvo::UserComponent*>(container.GetContent());
+    };
+
+    for (const bool save : {false, true})
+    {
+        SCOPED_TRACE(save ? "Save" : "Cancel");
+        const auto logged = h.Logged(SLogEntry::Verbose).size();
+        ASSERT_TRUE(bar->commandManager.invokeDirectly(PilotCommands::GeneralUserDisplayName, false));
+        JuceHost::pumpMessages(50);
+        auto* dialog = findDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->getName(), "Your display name");
+        EXPECT_EQ(dialog->getOkButton().getButtonText(), "Save");
+        auto* content = editorOf(*dialog);
+        ASSERT_NE(content, nullptr);
+        content->nameEditor.setText("Night Owl", true);
+        JuceHost::pumpMessages(20);
+        EXPECT_TRUE(dialog->getOkButton().isEnabled());
+        (save ? dialog->getOkButton() : dialog->getCancelButton()).triggerClick();
+        JuceHost::pumpMessages(50);
+        EXPECT_EQ(findDialog(), nullptr);
+        const auto texts = h.Logged(SLogEntry::Verbose);
+        if (!save)
+        {
+            EXPECT_EQ(db.CurrentUser.DisplayName, before);
+            EXPECT_EQ(texts.size(), logged);
+            continue;
+        }
+        EXPECT_EQ(db.CurrentUser.DisplayName, "Night Owl");
+        EXPECT_TRUE(Has(texts, "Successfully renamed the user display name from '" + before + "' to 'Night Owl'."));
+        // Stored: a fresh read of the user finds the new name.
+        const Nelvo::CDbUser user = db.CurrentUser;
+        db.CurrentUser = Nelvo::CDbUser();
+        DbError error;
+        ASSERT_TRUE(db.SelectCurrentUser(user.Name, user.MachineName, user.RegionCode, error)) << error.ToString();
+        EXPECT_EQ(db.CurrentUser.DisplayName, "Night Owl");
+    }
 }

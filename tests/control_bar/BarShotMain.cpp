@@ -87,6 +87,9 @@ int main(int argc, char** argv)
                            : menu == "preset" ? bar->presetMenuButton
                                               : bar->generalMenuButton;
             juce::Desktop::setMousePosition(button.getScreenBounds().getCentre());
+            // Menus stay open only while this program is the active one.
+            window.toFront(true);
+            nelvo::test::JuceHost::pumpMessages(100);
             button.triggerClick();
             nelvo::test::JuceHost::pumpMessages(600);
             // The picture takes in every window on the screen: the bar's and the menu's.

@@ -1,5 +1,95 @@
 #include "NelvoPilot.h"
 
-void NelvoPilot::ShowDisplayNameDialog() {}
+#include "DialogEx.h"
+#include "LogFunctions.h"
+#include "NelvoDb.h"
+#include "PresetPicker.h"
+#include "UserComponent.h"
 
-void NelvoPilot::UpdateDisplayNameOfCurrentUser(std::uint8_t, Qyb_JuceEx::DialogEx*) {}
+namespace
+{
+
+// The result callback of the display-name dialog.
+void OnDisplayNameDialogClosed(std::uint8_t result, juce::Component* owner,
+                               juce::WeakReference<Qyb_JuceEx::DialogEx>& dialog)
+{
+    if (auto* bar = dynamic_cast<NelvoPilot*>(owner))
+        bar->UpdateDisplayNameOfCurrentUser(result, dialog.get());
+}
+
+} // namespace
+
+void NelvoPilot::ShowDisplayNameDialog()
+{
+    auto* content = new Nelvo::UserComponent(db->CurrentUser);
+    Qyb_JuceEx::DialogEx::Options options;
+    options.title = "Your display name";
+    options.hasCloseButton = false;
+    options.resizable = true;
+    options.draggable = true;
+    options.deleteOnClose = true;
+    options.ownsContent = true;
+    options.onFocusLost = 0;
+    options.showApplyButton = false;
+    options.showOkButton = true;
+    options.showCancelButton = true;
+    options.okButtonText = "Save";
+    options.contentMargin = 10;
+    options.borderThickness = 2;
+    options.minWidth = content->getWidth();
+    options.minHeight = content->getHeight();
+    options.maxWidth = 0;
+    options.maxHeight = 0;
+    options.grabKeyboardFocus = true;
+    options.hasTitleBar = true;
+    const auto mouse = juce::Desktop::getMousePosition();
+    // The window deletes itself (and its content) when it closes.
+    new Qyb_JuceEx::DialogEx(content, mouse.x, mouse.y, OnDisplayNameDialogClosed, this, options);
+}
+
+void NelvoPilot::UpdateDisplayNameOfCurrentUser(std::uint8_t result, Qyb_JuceEx::DialogEx* dialog)
+{
+    if (result == Qyb_JuceEx::DialogEx::resultCancel || dialog == nullptr)
+        return;
+    auto& container = static_cast<Qyb_JuceEx::DialogEx::ContainerWithButtons&>(dialog->getButtonContainer());
+    const auto* content = dynamic_cast<const Nelvo::UserComponent*>(container.GetContent());
+    if (content == nullptr)
+        return;
+    const std::string oldName = db->CurrentUser.DisplayName;
+    const std::string newName = content->editedItem->DisplayName;
+
+    DbError error;
+    bool renamed = false;
+    if (content->editedItem->ID == db->CurrentUser.ID)
+    {
+        renamed = db->UpdateTextColumn("Users", "DisplayName", std::optional<std::string_view>(newName),
+                                       {db->CurrentUser.ID}, error, SlotNone, "ID");
+        if (renamed)
+            db->CurrentUser.DisplayName = newName;
+    }
+    else
+    {
+        error.SetOwnFailure(1,
+                            "For 'UpdateDisplayNameOfCurrentUser', the ID passed in match match the ID of the "
+                            "current user.",
+                            "Mismatching user IDs");
+    }
+    if (!renamed)
+    {
+        LogError(("Renaming the user display name '" + oldName + "' to '" + newName
+                  + "' failed with the following error: " + error.ToString())
+                     .c_str(),
+                 instanceId);
+        return;
+    }
+    LogVerbose(("Successfully renamed the user display name from '" + oldName + "' to '" + newName + "'.").c_str(),
+               instanceId);
+    tagGroups->Refresh();
+    tags->Refresh();
+    authors->Refresh();
+    banks->Refresh();
+    if (IsPickerVisible())
+        presetPicker->updatePresetsChooser(false, false);
+    else
+        RefreshDbPresets(false);
+}
