@@ -121,7 +121,7 @@ TEST(EditorWindow, ProgramChangesOfTheWrappedPluginReachTheBar)
     auto* editor = h.Open();
     ASSERT_NE(editor, nullptr);
     auto& bar = editor->GetPilot();
-    bar.FillInternalPresets();
+    bar.FillInternalPresets(true);
 
     struct Case
     {

@@ -48,9 +48,7 @@ bool NelvoPilot::perform(const InvocationInfo& info)
         case C::GeneralOptions:
         case C::GeneralWrappedVSTInfo:
         case C::GeneralLegal:
-        case C::GeneralAbout:
-            // The information dialog opens on the tab of the command.
-            return true;
+        case C::GeneralAbout: ShowInfoOptionsEtcDialog(static_cast<std::uint8_t>(id - C::GeneralOptions)); return true;
         case C::RevealPresets:
         case C::RevealGUIXML:
         case C::RevealWrappedVST:

@@ -1,6 +1,7 @@
 #include "NelvoPilot.h"
 
 #include "CBuildInfo.h"
+#include "COptionsComponent.h"
 #include "CompatibilityMap.h"
 #include "FilesUsed.h"
 #include "NelvoDb.h"
@@ -87,6 +88,7 @@ void NelvoPilot::PresetsFileOpened(std::int64_t schemaVersion)
     UpdateTagsForFilterTagGroups();
     banks->Refresh();
     authors->Refresh();
+    GetOptionsComponent()->fillColorBarsComboBox(tagGroups->Rows);
     FillItemColorMap();
     RefreshDbPresets(true);
 }

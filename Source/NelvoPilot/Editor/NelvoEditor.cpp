@@ -165,6 +165,8 @@ void NelvoEditor::finishConstruction()
         auto& listeners = nelvoProcessor.options.listeners;
         if (!listeners.contains(&pilot))
             listeners.add(&pilot);
+        pilot.ReadCompatibilityMap();
+        pilot.InitPresetsFile();
     }
 
     pilot.setVisible(true);
