@@ -13,7 +13,7 @@ PickerHarness::PickerHarness(std::uint16_t instance) : h(instance, nelvo::fixtur
     bar = std::make_unique<NelvoPilot>(&h.editor, instance, h.wrapped, &h.description, &h.info, nullptr,
                                        h.files.get(), &settings, &h.filter, h.log.get(), &h.options,
                                        NelvoPilot::SAttentionStore{h.shownLogEntries, h.errorBlinkState});
-    bar->FillInternalPresets();
+    bar->FillInternalPresets(true);
     bar->GetLayout().editorWidth = 800;
     bar->GetLayout().FitControlsToWidth(false, true);
     bar->BuildGUI();
@@ -77,6 +77,7 @@ void PickerHarness::Fill(int count)
                                 SlotUpdatePresetComment, "ID");
     }
     bar->PresetsFileOpened(11);
+    bar->ApplyBankMode();
 }
 
 PresetPicker& PickerHarness::MakePicker()
