@@ -248,7 +248,13 @@ TEST(BarJobs, ChooserResultsStartJobsSaveOrOnlyEnableTheBar)
     bar->setEnabled(false);
     EXPECT_TRUE(bar->HandleFileChooserResult(importPresets, {written}));
     EXPECT_FALSE(h.editor.isEnabled());
+    // The import dialog waits for the user's Start; the user cancels it instead.
+    ASSERT_NE(bar->importComponent, nullptr);
     JuceHost::pumpMessages(100);
+    EXPECT_FALSE(h.editor.isEnabled());
+    EXPECT_TRUE(bar->importComponent->cancelJob());
+    for (int i = 0; i < 100 && ! h.editor.isEnabled(); ++i)
+        JuceHost::pumpMessages(50);
     EXPECT_TRUE(h.editor.isEnabled());
     EXPECT_TRUE(bar->isEnabled());
 
