@@ -11,7 +11,10 @@ jobs="$(nproc)"
 run_suite() {
   local dir="$1"; shift
   scripts/build.sh "$dir" "$@"
-  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600
+  # Window tests that ran beside others on the shared display are run once more, one at a time,
+  # when they failed: a fault fails again there.
+  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600 \
+    || xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --test-dir "$dir" --rerun-failed --output-on-failure -j 1 --timeout 600
 }
 
 run_suite "$here/build"

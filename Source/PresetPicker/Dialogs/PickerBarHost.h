@@ -49,11 +49,10 @@ public:
     }
     void startImportOfFiles(const juce::StringArray& files) override
     {
+        // Through the bar, as a job of the picker: the bar switches the picker's lists back on
+        // and refreshes them when the job ends.
         if (bar.importComponent != nullptr)
-        {
-            bar.importComponent->setSize(520, 160);
-            bar.importComponent->startJob(files, false, -1, nullptr, {});
-        }
+            bar.StartImportJob(files, nullptr, false, 1, {}, false);
     }
 
 protected:

@@ -56,7 +56,7 @@ CInfoComponent::CInfoComponent(NelvoPilot& bar, const SPresetPickerInfo& details
     creditsLabel.setJustificationType(juce::Justification::centred);
     creditsLabel.setColour(juce::Label::textColourId, juce::Colour(0xffff0000));
     creditsLabel.setColour(juce::Label::outlineColourId, juce::Colours::transparentBlack);
-    creditsLabel.setText(juce::String("Powered by ") + "JUCE v6.1.2" + "\r\n" + "Enabled by SQLite" + "\r\n"
+    creditsLabel.setText(juce::String("Powered by ") + juce::SystemStats::getJUCEVersion() + "\r\n" + "Enabled by SQLite" + "\r\n"
                              + "Inspired by a synthesizer" + "\r\n" + "and its preset librarian",
                          juce::dontSendNotification);
     addAndMakeVisible(creditsLabel);
