@@ -64,7 +64,8 @@ void PresetsChooser::resized()
     const int height = juce::jmin(getHeight(), table.getViewport().getScrollBarThickness());
     table.setBounds(0, 0, getWidth(), getHeight() - height);
     statusBar.setBounds(0, getHeight() - height, getWidth(), height);
-    statusBar.setFont(juce::Font(static_cast<float>(juce::jmax(1, height))));
+    // A font as tall as the bar would cut its descenders: the text takes four fifths of it.
+    statusBar.setFont(juce::Font(0.8f * static_cast<float>(juce::jmax(1, height))));
 }
 
 juce::Colour PresetsChooser::getColourBarColour(long long presetId) const
