@@ -2,6 +2,10 @@
 
 #include "SPluginInfo.h"
 
+#include <clocale>
+#include <langinfo.h>
+#include <locale.h>
+
 #ifndef NELVO_BITS
 #error "NELVO_BITS must come from the build (nelvo_build_info)"
 #endif
@@ -18,6 +22,20 @@ constexpr int maxComputerNameLength = 127;
 juce::String bitnessText()
 {
     return juce::String(NELVO_BITS);
+}
+
+// The territory of the user's locale (the environment's), as JUCE's region query gives it, but
+// read through a locale object of our own: JUCE's query switches the whole process to the
+// environment's locale and leaves it there, and a host that formats or parses numbers in the
+// "C" locale would then write "0,5" into its project files.
+juce::String userRegionText()
+{
+    const locale_t environment = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(0));
+    if (environment == static_cast<locale_t>(0))
+        return {};
+    const juce::String region = juce::String::fromUTF8(nl_langinfo_l(_NL_IDENTIFICATION_TERRITORY, environment));
+    freelocale(environment);
+    return region;
 }
 } // namespace
 
@@ -64,7 +82,7 @@ CBuildInfo::CBuildInfo()
       configuration(configurationText),
       computerName(juce::SystemStats::getComputerName().substring(0, maxComputerNameLength)),
       userName(juce::SystemStats::getLogonName()),
-      userRegion(juce::SystemStats::getUserRegion()),
+      userRegion(userRegionText()),
       versionCode(::versionCode),
       buildByte(::buildByte),
       secondBuildByte(::secondBuildByte)

@@ -6,7 +6,7 @@
 // directly, and through the wrapper copied beside it as <name>Vo.so) and counts the instructions
 // of the process calls only (collection is switched on around them), per block. Then it times
 // the start-up of an instance (load, entry, effOpen) directly and wrapped, each in a fresh
-// process, and prints the ratios, a breakdown of the wrapper's start-up by step (the steps the
+// process of startup_host (which links none of the plug-ins' libraries), and prints the ratios, a breakdown of the wrapper's start-up by step (the steps the
 // processor takes, run one by one in a fresh process by the same code linked into this
 // program) and the resident memory a wrapped instance adds over the plug-in alone.
 //
@@ -101,23 +101,6 @@ int runProcess(const std::string& plugin, int blockSize)
     return 0;
 }
 
-// Child: one instance's start-up, printed in microseconds.
-int runStartup(const std::string& plugin)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    RawHost host;
-
-    if (!host.load(plugin))
-        return 1;
-
-    host.dispatch(effOpen);
-    const auto t1 = std::chrono::steady_clock::now();
-    std::printf("%lld\n", (long long)std::chrono::duration_cast<std::chrono::microseconds>(t1 - t0).count());
-    std::fflush(stdout);
-    // Leave without unloading: only the start-up is timed.
-    std::_Exit(0);
-}
-
 using Clock = std::chrono::steady_clock;
 
 double microsSince(Clock::time_point& mark)
@@ -126,32 +109,6 @@ double microsSince(Clock::time_point& mark)
     const auto us = (double)std::chrono::duration_cast<std::chrono::microseconds>(now - mark).count();
     mark = now;
     return us;
-}
-
-// Resident set size of this process in KiB.
-long residentKiB()
-{
-    std::ifstream statm("/proc/self/statm");
-    long size = 0, resident = 0;
-    statm >> size >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-// Child: one instance's start-up with the resident memory it leaves, "micros kib".
-int runStartupMemory(const std::string& plugin)
-{
-    const auto t0 = Clock::now();
-    RawHost host;
-
-    if (!host.load(plugin))
-        return 1;
-
-    host.dispatch(effOpen);
-    auto mark = t0;
-    const double micros = microsSince(mark);
-    std::printf("%.0f %ld\n", micros, residentKiB());
-    std::fflush(stdout);
-    std::_Exit(0);
 }
 
 // Child: the steps of a wrapped instance's start-up one by one, "name micros" lines. The wrapper
@@ -267,45 +224,57 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// Median start-up time and resident memory of fresh processes.
-void medianStartupAndMemory(const std::string& plugin, int runs, double& micros, double& kib)
+// Start-up time, resident memory and page faults of fresh processes of startup_host, which links
+// nothing the plug-ins need: a library that our .so loads is paid for as in a host.
+struct StartupFigures
 {
-    std::vector<double> times, sizes;
+    double micros = 0;
+    double kib = 0;
+    double faults = 0;
+};
 
-    for (int i = 0; i < runs; ++i)
-    {
-        std::istringstream text(run("'" + selfPath() + "' --startup-memory '" + plugin + "' 2>/dev/null"));
-        double t = 0, k = 0;
-        if (text >> t >> k)
-        {
-            times.push_back(t);
-            sizes.push_back(k);
-        }
-    }
-
-    micros = median(times);
-    kib = median(sizes);
+// One start-up in a fresh process of startup_host.
+bool startupOnce(const std::string& plugin, std::vector<double>& times, std::vector<double>& sizes,
+                 std::vector<double>& faults)
+{
+    std::istringstream text(run("'" NELVO_STARTUP_HOST "' '" + plugin + "' 2>/dev/null"));
+    double t = 0, k = 0, f = 0;
+    if (!(text >> t >> k >> f))
+        return false;
+    times.push_back(t);
+    sizes.push_back(k);
+    faults.push_back(f);
+    return true;
 }
 
 void printStartup(const std::string& direct, const std::string& wrapped)
 {
-    const int runs = 21;
-    double sd = 0, md = 0, sw = 0, mw = 0;
-    medianStartupAndMemory(direct, runs, sd, md);
-    medianStartupAndMemory(wrapped, runs, sw, mw);
+    // Direct and wrapped start-ups alternate, so that a slower stretch of the machine weighs on
+    // both alike.
+    const int runs = 41;
+    std::vector<double> times[2], sizes[2], faults[2];
+    for (int i = 0; i < runs; ++i)
+        for (int which = 0; which < 2; ++which)
+            startupOnce(which == 0 ? direct : wrapped, times[which], sizes[which], faults[which]);
+    StartupFigures figures[2];
+    for (int which = 0; which < 2; ++which)
+        figures[which] = {median(times[which]), median(sizes[which]), median(faults[which])};
+    const double sd = figures[0].micros, sw = figures[1].micros;
     const double ratio = sd > 0 ? sw / sd : 0.0;
-    const double addedMiB = (mw - md) / 1024.0;
+    const double addedMiB = (figures[1].kib - figures[0].kib) / 1024.0;
 
-    std::printf("start-up of an instance, no editor (load, entry, effOpen; median of %d fresh processes)\n",
+    std::printf("start-up of an instance, no editor (load, entry, effOpen; median of %d fresh processes each,\n"
+                "in a host that links none of the plug-ins' libraries)\n",
                 runs);
-    std::printf("  direct  %10.0f us\n  wrapped %10.0f us\n  ratio   %10.2f   (goal <= 1.20: %s)\n", sd, sw,
-                ratio, ratio > 0 && ratio <= 1.2 ? "met" : "missed");
+    std::printf("  direct  %10.0f us %8.0f page faults\n  wrapped %10.0f us %8.0f page faults\n"
+                "  ratio   %10.2f   (goal <= 1.20: %s)\n",
+                sd, figures[0].faults, sw, figures[1].faults, ratio, ratio > 0 && ratio <= 1.2 ? "met" : "missed");
     std::printf("resident memory after start-up (median)\n");
     std::printf("  direct  %10.1f MiB\n  wrapped %10.1f MiB\n  added   %10.1f MiB   (goal <= 20 MiB: %s)\n",
-                md / 1024.0, mw / 1024.0, addedMiB, addedMiB <= 20.0 ? "met" : "missed");
+                figures[0].kib / 1024.0, figures[1].kib / 1024.0, addedMiB, addedMiB <= 20.0 ? "met" : "missed");
 
     std::map<std::string, std::vector<double>> steps;
-    for (int i = 0; i < runs; ++i)
+    for (int i = 0; i < 21; ++i)
     {
         std::istringstream text(run("'" + selfPath() + "' --steps '" + wrapped + "' 2>/dev/null"));
         std::string line;
@@ -318,8 +287,7 @@ void printStartup(const std::string& direct, const std::string& wrapped)
     }
 
     std::printf(
-        "wrapped start-up by step (median of %d fresh processes; the steps run by the same code here)\n",
-        runs);
+        "wrapped start-up by step (median of 21 fresh processes; the steps run by the same code here)\n");
     double total = 0;
     for (const auto& [name, values] : steps)
     {
@@ -334,10 +302,6 @@ int main(int argc, char** argv)
 {
     if (argc >= 4 && std::string(argv[1]) == "--process")
         return runProcess(argv[2], std::atoi(argv[3]));
-    if (argc >= 3 && std::string(argv[1]) == "--startup")
-        return runStartup(argv[2]);
-    if (argc >= 3 && std::string(argv[1]) == "--startup-memory")
-        return runStartupMemory(argv[2]);
     if (argc >= 3 && std::string(argv[1]) == "--steps")
         return runSteps(argv[2]);
 

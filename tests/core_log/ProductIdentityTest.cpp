@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sys/mman.h>
@@ -55,6 +58,27 @@ TEST(ProductRecord, FlagsFollowTheBuildInformation)
     const char letters[] = {'I', 'A', 'B', 'D', 'R'};
     for (int type = 0; type < 5; ++type)
         EXPECT_EQ(CBuildInfo::ReleaseLetter(type), letters[type]);
+}
+
+// A plug-in lives in the host's process: reading the user's region must leave the host's locale
+// as it was, whatever the environment names.
+TEST(BuildInformation, LeavesTheProcessLocaleAsTheHostSetIt)
+{
+    const char* const previous = std::getenv("LC_ALL");
+    const std::string saved = previous != nullptr ? previous : "";
+    setenv("LC_ALL", "C.UTF-8", 1);
+    ASSERT_NE(std::setlocale(LC_ALL, "C"), nullptr);
+
+    const CBuildInfo build;
+    const char* const now = std::setlocale(LC_ALL, nullptr);
+    EXPECT_STREQ(now, "C");
+    EXPECT_EQ(build.userRegion, juce::SystemStats::getUserRegion()) << "the same region as JUCE's query";
+
+    std::setlocale(LC_ALL, "C");
+    if (previous != nullptr)
+        setenv("LC_ALL", saved.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
 }
 
 // A readable page followed by an inaccessible one, to put texts right at the edge.

@@ -12,6 +12,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -81,6 +83,17 @@ struct Plugin
     int openings;
 };
 
+// Whether a library whose file name starts with the given name is mapped into this process.
+bool isMapped(const std::string& library)
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find("/" + library) != std::string::npos)
+            return true;
+    return false;
+}
+
 void openAndCloseWhileAudioRuns(const Plugin& plugin)
 {
     SCOPED_TRACE(plugin.name);
@@ -119,6 +132,44 @@ void openAndCloseWhileAudioRuns(const Plugin& plugin)
 TEST(EditorHostLoop, FiftyOpeningsBesideTheFixtureWhileAudioRuns)
 {
     openAndCloseWhileAudioRuns({"Fixture", fp::fixture_effect_params, 50});
+}
+
+// An instance without its editor loads none of the libraries that only the presets file and the
+// editor need; opening the editor brings them in, and they work: the presets file is keyed with
+// libcrypto and the bar's texts are drawn with FreeType.
+TEST(EditorHostLoop, EncryptionAndFontLibrariesComeWithTheEditor)
+{
+    if (!HostWindow(1, 1).valid())
+        GTEST_SKIP() << "no X display";
+    const char* const lazy[] = {"libcrypto.so", "libfreetype.so", "libpng16.so", "libjpeg.so", "libz.so"};
+    for (const char* library : lazy)
+        if (isMapped(library))
+            GTEST_SKIP() << library << " was loaded by an earlier test of this process (CTest runs each alone)";
+
+    WrapperSandbox sandbox;
+    RawHost host;
+    std::string error;
+    ASSERT_TRUE(host.load(sandbox.wrap(fp::fixture_effect_params, "Fixture"), &error)) << error;
+    host.start();
+    for (const char* library : lazy)
+        EXPECT_FALSE(isMapped(library)) << library << " is loaded with the instance";
+
+    HostWindow window(900, 700);
+    ASSERT_TRUE(window.valid());
+    ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, window.handle()), 1);
+    idleFor(host, window, 1500);
+    EXPECT_TRUE(isMapped("libcrypto.so"));
+    EXPECT_TRUE(isMapped("libfreetype.so"));
+    int w = 0, h = 0;
+    bool mapped = false;
+    EXPECT_TRUE(window.childWindow(w, h, mapped));
+    EXPECT_TRUE(mapped);
+    host.dispatch(effEditClose);
+    idleFor(host, window, 20);
+    bool presetsFile = false;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(sandbox.root()))
+        presetsFile = presetsFile || entry.path().extension() == ".NelvotrixPresets";
+    EXPECT_TRUE(presetsFile) << "the editor did not create the presets file";
 }
 
 TEST(EditorHostLoop, RealPluginsOpenIdleAndCloseWhileAudioRuns)

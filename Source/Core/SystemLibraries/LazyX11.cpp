@@ -1,0 +1,31 @@
+// The functions of Xlib that our own window capture and message thread use (JUCE opens Xlib by
+// itself); the library is opened with the first display.
+#include "LazyLibrary.h"
+
+#include <X11/Xlib.h>
+
+namespace
+{
+Nelvo::LazyLibrary x11("libX11.so.6");
+}
+
+NELVO_LAZY_FUNCTION(x11, int, XCloseDisplay, (Display * display), (display))
+NELVO_LAZY_FUNCTION(x11, int, XFree, (void* data), (data))
+NELVO_LAZY_FUNCTION(x11, XImage*, XGetImage,
+                    (Display * display, Drawable d, int x, int y, unsigned int width, unsigned int height,
+                     unsigned long plane_mask, int format),
+                    (display, d, x, y, width, height, plane_mask, format))
+NELVO_LAZY_FUNCTION(x11, Status, XGetWindowAttributes,
+                    (Display * display, Window w, XWindowAttributes* window_attributes_return),
+                    (display, w, window_attributes_return))
+NELVO_LAZY_FUNCTION(x11, Display*, XOpenDisplay, (_Xconst char* display_name), (display_name))
+NELVO_LAZY_FUNCTION(x11, Status, XQueryTree,
+                    (Display * display, Window w, Window* root_return, Window* parent_return,
+                     Window** children_return, unsigned int* nchildren_return),
+                    (display, w, root_return, parent_return, children_return, nchildren_return))
+NELVO_LAZY_FUNCTION(x11, XErrorHandler, XSetErrorHandler, (XErrorHandler handler), (handler))
+NELVO_LAZY_FUNCTION(x11, int, XSync, (Display * display, Bool discard), (display, discard))
+NELVO_LAZY_FUNCTION(x11, Bool, XTranslateCoordinates,
+                    (Display * display, Window src_w, Window dest_w, int src_x, int src_y, int* dest_x_return,
+                     int* dest_y_return, Window* child_return),
+                    (display, src_w, dest_w, src_x, src_y, dest_x_return, dest_y_return, child_return))
