@@ -67,13 +67,18 @@ TEST(PickerActionsWindow, TheEditorClosesWhileAColourDialogIsOpen)
     picker.open({640, 512}, false, false);
     JuceHost::pumpMessages(150);
     picker.authorsBanksTabs->setCurrentTabIndex(0);
-    JuceHost::pumpMessages(50);
 
     const auto row = RowOf(p.bar->authors->Rows, p.alice);
     MenuSelection selection;
     selection.rows.emplace_back(row, p.alice);
-    picker.setChoosersEnabled(false);
-    picker.pickerActions->commands.handleAuthorsMenuResult(4, selection);
+    // The colour dialog needs the author's cell on screen, which the newly shown tab lays out on
+    // the message thread: on a loaded machine that takes a while.
+    for (int attempt = 0; attempt < 40 && picker.pickerActions->dialogs.openDialogs().empty(); ++attempt)
+    {
+        JuceHost::pumpMessages(50);
+        picker.setChoosersEnabled(false);
+        picker.pickerActions->commands.handleAuthorsMenuResult(4, selection);
+    }
     const auto open = picker.pickerActions->dialogs.openDialogs();
     ASSERT_EQ(open.size(), 1u) << "the author's cell is on screen";
     auto* container =
