@@ -30,7 +30,8 @@ juce::String bitnessText()
 // "C" locale would then write "0,5" into its project files.
 juce::String userRegionText()
 {
-    const locale_t environment = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(0));
+    // Only the identification category is loaded: the territory is all that is read.
+    const locale_t environment = newlocale(LC_IDENTIFICATION_MASK, "", static_cast<locale_t>(0));
     if (environment == static_cast<locale_t>(0))
         return {};
     const juce::String region = juce::String::fromUTF8(nl_langinfo_l(_NL_IDENTIFICATION_TERRITORY, environment));
