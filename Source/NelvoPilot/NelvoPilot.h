@@ -39,6 +39,7 @@ class CGuiLayout;
 class CControlStyle;
 class FilesUsed;
 class PresetPicker;
+struct SAboutInfo;
 
 namespace Qyb_JuceEx
 {
@@ -346,6 +347,8 @@ public:
     // Opens a new information dialog window on tab (0 Options, 1 Details, 2 Legal, 3 About); the
     // tabs and pages are made on the first call and shared by every window.
     void ShowInfoOptionsEtcDialog(std::uint8_t tab);
+    // What the information pages and the preset picker show of the plug-ins and the presets file.
+    SAboutInfo InformationBlock() const;
     // Closes the information dialog windows that are still open (before their pages go).
     void CloseInfoDialogs();
 

@@ -82,7 +82,7 @@ void PickerHarness::Fill(int count)
 
 PresetPicker& PickerHarness::MakePicker()
 {
-    SPresetPickerInfo info;
+    SAboutInfo info;
     info.wrappedDescription = h.description;
     info.wrappedDescription.manufacturerName = "Fixture Audio";
     bar->presetPicker = std::make_unique<PresetPicker>(bar.get(), info, &h.editor);

@@ -213,17 +213,9 @@ void NelvoPilot::OpenPresetPicker(bool fromPresetLabel)
     }
     attentionRequested = false;
 
-    SPresetPickerInfo info;
-    if (wrappedDescription != nullptr)
-        info.wrappedDescription = *wrappedDescription;
-    info.ownDescription = ownDescription;
-    if (wrappedInfo != nullptr)
-        info.wrappedInfo = *wrappedInfo;
-    info.buildInfo = buildInfo;
-    info.dbVersion = dbVersion;
     if (presetPicker == nullptr)
     {
-        presetPicker = std::make_unique<PresetPicker>(this, info, wrappedEditor);
+        presetPicker = std::make_unique<PresetPicker>(this, InformationBlock(), wrappedEditor);
         presetPicker->addComponentListener(this);
     }
     const auto area = editor != nullptr ? editor->getScreenBounds() : getScreenBounds();

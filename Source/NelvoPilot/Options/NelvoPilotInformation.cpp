@@ -5,6 +5,7 @@
 #include "COptionsComponent.h"
 #include "DialogEx.h"
 #include "LegalComponent.h"
+#include "SAboutInfo.h"
 #include "TabbedComponentEx.h"
 #include "WrappedVSTComponent.h"
 
@@ -16,18 +17,24 @@ Nelvo::COptionsComponent* NelvoPilot::GetOptionsComponent()
     return optionsComponent.get();
 }
 
+SAboutInfo NelvoPilot::InformationBlock() const
+{
+    SAboutInfo info;
+    if (wrappedDescription != nullptr)
+        info.wrappedDescription = *wrappedDescription;
+    info.ownDescription = ownDescription;
+    if (wrappedInfo != nullptr)
+        info.wrappedInfo = *wrappedInfo;
+    info.buildInfo = buildInfo;
+    info.dbVersion = dbVersion;
+    return info;
+}
+
 void NelvoPilot::ShowInfoOptionsEtcDialog(std::uint8_t tab)
 {
     if (infoTabs == nullptr)
     {
-        SAboutInfo info;
-        if (wrappedDescription != nullptr)
-            info.wrappedDescription = *wrappedDescription;
-        info.ownDescription = ownDescription;
-        if (wrappedInfo != nullptr)
-            info.wrappedInfo = *wrappedInfo;
-        info.buildInfo = buildInfo;
-        info.dbVersion = dbVersion;
+        const SAboutInfo info = InformationBlock();
 
         infoTabs = std::make_unique<Nelvo::TabbedComponentEx>(juce::TabbedButtonBar::TabsAtTop);
         infoTabs->setSize(460, 460);

@@ -13,7 +13,7 @@
 
 namespace Nelvo
 {
-CInfoComponent::CInfoComponent(NelvoPilot& bar, const SPresetPickerInfo& details, juce::Component* wrappedEditor)
+CInfoComponent::CInfoComponent(NelvoPilot& bar, const SAboutInfo& details, juce::Component* wrappedEditor)
     : pilot(&bar)
 {
     wrappedEditorImage.setImagePlacement(juce::RectanglePlacement::centred);

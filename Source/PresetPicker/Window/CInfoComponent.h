@@ -8,7 +8,7 @@
 #include <memory>
 
 class NelvoPilot;
-struct SPresetPickerInfo;
+struct SAboutInfo;
 
 namespace Nelvo
 {
@@ -25,7 +25,7 @@ public:
     // The height the panel needs to show everything.
     static constexpr int fullHeight = 716;
 
-    CInfoComponent(NelvoPilot& pilot, const SPresetPickerInfo& details, juce::Component* wrappedEditor);
+    CInfoComponent(NelvoPilot& pilot, const SAboutInfo& details, juce::Component* wrappedEditor);
     ~CInfoComponent() override;
 
     virtual void setApplyButtonEnabled(bool enabled);

@@ -76,7 +76,7 @@ PresetPicker::ScopedChoosersEnabler::~ScopedChoosersEnabler()
         picker->setChoosersEnabled(true);
 }
 
-PresetPicker::PresetPicker(NelvoPilot* bar, const SPresetPickerInfo& details, juce::Component* editor)
+PresetPicker::PresetPicker(NelvoPilot* bar, const SAboutInfo& details, juce::Component* editor)
     : Qyb_JuceEx::DialogEx(pickerOptions()),
       pilot(bar),
       presetFilter(bar->presetFilter),

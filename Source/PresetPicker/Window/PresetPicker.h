@@ -7,7 +7,7 @@
 #include "ICellTableExListener.h"
 #include "IFilesDroppedListener.h"
 #include "TabbedComponentEx.h"
-#include "SWrappedVSTInfo.h"
+#include "SAboutInfo.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -41,17 +41,6 @@ class CFilterBanksAuthorsPanel;
 class CFilterConcertina;
 class TabbedComponentEx;
 } // namespace Nelvo
-
-// What the picker shows of the plug-ins and the presets file.
-struct SPresetPickerInfo
-{
-    juce::PluginDescription wrappedDescription;
-    juce::PluginDescription ownDescription;
-    SWrappedVSTInfo wrappedInfo;
-    const CBuildInfo* buildInfo = nullptr;
-    std::int64_t dbVersion = 0;       // of the open presets file
-    std::int64_t writtenVersion = 11; // the schema version this system writes
-};
 
 // The preset picker window of one control bar: the filters (tag groups and tags, ratings, a
 // simple search, authors or banks) on the left, the presets list with its title and the log view
@@ -93,7 +82,7 @@ public:
     // The limit of a stored filter height (larger values come from a damaged settings file).
     static constexpr int maxStoredHeight = 4000;
 
-    PresetPicker(NelvoPilot* bar, const SPresetPickerInfo& info, juce::Component* wrappedEditor);
+    PresetPicker(NelvoPilot* bar, const SAboutInfo& info, juce::Component* wrappedEditor);
     ~PresetPicker() override;
 
     // Restores layout and selections and shows the window with the presets list centred on
@@ -216,7 +205,7 @@ private:
     std::vector<Nelvo::CDbPreset>* rowsOfView();
     void moveMouseToCell(CellTable& table, int cell);
 
-    SPresetPickerInfo info;
+    SAboutInfo info;
     juce::Component* const wrappedEditor;
 
     JUCE_DECLARE_NON_COPYABLE(PresetPicker)
