@@ -18,23 +18,13 @@
 #include <vector>
 
 using nelvo::test::HostWindow;
+using nelvo::test::idleEditor;
 using nelvo::test::RawHost;
 using nelvo::test::WrapperSandbox;
 namespace fp = nelvo::fixture_paths;
 
 namespace
 {
-void idleFor(RawHost& host, HostWindow& window, int milliseconds)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end)
-    {
-        host.dispatch(effEditIdle);
-        window.sync();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
-
 // Processes blocks of 256 frames on a thread of its own until stopped.
 class AudioThread
 {
@@ -118,13 +108,13 @@ void openAndCloseWhileAudioRuns(const Plugin& plugin)
         host.dispatch(effEditGetRect, 0, 0, &rect);
         ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, window.handle()), 1) << "opening " << i;
         // The first opening waits for the bar's automatic colours; later ones read the layout file.
-        idleFor(host, window, i == 0 ? 2500 : 60);
+        idleEditor(host, window, i == 0 ? 2500 : 60);
         int w = 0, h = 0;
         bool mapped = false;
         EXPECT_TRUE(window.childWindow(w, h, mapped)) << "opening " << i;
         EXPECT_TRUE(mapped);
         host.dispatch(effEditClose);
-        idleFor(host, window, 20);
+        idleEditor(host, window, 20);
     }
     EXPECT_GT(audio.blocks(), 0);
 }
@@ -157,7 +147,7 @@ TEST(EditorHostLoop, EncryptionAndFontLibrariesComeWithTheEditor)
     HostWindow window(900, 700);
     ASSERT_TRUE(window.valid());
     ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, window.handle()), 1);
-    idleFor(host, window, 1500);
+    idleEditor(host, window, 1500);
     EXPECT_TRUE(isMapped("libcrypto.so"));
     EXPECT_TRUE(isMapped("libfreetype.so"));
     int w = 0, h = 0;
@@ -165,7 +155,7 @@ TEST(EditorHostLoop, EncryptionAndFontLibrariesComeWithTheEditor)
     EXPECT_TRUE(window.childWindow(w, h, mapped));
     EXPECT_TRUE(mapped);
     host.dispatch(effEditClose);
-    idleFor(host, window, 20);
+    idleEditor(host, window, 20);
     bool presetsFile = false;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(sandbox.root()))
         presetsFile = presetsFile || entry.path().extension() == ".NelvotrixPresets";

@@ -1,5 +1,10 @@
 #include "HostWindow.h"
 
+#include "RawHost.h"
+
+#include <chrono>
+#include <thread>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -102,6 +107,17 @@ bool HostWindow::childWindow(int& width, int& height, bool& mapped)
     if (children != nullptr)
         XFree(children);
     return found;
+}
+
+void idleEditor(RawHost& host, HostWindow& window, int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        host.dispatch(effEditIdle);
+        window.sync();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 } // namespace nelvo::test

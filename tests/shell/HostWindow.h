@@ -4,6 +4,7 @@
 
 namespace nelvo::test
 {
+class RawHost;
 
 class HostWindow
 {
@@ -31,5 +32,9 @@ private:
     void* display = nullptr;
     unsigned long window = 0;
 };
+
+// Idles a plug-in's open editor as a host does, every 10 ms for the given time: effEditIdle,
+// then the window's events.
+void idleEditor(RawHost& host, HostWindow& window, int milliseconds);
 
 } // namespace nelvo::test

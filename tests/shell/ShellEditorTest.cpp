@@ -12,24 +12,11 @@
 #include <thread>
 
 using nelvo::test::HostWindow;
+using nelvo::test::idleEditor;
 using nelvo::test::RawHost;
 using nelvo::test::WrapperSandbox;
 namespace fp = nelvo::fixture_paths;
 namespace fx = nelvo::fixture;
-
-namespace
-{
-void idleFor(RawHost& host, HostWindow& window, int milliseconds)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end)
-    {
-        host.dispatch(effEditIdle);
-        window.sync();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
-} // namespace
 
 TEST(ShellEditor, TheWrappedEditorAppearsInTheHostWindow)
 {
@@ -52,7 +39,7 @@ TEST(ShellEditor, TheWrappedEditorAppearsInTheHostWindow)
     HostWindow window(config.editorWidth, config.editorHeight);
     ASSERT_TRUE(window.valid());
     EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, window.handle()), 1);
-    idleFor(host, window, 1500);
+    idleEditor(host, window, 1500);
 
     unsigned int left = 0, right = 0;
     ASSERT_TRUE(window.pixelAt(20, config.editorHeight / 2, left));
@@ -61,11 +48,11 @@ TEST(ShellEditor, TheWrappedEditorAppearsInTheHostWindow)
     EXPECT_EQ(right, fx::kEditorRightColour);
 
     EXPECT_EQ(host.dispatch(effEditClose), 0);
-    idleFor(host, window, 200);
+    idleEditor(host, window, 200);
 
     // Opening again after closing works the same way.
     EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, window.handle()), 1);
-    idleFor(host, window, 300);
+    idleEditor(host, window, 300);
     EXPECT_EQ(host.dispatch(effEditClose), 0);
 }
 
@@ -87,7 +74,7 @@ TEST(ShellEditor, WithNothingWrappedTheEditorStillOpens)
     HostWindow window(rect->right - rect->left, rect->bottom - rect->top);
     ASSERT_TRUE(window.valid());
     EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, window.handle()), 1);
-    idleFor(host, window, 300);
+    idleEditor(host, window, 300);
     EXPECT_EQ(host.dispatch(effEditClose), 0);
 }
 
@@ -128,6 +115,6 @@ TEST(ShellEditor, TheServerKnowsTheEditorWindowRightAfterOpeningAndResizing)
     EXPECT_EQ(width, config.editorWidth * 3 / 2);
     EXPECT_EQ(height, config.editorHeight * 3 / 2);
 
-    idleFor(host, window, 200);
+    idleEditor(host, window, 200);
     EXPECT_EQ(host.dispatch(effEditClose), 0);
 }
