@@ -6,31 +6,6 @@
 
 #include <dlfcn.h>
 
-namespace
-{
-// The window a host gives the editor; it follows the editor's size.
-class HostWindow : public juce::Component
-{
-public:
-    explicit HostWindow(juce::Component& editor) : content(editor)
-    {
-        setOpaque(true);
-        addAndMakeVisible(editor);
-        setSize(editor.getWidth(), editor.getHeight());
-    }
-    ~HostWindow() override { removeAllChildren(); }
-    void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::darkgrey); }
-    void childBoundsChanged(juce::Component* child) override
-    {
-        if (child == &content)
-            setSize(child->getWidth(), child->getHeight());
-    }
-
-private:
-    juce::Component& content;
-};
-} // namespace
-
 EditorHarness::EditorHarness(const char* pluginPath) : wrapped(pluginPath), processor(wrapped.processor) {}
 
 EditorHarness::~EditorHarness()
@@ -44,7 +19,7 @@ NelvoEditor* EditorHarness::Open(int x, int y)
     editor = wrapped.CreateEditor();
     if (editor == nullptr)
         return nullptr;
-    window = std::make_unique<HostWindow>(*editor);
+    window = std::make_unique<nelvo::test::EditorHostWindow>(*editor);
     window->setTopLeftPosition(x, y);
     window->addToDesktop(0);
     if (!nelvo::test::ShowAndWait(*window))

@@ -14,29 +14,6 @@ namespace nelvo::shot
 {
 namespace
 {
-// The window a host gives the editor, at 40, 40; it follows the editor's size.
-class EditorWindow : public juce::Component
-{
-public:
-    explicit EditorWindow(juce::Component& editor) : content(editor)
-    {
-        setOpaque(true);
-        addAndMakeVisible(editor);
-        setBounds(40, 40, editor.getWidth(), editor.getHeight());
-        addToDesktop(0);
-    }
-    ~EditorWindow() override { removeAllChildren(); }
-    void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::darkgrey); }
-    void childBoundsChanged(juce::Component* child) override
-    {
-        if (child == &content)
-            setSize(child->getWidth(), child->getHeight());
-    }
-
-private:
-    juce::Component& content;
-};
-
 // The editor of a fresh wrapper copy beside the plug-in (no layout file yet: the bar takes its
 // colours from the wrapped editor once that has painted).
 Shot EditorOf(const char* plugin, const juce::String& name)
@@ -48,7 +25,10 @@ Shot EditorOf(const char* plugin, const juce::String& name)
     shot.keep.push_back(editor);
     if (editor == nullptr)
         return shot;
-    shot.component = std::make_unique<EditorWindow>(*editor);
+    // The host's window at 40, 40.
+    shot.component = std::make_unique<nelvo::test::EditorHostWindow>(*editor);
+    shot.component->setTopLeftPosition(40, 40);
+    shot.component->addToDesktop(0);
     shot.afterShown = [] { nelvo::test::runMessagesFor(1500); };
     return shot;
 }

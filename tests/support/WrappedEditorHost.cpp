@@ -92,4 +92,26 @@ bool WrappedEditorHost::Loaded() const
 {
     return processor != nullptr && processor->wrappedPlugin != nullptr;
 }
+EditorHostWindow::EditorHostWindow(juce::Component& editor) : content(editor)
+{
+    setOpaque(true);
+    addAndMakeVisible(editor);
+    setSize(editor.getWidth(), editor.getHeight());
+}
+
+EditorHostWindow::~EditorHostWindow()
+{
+    removeAllChildren();
+}
+
+void EditorHostWindow::paint(juce::Graphics& g)
+{
+    g.fillAll(juce::Colours::darkgrey);
+}
+
+void EditorHostWindow::childBoundsChanged(juce::Component* child)
+{
+    if (child == &content)
+        setSize(child->getWidth(), child->getHeight());
+}
 } // namespace nelvo::test

@@ -37,4 +37,17 @@ public:
 private:
     std::string oldHome;
 };
+
+// The window a host gives the editor (not yet on the desktop); it follows the editor's size.
+class EditorHostWindow : public juce::Component
+{
+public:
+    explicit EditorHostWindow(juce::Component& editor);
+    ~EditorHostWindow() override;
+    void paint(juce::Graphics& g) override;
+    void childBoundsChanged(juce::Component* child) override;
+
+private:
+    juce::Component& content;
+};
 } // namespace nelvo::test
