@@ -2,7 +2,6 @@
 
 #include "SPluginInfo.h"
 
-#include <clocale>
 #include <langinfo.h>
 #include <locale.h>
 

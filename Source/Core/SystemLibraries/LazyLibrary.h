@@ -23,9 +23,6 @@ public:
     // the dynamic loader would have refused to load the plug-in.
     void* Resolve(const char* function);
 
-    // Whether the library has been opened (for tests and the start-up bench).
-    bool IsOpen() const { return handle.load(std::memory_order_acquire) != nullptr; }
-
 private:
     const char* soname;
     std::atomic<void*> handle{nullptr};
