@@ -99,7 +99,13 @@ BankOrPresetFileSaver::WriteFailure BankOrPresetFileSaver::WriteReplacing(const 
     juce::String siblingPath;
     const int fd = CreateSibling(target, siblingPath);
     if (fd < 0)
-        return WriteFailure::CannotOpen;
+    {
+        // A folder that takes no new entry lets no entry in it be deleted either: a file already
+        // there cannot be replaced.
+        const bool folderLocked = errno == EACCES || errno == EPERM || errno == EROFS;
+        const bool inTheWay = ::lstat(targetPath.toRawUTF8(), &attributes) == 0;
+        return folderLocked && inTheWay ? WriteFailure::CannotReplace : WriteFailure::CannotOpen;
+    }
     const bool written = WriteAll(fd, data);
     const bool closed = ::close(fd) == 0;
     if (!written || !closed)

@@ -42,7 +42,7 @@ public:
         None,
         CannotOpen,   // no temporary file could be made beside the target
         CannotWrite,  // the data could not be written
-        CannotReplace // something at the target is in the way
+        CannotReplace // something at the target is in the way and cannot be replaced
     };
     // Writes data to target through a temporary sibling file and a rename. An empty folder at the
     // target is removed first; any other thing there is replaced only by the rename.

@@ -123,7 +123,10 @@ TEST_F(SaveBankOrPresetTest, FailedSaveKeepsTheOldFile)
     std::ofstream(readOnly / "Kept.fxb") << "old bank";
     std::filesystem::create_directories(folder.path() / "full" / "inside");
     const std::vector<Case> cases{
-        {"read-only folder", (readOnly / "Kept.fxb").string(), "the file couldn't be opened for writing."},
+        {"read-only folder, over a file", (readOnly / "Kept.fxb").string(),
+         "an already existing file with this name couldn't be deleted prior to saving."},
+        {"read-only folder, a new file", (readOnly / "New.fxb").string(),
+         "the file couldn't be opened for writing."},
         {"a folder with content in the way", (folder.path() / "full").string() + ".fxb",
          "an already existing file with this name couldn't be deleted prior to saving."},
         {"a folder that is not there", (folder.path() / "missing" / "x.fxb").string(),
