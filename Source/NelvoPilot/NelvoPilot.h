@@ -12,6 +12,8 @@
 #include "DbMessageLogger.h"
 #include "FileChooserRequest.h"
 #include "IImportBanksAndPresetsListener.h"
+#include "IImportBar.h"
+#include "IPresetPickerBar.h"
 #include "ILoggerListener.h"
 #include "IOptionChangedListener.h"
 #include "PresetsFileOpener.h"
@@ -72,7 +74,9 @@ class NelvoPilot : public CImageButtonEx,
                    public Nelvo::ILoggerListener,
                    public juce::ComponentListener,
                    public DbMessageLogger,
-                   public Nelvo::IImportBanksAndPresetsListener
+                   public Nelvo::IImportBanksAndPresetsListener,
+                   public Nelvo::IImportBar,
+                   public IPresetPickerBar
 {
 public:
     // What the bar hands to the import functions: its instance number (for the log) and its
@@ -200,13 +204,6 @@ public:
     // The picker's title-bar colour in and out of maintenance mode.
     static juce::Colour MaintenanceColourFor(bool on);
     // Which of the picker's choosers show colour bars for a colour-bar source.
-    struct ColorBarFlags
-    {
-        bool tags = false;
-        bool authors = false;
-        bool banks = false;
-        bool presets = false;
-    };
     static ColorBarFlags ColorBarFlagsFor(std::int32_t source);
 
     // ---- Loading database presets into the wrapped plug-in --------------------------------
@@ -252,7 +249,31 @@ public:
     ~NelvoPilot() override;
 
     // The presets database (closed until opened).
-    Nelvo::NelvoDb& GetDb() { return *db; }
+    Nelvo::NelvoDb& GetDb() override { return *db; }
+
+    // What the picker window reaches of the bar (IPresetPickerBar).
+    std::uint16_t GetInstance() const override { return instanceId; }
+    Nelvo::CDbTagGroupContainer& GetTagGroups() override { return *tagGroups; }
+    Nelvo::CDbTagContainer& GetTags() override { return *tags; }
+    Nelvo::CDbBankContainer& GetBanks() override { return *banks; }
+    Nelvo::CDbAuthorContainer& GetAuthors() override { return *authors; }
+    std::vector<Nelvo::SRating>& GetRatings() override { return ratings; }
+    Nelvo::RatingImages& GetRatingImages() override { return ratingImages; }
+    std::vector<Nelvo::CDbPreset>& GetInternalPresets() override { return internalPresets; }
+    std::vector<Nelvo::CDbPreset>& GetDbPresets() override { return dbPresets; }
+    std::map<long long, long long>& GetPresetColorItems() override { return presetColorItems; }
+    std::map<long long, juce::Colour>& GetItemColors() override { return itemColors; }
+    CPresetFilter& GetPresetFilter() override { return *presetFilter; }
+    COptions& GetOptions() override { return *options; }
+    CSettings* GetSettings() override { return settings; }
+    Nelvo::CLogComponent* GetLogComponent() override { return logComponent.get(); }
+    juce::ApplicationCommandManager& GetCommandManager() override { return commandManager; }
+    int GetWrappedProgramCount() const override;
+    int GetTooltipDelay(bool on) const override { return TooltipDelayFor(on); }
+    juce::Colour GetMaintenanceColour(bool on) const override { return MaintenanceColourFor(on); }
+    ColorBarFlags GetColorBarFlags(std::int32_t source) const override { return ColorBarFlagsFor(source); }
+    std::unique_ptr<juce::Component> MakeOptionsPanel(const std::vector<std::uint8_t>& ids) override;
+    void FillColorBarsChoice() override;
 
     // ---- The presets file --------------------------------------------------------------------
 
@@ -281,30 +302,46 @@ public:
     // Starts a job of files (full paths) or of one marker of FileChooserRequest in the import
     // dialog. jobKind 0: started by the bar, 1: by the picker. quick starts the import of the
     // current program at once when the program has a name.
-    void StartImportJob(const juce::StringArray& files, juce::Component* centreOn, bool loadOnly,
-                        std::uint8_t jobKind, const juce::String& name, bool quick);
+    // False, with nothing changed, while a job runs.
+    bool StartImportJob(const juce::StringArray& files, juce::Component* centreOn, bool loadOnly,
+                        std::uint8_t jobKind, const juce::String& name, bool quick) override;
+    // A load or import job runs (from its start until its end has been handled), whoever started it.
+    bool IsImportJobRunning() const override;
     // Opens the file chooser without blocking; the bar stays disabled until its result is handled.
     void ShowFileChooser(const FileChooserRequest& request, const juce::File& startFile);
     // The chooser's result (no files: the user chose nothing), on the message thread after the
     // chooser returned: handled, then the bar takes the keyboard focus.
     void OnFileChooserFinished(const FileChooserRequest& request, const juce::Array<juce::File>& files);
-    // Starts the load or import job of the chosen files, or saves to the first. False when nothing
-    // was started or saved (the bar is enabled again).
+    // Starts the load or import job of the chosen files, or saves to the first (with its extension;
+    // when that names another file that exists, only after the user agreed to replace it). False
+    // when nothing was started, saved or asked (the bar is enabled again, unless a job runs).
     bool HandleFileChooserResult(const FileChooserRequest& request, const juce::Array<juce::File>& files);
+    // The question whether to replace an existing file, while it is open.
+    juce::Component::SafePointer<juce::AlertWindow> overwriteQuestion;
     // Saves the wrapped plug-in's bank or current program to path.
     bool SaveBankOrPresetFile(const juce::String& path, bool bank);
     void SaveBankAs();
     void SavePresetAs();
 
-    // One job item with the bar's state, for the import dialog (message thread).
+    // What the import dialog reaches of the bar, and one job item with the bar's state (message
+    // thread).
+    std::uint16_t getImportInstance() const override { return instanceId; }
+    Nelvo::NelvoDb* getImportDb() override { return db.get(); }
+    Nelvo::CDbTagContainer* getImportTags() override { return tags.get(); }
+    Nelvo::CDbAuthorContainer* getImportAuthors() override { return authors.get(); }
+    juce::String getWrappedName() const override;
+    juce::Component* getJobDialogCentre() override { return editor; }
+    bool hasWrappedPlugin() const override { return wrappedPlugin != nullptr; }
     bool ImportOrLoadBankFile(std::int32_t authorId, bool autoAssign, std::int32_t typeId, bool loadOnly,
-                              const juce::String& path, std::int32_t* programCount);
+                              const juce::String& path, std::int32_t* programCount) override;
     bool ImportOrLoadPresetFile(std::int32_t authorId, bool autoAssign, std::int32_t typeId, bool loadOnly,
-                                const juce::String& path);
+                                const juce::String& path) override;
     bool ImportInternalBank(std::int32_t authorId, bool autoAssign, std::int32_t typeId,
-                            const juce::String& bankName, std::int32_t* programCount);
+                            const juce::String& bankName, std::int32_t* programCount) override;
     bool ImportInternalPreset(std::int32_t authorId, bool autoAssign, std::int32_t typeId,
-                              const juce::String& name);
+                              const juce::String& name) override;
+    // Puts back the bank (and current program) that an import of bank files set aside.
+    void RestoreWrappedBank() override;
 
     // ---- Menus -------------------------------------------------------------------------------
 
@@ -364,29 +401,29 @@ public:
                                    std::int64_t step) const;
 
     // Presets and programs.
-    bool LoadDbPresetIntoVST(std::uint64_t row);
+    bool LoadDbPresetIntoVST(std::uint64_t row) override;
     bool LoadPresetDataIntoVST(std::int64_t presetId, const juce::String& name, bool* sizeFailure);
-    void RefreshDbPresets(bool refreshColorBars);
+    void RefreshDbPresets(bool refreshColorBars) override;
     void SelectNextOrPreviousPreset(bool previous);
-    void ApplyBankMode();
+    void ApplyBankMode() override;
     // Makes program index the wrapped plug-in's current program and shows it on the bar.
-    void SelectInternalProgram(std::int64_t index);
+    void SelectInternalProgram(std::int64_t index) override;
     bool RenameCurrentProgram(juce::String* newName);
-    void RepaintPresetRowsInPicker(const std::set<long long>& presetIds);
+    void RepaintPresetRowsInPicker(const std::set<long long>& presetIds) override;
 
     // Filters and colour bars.
-    bool UpdateFilterType();
+    bool UpdateFilterType() override;
     bool UpdateFilterText();
-    void UpdateFilterButtonsForTags();
-    void UpdateFilterButtonsForRatings();
-    void UpdateFilterButtonsForAuthors();
+    void UpdateFilterButtonsForTags() override;
+    void UpdateFilterButtonsForRatings() override;
+    void UpdateFilterButtonsForAuthors() override;
     void SelectNextOrPreviousFilterItem(bool previous);
     bool GetFilterTagGroups(std::vector<Nelvo::CDbTagGroup>& tagGroups);
-    bool UpdateTagsForFilterTagGroups();
-    void UpdateColorBarPresets();
-    bool UpdateColorBarPresetsForTagGroup(std::int64_t tagGroupId);
+    bool UpdateTagsForFilterTagGroups() override;
+    void UpdateColorBarPresets() override;
+    bool UpdateColorBarPresetsForTagGroup(std::int64_t tagGroupId) override;
     void FillItemColorMap();
-    void SetItemColor(std::int64_t itemId, const std::optional<juce::Colour>& colour);
+    void SetItemColor(std::int64_t itemId, const std::optional<juce::Colour>& colour) override;
 
     // Log listener: any thread, with the logger registry locked.
     void logEntryAdded(const SLogEntry& entry) override;
@@ -414,7 +451,7 @@ public:
         NelvoPilot* const bar;
     };
 
-    // ---- State (read by the picker and the import dialog) -------------------------------------
+    // ---- State (the picker window and the import dialog reach it through their interfaces) ----
 
     CGrabAttentionOnGeneralInfoTimer attentionTimer{this};
     BankSnapshot wrappedBankCopy;
@@ -495,8 +532,10 @@ private:
     };
 
     bool IsPickerVisible() const;
-    // Puts back the bank (and current program) that an import of bank files set aside.
-    void RestoreWrappedBank();
+    // Saves to path (the chooser's file, with its extension), remembers its folder and enables the bar.
+    bool SaveChosenFile(const juce::String& path, bool bank);
+    // Asks whether the existing file path may be replaced; saves on Overwrite.
+    void AskBeforeReplacing(const juce::String& path, bool bank);
     // Stores folder, relative to the settings' default folder, under the last bank or preset
     // folder key.
     void StoreLastFolder(const juce::String& folder, bool bank);
@@ -514,7 +553,6 @@ private:
     Nelvo::CLogData* const logData;
     SAttentionStore attentionStore;
     std::atomic<bool> attentionRequested{false};
-    std::atomic<bool> wrappedLoaded{false};
     std::atomic<bool> pickerShowing{false};
     CAttentionRequest attentionRequest{*this};
     const juce::Component::SafePointer<NelvoPilot> self{this};

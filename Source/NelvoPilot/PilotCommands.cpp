@@ -72,6 +72,19 @@ void PilotCommands::GetAllCommands(juce::Array<juce::CommandID>& commands)
 
 bool PilotCommands::IsDisabled(const SCommand& command, const SState& state)
 {
+    if (state.jobRunning)
+        switch (command.id)
+        {
+            case BankImport:
+            case BankLoad:
+            case BankSaveAs:
+            case PresetImport:
+            case PresetImportInternal:
+            case PresetImportInternalQuick:
+            case PresetLoad:
+            case PresetSaveAs: return true;
+            default: break;
+        }
     switch (command.disabledWhen)
     {
         case DisabledWhen::NoBank: return !state.wrapped || state.programCount <= 1;

@@ -64,6 +64,7 @@ public:
         int programCount = 0;
         bool presetNextEnabled = false;
         bool presetPrevEnabled = false;
+        bool jobRunning = false; // a load or import job runs
     };
 
     // Every command, in the order in which the bar lists them.
@@ -76,6 +77,8 @@ public:
     // Fills short name, description, category, the disabled flag and the default key of id; an
     // id outside the table leaves info untouched and gives false.
     static bool GetCommandInfo(int id, const SState& state, juce::ApplicationCommandInfo& info);
+    // Besides the table's rule, while a job runs every command that loads, imports or saves files
+    // is disabled: one job at a time, and the wrapped plug-in may hold a bank the job lent it.
     static bool IsDisabled(const SCommand& command, const SState& state);
 
     // The items of the menus in order; 0 stands for a separator.

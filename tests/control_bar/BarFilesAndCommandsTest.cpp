@@ -10,6 +10,9 @@
 #include "NelvoDb.h"
 #include "PilotCommands.h"
 #include "PresetsFileOpener.h"
+#include "PresetPicker.h"
+#include "PresetPickerActionsHost.h"
+#include "MessagePump.h"
 #include "SLogEntry.h"
 #include "UserComponent.h"
 
@@ -17,6 +20,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace
 {
@@ -270,6 +274,199 @@ TEST(BarJobs, ChooserResultsStartJobsSaveOrOnlyEnableTheBar)
     bar->OnFileChooserFinished(bar->fileChooserMode, {});
     EXPECT_EQ(bar->fileChooser, nullptr);
     EXPECT_TRUE(bar->isEnabled());
+    h.editor.removeChildComponent(bar.get());
+    h.editor.removeFromDesktop();
+}
+
+TEST(BarJobs, ARequestDuringAJobKeepsItsBankCopyAndNothingCanStartAnother)
+{
+    BarHarness h(70, paths::fixture_effect_params);
+    auto bar = h.MakeBar();
+    bar->ReadCompatibilityMap();
+    bar->InitPresetsFile();
+    auto& plugin = *h.wrapped;
+    const juce::String bankFile = (h.folder.path() / "Saved.fxb").string();
+    ASSERT_TRUE(bar->SaveBankOrPresetFile(bankFile, true));
+    plugin.changeProgramName(0, "Mine");
+    plugin.setCurrentProgram(2);
+    h.editor.addToDesktop(0);
+    h.editor.addAndMakeVisible(*bar);
+    h.editor.setVisible(true);
+
+    // The picker is open (the bar is disabled meanwhile); files dropped on it start a job, which
+    // waits for Start. Its first bank file takes the bank copy, as the import dialog runs it.
+    bar->OpenPresetPicker(false);
+    ASSERT_NE(bar->presetPicker, nullptr);
+    ASSERT_FALSE(bar->isEnabled());
+    ASSERT_TRUE(bar->StartImportJob({bankFile}, nullptr, false, 1, {}, false));
+    std::int32_t programs = 0;
+    ASSERT_TRUE(bar->ImportOrLoadBankFile(-1, false, 0, false, bankFile, &programs));
+    ASSERT_TRUE(bar->wrappedBankCopy.taken);
+    ASSERT_NE(plugin.getProgramName(0), "Mine");
+
+    // Closing the picker leaves the bar disabled while the job runs.
+    bar->presetPicker->closeWithResult(0);
+    JuceHost::pumpMessages(20);
+    EXPECT_FALSE(bar->isEnabled());
+
+    // Every way to start a job is refused and leaves the job's copy and kind alone.
+    const FileChooserRequest importPresets{true, false, true, false};
+    const auto jobStarters = {PilotCommands::BankImport,
+                              PilotCommands::BankLoad,
+                              PilotCommands::PresetImport,
+                              PilotCommands::PresetImportInternal,
+                              PilotCommands::PresetImportInternalQuick,
+                              PilotCommands::PresetLoad,
+                              PilotCommands::BankSaveAs,
+                              PilotCommands::PresetSaveAs};
+    for (const int id : jobStarters)
+    {
+        juce::ApplicationCommandInfo info(0);
+        bar->getCommandInfo(id, info);
+        EXPECT_NE(info.flags & juce::ApplicationCommandInfo::isDisabled, 0) << id;
+        EXPECT_FALSE(bar->commandManager.invokeDirectly(id, false)) << id;
+    }
+    EXPECT_FALSE(
+        bar->StartImportJob({FileChooserRequest::currentProgramItem}, &h.editor, false, 0, "x", true));
+    EXPECT_FALSE(bar->HandleFileChooserResult(importPresets, {juce::File(bankFile)}));
+    auto& pickerHost = *bar->presetPicker->pickerActionsHost;
+    EXPECT_TRUE(pickerHost.isJobRunning()) << "drops on the picker are refused";
+    EXPECT_TRUE(bar->wrappedBankCopy.taken);
+    EXPECT_EQ(bar->importJobKind, 1);
+    EXPECT_TRUE(h.editor.isEnabled());
+
+    // The job ends: the user's programs and program are back, and the bar takes input again.
+    ASSERT_TRUE(bar->importComponent->cancelJob());
+    ASSERT_TRUE(nelvo::test::runMessagesUntil([&] { return !bar->IsImportJobRunning(); }, 5000));
+    EXPECT_EQ(plugin.getProgramName(0), "Mine");
+    EXPECT_EQ(plugin.getCurrentProgram(), 2);
+    EXPECT_FALSE(bar->wrappedBankCopy.taken);
+    EXPECT_TRUE(bar->isEnabled());
+    EXPECT_FALSE(pickerHost.isJobRunning());
+    juce::ApplicationCommandInfo info(0);
+    bar->getCommandInfo(PilotCommands::PresetImport, info);
+    EXPECT_EQ(info.flags & juce::ApplicationCommandInfo::isDisabled, 0);
+    h.editor.removeChildComponent(bar.get());
+    h.editor.removeFromDesktop();
+}
+
+TEST(BarJobs, SavingOverAnExistingFileAsksAboutTheFileWritten)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "a desktop file chooser is installed; this drives JUCE's own";
+    BarHarness h(71, paths::fixture_effect_params);
+    auto bar = h.MakeBar();
+    const auto folder = h.folder.path() / "presets";
+    std::filesystem::create_directories(folder);
+    const auto lead = folder / "Lead.fxp";
+    std::ofstream(lead) << "old preset";
+    std::ofstream(folder / "Pad.fxp") << "another preset";
+    std::ofstream(folder / "Strings.fxb") << "a bank";
+    std::ofstream(folder / "notes.txt") << "notes";
+    h.editor.addToDesktop(0);
+    h.editor.addAndMakeVisible(*bar);
+    h.editor.setVisible(true);
+
+    const auto findOnDesktop = []<typename T>(T*) -> T*
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* found = dynamic_cast<T*>(desktop.getComponent(i)))
+                return found;
+        return nullptr;
+    };
+    const auto findInside = []<typename T>(juce::Component& root, T*) -> T*
+    {
+        std::vector<juce::Component*> open{&root};
+        while (!open.empty())
+        {
+            auto* c = open.back();
+            open.pop_back();
+            if (auto* found = dynamic_cast<T*>(c))
+                return found;
+            for (auto* child : c->getChildren())
+                open.push_back(child);
+        }
+        return nullptr;
+    };
+
+    for (const bool overwrite : {false, true})
+    {
+        SCOPED_TRACE(overwrite ? "Overwrite" : "Cancel");
+        // "Save preset as": JUCE's own chooser lists the folder's preset files.
+        bar->ShowFileChooser(FileChooserRequest{false, false, false, false},
+                             juce::File((folder / "Init.fxp").string()));
+        juce::FileChooserDialogBox* box = nullptr;
+        ASSERT_TRUE(nelvo::test::runMessagesUntil(
+            [&]
+            { return (box = findOnDesktop(static_cast<juce::FileChooserDialogBox*>(nullptr))) != nullptr; },
+            3000));
+        auto* browser = findInside(*box, static_cast<juce::FileBrowserComponent*>(nullptr));
+        auto* list = findInside(*box, static_cast<juce::FileListComponent*>(nullptr));
+        ASSERT_NE(browser, nullptr);
+        ASSERT_NE(list, nullptr);
+        const auto listed = [&]
+        {
+            std::set<std::string> names;
+            auto& contents = list->directoryContentsList;
+            for (int i = 0; i < contents.getNumFiles(); ++i)
+                names.insert(contents.getFile(i).getFileName().toStdString());
+            return names;
+        };
+        ASSERT_TRUE(nelvo::test::runMessagesUntil(
+            [&] { return !list->directoryContentsList.isStillLoading() && listed().size() >= 2; }, 3000))
+            << "no file listed";
+        EXPECT_EQ(listed(), (std::set<std::string>{"Lead.fxp", "Pad.fxp"}));
+
+        // The user types the name without its extension and saves: the chooser finds no file of
+        // that name, the file written would be Lead.fxp, so the question is about Lead.fxp.
+        browser->setFileName("Lead");
+        juce::TextButton* saveButton = nullptr;
+        std::vector<juce::Component*> open{box};
+        while (!open.empty())
+        {
+            auto* c = open.back();
+            open.pop_back();
+            if (auto* button = dynamic_cast<juce::TextButton*>(c);
+                button != nullptr && button->getButtonText() == "Save")
+                saveButton = button;
+            for (auto* child : c->getChildren())
+                open.push_back(child);
+        }
+        ASSERT_NE(saveButton, nullptr);
+        saveButton->triggerClick();
+        juce::AlertWindow* question = nullptr;
+        ASSERT_TRUE(nelvo::test::runMessagesUntil(
+            [&] { return (question = findOnDesktop(static_cast<juce::AlertWindow*>(nullptr))) != nullptr; },
+            3000));
+        EXPECT_EQ(question->getName(), "File already exists");
+        EXPECT_TRUE(question->getDescription().contains(juce::String(lead.string()) + "\n"))
+            << question->getDescription();
+        EXPECT_FALSE(bar->isEnabled()) << "the bar waits for the answer";
+        EXPECT_EQ(std::filesystem::file_size(lead), 10u) << "nothing written yet";
+        if (!overwrite)
+        {
+            nelvo::test::runMessagesFor(200);
+            const auto picture = question->createComponentSnapshot(question->getLocalBounds(), true, 1.0f);
+            juce::File png(juce::String(std::filesystem::current_path().string())
+                           + "/save_overwrite_question.png");
+            png.deleteFile();
+            juce::FileOutputStream out(png);
+            juce::PNGImageFormat().writeImageToStream(picture, out);
+        }
+        question->triggerButtonClick(overwrite ? "Overwrite" : "Cancel");
+        ASSERT_TRUE(nelvo::test::runMessagesUntil([&] { return bar->isEnabled(); }, 3000));
+        std::ifstream in(lead, std::ios::binary);
+        const std::string contents((std::istreambuf_iterator<char>(in)), {});
+        if (overwrite)
+        {
+            EXPECT_EQ(contents.substr(0, 4), "CcnK");
+            EXPECT_EQ(h.wrapped->getProgramName(h.wrapped->getCurrentProgram()), "Lead");
+        }
+        else
+            EXPECT_EQ(contents, "old preset");
+        EXPECT_FALSE(std::filesystem::exists(folder / "Lead")) << "never the name as typed";
+    }
     h.editor.removeChildComponent(bar.get());
     h.editor.removeFromDesktop();
 }

@@ -295,28 +295,100 @@ TEST_F(ImportDialogTest, AnInternalPresetNeedsAName)
     EXPECT_EQ(1u, PresetCount());
 }
 
-TEST_F(ImportDialogTest, TheCountdownStartsTheImport)
+TEST_F(ImportDialogTest, TheCountdownCountsWholeSecondsAndStartsOnTime)
 {
     const auto preset =
         WriteFile(files / "Warm.fxp", fximages::parameterPreset(fixtureId, "Warm", {0.1f, 0.2f, 0.3f}));
     auto c = MakeComponent();
-    c->startJob({preset}, false, 2, &harness->editor, {});
+    // The countdown's clock is the test's: each tick comes a little early, as JUCE's timer does.
+    std::int64_t nowMs = 1000000;
+    c->clockNs = [&] { return nowMs * 1000000; };
+    const std::int64_t startMs = nowMs;
+    c->startJob({preset}, false, 5, &harness->editor, {});
     ASSERT_TRUE(runMessagesUntil([&] { return c->jobDialog != nullptr; }, 3000));
+    c->stopTimer(); // the ticks below are the only ones
     EXPECT_TRUE(c->timeRemainingLabel.getText().isEmpty()) << "nothing during the first second";
-    ASSERT_TRUE(runMessagesUntil(
-        [&] { return c->timeRemainingLabel.getText() == "Import will automatically start in 1s."; }, 2000));
+
+    struct Tick
+    {
+        std::int64_t atMs;
+        const char* label; // nullptr: the job has started
+    };
+    const Tick ticks[] = {{995, "Import will automatically start in 4s."},
+                          {1994, "Import will automatically start in 3s."},
+                          {2996, "Import will automatically start in 2s."},
+                          {3993, "Import will automatically start in 1s."},
+                          {4992, nullptr}};
+    for (const Tick& t : ticks)
+    {
+        SCOPED_TRACE(t.atMs);
+        nowMs = startMs + t.atMs;
+        c->timerCallback();
+        if (t.label != nullptr)
+        {
+            EXPECT_EQ(juce::String(t.label), c->timeRemainingLabel.getText());
+            EXPECT_FALSE(c->jobStarted);
+            if (t.atMs == 995)
+            {
+                // What the user sees of the countdown.
+                runMessagesFor(100);
+                auto& window = *c->jobDialog;
+                const auto image = window.createComponentSnapshot(window.getLocalBounds(), true, 1.0f);
+                juce::File png(juce::String(std::filesystem::current_path().string())
+                               + "/import_countdown.png");
+                png.deleteFile();
+                juce::FileOutputStream out(png);
+                juce::PNGImageFormat().writeImageToStream(image, out);
+            }
+        }
+        else
+            EXPECT_TRUE(c->jobStarted) << "the fifth tick starts the job";
+    }
     ASSERT_TRUE(WaitForEnd(*c, 1, 5000));
     EXPECT_EQ(juce::StringArray({preset}), recorder.results[0].importedPresets);
 
-    // Canceled while counting down: the countdown stops and starts nothing later.
+    // Canceled while counting down: the countdown stops and a late tick starts nothing.
     c->startJob({preset}, false, 2, &harness->editor, {});
     ASSERT_TRUE(runMessagesUntil([&] { return c->jobDialog != nullptr; }, 3000));
     c->jobDialog->closeButtonPressed();
     ASSERT_TRUE(WaitForEnd(*c, 2, 3000));
     EXPECT_FALSE(c->isTimerRunning());
     EXPECT_TRUE(recorder.results[1].canceled);
-    runMessagesFor(2500);
+    nowMs += 10000;
+    c->timerCallback();
+    runMessagesFor(50);
     EXPECT_EQ(2u, recorder.results.size());
+    EXPECT_FALSE(c->isJobRunning());
+}
+
+TEST_F(ImportDialogTest, AJobDialogTheUserClosedStaysClosedUntilTheJobEnds)
+{
+    auto c = MakeComponent();
+    c->startJob({"/a.fxp", "/b.fxp"}, false, -1, &harness->editor, {});
+    ASSERT_TRUE(runMessagesUntil([&] { return c->jobDialog != nullptr; }, 3000));
+    c->jobDialog->closeButtonPressed();
+    ASSERT_EQ(nullptr, c->jobDialog.get());
+    // Progress that was queued before the close arrives afterwards.
+    c->actionListenerCallback("P:1:0:/a.fxp");
+    c->actionListenerCallback("P:2:1500:/b.fxp");
+    EXPECT_EQ(nullptr, c->jobDialog.get()) << "the closed dialog opened again";
+    const auto dialogs = []
+    {
+        int count = 0;
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            count += dynamic_cast<Qyb_JuceEx::DialogEx*>(desktop.getComponent(i)) != nullptr ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(0, dialogs());
+    ASSERT_TRUE(WaitForEnd(*c, 1, 5000));
+    EXPECT_TRUE(recorder.results[0].canceled);
+
+    // The next job shows its dialog again.
+    c->startJob({"/c.fxp"}, false, -1, &harness->editor, {});
+    ASSERT_TRUE(runMessagesUntil([&] { return c->jobDialog != nullptr; }, 3000));
+    EXPECT_TRUE(c->cancelJob());
+    ASSERT_TRUE(WaitForEnd(*c, 2, 5000));
 }
 
 TEST_F(ImportDialogTest, CancelInTheMiddleLeavesWholeBanksOnly)

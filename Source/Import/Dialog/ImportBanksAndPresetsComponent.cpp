@@ -1,13 +1,13 @@
 #include "ImportBanksAndPresetsComponent.h"
 
 #include "AuthorComponent.h"
-#include "BankState.h"
 #include "BuiltInTags.h"
+#include "CDbAuthorContainer.h"
+#include "CDbTagContainer.h"
 #include "DialogExContentComponentBase.h"
 #include "ListenerList.h"
 #include "LogFunctions.h"
 #include "NelvoDb.h"
-#include "NelvoPilot.h"
 #include "TagComponent.h"
 
 #include <chrono>
@@ -43,13 +43,13 @@ CDbTagGroup categoryGroup()
 }
 } // namespace
 
-ImportBanksAndPresetsComponent::ImportBanksAndPresetsComponent(NelvoPilot* bar)
+ImportBanksAndPresetsComponent::ImportBanksAndPresetsComponent(IImportBar* bar)
     : ImportBanksAndPresetsComponent(bar, CImportBanksAndPresetsThread::STimeouts{})
 {
 }
 
 ImportBanksAndPresetsComponent::ImportBanksAndPresetsComponent(
-    NelvoPilot* bar, CImportBanksAndPresetsThread::STimeouts timeouts)
+    IImportBar* bar, CImportBanksAndPresetsThread::STimeouts timeouts)
     : juce::Component("ImportBanksAndPresetsComponent"),
       AppearsOnScreenDetector(static_cast<juce::Component&>(*this)),
       ownerPilot(bar)
@@ -97,8 +97,8 @@ ImportBanksAndPresetsComponent::ImportBanksAndPresetsComponent(
     authorsBox.addListener(this);
     nameEditor.addListener(this);
 
-    worker =
-        std::make_unique<CImportBanksAndPresetsThread>(job, bar != nullptr ? bar->instanceId : 0, timeouts);
+    worker = std::make_unique<CImportBanksAndPresetsThread>(
+        job, bar != nullptr ? bar->getImportInstance() : 0, timeouts);
 }
 
 ImportBanksAndPresetsComponent::~ImportBanksAndPresetsComponent()
@@ -122,7 +122,10 @@ ImportBanksAndPresetsComponent::~ImportBanksAndPresetsComponent()
         {
             jobActive = false;
             notifyListeners(&worker->result);
-            restoreWrappedBank(true);
+            // The bar was not told (it stops listening before it deletes this component): the
+            // bank it set aside goes back here.
+            if (ownerPilot != nullptr)
+                ownerPilot->RestoreWrappedBank();
         }
     }
     if (waitCursorShown)
@@ -160,7 +163,7 @@ void ImportBanksAndPresetsComponent::startJob(const juce::StringArray& files, bo
 {
     if (worker == nullptr)
         return;
-    const std::uint16_t instance = ownerPilot != nullptr ? ownerPilot->instanceId : 0;
+    const std::uint16_t instance = ownerPilot != nullptr ? ownerPilot->getImportInstance() : 0;
     // A worker that has sent its end only returns from its run: let it.
     if (!jobActive && worker->isThreadRunning())
         worker->waitForThreadToExit(2000);
@@ -173,6 +176,7 @@ void ImportBanksAndPresetsComponent::startJob(const juce::StringArray& files, bo
     }
 
     jobDialog = nullptr;
+    jobDialogClosed = false;
     centreOver = centreOn;
     job.jobFiles = files;
     job.jobLoadMode = loadOnly;
@@ -182,7 +186,6 @@ void ImportBanksAndPresetsComponent::startJob(const juce::StringArray& files, bo
     shownFolder = {};
     jobStarted = loadOnly || delayMs == 0;
     jobKind = internalKindOf(files, loadOnly);
-    programBeforeBankCopy = -1;
     progressValue = 0.0;
     job.progressFraction = 0.0;
 
@@ -226,19 +229,19 @@ void ImportBanksAndPresetsComponent::fillTypesAndAuthors()
     typesBox.clear(juce::dontSendNotification);
     typesBox.addItem("<no type>", typeNone);
     typesBox.addItem("<new type>", typeNew);
-    if (ownerPilot != nullptr && ownerPilot->db != nullptr)
+    if (auto* db = ownerPilot != nullptr ? ownerPilot->getImportDb() : nullptr)
     {
         std::vector<CDbTag> tags;
         DbError error;
-        if (ownerPilot->db->SelectTags(tags, error, {categoryGroup()}, false))
+        if (db->SelectTags(tags, error, {categoryGroup()}, false))
             for (const auto& tag : tags)
                 DialogExContentComponentBase::AddComboItem(typesBox, tag.Name, tag.ID);
     }
     authorsBox.clear(juce::dontSendNotification);
     authorsBox.addItem("<no author>", typeNone);
     authorsBox.addItem("<new author>", typeNew);
-    if (ownerPilot != nullptr && ownerPilot->authors != nullptr)
-        for (const auto& author : ownerPilot->authors->Rows)
+    if (auto* authors = ownerPilot != nullptr ? ownerPilot->getImportAuthors() : nullptr)
+        for (const auto& author : authors->Rows)
             DialogExContentComponentBase::AddComboItem(authorsBox, author.Name, author.ID);
 }
 
@@ -288,9 +291,7 @@ void ImportBanksAndPresetsComponent::showDialog()
     }
 
     const auto& result = worker->result;
-    const juce::String pluginName = ownerPilot != nullptr && ownerPilot->wrappedDescription != nullptr
-                                        ? ownerPilot->wrappedDescription->name
-                                        : juce::String();
+    const juce::String pluginName = ownerPilot != nullptr ? ownerPilot->getWrappedName() : juce::String();
     Qyb_JuceEx::DialogEx::Options options;
     options.title = composeTitle(loadMode, jobKind, static_cast<std::uint32_t>(result.banksCount),
                                  static_cast<std::uint32_t>(result.presetsCount),
@@ -310,8 +311,9 @@ void ImportBanksAndPresetsComponent::showDialog()
     options.minHeight = getHeight();
     options.grabKeyboardFocus = true;
     options.hasTitleBar = true;
-    juce::Component* over =
-        ownerPilot != nullptr && ownerPilot->editor != nullptr ? ownerPilot->editor : centreOver;
+    juce::Component* over = ownerPilot != nullptr && ownerPilot->getJobDialogCentre() != nullptr
+                                ? ownerPilot->getJobDialogCentre()
+                                : centreOver;
     if (over != nullptr)
         jobDialog = new Qyb_JuceEx::DialogEx(this, *over, onDialogClosed, this, options);
     else
@@ -319,7 +321,7 @@ void ImportBanksAndPresetsComponent::showDialog()
 
     if (job.jobStartDelayMs.load() > 0 && !loadMode)
     {
-        countdownStartNs = nowNs();
+        countdownStartNs = now();
         startTimer(1000);
     }
 }
@@ -359,20 +361,28 @@ bool ImportBanksAndPresetsComponent::isJobThreadRunning() const
 
 void ImportBanksAndPresetsComponent::timerCallback()
 {
-    const std::int64_t elapsed = (nowNs() - countdownStartNs) / 1000000;
-    const std::int32_t delayMs = job.jobStartDelayMs.load();
     if (!jobActive || jobStarted)
     {
         stopTimer();
         return;
     }
-    if (elapsed >= delayMs)
+    // The timer ticks once a second, a little early or late: each tick counts as the whole second
+    // nearest to it, so the label counts 4s, 3s, 2s, 1s down and the fifth tick starts a job of 5 s.
+    const std::int64_t elapsedMs = (now() - countdownStartNs) / 1000000;
+    const std::int64_t tickMs = (elapsedMs + 500) / 1000 * 1000;
+    const std::int32_t delayMs = job.jobStartDelayMs.load();
+    if (tickMs >= delayMs)
         startImport();
     else
         timeRemainingLabel.setText(
             "Import will automatically start in "
-                + formatDuration(static_cast<std::uint64_t>((delayMs - elapsed) / 1000)) + ".",
+                + formatDuration(static_cast<std::uint64_t>((delayMs - tickMs + 999) / 1000)) + ".",
             juce::dontSendNotification);
+}
+
+std::int64_t ImportBanksAndPresetsComponent::now() const
+{
+    return clockNs ? clockNs() : nowNs();
 }
 
 juce::String ImportBanksAndPresetsComponent::formatDuration(std::uint64_t seconds)
@@ -613,15 +623,16 @@ void ImportBanksAndPresetsComponent::handleAddDialogResult(std::uint8_t result,
     if (content == this)
     {
         jobDialog = nullptr;
+        jobDialogClosed = true;
         cancelButton.setEnabled(false);
         cancelJob();
     }
     else if (auto* tag = dynamic_cast<TagComponent*>(content))
     {
-        if (result != Qyb_JuceEx::DialogEx::resultCancel && tag->editedItem->ID == 0 && ownerPilot != nullptr
-            && ownerPilot->tags != nullptr
-            && ownerPilot->tags->Insert(false, std::nullopt, tag->editedItem->Name,
-                                        tag->editedItem->TagGroupID, error, &newId))
+        auto* tags = ownerPilot != nullptr ? ownerPilot->getImportTags() : nullptr;
+        if (result != Qyb_JuceEx::DialogEx::resultCancel && tag->editedItem->ID == 0 && tags != nullptr
+            && tags->Insert(false, std::nullopt, tag->editedItem->Name, tag->editedItem->TagGroupID, error,
+                            &newId))
         {
             if (const auto itemId = DialogExContentComponentBase::ComboItemId(newId))
             {
@@ -634,10 +645,10 @@ void ImportBanksAndPresetsComponent::handleAddDialogResult(std::uint8_t result,
     else if (auto* author = dynamic_cast<AuthorComponent*>(content))
     {
         const auto& a = *author->editedItem;
-        if (result != Qyb_JuceEx::DialogEx::resultCancel && a.ID == 0 && ownerPilot != nullptr
-            && ownerPilot->authors != nullptr
-            && ownerPilot->authors->Insert(a.Name, error, a.FirstName, a.MiddleName, a.LastName, a.Company,
-                                           a.Comment, &newId))
+        auto* authors = ownerPilot != nullptr ? ownerPilot->getImportAuthors() : nullptr;
+        if (result != Qyb_JuceEx::DialogEx::resultCancel && a.ID == 0 && authors != nullptr
+            && authors->Insert(a.Name, error, a.FirstName, a.MiddleName, a.LastName, a.Company, a.Comment,
+                               &newId))
         {
             if (const auto itemId = DialogExContentComponentBase::ComboItemId(newId))
             {
@@ -669,7 +680,8 @@ void ImportBanksAndPresetsComponent::actionListenerCallback(const juce::String& 
 
 void ImportBanksAndPresetsComponent::handleProgressMessage(const juce::String& message)
 {
-    if (jobDialog == nullptr)
+    // The first progress message of a job opens its dialog; one that the user closed stays closed.
+    if (jobDialog == nullptr && !jobDialogClosed)
         showDialog();
     if (!ImportJobMessages::decodeProgressMessage(message, lastProgress))
     {
@@ -701,10 +713,10 @@ void ImportBanksAndPresetsComponent::handleProgressMessage(const juce::String& m
     }
     if (lastProgress.remainingMs != 0)
     {
-        const auto now = nowNs();
-        if (now / 1000000 - lastTimeLabelUpdateNs / 1000000 > 999 || lastTimeLabelUpdateNs == 0)
+        const auto nowAt = now();
+        if (nowAt / 1000000 - lastTimeLabelUpdateNs / 1000000 > 999 || lastTimeLabelUpdateNs == 0)
         {
-            lastTimeLabelUpdateNs = now;
+            lastTimeLabelUpdateNs = nowAt;
             timeRemainingLabel.setText(
                 "Time remaining: ~"
                     + formatDuration(
@@ -722,34 +734,22 @@ void ImportBanksAndPresetsComponent::handleProgressMessage(const juce::String& m
 
 bool ImportBanksAndPresetsComponent::runItemWithBar(const SImportItem& item, std::int32_t& programCount)
 {
-    NelvoPilot* const bar = ownerPilot;
+    IImportBar* const bar = ownerPilot;
     if (bar == nullptr)
         return false;
-    const NelvoPilot::SImportContext* const context = bar->importContext.get();
-    juce::AudioPluginInstance* const wrapped = bar->wrappedPlugin.get();
+    // Without a wrapped plug-in only a preset file goes to the bar (which then refuses it).
+    if ((item.isBank || item.isInternal) && !bar->hasWrappedPlugin())
+        return false;
     if (item.isBank && item.isInternal)
-        return wrapped != nullptr
-               && NelvoPilot::ImportInternalBank(context, wrapped, item.authorId, item.autoAssign,
-                                                 item.typeId, item.nameOrPath, &programCount);
+        return bar->ImportInternalBank(item.authorId, item.autoAssign, item.typeId, item.nameOrPath,
+                                       &programCount);
     if (item.isBank)
-    {
-        if (wrapped == nullptr)
-            return false;
-        const bool copyTaken = bar->wrappedBankCopy.taken;
-        const int program = wrapped->getCurrentProgram();
-        const bool ok = NelvoPilot::ImportOrLoadBankFile(
-            context, wrapped, bar->acceptedUIDs, bar->wrappedBankCopy, item.loadMode, item.authorId,
-            item.autoAssign, item.typeId, item.nameOrPath, &programCount);
-        if (!copyTaken && bar->wrappedBankCopy.taken)
-            programBeforeBankCopy = program;
-        return ok;
-    }
+        return bar->ImportOrLoadBankFile(item.authorId, item.autoAssign, item.typeId, item.loadMode,
+                                         item.nameOrPath, &programCount);
     if (item.isInternal)
-        return wrapped != nullptr
-               && NelvoPilot::ImportInternalPreset(context, wrapped, item.authorId, item.autoAssign,
-                                                   item.typeId, item.nameOrPath);
-    return NelvoPilot::ImportOrLoadPresetFile(context, wrapped, bar->acceptedUIDs, item.loadMode,
-                                              item.authorId, item.autoAssign, item.typeId, item.nameOrPath);
+        return bar->ImportInternalPreset(item.authorId, item.autoAssign, item.typeId, item.nameOrPath);
+    return bar->ImportOrLoadPresetFile(item.authorId, item.autoAssign, item.typeId, item.loadMode,
+                                       item.nameOrPath);
 }
 
 void ImportBanksAndPresetsComponent::handleImportItemMessage(const juce::String& message)
@@ -783,28 +783,9 @@ void ImportBanksAndPresetsComponent::endJob()
     // A listener may start the next job: it finds this one ended.
     const juce::WeakReference<ImportBanksAndPresetsComponent> self(this);
     notifyListeners(&result);
-    if (self != nullptr)
-        restoreWrappedBank(false);
+    // The bar puts its bank copy back when it is told; a copy nobody put back goes back here.
+    if (self != nullptr && ownerPilot != nullptr)
+        ownerPilot->RestoreWrappedBank();
 }
 
-void ImportBanksAndPresetsComponent::restoreWrappedBank(bool bankToo)
-{
-    // The bar puts its bank copy back when it is told of the job's end. When the component goes
-    // during a job (the editor closes) the bar is told nothing: a copy still kept is put back
-    // here. Either way the program that was current before the copy is current again (taking and
-    // putting back the copy leave the plug-in on its last program).
-    NelvoPilot* const bar = ownerPilot;
-    const int program = programBeforeBankCopy;
-    programBeforeBankCopy = -1;
-    if (bar == nullptr || bar->wrappedPlugin == nullptr)
-        return;
-    auto& wrapped = *bar->wrappedPlugin;
-    if (bankToo && bar->wrappedBankCopy.taken)
-    {
-        setBankState(wrapped, bar->wrappedBankCopy.state);
-        bar->wrappedBankCopy = BankSnapshot();
-    }
-    if (program >= 0 && program < wrapped.getNumPrograms())
-        wrapped.setCurrentProgram(program);
-}
 } // namespace Nelvo

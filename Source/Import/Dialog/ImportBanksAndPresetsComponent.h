@@ -5,6 +5,7 @@
 #include "DialogEx.h"
 #include "DialogExContentBridge.h"
 #include "IImportBanksAndPresetsListener.h"
+#include "IImportBar.h"
 #include "ImportJobMessages.h"
 #include "SImportItem.h"
 #include "SImportJobFields.h"
@@ -16,8 +17,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-class NelvoPilot;
 
 namespace Nelvo
 {
@@ -50,8 +49,8 @@ public:
 
     // bar: the control bar whose import functions run the items (null: every item fails).
     // timeouts: the worker's waits (tests shorten them).
-    explicit ImportBanksAndPresetsComponent(NelvoPilot* bar);
-    ImportBanksAndPresetsComponent(NelvoPilot* bar, CImportBanksAndPresetsThread::STimeouts timeouts);
+    explicit ImportBanksAndPresetsComponent(IImportBar* bar);
+    ImportBanksAndPresetsComponent(IImportBar* bar, CImportBanksAndPresetsThread::STimeouts timeouts);
     // Closes the job and add dialogs, then stops the worker cooperatively and joins it; a job
     // that ends so is reported to the listeners still registered, and a bank copy nobody put
     // back is put back into the wrapped plug-in.
@@ -72,6 +71,8 @@ public:
     // Asks a running job to stop; false when the worker is not running.
     bool cancelJob();
 
+    // A job runs: from startJob until its end has been handled (its listeners told).
+    bool isJobRunning() const { return jobActive; }
     // Whether the worker object exists and its thread runs.
     bool isJobThreadRunning() const;
 
@@ -106,11 +107,16 @@ public:
     // Runs one item instead of the control bar (tests); returns its result and writes a bank's
     // program count.
     std::function<bool(const SImportItem& item, std::int32_t& programCount)> runItem;
+    // The clock of the start countdown and of the time-remaining label, in nanoseconds (tests set
+    // it; empty: the steady clock).
+    std::function<std::int64_t()> clockNs;
 
     // The job, shared with the worker.
     SImportJobFields job;
     std::int32_t jobItemCount = 0;
     juce::WeakReference<Qyb_JuceEx::DialogEx> jobDialog;
+    // The user closed the job's dialog: it stays closed until the job ends.
+    bool jobDialogClosed = false;
     bool jobStarted = false;
     SImportProgress lastProgress;
     // The progress bar's value: the worker's fraction, copied on each progress message.
@@ -130,13 +136,14 @@ public:
     juce::TextEditor nameEditor;
     juce::TextButton cancelButton;
 
-    NelvoPilot* const ownerPilot;
+    IImportBar* const ownerPilot;
     juce::String shownFolder;
     std::unique_ptr<CImportBanksAndPresetsThread> worker;
 
 private:
     void showDialog();
     void startImport();
+    std::int64_t now() const;
     void showAddDialog(juce::Component* content, const juce::String& title, const juce::String& okText);
     void notifyListeners(const SImportResult* result);
     void handleProgressMessage(const juce::String& message);
@@ -145,7 +152,6 @@ private:
     bool runItemWithBar(const SImportItem& item, std::int32_t& programCount);
     void fillTypesAndAuthors();
     void setOptionControlsEnabled(bool enabled);
-    void restoreWrappedBank(bool bankToo);
     juce::Component* optionControls[7];
 
     std::uint32_t jobNumber = 0;
@@ -155,8 +161,6 @@ private:
     std::int64_t countdownStartNs = 0;
     std::int64_t lastTimeLabelUpdateNs = 0;
     bool waitCursorShown = false;
-    // The wrapped plug-in's program before the job's bank copy was taken (-1: no copy taken).
-    int programBeforeBankCopy = -1;
     std::vector<juce::WeakReference<Qyb_JuceEx::DialogEx>> addDialogs;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(ImportBanksAndPresetsComponent)

@@ -52,7 +52,6 @@ NelvoPilot::NelvoPilot(juce::Component* owningEditor, std::uint16_t instance,
       logData(log),
       attentionStore(store)
 {
-    wrappedLoaded = wrappedPlugin != nullptr;
     tagGroups->SimpleListeners.add(this);
     tags->SimpleListeners.add(this);
     banks->SimpleListeners.add(this);
@@ -110,6 +109,7 @@ NelvoPilot::~NelvoPilot()
     importComponent.reset();
     RestoreWrappedBank();
     fileChooser.reset();
+    delete overwriteQuestion.getComponent();
 
     if (presetPicker != nullptr)
         presetPicker->removeComponentListener(this);
@@ -229,7 +229,8 @@ void NelvoPilot::componentVisibilityChanged(juce::Component& component)
         return;
     const bool visible = presetPicker->isVisible();
     pickerShowing = visible;
-    setEnabled(!visible);
+    // A job keeps the bar disabled until it ends, whether or not the picker shows.
+    setEnabled(!visible && !IsImportJobRunning());
     if (visible)
     {
         presetPicker->setWantsKeyboardFocus(true);

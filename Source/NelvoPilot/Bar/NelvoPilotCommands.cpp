@@ -18,6 +18,7 @@ void NelvoPilot::getCommandInfo(juce::CommandID command, juce::ApplicationComman
     // A button counts as enabled only while the bar is enabled too.
     state.presetNextEnabled = presetNextButton.isEnabled();
     state.presetPrevEnabled = presetPrevButton.isEnabled();
+    state.jobRunning = IsImportJobRunning();
     PilotCommands::GetCommandInfo(command, state, result);
 }
 

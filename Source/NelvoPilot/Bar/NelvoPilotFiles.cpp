@@ -24,14 +24,37 @@ juce::String WrappedName(const juce::PluginDescription* description)
 
 } // namespace
 
-void NelvoPilot::StartImportJob(const juce::StringArray& files, juce::Component* centreOn, bool loadOnly,
+juce::String NelvoPilot::getWrappedName() const
+{
+    return WrappedName(wrappedDescription);
+}
+
+int NelvoPilot::GetWrappedProgramCount() const
+{
+    return wrappedPlugin != nullptr ? wrappedPlugin->getNumPrograms() : 0;
+}
+
+bool NelvoPilot::IsImportJobRunning() const
+{
+    return importComponent != nullptr && importComponent->isJobRunning();
+}
+
+bool NelvoPilot::StartImportJob(const juce::StringArray& files, juce::Component* centreOn, bool loadOnly,
                                 std::uint8_t jobKind, const juce::String& name, bool quick)
 {
+    // One job at a time: a request during a job leaves that job's bank copy and kind alone.
+    if (importComponent == nullptr || IsImportJobRunning())
+    {
+        LogInternalError("'NelvoPilot::StartImportJob' was called while a job was still running.", instanceId,
+                         __FILE__, __LINE__);
+        return false;
+    }
     const int delay = FileChooserRequest::StartDelay(files, quick, CurrentProgramName(wrappedPlugin.get()));
     wrappedBankCopy = BankSnapshot();
     importJobKind = jobKind;
     importComponent->setSize(520, 160);
     importComponent->startJob(files, loadOnly, static_cast<std::int16_t>(delay), centreOn, name);
+    return true;
 }
 
 void NelvoPilot::ShowFileChooser(const FileChooserRequest& request, const juce::File& startFile)
@@ -47,7 +70,9 @@ void NelvoPilot::ShowFileChooser(const FileChooserRequest& request, const juce::
         flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
                 | (request.several ? juce::FileBrowserComponent::canSelectMultipleItems : 0);
     else
-        flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting;
+        // The folder's bank (or preset) files are listed, so that one can be chosen to replace.
+        flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                | juce::FileBrowserComponent::warnAboutOverwriting;
     // The result is handled after the chooser has returned, as the chooser is deleted then.
     fileChooser->launchAsync(flags,
                              [bar = self, request](const juce::FileChooser& chooser)
@@ -87,17 +112,59 @@ bool NelvoPilot::HandleFileChooserResult(const FileChooserRequest& request, cons
     }
     if (request.open)
     {
+        // A job that runs already keeps the bar disabled and enables it when it ends.
+        if (IsImportJobRunning())
+            return false;
         // The bar and the editor stay disabled until the job has ended.
         if (editor != nullptr)
             editor->setEnabled(false);
-        StartImportJob(paths, editor, request.loadOnly, 0, {}, false);
+        return StartImportJob(paths, editor, request.loadOnly, 0, {}, false);
+    }
+    // The chooser asked about the name as typed; the file written carries the extension. When that
+    // is another file and it exists, the user is asked about it before it is replaced.
+    const juce::String target = BankOrPresetFileSaver::WithExtension(paths[0], request.bank);
+    if (target != paths[0] && juce::File(target).exists())
+    {
+        AskBeforeReplacing(target, request.bank);
         return true;
     }
-    const bool saved = SaveBankOrPresetFile(paths[0], request.bank);
+    return SaveChosenFile(target, request.bank);
+}
+
+bool NelvoPilot::SaveChosenFile(const juce::String& path, bool bank)
+{
+    const bool saved = SaveBankOrPresetFile(path, bank);
     if (saved)
-        StoreLastFolder(juce::File(paths[0]).getParentDirectory().getFullPathName(), request.bank);
+        StoreLastFolder(juce::File(path).getParentDirectory().getFullPathName(), bank);
     setEnabled(true);
     return saved;
+}
+
+void NelvoPilot::AskBeforeReplacing(const juce::String& path, bool bank)
+{
+    // The words of the chooser's own question.
+    delete overwriteQuestion.getComponent();
+    auto* question = new juce::AlertWindow("File already exists",
+                                           "There's already a file called: " + path
+                                               + "\n\nAre you sure you want to overwrite it?",
+                                           juce::MessageBoxIconType::WarningIcon, this);
+    question->addButton("Overwrite", 1, juce::KeyPress(juce::KeyPress::returnKey));
+    question->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    overwriteQuestion = question;
+    question->enterModalState(true,
+                              juce::ModalCallbackFunction::create(
+                                  [bar = self, path, bank](int result)
+                                  {
+                                      if (bar == nullptr)
+                                          return;
+                                      if (result == 1)
+                                          bar->SaveChosenFile(path, bank);
+                                      else
+                                          bar->setEnabled(true);
+                                      if (bar->isShowing())
+                                          bar->grabKeyboardFocus();
+                                  }),
+                              true);
 }
 
 bool NelvoPilot::SaveBankOrPresetFile(const juce::String& path, bool bank)
@@ -199,21 +266,24 @@ void NelvoPilot::importFinished(Nelvo::ImportBanksAndPresetsComponent*, const Ne
     const bool presetsDone = result.presetsImportedOrLoaded > 0 || !result.importedPresets.isEmpty();
     if (importJobKind == 1)
     {
-        if (presetPicker == nullptr)
-            return;
-        if (banksDone)
-            banks->Refresh();
-        if (presetsDone)
+        if (presetPicker != nullptr)
         {
-            presetPicker->updatePresetsChooser(false, true);
-            UpdateTagsForFilterTagGroups();
-            UpdateFilterButtonsForTags();
-            presetPicker->updateRatingsChooser(true);
-            UpdateFilterButtonsForRatings();
-            authors->Refresh();
-            UpdateFilterButtonsForAuthors();
+            if (banksDone)
+                banks->Refresh();
+            if (presetsDone)
+            {
+                presetPicker->updatePresetsChooser(false, true);
+                UpdateTagsForFilterTagGroups();
+                UpdateFilterButtonsForTags();
+                presetPicker->updateRatingsChooser(true);
+                UpdateFilterButtonsForRatings();
+                authors->Refresh();
+                UpdateFilterButtonsForAuthors();
+            }
+            presetPicker->setChoosersEnabled(true);
         }
-        presetPicker->setChoosersEnabled(true);
+        // The bar stayed disabled during the job, also after the picker was closed.
+        setEnabled(!IsPickerVisible());
         return;
     }
 

@@ -17,6 +17,16 @@ Nelvo::COptionsComponent* NelvoPilot::GetOptionsComponent()
     return optionsComponent.get();
 }
 
+std::unique_ptr<juce::Component> NelvoPilot::MakeOptionsPanel(const std::vector<std::uint8_t>& ids)
+{
+    return std::make_unique<Nelvo::COptionsComponent>(*options, *this, ids);
+}
+
+void NelvoPilot::FillColorBarsChoice()
+{
+    GetOptionsComponent()->fillColorBarsComboBox(tagGroups->Rows);
+}
+
 SAboutInfo NelvoPilot::InformationBlock() const
 {
     SAboutInfo info;

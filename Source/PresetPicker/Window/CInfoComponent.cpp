@@ -5,7 +5,7 @@
 #include "DonationUrl.h"
 #include "LogFunctions.h"
 #include "NelvoDb.h"
-#include "NelvoPilot.h"
+#include "IPresetPickerBar.h"
 #include "NelvoResources.h"
 #include "PresetPicker.h"
 #include "SPluginInfo.h"
@@ -13,7 +13,8 @@
 
 namespace Nelvo
 {
-CInfoComponent::CInfoComponent(NelvoPilot& bar, const SAboutInfo& details, juce::Component* wrappedEditor)
+CInfoComponent::CInfoComponent(IPresetPickerBar& bar, const SAboutInfo& details,
+                               juce::Component* wrappedEditor)
     : pilot(&bar)
 {
     wrappedEditorImage.setImagePlacement(juce::RectanglePlacement::centred);
@@ -23,7 +24,8 @@ CInfoComponent::CInfoComponent(NelvoPilot& bar, const SAboutInfo& details, juce:
     addAndMakeVisible(wrappedEditorImage);
 
     optionsComponent = makeInfoOptionsComponent(bar, {optionIds.begin(), optionIds.end()});
-    propertiesComponent = std::make_unique<CPresetsPropertiesComponent>(&bar.ratings, &bar.ratingImages);
+    propertiesComponent =
+        std::make_unique<CPresetsPropertiesComponent>(&bar.GetRatings(), &bar.GetRatingImages());
     selectionGroup.setText(selectionTitle(0));
     propertiesComponent->setPresets({});
     propertiesComponent->onChanged = [this](bool changed) { setApplyButtonEnabled(changed); };
@@ -143,7 +145,7 @@ void CInfoComponent::buttonClicked(juce::Button* button)
 void CInfoComponent::showMenu()
 {
     juce::PopupMenu menu;
-    auto* commands = &pilot->commandManager;
+    auto* commands = &pilot->GetCommandManager();
     menu.addCommandItem(commands, 221);
     menu.addSeparator();
     for (const juce::CommandID id : {201, 202, 203, 204})
@@ -162,15 +164,15 @@ void CInfoComponent::applyChanges()
     std::set<long long> ids;
     for (const auto& [row, id] : shown)
         ids.insert(id);
-    auto& list = pilot->presetFilter->mode != 0 ? pilot->internalPresets : pilot->dbPresets;
+    auto& list = pilot->GetPresetFilter().mode != 0 ? pilot->GetInternalPresets() : pilot->GetDbPresets();
     auto nameAt = [&list](long long row)
     {
         return row >= 0 && static_cast<std::size_t>(row) < list.size() ? list[static_cast<std::size_t>(row)].Name
                                                                         : std::string();
     };
     const std::string oldName = nameAt(shown.begin()->first);
-    auto& db = *pilot->db;
-    const auto instance = pilot->instanceId;
+    auto& db = pilot->GetDb();
+    const auto instance = pilot->GetInstance();
     const std::string n = std::to_string(ids.size());
     auto log = [instance](bool ok, const std::string& text)
     { ok ? LogVerbose(text.c_str(), instance) : LogError(text.c_str(), instance); };

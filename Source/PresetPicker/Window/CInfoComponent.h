@@ -7,7 +7,7 @@
 #include <array>
 #include <memory>
 
-class NelvoPilot;
+class IPresetPickerBar;
 struct SAboutInfo;
 
 namespace Nelvo
@@ -25,7 +25,7 @@ public:
     // The height the panel needs to show everything.
     static constexpr int fullHeight = 716;
 
-    CInfoComponent(NelvoPilot& pilot, const SAboutInfo& details, juce::Component* wrappedEditor);
+    CInfoComponent(IPresetPickerBar& pilot, const SAboutInfo& details, juce::Component* wrappedEditor);
     ~CInfoComponent() override;
 
     virtual void setApplyButtonEnabled(bool enabled);
@@ -40,7 +40,7 @@ public:
     void resized() override;
     void buttonClicked(juce::Button* button) override;
 
-    NelvoPilot* pilot;
+    IPresetPickerBar* pilot;
     juce::ImageComponent wrappedEditorImage;
     juce::Label wrappedNameLabels[2];
     juce::GroupComponent optionsGroup;

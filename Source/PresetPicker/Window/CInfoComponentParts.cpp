@@ -1,8 +1,7 @@
 #include "CInfoComponentParts.h"
 
-#include "COptionsComponent.h"
 #include "ComponentOrNativeChildSnapshot.h"
-#include "NelvoPilot.h"
+#include "IPresetPickerBar.h"
 
 namespace Nelvo
 {
@@ -11,8 +10,9 @@ juce::Image snapshotOfWrappedEditor(juce::Component& wrappedEditor)
     return createSnapshotOfComponentOrNativeChild(wrappedEditor);
 }
 
-std::unique_ptr<juce::Component> makeInfoOptionsComponent(NelvoPilot& pilot, const std::vector<std::uint8_t>& ids)
+std::unique_ptr<juce::Component> makeInfoOptionsComponent(IPresetPickerBar& pilot,
+                                                          const std::vector<std::uint8_t>& ids)
 {
-    return std::make_unique<COptionsComponent>(*pilot.options, pilot, ids);
+    return pilot.MakeOptionsPanel(ids);
 }
 } // namespace Nelvo

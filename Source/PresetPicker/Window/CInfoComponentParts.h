@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-class NelvoPilot;
+class IPresetPickerBar;
 
 namespace Nelvo
 {
@@ -15,5 +15,6 @@ namespace Nelvo
 juce::Image snapshotOfWrappedEditor(juce::Component& wrappedEditor);
 
 // The options panel of the info panel for the given option ids; null while the bar has none.
-std::unique_ptr<juce::Component> makeInfoOptionsComponent(NelvoPilot& pilot, const std::vector<std::uint8_t>& ids);
+std::unique_ptr<juce::Component> makeInfoOptionsComponent(IPresetPickerBar& pilot,
+                                                          const std::vector<std::uint8_t>& ids);
 } // namespace Nelvo

@@ -1,7 +1,6 @@
 #include "CTitleComponent.h"
 
 #include "CPresetFilter.h"
-#include "NelvoPilot.h"
 #include "PresetPicker.h"
 
 namespace Nelvo
@@ -10,8 +9,7 @@ namespace
 {
 bool hasSeveralPrograms(PresetPicker* picker)
 {
-    return picker != nullptr && picker->pilot != nullptr && picker->pilot->wrappedPlugin != nullptr
-           && picker->pilot->wrappedPlugin->getNumPrograms() > 1;
+    return picker != nullptr && picker->pilot != nullptr && picker->pilot->GetWrappedProgramCount() > 1;
 }
 } // namespace
 

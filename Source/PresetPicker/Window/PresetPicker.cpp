@@ -2,13 +2,16 @@
 
 #include "AuthorsChooser.h"
 #include "BanksChooser.h"
+#include "CDbAuthorContainer.h"
+#include "CDbBankContainer.h"
+#include "CDbTagContainer.h"
+#include "CDbTagGroupContainer.h"
 #include "CFilterBanksAuthorsPanel.h"
 #include "CFilterConcertina.h"
 #include "CFilterTagsPanel.h"
 #include "CInfoComponent.h"
 #include "CLogComponent.h"
 #include "COptions.h"
-#include "COptionsComponent.h"
 #include "CPresetFilter.h"
 #include "CPresetPickerGUI.h"
 #include "CSettings.h"
@@ -17,7 +20,6 @@
 #include "LogFunctions.h"
 #include "NelvoDb.h"
 #include "NelvoLookAndFeel.h"
-#include "NelvoPilot.h"
 #include "PickerActions.h"
 #include "PresetPickerActionsHost.h"
 #include "PresetsChooser.h"
@@ -76,36 +78,38 @@ PresetPicker::ScopedChoosersEnabler::~ScopedChoosersEnabler()
         picker->setChoosersEnabled(true);
 }
 
-PresetPicker::PresetPicker(NelvoPilot* bar, const SAboutInfo& details, juce::Component* editor)
+PresetPicker::PresetPicker(IPresetPickerBar* bar, const SAboutInfo& details, juce::Component* editor)
     : Qyb_JuceEx::DialogEx(pickerOptions()),
       pilot(bar),
-      presetFilter(bar->presetFilter),
-      logComponent(bar->logComponent.get()),
-      tooltipWindow(this, NelvoPilot::TooltipDelayFor(bar->options->infoTips)),
+      presetFilter(&bar->GetPresetFilter()),
+      logComponent(bar->GetLogComponent()),
+      tooltipWindow(this, bar->GetTooltipDelay(bar->GetOptions().infoTips)),
       info(details),
       wrappedEditor(editor)
 {
     auto& filter = *presetFilter;
-    auto& options = *pilot->options;
+    auto& options = pilot->GetOptions();
     infoComponent = std::make_unique<Nelvo::CInfoComponent>(*pilot, info, wrappedEditor);
     authorsBanksTabs = std::make_unique<Nelvo::TabbedComponentEx>(juce::TabbedButtonBar::TabsAtTop);
 
     updateRatingsChooser(false);
 
-    tagGroupsChooser = std::make_unique<TagGroupsChooser>(&pilot->tagGroups->Rows, filter.selectedTagGroupRows);
-    tagsChooser = std::make_unique<TagsChooser>(&pilot->tags->Rows, filter.selectedTagRows);
-    tagsChooser->tagGroups = &pilot->tagGroups->Rows;
-    ratingsChooser = std::make_unique<RatingsChooser>(&pilot->ratings, filter.selectedRatingRows);
-    ratingsChooser->ratingImages = &pilot->ratingImages;
+    tagGroupsChooser =
+        std::make_unique<TagGroupsChooser>(&pilot->GetTagGroups().Rows, filter.selectedTagGroupRows);
+    tagsChooser = std::make_unique<TagsChooser>(&pilot->GetTags().Rows, filter.selectedTagRows);
+    tagsChooser->tagGroups = &pilot->GetTagGroups().Rows;
+    ratingsChooser = std::make_unique<RatingsChooser>(&pilot->GetRatings(), filter.selectedRatingRows);
+    ratingsChooser->ratingImages = &pilot->GetRatingImages();
     searchEditor = std::make_unique<juce::TextEditor>("Simple search");
-    authorsChooser = std::make_unique<AuthorsChooser>(&pilot->authors->Rows, filter.selectedAuthorRows);
-    banksChooser = std::make_unique<BanksChooser>(&pilot->banks->Rows, filter.selectedBankRows);
+    authorsChooser = std::make_unique<AuthorsChooser>(&pilot->GetAuthors().Rows, filter.selectedAuthorRows);
+    banksChooser = std::make_unique<BanksChooser>(&pilot->GetBanks().Rows, filter.selectedBankRows);
     const bool internal = filter.mode != 0;
     presetsChooser = std::make_unique<PresetsChooser>(
-        pilot->instanceId, "PresetsChooser", internal ? &pilot->internalPresets : &pilot->dbPresets,
-        filter.selectedPresetRows, internal ? filter.currentInternalRow : filter.currentDatabaseRow,
-        pilot->db.get(), &pilot->tagGroups->Rows, &pilot->presetColorItems, &pilot->itemColors,
-        &pilot->ratingImages, false);
+        pilot->GetInstance(), "PresetsChooser",
+        internal ? &pilot->GetInternalPresets() : &pilot->GetDbPresets(), filter.selectedPresetRows,
+        internal ? filter.currentInternalRow : filter.currentDatabaseRow, &pilot->GetDb(),
+        &pilot->GetTagGroups().Rows, &pilot->GetPresetColorItems(), &pilot->GetItemColors(),
+        &pilot->GetRatingImages(), false);
 
     auto setUpTable = [](CellTable& table)
     {
@@ -119,10 +123,10 @@ PresetPicker::PresetPicker(NelvoPilot* bar, const SAboutInfo& details, juce::Com
     setUpTable(banksChooser->getTable());
     setUpTable(presetsChooser->getTable());
 
-    pilot->tagGroups->RegularListeners.addIfNotAlreadyThere(tagGroupsChooser.get());
-    pilot->tags->RegularListeners.addIfNotAlreadyThere(tagsChooser.get());
-    pilot->banks->RegularListeners.addIfNotAlreadyThere(banksChooser.get());
-    pilot->authors->RegularListeners.addIfNotAlreadyThere(authorsChooser.get());
+    pilot->GetTagGroups().RegularListeners.addIfNotAlreadyThere(tagGroupsChooser.get());
+    pilot->GetTags().RegularListeners.addIfNotAlreadyThere(tagsChooser.get());
+    pilot->GetBanks().RegularListeners.addIfNotAlreadyThere(banksChooser.get());
+    pilot->GetAuthors().RegularListeners.addIfNotAlreadyThere(authorsChooser.get());
 
     tagsComponent = std::make_unique<Nelvo::CTagsComponent>("Tags", filter.TagsAnded, tagsChooser.get(), lineHeight);
     tagsComponent->toggles.secondToggle.addListener(this);
@@ -158,12 +162,11 @@ PresetPicker::PresetPicker(NelvoPilot* bar, const SAboutInfo& details, juce::Com
         lineHeight);
 
     infoComponent->setMouseClickGrabsKeyboardFocus(false);
-    if (auto* optionsPanel = pilot->GetOptionsComponent())
-        optionsPanel->fillColorBarsComboBox(pilot->tagGroups->Rows);
+    pilot->FillColorBarsChoice();
 
     // The options panel may change the colour-bar source while it is built: the display flags
     // follow the settled source.
-    const auto colours = NelvoPilot::ColorBarFlagsFor(options.colorBarSource);
+    const auto colours = pilot->GetColorBarFlags(options.colorBarSource);
     setDisplayColors(colours.tags, colours.authors, colours.banks, colours.presets);
     setDisplayCounts(options.showCounters);
 
@@ -193,17 +196,17 @@ PresetPicker::PresetPicker(NelvoPilot* bar, const SAboutInfo& details, juce::Com
     setMouseClickGrabsKeyboardFocus(false);
     setOnFocusLost(options.maintenanceMode ? 1 : 0);
     if (options.maintenanceMode)
-        gui->setFrameColour(NelvoPilot::MaintenanceColourFor(true));
+        gui->setFrameColour(pilot->GetMaintenanceColour(true));
     createActions();
 }
 
 PresetPicker::~PresetPicker()
 {
     deleteActions();
-    pilot->tagGroups->RegularListeners.removeAllInstancesOf(tagGroupsChooser.get());
-    pilot->tags->RegularListeners.removeAllInstancesOf(tagsChooser.get());
-    pilot->banks->RegularListeners.removeAllInstancesOf(banksChooser.get());
-    pilot->authors->RegularListeners.removeAllInstancesOf(authorsChooser.get());
+    pilot->GetTagGroups().RegularListeners.removeAllInstancesOf(tagGroupsChooser.get());
+    pilot->GetTags().RegularListeners.removeAllInstancesOf(tagsChooser.get());
+    pilot->GetBanks().RegularListeners.removeAllInstancesOf(banksChooser.get());
+    pilot->GetAuthors().RegularListeners.removeAllInstancesOf(authorsChooser.get());
 
     tagsComponent->toggles.secondToggle.removeListener(this);
     banksAuthorsPanel->toggles.secondToggle.removeListener(this);
@@ -253,7 +256,7 @@ std::optional<std::uint64_t>& PresetPicker::currentRowOfView()
 
 std::vector<Nelvo::CDbPreset>* PresetPicker::rowsOfView()
 {
-    return isInternalBankView() ? &pilot->internalPresets : &pilot->dbPresets;
+    return isInternalBankView() ? &pilot->GetInternalPresets() : &pilot->GetDbPresets();
 }
 
 // ---- Opening, closing, layout ----------------------------------------------------------------
@@ -269,7 +272,7 @@ void PresetPicker::open(juce::Point<int> anchor, bool fromPresetLabel, bool show
     const int y = anchor.y - gui->getHeight() / 2;
     show(gui.get(), x, y, dialogResultCallback, this);
 
-    auto& options = *pilot->options;
+    auto& options = pilot->GetOptions();
     if (showLogWindow && !options.showLogWindow)
         options.ChangeOption(options.showLogWindow, true, COptions::ShowLogWindow);
     if (logComponent != nullptr)
@@ -310,7 +313,7 @@ void PresetPicker::moveMouseToCell(CellTable& table, int cell)
 
 void PresetPicker::saveLayout()
 {
-    auto* settings = pilot->settings;
+    auto* settings = pilot->GetSettings();
     if (settings == nullptr || settings->localSettings == nullptr)
         return;
     const std::pair<std::size_t, int> values[] = {
@@ -339,7 +342,7 @@ void PresetPicker::restoreLayout()
         gui->layoutPanels(height, width, mainPanelWidth, sidePanelWidth, sidePanelWidth);
     }
 
-    auto* settings = pilot->settings;
+    auto* settings = pilot->GetSettings();
     auto read = [settings](std::size_t key, int fallback)
     {
         if (settings == nullptr || settings->localSettings == nullptr || key >= settings->localKeys.size())
@@ -430,7 +433,7 @@ void PresetPicker::toggleInternalBankView()
 
 void PresetPicker::updatePresetsChooser(bool notifyPilot, bool refreshColourBars)
 {
-    if (pilot->db->Handle == nullptr)
+    if (pilot->GetDb().Handle == nullptr)
         return;
     auto& f = *presetFilter;
     const auto kept = currentRowOfView();
@@ -469,14 +472,14 @@ void PresetPicker::updatePresetsChooser(bool notifyPilot, bool refreshColourBars
 
 void PresetPicker::updateRatingsChooser(bool repaint)
 {
-    auto& db = *pilot->db;
+    auto& db = pilot->GetDb();
     if (db.Handle != nullptr)
     {
         std::vector<Nelvo::CDbPresetCountForRating> counts;
         DbError error;
         if (db.SelectPresetCountForRatings(counts, error))
         {
-            for (auto& rating : pilot->ratings)
+            for (auto& rating : pilot->GetRatings())
             {
                 rating.PresetsCount = 0;
                 for (const auto& row : counts)
@@ -495,7 +498,7 @@ void PresetPicker::updateRatingsChooser(bool repaint)
                 "In 'PresetPicker::updateRatingsChooser' 'SelectPresetCountForRatings' failed with the following "
                 "error: "
                 + error.ToString();
-            LogError(text.c_str(), pilot->instanceId);
+            LogError(text.c_str(), pilot->GetInstance());
         }
     }
     if (repaint && ratingsChooser != nullptr)
@@ -600,7 +603,7 @@ void PresetPicker::componentVisibilityChanged(juce::Component& component)
 {
     if (&component != logComponent)
         return;
-    auto& options = *pilot->options;
+    auto& options = pilot->GetOptions();
     options.ChangeOption(options.showLogWindow, logComponent->isVisible(), COptions::ShowLogWindow);
 }
 

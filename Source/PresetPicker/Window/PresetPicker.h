@@ -6,6 +6,7 @@
 #include "ICellTableExDragAndDropTargetListener.h"
 #include "ICellTableExListener.h"
 #include "IFilesDroppedListener.h"
+#include "IPresetPickerBar.h"
 #include "TabbedComponentEx.h"
 #include "SAboutInfo.h"
 
@@ -17,7 +18,6 @@
 #include <set>
 #include <vector>
 
-class NelvoPilot;
 class PickerActions;
 class PresetPickerActionsHost;
 class CellTable;
@@ -82,7 +82,7 @@ public:
     // The limit of a stored filter height (larger values come from a damaged settings file).
     static constexpr int maxStoredHeight = 4000;
 
-    PresetPicker(NelvoPilot* bar, const SAboutInfo& info, juce::Component* wrappedEditor);
+    PresetPicker(IPresetPickerBar* bar, const SAboutInfo& info, juce::Component* wrappedEditor);
     ~PresetPicker() override;
 
     // Restores layout and selections and shows the window with the presets list centred on
@@ -164,7 +164,7 @@ public:
     // ---- Members ---------------------------------------------------------------------------
     juce::Point<int> savedMousePosition{0, 0};
     std::set<std::int64_t> presetsToDelete;
-    NelvoPilot* pilot;
+    IPresetPickerBar* pilot;
     CPresetFilter* presetFilter;
     Nelvo::CLogComponent* logComponent;
     std::unique_ptr<Nelvo::CPresetPickerGUI> gui;
@@ -186,8 +186,6 @@ public:
     bool authorsShownForDrag = false;
     std::vector<std::int64_t> tagIDsToAdd;
     std::vector<std::int64_t> tagIDsToRemove;
-    // A job runs (import of dropped files): drops are ignored meanwhile.
-    bool jobRunning = false;
     // actions: the menus, dialogs and drops, with the window as their host (declared last, so
     // they go before the lists they use).
     std::unique_ptr<PresetPickerActionsHost> pickerActionsHost;

@@ -5,7 +5,7 @@
 
 #include "AuthorsChooser.h"
 #include "BanksChooser.h"
-#include "COptionsComponent.h"
+#include "COptions.h"
 #include "CDbTagGroupContainer.h"
 #include "CPresetFilter.h"
 #include "CPresetPickerGUI.h"
@@ -18,11 +18,6 @@
 #include "TabbedComponentEx.h"
 #include "TagGroupsChooser.h"
 #include "TagsChooser.h"
-
-bool PresetPickerActionsHost::isJobRunning()
-{
-    return picker.jobRunning || PickerBarHost::isJobRunning();
-}
 
 bool PresetPickerActionsHost::areChoosersEnabled()
 {
@@ -102,12 +97,6 @@ void PresetPickerActionsHost::showAuthorsTab(bool authors, bool notify)
     tabs.setCurrentTabIndex(index);
 }
 
-void PresetPickerActionsHost::refillColorBarsChoice()
-{
-    if (auto* optionsComponent = bar.GetOptionsComponent())
-        optionsComponent->fillColorBarsComboBox(bar.tagGroups->Rows);
-}
-
 void PresetPickerActionsHost::showEditDialog(const EditRequest& request)
 {
     picker.pickerActions->dialogs.showEditDialog(request, juce::Desktop::getMousePosition());
@@ -149,7 +138,8 @@ void PresetPicker::createActions()
                                  if (self != nullptr)
                                      self->setOnFocusLost(value);
                              },
-                             [self] { return self != nullptr && self->pilot->options->maintenanceMode; }});
+                             [self]
+                             { return self != nullptr && self->pilot->GetOptions().maintenanceMode; }});
 }
 
 void PresetPicker::deleteActions()
@@ -224,7 +214,7 @@ void PresetPicker::cellTableExPaintDropTarget(CellTableExBase* table, juce::Grap
 void PresetPicker::filesDropped(Nelvo::IFilesDroppedBroadcasterComponent* source,
                                 const juce::StringArray& files, int, int)
 {
-    if (!isEnabled() || !areChoosersEnabled() || jobRunning || pickerActions == nullptr)
+    if (!isEnabled() || !areChoosersEnabled() || pickerActions == nullptr)
         return;
     if (source == static_cast<Nelvo::IFilesDroppedBroadcasterComponent*>(gui.get()))
         pickerActions->drops.filesDropped(files);

@@ -9,9 +9,10 @@ class PresetPicker;
 class PresetPickerActionsHost : public PickerBarHost
 {
 public:
-    PresetPickerActionsHost(PresetPicker& picker, NelvoPilot& bar) : PickerBarHost(bar), picker(picker) {}
+    PresetPickerActionsHost(PresetPicker& picker, IPresetPickerBar& bar) : PickerBarHost(bar), picker(picker)
+    {
+    }
 
-    bool isJobRunning() override;
     bool areChoosersEnabled() override;
     PickerTable tableOf(const juce::Component* chooser) override;
     void updatePresetsChooser(bool notifyPilot, bool refreshColorBars) override;
@@ -21,7 +22,6 @@ public:
     void setChoosersEnabled(bool enabled) override;
     void setBusy(bool busy) override;
     void showAuthorsTab(bool authors, bool notify) override;
-    void refillColorBarsChoice() override;
     void showEditDialog(const EditRequest& request) override;
     bool showColorDialog(const ColorRequest& request) override;
     void askDeletePresets(const juce::String& message) override;

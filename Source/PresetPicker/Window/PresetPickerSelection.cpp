@@ -5,6 +5,8 @@
 
 #include "AuthorsChooser.h"
 #include "BanksChooser.h"
+#include "CDbTagContainer.h"
+#include "CDbTagGroupContainer.h"
 #include "CFilterBanksAuthorsPanel.h"
 #include "CFilterConcertina.h"
 #include "CInfoComponent.h"
@@ -14,7 +16,6 @@
 #include "FilterDisplayRules.h"
 #include "NelvoDb.h"
 #include "NelvoLookAndFeel.h"
-#include "NelvoPilot.h"
 #include "PresetsChooser.h"
 #include "RatingsChooser.h"
 #include "TabbedComponentEx.h"
@@ -108,7 +109,7 @@ void PresetPicker::presetsSelectionChanged()
         entry.Rating = preset.Rating;
         Nelvo::AdditionalPresetInfo more;
         DbError error;
-        if (pilot->db->GetAdditionalPresetInfo(preset.ID, more, error))
+        if (pilot->GetDb().GetAdditionalPresetInfo(preset.ID, more, error))
             entry.Comment = more.Comment;
         presets.emplace(static_cast<long long>(row), std::move(entry));
     }
@@ -123,7 +124,7 @@ void PresetPicker::presetsSelectionChanged()
         bool marked = false;
         if (isInternalBankView())
         {
-            if ((!current.has_value() || *current != row) && pilot->wrappedPlugin != nullptr)
+            if ((!current.has_value() || *current != row) && pilot->GetWrappedProgramCount() > 0)
             {
                 pilot->SelectInternalProgram(static_cast<std::int64_t>(row));
                 marked = true;
@@ -158,8 +159,8 @@ void PresetPicker::tagGroupsSelectionChanged()
     f.selectedTagGroupRows = selectedRows(*tagGroupsChooser, false);
     std::set<std::int64_t> groupIds;
     for (const auto row : f.selectedTagGroupRows)
-        if (row < pilot->tagGroups->Rows.size())
-            groupIds.insert(pilot->tagGroups->Rows[static_cast<std::size_t>(row)].ID);
+        if (row < pilot->GetTagGroups().Rows.size())
+            groupIds.insert(pilot->GetTagGroups().Rows[static_cast<std::size_t>(row)].ID);
     if (groupIds == f.selectedTagGroupIds)
         return;
     f.selectedTagGroupIds = groupIds;
@@ -171,7 +172,7 @@ void PresetPicker::tagGroupsSelectionChanged()
 
     // The selected tags and "no tag of the group" rows that are still listed stay selected; the
     // filter keeps exactly what the list shows selected.
-    const auto& tags = pilot->tags->Rows;
+    const auto& tags = pilot->GetTags().Rows;
     f.selectedTagRows.clear();
     for (std::size_t row = 0; row < tags.size(); ++row)
     {
@@ -208,7 +209,7 @@ bool PresetPicker::getSelectedTagIDs()
     auto& f = *presetFilter;
     f.selectedTagRows = selectedRows(*tagsChooser, false);
     CPresetFilter::Ids tagIds, excluded;
-    CollectSelectedTagIds(tagIds, excluded, f.selectedTagRows, pilot->tags->Rows);
+    CollectSelectedTagIds(tagIds, excluded, f.selectedTagRows, pilot->GetTags().Rows);
     if (tagIds == f.tagIds && excluded == f.excludedTagGroupIds)
         return false;
     f.tagIds = std::move(tagIds);
@@ -238,7 +239,7 @@ void PresetPicker::cellTableExCellClicked(CellTableExBase* table, int cell, cons
 {
     if (table != presetsChooser.get())
         return;
-    if (event.mods.isCtrlDown() || event.mods.isAltDown() || pilot->options->maintenanceMode)
+    if (event.mods.isCtrlDown() || event.mods.isAltDown() || pilot->GetOptions().maintenanceMode)
         return;
     auto& cellTable = presetsChooser->getTable();
     const int selected = cellTable.getSelectedCells().size();
