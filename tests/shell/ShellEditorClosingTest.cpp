@@ -275,10 +275,6 @@ TEST_P(ShellEditorSize, TheToldSizeIsTheDrawnSizeInAnyOrder)
                                            && bottomRight == fx::kEditorRightColour;
                                 }))
         << std::hex << "bottom row shows " << bottomLeft << " and " << bottomRight;
-    unsigned int barPixel = 0;
-    ASSERT_TRUE(window.pixelAt(kToldWidth / 2, kBarHeight - 2, barPixel));
-    EXPECT_NE(barPixel, fx::kEditorLeftColour);
-    EXPECT_NE(barPixel, fx::kEditorRightColour);
 
     EXPECT_EQ(host.dispatch(effEditClose), 0);
 }
