@@ -31,13 +31,15 @@ int countOf(const std::string& text, const std::string& part)
     return count;
 }
 
-// Milliseconds from effEditGetRect to the return of effEditOpen; -1 when the editor did not open.
-double openEditor(nelvo::test::RawHost& host, std::unique_ptr<nelvo::test::HostWindow>& window)
+// Milliseconds from effEditGetRect to the return of effEditOpen (and of effEditGetRect alone in
+// *sizeMs); -1 when the editor did not open.
+double openEditor(nelvo::test::RawHost& host, std::unique_ptr<nelvo::test::HostWindow>& window, double* sizeMs)
 {
     const auto start = Clock::now();
     ERect* rect = nullptr;
     if (host.dispatch(effEditGetRect, 0, 0, &rect) == 0 || rect == nullptr)
         return -1;
+    *sizeMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     if (window == nullptr)
         window = std::make_unique<nelvo::test::HostWindow>(rect->right - rect->left, rect->bottom - rect->top);
     if (host.dispatch(effEditOpen, 0, 0, window->handle()) != 1)
@@ -59,7 +61,7 @@ int main(int argc, char** argv)
     std::string stem = plugin.substr(plugin.find_last_of('/') + 1);
     stem = stem.substr(0, stem.size() - 3);
     std::printf("editor opening around %s (effEditGetRect + effEditOpen), ms\n", plugin.c_str());
-    std::printf("%-6s %10s %10s %22s\n", "round", "first", "second", "presets file openings");
+    std::printf("%-6s %10s %10s %10s %22s\n", "round", "first", "(size)", "second", "presets file openings");
     std::vector<double> firsts;
     for (int round = 1; round <= rounds; ++round)
     {
@@ -74,15 +76,18 @@ int main(int argc, char** argv)
         host.start();
 
         std::unique_ptr<nelvo::test::HostWindow> window;
-        const double first = openEditor(host, window);
+        double firstSize = 0, secondSize = 0;
+        const double first = openEditor(host, window, &firstSize);
         nelvo::test::idleEditor(host, *window, 300);
         host.dispatch(effEditClose);
-        const double second = openEditor(host, window);
+        const double second = openEditor(host, window, &secondSize);
         nelvo::test::idleEditor(host, *window, 300);
         host.dispatch(effEditClose);
 
-        const int openings = countOf(sandbox.logText(stem + "Vo"), "got opened successfully");
-        std::printf("%-6d %10.0f %10.0f %18d of 2\n", round, first, second, openings);
+        // The first opening creates the file in the fresh home.
+        const std::string log = sandbox.logText(stem + "Vo");
+        const int openings = countOf(log, " got opened successfully.") + countOf(log, " got created successfully");
+        std::printf("%-6d %10.0f %10.0f %10.0f %18d of 2\n", round, first, firstSize, second, openings);
         firsts.push_back(first);
     }
     std::sort(firsts.begin(), firsts.end());
