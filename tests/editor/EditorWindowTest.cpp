@@ -30,11 +30,12 @@ TEST(EditorWindow, TheBarSitsAboveTheWrappedEditorInItsColourOnceItHasPaintedAnd
     auto* wrapped = editor->GetWrappedEditor();
     ASSERT_NE(wrapped, nullptr);
 
-    // No layout file: the wrapped editor's size, the bar without room until the colours are found.
+    // No layout file: the bar's room (compact layout, 38 high) is there from the start, as the
+    // host asks for the size before the editor shows; the colours come once they are found.
     EXPECT_TRUE(editor->IsAutoLayoutPending());
     EXPECT_EQ(editor->getWidth(), 320);
-    EXPECT_EQ(editor->getHeight(), 200);
-    EXPECT_EQ(wrapped->getBounds(), juce::Rectangle<int>(0, 0, 320, 200));
+    EXPECT_EQ(editor->getHeight(), 238);
+    EXPECT_EQ(wrapped->getBounds(), juce::Rectangle<int>(0, 38, 320, 200));
 
     // The wrapped editor is blank (one grey) at the first attempts; it paints after 300 ms.
     h.Pump(300);
@@ -55,6 +56,10 @@ TEST(EditorWindow, TheBarSitsAboveTheWrappedEditorInItsColourOnceItHasPaintedAnd
     EXPECT_EQ(style(*editor, PRESET_DISP).textColour, juce::Colours::white);
     EXPECT_EQ(style(*editor, GENERAL_INFO).textColour.getARGB(), kRed);
     EXPECT_EQ(bar.presetDisplay.findColour(juce::Label::backgroundColourId).getARGB(), kRed);
+    // The filter caption on its control, now that the control has its place.
+    const int captionWidth = bar.filterInfoButton.getWidth();
+    ASSERT_GT(captionWidth, 10);
+    EXPECT_EQ(bar.filterInfoButton.getButtonText(), captionWidth < 50 ? "F:" : "Filter:");
     // What a person sees: the wrapped editor below the bar, its red half at the left.
     EXPECT_EQ(nelvo::test::ScreenPixel(*editor, 10, 38 + 100), 0xFF0000u);
 

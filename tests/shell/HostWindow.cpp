@@ -3,6 +3,7 @@
 #include "RawHost.h"
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include <X11/Xlib.h>
@@ -107,6 +108,105 @@ bool HostWindow::childWindow(int& width, int& height, bool& mapped)
     if (children != nullptr)
         XFree(children);
     return found;
+}
+
+void HostWindow::resize(int width, int height)
+{
+    if (display == nullptr)
+        return;
+    auto* d = static_cast<Display*>(display);
+    XResizeWindow(d, window, (unsigned)width, (unsigned)height);
+    XSync(d, False);
+}
+
+bool HostWindow::resizeChild(int width, int height)
+{
+    if (display == nullptr)
+        return false;
+
+    auto* d = static_cast<Display*>(display);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(d, window, &root, &parent, &children, &count) == 0)
+        return false;
+    if (count > 0)
+        XResizeWindow(d, children[0], (unsigned)width, (unsigned)height);
+    if (children != nullptr)
+        XFree(children);
+    XSync(d, False);
+    return count > 0;
+}
+
+bool HostWindow::topmostOtherWindow(int& x, int& y, int& width, int& height)
+{
+    if (display == nullptr)
+        return false;
+
+    auto* d = static_cast<Display*>(display);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count) == 0)
+        return false;
+
+    bool found = false;
+    // Bottom to top: the last viewable one is the topmost.
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        XWindowAttributes attributes{};
+        if (children[i] == window || XGetWindowAttributes(d, children[i], &attributes) == 0
+            || attributes.map_state != IsViewable)
+            continue;
+        x = attributes.x;
+        y = attributes.y;
+        width = attributes.width;
+        height = attributes.height;
+        found = true;
+    }
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+
+int HostWindow::widestOtherWindow()
+{
+    if (display == nullptr)
+        return 0;
+
+    auto* d = static_cast<Display*>(display);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count) == 0)
+        return 0;
+
+    int widest = 0;
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        XWindowAttributes attributes{};
+        if (children[i] != window && XGetWindowAttributes(d, children[i], &attributes) != 0
+            && attributes.map_state == IsViewable && attributes.width > widest)
+            widest = attributes.width;
+    }
+    if (children != nullptr)
+        XFree(children);
+    return widest;
+}
+
+bool idleEditorUntil(RawHost& host, HostWindow& window, const std::function<bool()>& done,
+                     int deadlineMilliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMilliseconds);
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        host.dispatch(effEditIdle);
+        window.sync();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 void idleEditor(RawHost& host, HostWindow& window, int milliseconds)

@@ -2,6 +2,8 @@
 // No X11 types here, so tests can include it beside GoogleTest.
 #pragma once
 
+#include <functional>
+
 namespace nelvo::test
 {
 class RawHost;
@@ -27,6 +29,15 @@ public:
     // What the X server knows now (one round trip, no event handling): the size of the first
     // child window of the host window and whether it is mapped. False when there is no child.
     bool childWindow(int& width, int& height, bool& mapped);
+    // Gives the host window, or its first child window (the plug-in's), another size, as a host
+    // does (or as a configure event of an older size would).
+    void resize(int width, int height);
+    bool resizeChild(int width, int height);
+    // The screen bounds of the topmost viewable top-level window other than this one (a popup
+    // menu that just opened); false when there is none.
+    bool topmostOtherWindow(int& x, int& y, int& width, int& height);
+    // The width of the widest viewable top-level window other than this one (0 when none).
+    int widestOtherWindow();
 
 private:
     void* display = nullptr;
@@ -36,5 +47,8 @@ private:
 // Idles a plug-in's open editor as a host does, every 10 ms for the given time: effEditIdle,
 // then the window's events.
 void idleEditor(RawHost& host, HostWindow& window, int milliseconds);
+// Idles the editor the same way until `done` returns true (true) or the deadline passes (false).
+bool idleEditorUntil(RawHost& host, HostWindow& window, const std::function<bool()>& done,
+                     int deadlineMilliseconds = 5000);
 
 } // namespace nelvo::test

@@ -30,20 +30,22 @@ TEST(ShellEditor, TheWrappedEditorAppearsInTheHostWindow)
     host.start();
 
     const auto& config = fp::config::fixture_effect_params::kConfig;
+    // The bar's two rows (38 pixels) above the wrapped editor, already in the first answer.
+    const int bar = 38;
     ERect* rect = nullptr;
     ASSERT_NE(host.dispatch(effEditGetRect, 0, 0, &rect), 0);
     ASSERT_NE(rect, nullptr);
     EXPECT_EQ(rect->right - rect->left, config.editorWidth);
-    EXPECT_EQ(rect->bottom - rect->top, config.editorHeight);
+    EXPECT_EQ(rect->bottom - rect->top, config.editorHeight + bar);
 
-    HostWindow window(config.editorWidth, config.editorHeight);
+    HostWindow window(config.editorWidth, config.editorHeight + bar);
     ASSERT_TRUE(window.valid());
     EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, window.handle()), 1);
     idleEditor(host, window, 1500);
 
     unsigned int left = 0, right = 0;
-    ASSERT_TRUE(window.pixelAt(20, config.editorHeight / 2, left));
-    ASSERT_TRUE(window.pixelAt(config.editorWidth - 20, config.editorHeight / 2, right));
+    ASSERT_TRUE(window.pixelAt(20, bar + config.editorHeight / 2, left));
+    ASSERT_TRUE(window.pixelAt(config.editorWidth - 20, bar + config.editorHeight / 2, right));
     EXPECT_EQ(left, fx::kEditorLeftColour);
     EXPECT_EQ(right, fx::kEditorRightColour);
 
@@ -91,7 +93,9 @@ TEST(ShellEditor, TheServerKnowsTheEditorWindowRightAfterOpeningAndResizing)
     ASSERT_TRUE(host.load(sandbox.wrap(fp::fixture_effect_params, "Plug"), &error)) << error;
 
     const auto& config = fp::config::fixture_effect_params::kConfig;
-    HostWindow window(config.editorWidth * 2, config.editorHeight * 2);
+    // The wrapped editor and the bar's two rows above it.
+    const int editorHeight = config.editorHeight + 38;
+    HostWindow window(config.editorWidth * 2, editorHeight * 2);
     ASSERT_TRUE(window.valid());
     ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, window.handle()), 1);
 
@@ -99,7 +103,7 @@ TEST(ShellEditor, TheServerKnowsTheEditorWindowRightAfterOpeningAndResizing)
     bool mapped = false;
     ASSERT_TRUE(window.childWindow(width, height, mapped));
     EXPECT_EQ(width, config.editorWidth);
-    EXPECT_EQ(height, config.editorHeight);
+    EXPECT_EQ(height, editorHeight);
 
     // A content scale of 1.5 makes the editor larger: the host is asked to size its window, and
     // the editor's own window has the new size on the server at once.
@@ -110,10 +114,10 @@ TEST(ShellEditor, TheServerKnowsTheEditorWindowRightAfterOpeningAndResizing)
     const auto sizes = host.calls(audioMasterSizeWindow);
     ASSERT_FALSE(sizes.empty());
     EXPECT_EQ(sizes.back().index, config.editorWidth * 3 / 2);
-    EXPECT_EQ(sizes.back().value, config.editorHeight * 3 / 2);
+    EXPECT_EQ(sizes.back().value, editorHeight * 3 / 2);
     ASSERT_TRUE(window.childWindow(width, height, mapped));
     EXPECT_EQ(width, config.editorWidth * 3 / 2);
-    EXPECT_EQ(height, config.editorHeight * 3 / 2);
+    EXPECT_EQ(height, editorHeight * 3 / 2);
 
     idleEditor(host, window, 200);
     EXPECT_EQ(host.dispatch(effEditClose), 0);

@@ -101,7 +101,7 @@ JuceVSTWrapper::~JuceVSTWrapper()
         const MessageManagerLock mmLock;
 
         stopTimer();
-        deleteEditor(false);
+        deleteEditor();
 
         hasShutdown = true;
 
@@ -735,12 +735,6 @@ juce::pointer_sized_int JuceVSTWrapper::handleSetChunk(OpCodeArgs args)
 
 void JuceVSTWrapper::timerCallback()
 {
-    if (shouldDeleteEditor)
-    {
-        shouldDeleteEditor = false;
-        deleteEditor(true);
-    }
-
     const ScopedLock lock(stateInformationLock);
 
     if (chunkMemoryTime > 0 && chunkMemoryTime < Time::getApproximateMillisecondCounter() - 2000
@@ -992,11 +986,9 @@ void JuceVSTWrapper::createEditorComp()
             setHasEditorFlag(false);
         }
     }
-
-    shouldDeleteEditor = false;
 }
 
-void JuceVSTWrapper::deleteEditor(bool canDeleteLaterIfModal)
+void JuceVSTWrapper::deleteEditor()
 {
     PopupMenu::dismissAllActiveMenus();
 
@@ -1005,16 +997,15 @@ void JuceVSTWrapper::deleteEditor(bool canDeleteLaterIfModal)
     if (editorComp == nullptr)
         return;
 
-    if (auto* modal = Component::getCurrentlyModalComponent())
-    {
-        modal->exitModalState(0);
-
-        if (canDeleteLaterIfModal)
-        {
-            shouldDeleteEditor = true;
-            return;
-        }
-    }
+    // Never postponed: once the host has closed the editor it stops calling effEditIdle, and
+    // whatever the editor opened would stay on screen without anybody dispatching its events.
+    // Modal windows inside the editor end as cancelled; the windows the editor's parts own (the
+    // file chooser, the dialogs) close with their owners; a window that owns itself goes on
+    // being driven by the message thread, JUCE's own one once no editor holds the host's.
+    for (int i = ModalComponentManager::getInstance()->getNumModalComponents(); --i >= 0;)
+        if (auto* modal = Component::getCurrentlyModalComponent(i))
+            if (editorComp->isParentOf(modal))
+                modal->exitModalState(0);
 
     editorComp->detachHostWindow();
 
@@ -1026,10 +1017,14 @@ void JuceVSTWrapper::deleteEditor(bool canDeleteLaterIfModal)
 
 juce::pointer_sized_int JuceVSTWrapper::handleClose()
 {
+    // As for every editor request: while an editor exists, the calling thread (the host's GUI
+    // thread) must stay JUCE's message thread until the editor's window is gone, or JUCE's own
+    // thread starts again and paints the window while this one destroys it.
+    HostEventLoop hostLoop;
     stopTimer();
 
     if (MessageManager::getInstance()->isThisTheMessageThread())
-        deleteEditor(false);
+        deleteEditor();
 
     return 0;
 }
@@ -1053,7 +1048,11 @@ juce::pointer_sized_int JuceVSTWrapper::handleOpenEditor(OpCodeArgs args)
 
     startTimerHz(4);
 
-    deleteEditor(true);
+    // The editor that effEditGetRect built for the size is the one that opens; only an editor
+    // that is already in a host window (opened twice without closing) is built again.
+    if (editorComp != nullptr && editorComp->isAttachedToHost())
+        deleteEditor();
+
     createEditorComp();
 
     if (editorComp == nullptr)
@@ -1066,7 +1065,7 @@ juce::pointer_sized_int JuceVSTWrapper::handleOpenEditor(OpCodeArgs args)
 juce::pointer_sized_int JuceVSTWrapper::handleCloseEditor()
 {
     HostEventLoop hostLoop;
-    deleteEditor(true);
+    deleteEditor();
     return 0;
 }
 

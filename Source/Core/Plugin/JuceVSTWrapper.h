@@ -144,7 +144,7 @@ private:
                                                          float value);
 
     void createEditorComp();
-    void deleteEditor(bool canDeleteLaterIfModal);
+    void deleteEditor();
     void setHasEditorFlag(bool);
 
     // Stays first: JUCE's GUI support outlives everything below.
@@ -169,7 +169,7 @@ private:
     juce::LegacyAudioParametersWrapper juceParameters;
 
     bool isProcessing = false, isBypassed = false, hasShutdown = false;
-    bool firstProcessCallback = true, shouldDeleteEditor = false;
+    bool firstProcessCallback = true;
 
     TempBuffers<float> floatTempBuffers;
     TempBuffers<double> doubleTempBuffers;

@@ -23,6 +23,10 @@ JuceVSTWrapper::EditorCompWrapper::~EditorCompWrapper()
 {
     // The editor may have been moved to another parent that owns it by now.
     deleteAllChildren();
+    // The window goes now, while this thread is still JUCE's message thread: the host event loop
+    // below ends before Component's destructor runs, and JUCE's own message thread, started
+    // again then, would paint the window while it is destroyed.
+    removeFromDesktop();
 }
 
 void JuceVSTWrapper::EditorCompWrapper::paint(Graphics& g)
@@ -51,6 +55,8 @@ namespace
 
 void JuceVSTWrapper::EditorCompWrapper::attachToHost(void* nativeParent)
 {
+    // The window is made at the size the host was told (effEditGetRect).
+    updateWindowSize();
     setVisible(false);
     // On X11 the peer's window is created as a child of the host's window.
     addToDesktop(0, nativeParent);
@@ -79,6 +85,17 @@ void JuceVSTWrapper::EditorCompWrapper::resized()
     {
         if (!resizingParent)
         {
+            // An editor of a fixed size keeps it whatever size the window was given (a resize by
+            // the host, or a configure event of an older size arriving late): the host is asked
+            // again for the editor's size. Only a resizable editor follows the window.
+            if (!editor->isResizable())
+            {
+                lastBounds = getSizeToContainChild();
+                if (getLocalBounds() != lastBounds)
+                    updateWindowSize();
+                return;
+            }
+
             const auto newBounds = getLocalBounds();
 
             {
@@ -160,8 +177,16 @@ void JuceVSTWrapper::EditorCompWrapper::resizeHostWindow(juce::Rectangle<int> bo
 
 void JuceVSTWrapper::EditorCompWrapper::updateWindowSize()
 {
-    if (resizingParent || getEditorComp() == nullptr || hostWindow == nullptr)
+    if (resizingParent || getEditorComp() == nullptr)
         return;
+
+    // Not in a host window yet: the window made at opening takes this size.
+    if (hostWindow == nullptr)
+    {
+        const ScopedValueSetter<bool> parentSetter(resizingParent, true);
+        setSize(getSizeToContainChild().getWidth(), getSizeToContainChild().getHeight());
+        return;
+    }
 
     resizeHostWindow(getSizeToContainChild());
 

@@ -19,6 +19,7 @@ public:
     void getEditorBounds(Vst2::ERect&);
     void attachToHost(void* hostWindow);
     void detachHostWindow();
+    bool isAttachedToHost() const noexcept { return hostWindow != nullptr; }
     void setContentScaleFactor(float scale);
     juce::AudioProcessorEditor* getEditorComp() const noexcept;
 

@@ -118,6 +118,11 @@ void NelvoEditor::layoutPilotAndWrappedEditor(int w, int h)
             layout.editorWidth = w;
             layout.editorHeight = h;
             layout.styles.at(PILOT).bounds.setWidth(w);
+            // Without a file the bar's automatic layout, which depends on the size only, is made
+            // now: the host asks for the editor's size before it shows, and that size must
+            // already hold the bar. The colours follow once the wrapped editor has painted.
+            if (!read)
+                fitControlsToWidth();
         }
         if (read)
             layout.WriteFile(true);
@@ -241,16 +246,25 @@ void NelvoEditor::followWrappedEditor(bool force)
     }
 
     if (layOut)
-    {
-        const auto placement = SEditorPlacement::Compute(pilotBounds, pilot.getBounds(), w, h);
-        pilot.setBounds(placement.barBounds);
-        setSize(placement.editorWidth, placement.editorHeight);
-        if (boundsTaken)
-            wrappedEditor->setBounds(placement.wrappedPosition.x, placement.wrappedPosition.y, w, h);
-    }
+        placeBarAndWrappedEditor(boundsTaken);
 
     if (autoLayoutPending)
         computeAutomaticColours();
+}
+
+void NelvoEditor::placeBarAndWrappedEditor(bool moveWrappedEditor)
+{
+    const int w = wrappedEditor->getWidth(), h = wrappedEditor->getHeight();
+    const auto placement = SEditorPlacement::Compute(pilotBounds, pilot.getBounds(), w, h);
+    pilot.setBounds(placement.barBounds);
+    setSize(placement.editorWidth, placement.editorHeight);
+    if (moveWrappedEditor)
+        wrappedEditor->setBounds(placement.wrappedPosition.x, placement.wrappedPosition.y, w, h);
+}
+
+void NelvoEditor::fitControlsToWidth()
+{
+    pilot.GetLayout().FitControlsToWidth(!nelvoProcessor.wrappedDescription.isInstrument, wrappedHasNoEditor);
 }
 
 void NelvoEditor::computeAutomaticColours()
@@ -274,10 +288,21 @@ void NelvoEditor::computeAutomaticColours()
         }
     }
     if (layout.editorWidth >= 1 && layout.editorHeight >= 1)
-        layout.FitControlsToWidth(!nelvoProcessor.wrappedDescription.isInstrument, wrappedHasNoEditor);
+        fitControlsToWidth();
 
     autoLayoutPending = false;
     pilot.ApplyGUILayout();
+    // The wrapped editor may have changed its size since the construction: the bar's room
+    // follows the layout made for the present size.
+    const auto fitted = layout.styles.at(PILOT).bounds;
+    if (fitted.getHeight() > 0 && fitted != pilotBounds)
+    {
+        pilotBounds = fitted;
+        placeBarAndWrappedEditor(true);
+    }
+    // The filter caption shows only on a caption control of some width: written again now that
+    // the controls have their places.
+    pilot.UpdateFilterText();
     layout.writeEnabled = true;
     layout.WriteFile(true);
     startTimer(10);

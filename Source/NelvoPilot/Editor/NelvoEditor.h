@@ -66,6 +66,11 @@ private:
     };
 
     void layoutPilotAndWrappedEditor(int w, int h);
+    // Places the bar by its bounds and sizes the editor around the wrapped editor's size; the
+    // wrapped editor moves to its place when asked.
+    void placeBarAndWrappedEditor(bool moveWrappedEditor);
+    // The bar's automatic layout for the stored size.
+    void fitControlsToWidth();
     void finishConstruction();
     void computeAutomaticColours();
 

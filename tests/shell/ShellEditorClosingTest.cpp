@@ -1,0 +1,320 @@
+// The editor's life in a plain host: built once for effEditGetRect and effEditOpen, of the size the
+// host was told whatever the order of the host's requests, and closed safely in any order the host
+// closes things (the editor or the plug-in first, with a file chooser or a dialog of the bar still
+// open). Runs under Xvfb; skipped without a display. Meant for the sanitizer build as much as for
+// the normal one.
+#include "HostWindow.h"
+#include "RawHost.h"
+#include "ScreenProbe.h"
+#include "WrapperSandbox.h"
+
+#include <FixturePaths.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using nelvo::test::HostWindow;
+using nelvo::test::idleEditorUntil;
+using nelvo::test::RawHost;
+using nelvo::test::WrapperSandbox;
+namespace fp = nelvo::fixture_paths;
+namespace fx = nelvo::fixture;
+
+namespace
+{
+constexpr const auto& kFixture = fp::config::fixture_effect_params::kConfig;
+// The bar's automatic layout above an editor narrower than the bar's one-row width: two rows.
+constexpr int kBarHeight = 38;
+constexpr int kToldWidth = kFixture.editorWidth;
+constexpr int kToldHeight = kFixture.editorHeight + kBarHeight;
+
+
+struct Size
+{
+    int width = 0, height = 0;
+};
+
+Size askSize(RawHost& host)
+{
+    ERect* rect = nullptr;
+    if (host.dispatch(effEditGetRect, 0, 0, &rect) == 0 || rect == nullptr)
+        return {};
+    return {rect->right - rect->left, rect->bottom - rect->top};
+}
+
+bool childHasSize(HostWindow& window, Size size)
+{
+    int width = 0, height = 0;
+    bool mapped = false;
+    return window.childWindow(width, height, mapped) && mapped && width == size.width && height == size.height;
+}
+
+void click(int x, int y)
+{
+    nelvo::test::fakeMouseMove(x, y);
+    nelvo::test::fakeMouseButton(1, true);
+    nelvo::test::fakeMouseButton(1, false);
+}
+
+// What the bar has open when the host starts closing, opened as a person does: the first item of
+// the bank menu or of the preset menu (the menu buttons at the left of the bar's two rows).
+enum class Opened
+{
+    nothing,
+    fileChooser, // "Import banks...": "Select one or more ... banks to import."
+    importDialog // "Import internal preset...": the import dialog, waiting for the user's Start
+};
+
+struct OpenedWindow
+{
+    int menuButtonY; // the menu button's centre, from the top of the editor
+    int item;        // the menu item, counted from 0
+    const char* title; // what it is, for the messages
+};
+
+OpenedWindow openedWindow(Opened opened)
+{
+    switch (opened)
+    {
+        case Opened::fileChooser: return {10, 0, "file chooser"};
+        case Opened::importDialog: return {28, 1, "import dialog"};
+        case Opened::nothing: break;
+    }
+    return {0, 0, nullptr};
+}
+
+// Whether a window wider than a menu shows beside the host's (the file chooser, the dialog).
+bool showsDialog(HostWindow& window)
+{
+    return window.widestOtherWindow() >= 300;
+}
+
+// Opens the menu and clicks the item until what it opens shows; false when nothing showed. JUCE's
+// menus take no click in their first quarter second: the click is repeated while the menu is up.
+bool chooseFromMenu(RawHost& host, HostWindow& window, const OpenedWindow& opened)
+{
+    click(20, opened.menuButtonY);
+    int x = 0, y = 0, width = 0, height = 0;
+    const auto menuShows = [&] { return window.topmostOtherWindow(x, y, width, height) && width < 300; };
+    if (!idleEditorUntil(host, window, menuShows))
+        return false;
+    // Items of 20 pixels below the menu's border.
+    const int itemX = x + width / 2, itemY = y + 2 + opened.item * 20 + 10;
+    return idleEditorUntil(host, window,
+                           [&]
+                           {
+                               if (showsDialog(window))
+                                   return true;
+                               if (menuShows())
+                                   click(itemX, itemY);
+                               return false;
+                           });
+}
+
+struct ClosingCase
+{
+    const char* name;
+    bool editorOpened; // false: the host only asked for the size
+    Opened opened;
+    bool editorClosedFirst; // effEditClose before effClose
+};
+
+const ClosingCase closingCases[] = {
+    {"SizeAskedOnly", false, Opened::nothing, false},
+    {"EditorLeftOpen", true, Opened::nothing, false},
+    {"EditorClosedFirst", true, Opened::nothing, true},
+    {"FileChooserLeftOpen", true, Opened::fileChooser, false},
+    {"FileChooserOpenEditorClosedFirst", true, Opened::fileChooser, true},
+    {"DialogLeftOpen", true, Opened::importDialog, false},
+    {"DialogOpenEditorClosedFirst", true, Opened::importDialog, true},
+};
+
+class ShellEditorClosing : public ::testing::TestWithParam<ClosingCase>
+{
+};
+
+// The fault this guards against was a race: each order runs several times.
+constexpr int kRounds = 4;
+} // namespace
+
+TEST_P(ShellEditorClosing, NoOrderOfClosingCrashesOrLeavesAWindowBehind)
+{
+    if (!HostWindow(1, 1).valid())
+        GTEST_SKIP() << "no X display";
+    const auto& c = GetParam();
+    const auto window = openedWindow(c.opened);
+
+    for (int round = 0; round < kRounds; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        WrapperSandbox sandbox;
+        auto host = std::make_unique<RawHost>();
+        std::string error;
+        ASSERT_TRUE(host->load(sandbox.wrap(fp::fixture_effect_params, "Plug"), &error)) << error;
+        host->start();
+
+        const Size size = askSize(*host);
+        ASSERT_GT(size.width, 0);
+        HostWindow hostWindow(size.width, size.height);
+        ASSERT_TRUE(hostWindow.valid());
+
+        if (c.editorOpened)
+        {
+            ASSERT_EQ(host->dispatch(effEditOpen, 0, 0, hostWindow.handle()), 1);
+            ASSERT_TRUE(idleEditorUntil(*host, hostWindow, [&] { return childHasSize(hostWindow, size); }));
+        }
+
+        if (window.title != nullptr)
+        {
+            ASSERT_TRUE(chooseFromMenu(*host, hostWindow, window)) << "the bar opened no " << window.title;
+        }
+
+        if (c.editorClosedFirst)
+        {
+            EXPECT_EQ(host->dispatch(effEditClose), 0);
+            // The host calls effEditIdle no more: whatever the editor opened is gone at once.
+            hostWindow.sync();
+            if (window.title != nullptr)
+                EXPECT_FALSE(showsDialog(hostWindow)) << "the " << window.title << " stayed";
+        }
+
+        // effClose (and dlclose) while whatever is left is still there.
+        host.reset();
+        hostWindow.sync();
+        if (window.title != nullptr)
+            EXPECT_FALSE(showsDialog(hostWindow)) << "the " << window.title << " stayed";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, ShellEditorClosing, ::testing::ValuesIn(closingCases),
+                         [](const ::testing::TestParamInfo<ClosingCase>& info) { return info.param.name; });
+
+namespace
+{
+// In which order the host asks for the size, opens the editor and sizes its own window.
+enum class Step
+{
+    askSize,
+    open,
+    hostWindowToToldSize,
+    hostWindowToWrappedSize, // a host that sized its window before the bar was known
+    editorWindowToWrappedSize // a configure event of an older size arriving late
+};
+
+struct SizeCase
+{
+    const char* name;
+    std::vector<Step> steps;
+};
+
+const SizeCase sizeCases[] = {
+    {"AskOpenResize", {Step::askSize, Step::open, Step::hostWindowToToldSize}},
+    {"OpenAskResize", {Step::open, Step::askSize, Step::hostWindowToToldSize}},
+    {"OpenResizeSmallerAsk", {Step::open, Step::hostWindowToWrappedSize, Step::askSize}},
+    {"AskOpenEditorWindowShrunk", {Step::askSize, Step::open, Step::editorWindowToWrappedSize}},
+};
+
+class ShellEditorSize : public ::testing::TestWithParam<SizeCase>
+{
+};
+} // namespace
+
+// The size the host is told is the size drawn, from the first answer on: the bar's room is in it,
+// and the wrapped editor is whole below the bar.
+TEST_P(ShellEditorSize, TheToldSizeIsTheDrawnSizeInAnyOrder)
+{
+    if (!HostWindow(1, 1).valid())
+        GTEST_SKIP() << "no X display";
+
+    WrapperSandbox sandbox;
+    RawHost host;
+    std::string error;
+    ASSERT_TRUE(host.load(sandbox.wrap(fp::fixture_effect_params, "Plug"), &error)) << error;
+    host.start();
+
+    HostWindow window(kToldWidth, kToldHeight);
+    ASSERT_TRUE(window.valid());
+    for (const auto step : GetParam().steps)
+    {
+        switch (step)
+        {
+            case Step::askSize:
+            {
+                const Size told = askSize(host);
+                EXPECT_EQ(told.width, kToldWidth);
+                EXPECT_EQ(told.height, kToldHeight);
+                break;
+            }
+            case Step::open: ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, window.handle()), 1); break;
+            case Step::hostWindowToToldSize: window.resize(kToldWidth, kToldHeight); break;
+            case Step::hostWindowToWrappedSize: window.resize(kFixture.editorWidth, kFixture.editorHeight); break;
+            case Step::editorWindowToWrappedSize:
+                ASSERT_TRUE(window.resizeChild(kFixture.editorWidth, kFixture.editorHeight));
+                break;
+        }
+    }
+    // The host follows the editor's requests (audioMasterSizeWindow) by sizing its window.
+    window.resize(kToldWidth, kToldHeight);
+
+    EXPECT_TRUE(idleEditorUntil(host, window, [&] { return childHasSize(window, {kToldWidth, kToldHeight}); }))
+        << "the editor's window does not have the told size";
+    const Size again = askSize(host);
+    EXPECT_EQ(again.width, kToldWidth);
+    EXPECT_EQ(again.height, kToldHeight);
+
+    // The wrapped editor's last row is drawn, below the bar.
+    unsigned int bottomLeft = 0, bottomRight = 0;
+    EXPECT_TRUE(idleEditorUntil(host, window,
+                                [&]
+                                {
+                                    return window.pixelAt(10, kToldHeight - 2, bottomLeft)
+                                           && window.pixelAt(kToldWidth - 10, kToldHeight - 2, bottomRight)
+                                           && bottomLeft == fx::kEditorLeftColour
+                                           && bottomRight == fx::kEditorRightColour;
+                                }))
+        << std::hex << "bottom row shows " << bottomLeft << " and " << bottomRight;
+
+    EXPECT_EQ(host.dispatch(effEditClose), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, ShellEditorSize, ::testing::ValuesIn(sizeCases),
+                         [](const ::testing::TestParamInfo<SizeCase>& info) { return info.param.name; });
+
+// effEditGetRect builds the editor the host then opens: the presets file is opened once per
+// opening, and a second opening opens it once more.
+TEST(ShellEditorOpening, EachOpeningBuildsTheEditorOnceAndOpensThePresetsFileOnce)
+{
+    if (!HostWindow(1, 1).valid())
+        GTEST_SKIP() << "no X display";
+
+    WrapperSandbox sandbox;
+    RawHost host;
+    std::string error;
+    ASSERT_TRUE(host.load(sandbox.wrap(fp::fixture_effect_params, "Plug"), &error)) << error;
+    host.start();
+
+    const auto openings = [&]
+    {
+        const std::string log = sandbox.logText("PlugVo");
+        int count = 0;
+        // A fresh home: the first opening creates the file.
+        for (const std::string line : {" got opened successfully.", " got created successfully."})
+            for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+                ++count;
+        return count;
+    };
+
+    HostWindow window(kToldWidth, kToldHeight);
+    ASSERT_TRUE(window.valid());
+    for (int opening = 1; opening <= 2; ++opening)
+    {
+        SCOPED_TRACE("opening " + std::to_string(opening));
+        ASSERT_GT(askSize(host).width, 0);
+        ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, window.handle()), 1);
+        EXPECT_TRUE(idleEditorUntil(host, window, [&] { return childHasSize(window, {kToldWidth, kToldHeight}); }));
+        EXPECT_EQ(openings(), opening);
+        EXPECT_EQ(host.dispatch(effEditClose), 0);
+    }
+}
