@@ -24,6 +24,8 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <random>
 #include <string>
 #include <vector>
@@ -233,6 +235,32 @@ void runOnce(int count, Figures& figures, std::uint16_t instance)
         figures.add(std::string(step) + ": write", timeMs([&] { answer(id); }));
     };
 
+    // The database's share of the steps below: the same operations on every preset, called
+    // directly (the picker's own calls follow with other values).
+    {
+        auto& db = p.bar->GetDb();
+        std::set<long long> all;
+        for (const auto& preset : p.bar->dbPresets)
+            all.insert(preset.ID);
+        DbError error;
+        std::optional<std::string> comment;
+        std::vector<std::pair<long long, long long>> links;
+        std::set<long long> inBanks;
+        figures.add("db: shared comment", timeMs([&] { db.SelectSharedComment(all, comment, error); }));
+        figures.add("db: rating", timeMs([&] { db.UpdateUInt8Column("Presets", "Rating", 1, all, error, "ID"); }));
+        figures.add("db: tag and author links, banks",
+                    timeMs(
+                        [&]
+                        {
+                            db.SelectTagLinksForPresets(all, links, error);
+                            db.SelectAuthorLinksForPresets(all, links, error);
+                            db.SelectPresetsInBanks(all, inBanks, error);
+                        }));
+        figures.add("db: assign tag", timeMs([&] { db.InsertPresetsTag(all, -103, error); }));
+        figures.add("db: remove tag", timeMs([&] { db.DeletePresetsTag(all, -103, error); }));
+        p.bar->RefreshDbPresets(false);
+    }
+
     figures.add("select all", timeMs([&] { selectRows(listed()); }));
     if (info.selectionGroup.getText() != juce::String(count) + " selected presets")
         fail("the panel shows " + info.selectionGroup.getText().toStdString());
@@ -308,6 +336,9 @@ void report(int count, const Figures& figures)
         {"delete half: write", "delete half", 500},
         {"refresh after delete half", "refresh", 50},
     };
+    for (const char* step : {"db: shared comment", "db: rating", "db: tag and author links, banks", "db: assign tag",
+                             "db: remove tag"})
+        std::printf("%-28s %9.1f %9s  (the database's share)\n", step, figures.median(step), "");
     for (const auto& row : rows)
     {
         const double ms = figures.median(row.step);

@@ -105,28 +105,24 @@ bool NelvoDb::SelectSharedComment(const std::set<long long>& presetIds, std::opt
     comment.reset();
     if (presetIds.empty())
         return endDbFunction(SQLITE_OK, error);
-    // Each distinct comment with its number of presets; a missing comment and an unknown ID read
-    // as the empty text. Three rows at most are needed to tell "one comment" from "several".
+    // One pass: the number of presets found and the smallest and largest comment (a missing
+    // comment reads as the empty text); they share one comment when both are equal and, should
+    // an ID name no preset, that comment is the empty text.
     std::vector<DbParameter> parameters;
-    std::string sql = "SELECT Coalesce(Comment,''),Count(*) FROM Presets WHERE";
+    std::string sql = "SELECT Count(*),Min(Coalesce(Comment,'')),Max(Coalesce(Comment,'')) FROM Presets WHERE";
     AppendIdCondition("ID", presetIds, parameters, sql, false);
-    sql += " GROUP BY 1 LIMIT 3";
-    std::vector<std::pair<std::string, std::size_t>> comments;
+    std::size_t found = 0;
+    std::string smallest, largest;
     if (!readRows(*this, sql, "SelectSharedComment", parameters, error,
                   [&](sqlite3_stmt* row)
                   {
-                      comments.emplace_back(DbStatementTools::ColumnText(row, 0),
-                                            static_cast<std::size_t>(sqlite3_column_int64(row, 1)));
+                      found = static_cast<std::size_t>(sqlite3_column_int64(row, 0));
+                      smallest = DbStatementTools::ColumnText(row, 1);
+                      largest = DbStatementTools::ColumnText(row, 2);
                   }))
         return false;
-    std::size_t found = 0;
-    for (const auto& entry : comments)
-        found += entry.second;
-    const bool unknownIds = found < presetIds.size();
-    if (comments.empty())
-        comment = std::string();
-    else if (comments.size() == 1 && (!unknownIds || comments.front().first.empty()))
-        comment = comments.front().first;
+    if (smallest == largest && (found == presetIds.size() || smallest.empty()))
+        comment = smallest;
     return true;
 }
 
