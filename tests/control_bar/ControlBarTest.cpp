@@ -214,6 +214,33 @@ TEST(ControlBarPresets, LoadStepWrapAndTheModeDisplay)
     EXPECT_FALSE(bar->presetPrevButton.isEnabled());
 }
 
+// Next and Previous without a current preset start at an end of the list; no fault is logged.
+TEST(ControlBarPresets, StepWithoutACurrentPresetStartsAtAnEnd)
+{
+    BarHarness h(52, params);
+    auto bar = h.MakeBar();
+    h.OpenPresetsFile(*bar);
+    h.AddPreset(*bar, "Alpha", 0.25f);
+    h.AddPreset(*bar, "Bravo", 0.5f);
+    h.AddPreset(*bar, "Charlie", 0.75f);
+    bar->RefreshDbPresets(false);
+    ASSERT_EQ(bar->dbPresets.size(), 3u);
+    const struct
+    {
+        bool previous;
+        std::size_t row;
+    } cases[] = {{false, 0}, {true, 2}};
+    for (const auto& c : cases)
+    {
+        h.filter.currentDatabaseRow.reset();
+        h.filter.currentPresetId = 0;
+        bar->SelectNextOrPreviousPreset(c.previous);
+        EXPECT_EQ(h.filter.currentDatabaseRow, CPresetFilter::OptionalRow(c.row)) << c.previous;
+        EXPECT_EQ(bar->presetDisplay.getText().toStdString(), bar->dbPresets[c.row].Name);
+    }
+    EXPECT_EQ(h.Logged(50), std::vector<std::string>{});
+}
+
 TEST(ControlBarPresets, ProgramChangesFromAHostThreadArriveOnTheMessageThread)
 {
     BarHarness h(48, params);

@@ -92,6 +92,76 @@ TEST(DbSqlFragments, AppendIdConditionTable)
     }
 }
 
+// Past maxIdParameters the IDs go as one JSON array, so that any number fits one statement.
+TEST(DbSqlFragments, LargeSetsAreOneJsonParameter)
+{
+    std::set<long long> many;
+    std::string array = "[";
+    for (long long id = 1; id <= static_cast<long long>(maxIdParameters) + 1; ++id)
+    {
+        many.insert(id);
+        array += (id > 1 ? "," : "") + std::to_string(id);
+    }
+    array += "]";
+    std::set<long long> withZero = many;
+    withZero.insert(0);
+    struct Case
+    {
+        const std::set<long long>* ids;
+        bool zeroIsNull;
+        const char* sql;
+    };
+    const Case cases[] = {
+        {&many, false, " C IN(SELECT value FROM json_each(?2))"},
+        {&withZero, true, " (C IS NULL OR C IN(SELECT value FROM json_each(?2)))"},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<DbParameter> parameters{DbParameter::FromInt64(1)};
+        std::string sql;
+        EXPECT_TRUE(AppendIdCondition("C", *c.ids, parameters, sql, c.zeroIsNull));
+        EXPECT_EQ(sql, c.sql);
+        ASSERT_EQ(parameters.size(), 2u);
+        EXPECT_EQ(parameters[1].Kind, DbParameterKind::Text);
+        EXPECT_EQ(std::string(parameters[1].Text), array);
+    }
+
+    // The list form of the filtered preset list: one, a few, many; the ID 0 left out on request.
+    const struct
+    {
+        std::set<long long> ids;
+        bool skipZero;
+        const char* sql;
+    } lists[] = {
+        {{}, false, ""},
+        {{0}, true, ""},
+        {{4}, false, "=?1"},
+        {{0, 4}, true, "=?1"},
+        {{4, 9}, false, " IN(?1,?2)"},
+    };
+    for (const auto& c : lists)
+    {
+        std::vector<DbParameter> parameters;
+        std::string sql;
+        AppendIdList(c.ids, parameters, sql, c.skipZero);
+        EXPECT_EQ(sql, c.sql);
+    }
+}
+
+// A text the parameter owns outlives the text it was made from, in every copy.
+TEST(DbSqlFragments, OwnedTextTravelsWithItsCopies)
+{
+    std::vector<DbParameter> parameters;
+    {
+        std::string text = "[1,2]";
+        parameters.push_back(DbParameter::FromOwnedText(text));
+        text.assign(text.size(), 'X');
+    }
+    const std::vector<DbParameter> copies = parameters;
+    parameters.clear();
+    EXPECT_EQ(std::string(copies[0].Text), "[1,2]");
+}
+
 TEST(DbSqlFragments, AppendIdParametersTable)
 {
     struct Case

@@ -119,3 +119,25 @@ void PresetsDbTest::Exec(const std::string& sql)
     ASSERT_EQ(sqlite3_exec(db->Handle, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
         << sql << ": " << sqlite3_errmsg(db->Handle);
 }
+
+void PresetsDbTest::BuildLargeLibrary(int count)
+{
+    const std::string n = std::to_string(count);
+    const std::string by = std::to_string(db->CurrentUser.ID);
+    const std::string numbers = "WITH RECURSIVE N(n) AS (SELECT 1 UNION ALL SELECT n+1 FROM N WHERE n<";
+    Exec("BEGIN");
+    Exec("INSERT INTO TagGroups(ID,SortNo,Name,CreatedAt,CreatedBy)VALUES(101,1,'Mood',1," + by + ")");
+    Exec(numbers + std::to_string(count + 3) + ") INSERT INTO Presets(ID,Name,Hash,Data,Rating,ImportedAt,"
+         "ImportedBy) SELECT n,'Preset '||n,n,x'00',n%6,1," + by + " FROM N");
+    Exec(numbers + n + ") INSERT INTO Banks(ID,Name,OriginalLocation,ImportedAt,ImportedBy) SELECT n,'Bank '||n,"
+         "'/banks/Bank '||n||'.fxb',1," + by + " FROM N");
+    Exec(numbers + n + ") INSERT INTO Authors(ID,Name,CreatedAt,CreatedBy) SELECT n,'Author '||n,1," + by
+         + " FROM N");
+    Exec(numbers + n + ") INSERT INTO Tags(ID,Name,TagGroupID,SortNo,CreatedAt,CreatedBy) SELECT "
+         + std::to_string(largeTagBase) + "+n,'Tag '||n,101,n,1," + by + " FROM N");
+    Exec(numbers + n + ") INSERT INTO BankPresets(BankID,Position,PresetID) SELECT n,0,n FROM N");
+    Exec(numbers + n + ") INSERT INTO PresetAuthors(PresetID,AuthorID) SELECT n,n FROM N");
+    Exec(numbers + n + ") INSERT INTO PresetTags(PresetID,TagID) SELECT n,"
+         + std::to_string(largeTagBase) + "+n FROM N");
+    Exec("COMMIT");
+}

@@ -26,6 +26,11 @@ protected:
 
     // Fills the file with the small library below.
     void BuildLibrary();
+    // Fills the file with a library past SQLite's limit of bound parameters: presets 1 to
+    // count + 3; preset n <= count lies in bank n at position 0, has author n and tag
+    // largeTagBase + n (of tag group mood); the last 3 presets have none.
+    static constexpr long long largeTagBase = 101000;
+    void BuildLargeLibrary(int count);
 
     // The IDs of a SELECT of one integer column.
     std::vector<long long> SelectIds(const std::string& sql);

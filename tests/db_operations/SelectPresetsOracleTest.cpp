@@ -344,6 +344,41 @@ TEST_F(PresetsDbTest, SelectPresetsMatchesTheReferenceOnARandomSweep)
     }
 }
 
+// Filters of more tags, banks or authors than SQLite binds to one statement.
+TEST_F(PresetsDbTest, SelectPresetsMatchesTheReferenceForSetsPastTheParameterLimit)
+{
+    constexpr int count = 40000;
+    BuildLargeLibrary(count);
+    Ids owners, tags;
+    for (long long id = 1; id <= count; ++id)
+    {
+        owners.insert(id);
+        tags.insert(largeTagBase + id);
+    }
+    Ids withNone = owners;
+    withNone.insert(0);
+    const Filter filters[] = {
+        {tags},
+        {tags, false, {}, {}, false, "", {2, 3}},
+        {{}, false, owners},
+        {{}, false, withNone},
+        {{}, false, {}, owners},
+        {{}, false, {}, withNone, false, "%1%"},
+    };
+    for (const Filter& filter : filters)
+    {
+        ExpectSameAsReference(*db, filter);
+        if (HasFatalFailure())
+            return;
+    }
+    // The whole library, in one list.
+    std::vector<Nelvo::CDbPreset> presets;
+    std::optional<std::size_t> current;
+    ASSERT_TRUE(db->SelectPresets(presets, {}, false, withNone, {}, false, current, error, 0, "", {}, {}))
+        << error.ToString();
+    EXPECT_EQ(presets.size(), static_cast<std::size_t>(count + 3));
+}
+
 // A file without the list indexes that cannot take them now (another instance is writing) is
 // listed with the reference text, the same rows; the next opening adds them.
 TEST_F(PresetsDbTest, SelectPresetsWithoutTheListIndexes)

@@ -297,10 +297,10 @@ TEST_F(MenusTest, PresetsMenuDeleteNeedsAPresetWithoutBankAndNoBankFilter)
 TEST_F(MenusTest, PresetsMenuLogsAFailedReadAndStillShowsTheRest)
 {
     PresetsMenuContext context;
-    Sql("DROP VIEW V_AuthorsForPreset");
+    Sql("ALTER TABLE PresetAuthors RENAME TO PresetAuthorsGone");
     const auto menu = PickerMenus::presetsMenu(host, 0, {}, context);
     EXPECT_TRUE(log.Has(
-        50, "In 'PresetPicker::cellTableExPopup' 'SelectAuthorsForPreset' failed with the following error: ",
+        50, "In 'PresetPicker::cellTableExPopup' 'SelectAuthorLinksForPresets' failed with the following error: ",
         false));
     EXPECT_THAT(Marked(menu.findSubMenu({"Mood", "Add"})), ::testing::ElementsAre("Dark [x] (-)", "Warm"));
     EXPECT_EQ(host.calls.front(), "busy 1");

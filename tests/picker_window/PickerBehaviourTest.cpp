@@ -279,6 +279,20 @@ TEST(PickerSelection, ReselectTwoRowsAndAFailingLoad)
     EXPECT_EQ(f.currentDatabaseRow, current);
     EXPECT_EQ(presets.getCurrentItem(), std::optional<std::size_t>(*current));
     EXPECT_EQ(p.h.Logged(50).size(), errorsBefore + 1);
+
+    // A second click on it (the state's selection back on the current row, as a refresh leaves
+    // it) tries the load again and still marks nothing.
+    const auto programName = p.h.wrapped->getProgramName(p.h.wrapped->getCurrentProgram());
+    f.selectedPresetRows = {*current};
+    const juce::MouseEvent click(juce::Desktop::getInstance().getMainMouseSource(), {},
+                                 juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f,
+                                 0.0f, &presets, &presets, juce::Time::getCurrentTime(), {},
+                                 juce::Time::getCurrentTime(), 1, false);
+    picker.cellTableExCellClicked(&presets, badRow, click);
+    EXPECT_EQ(f.currentDatabaseRow, current);
+    EXPECT_EQ(presets.getCurrentItem(), std::optional<std::size_t>(*current));
+    EXPECT_EQ(p.h.wrapped->getProgramName(p.h.wrapped->getCurrentProgram()), programName);
+    EXPECT_EQ(p.h.Logged(50).size(), errorsBefore + 2);
 }
 
 TEST(PickerSelection, TagGroupChangesKeepOnlyWhatTheTagsListShows)

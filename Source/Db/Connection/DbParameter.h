@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct sqlite3_stmt;
@@ -23,12 +26,22 @@ struct DbParameter
     DbParameterKind Kind = DbParameterKind::Null;
     std::int64_t Integer = 0;
     std::string_view Text;
+    // The text of FromOwnedText, shared by the copies of the parameter; Text refers to it.
+    std::shared_ptr<const std::string> OwnedText;
 
     static DbParameter FromNull() { return {}; }
-    static DbParameter FromInt64(std::int64_t value) { return {DbParameterKind::Int64, value, {}}; }
-    static DbParameter FromText(std::string_view value) { return {DbParameterKind::Text, 0, value}; }
-    static DbParameter FromUInt8(std::uint8_t value) { return {DbParameterKind::UInt8, value, {}}; }
-    static DbParameter FromInt32(std::int32_t value) { return {DbParameterKind::Int32, value, {}}; }
+    static DbParameter FromInt64(std::int64_t value) { return {DbParameterKind::Int64, value, {}, {}}; }
+    static DbParameter FromText(std::string_view value) { return {DbParameterKind::Text, 0, value, {}}; }
+    // A text that the parameter keeps alive itself (a text built for one statement).
+    static DbParameter FromOwnedText(std::string value)
+    {
+        auto owned = std::make_shared<const std::string>(std::move(value));
+        DbParameter parameter{DbParameterKind::Text, 0, *owned, {}};
+        parameter.OwnedText = std::move(owned);
+        return parameter;
+    }
+    static DbParameter FromUInt8(std::uint8_t value) { return {DbParameterKind::UInt8, value, {}, {}}; }
+    static DbParameter FromInt32(std::int32_t value) { return {DbParameterKind::Int32, value, {}, {}}; }
 };
 
 // Binds the parameters in order to ?1, ?2, ...; returns the code of the first bind that fails,

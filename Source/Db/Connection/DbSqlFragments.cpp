@@ -1,5 +1,7 @@
 #include "DbSqlFragments.h"
 
+#include <iterator>
+
 void AppendSetColumn(std::string_view column, const DbParameter& value, std::vector<DbParameter>& parameters,
                      std::string& sql)
 {
@@ -29,6 +31,58 @@ bool AppendIdParameters(const std::set<long long>& ids, std::vector<DbParameter>
     return true;
 }
 
+void AppendIdList(const std::set<long long>& ids, std::vector<DbParameter>& parameters, std::string& sql,
+                  bool skipZero)
+{
+    const std::size_t count = ids.size() - (skipZero && ids.count(0) != 0 ? 1 : 0);
+    if (count == 0)
+        return;
+    if (count == 1)
+    {
+        const long long id = skipZero && *ids.begin() == 0 ? *std::next(ids.begin()) : *ids.begin();
+        parameters.push_back(DbParameter::FromInt64(id));
+        sql += "=?" + std::to_string(parameters.size());
+        return;
+    }
+    if (count <= maxIdParameters)
+    {
+        sql += " IN(";
+        AppendIdParameters(ids, parameters, sql, skipZero);
+        sql += ")";
+        return;
+    }
+    std::string array = "[";
+    for (const long long id : ids)
+    {
+        if (skipZero && id == 0)
+            continue;
+        if (array.size() > 1)
+            array += ',';
+        array += std::to_string(id);
+    }
+    array += ']';
+    parameters.push_back(DbParameter::FromOwnedText(std::move(array)));
+    sql += " IN(SELECT value FROM json_each(?" + std::to_string(parameters.size()) + "))";
+}
+
+namespace
+{
+// " IN(?n,...)" or, for more than maxIdParameters IDs, the JSON form of AppendIdList.
+void appendInList(const std::set<long long>& ids, std::vector<DbParameter>& parameters, std::string& sql,
+                  bool skipZero)
+{
+    const std::size_t count = ids.size() - (skipZero && ids.count(0) != 0 ? 1 : 0);
+    if (count > maxIdParameters)
+    {
+        AppendIdList(ids, parameters, sql, skipZero);
+        return;
+    }
+    sql += " IN(";
+    AppendIdParameters(ids, parameters, sql, skipZero);
+    sql += ")";
+}
+} // namespace
+
 bool AppendIdCondition(std::string_view column, const std::set<long long>& ids,
                        std::vector<DbParameter>& parameters, std::string& sql, bool zeroIsNull)
 {
@@ -56,15 +110,12 @@ bool AppendIdCondition(std::string_view column, const std::set<long long>& ids,
         sql.append(column);
         sql += " IS NULL OR ";
         sql.append(column);
-        sql += " IN(";
-        AppendIdParameters(ids, parameters, sql, true);
-        sql += "))";
+        appendInList(ids, parameters, sql, true);
+        sql += ")";
         return true;
     }
     sql += " ";
     sql.append(column);
-    sql += " IN(";
-    AppendIdParameters(ids, parameters, sql, false);
-    sql += ")";
+    appendInList(ids, parameters, sql, false);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "DbParameter.h"
 
+#include <cstddef>
 #include <set>
 #include <string>
 #include <string_view>
@@ -10,6 +11,11 @@
 // Helpers that build the variable parts of statements. Values never go into the text: each one
 // is pushed as a parameter and the text gets its "?n".
 
+// Sets of more IDs than this go into a statement as one parameter, a JSON array read with
+// json_each, instead of one parameter per ID: SQLite takes at most 32,766 parameters in one
+// statement, and a selection of every preset can hold far more IDs.
+constexpr std::size_t maxIdParameters = 500;
+
 // Appends "," when parameters is not empty, then pushes value and appends column "=?" n (n the
 // new number of parameters).
 void AppendSetColumn(std::string_view column, const DbParameter& value, std::vector<DbParameter>& parameters,
@@ -17,7 +23,7 @@ void AppendSetColumn(std::string_view column, const DbParameter& value, std::vec
 
 // Appends " column =?n", " column IS NULL", " column IN(...)" or
 // " (column IS NULL OR column IN(...))" for the IDs; with zeroIsNull the ID 0 stands for NULL.
-// False, and nothing appended, for an empty set.
+// The list is that of AppendIdList. False, and nothing appended, for an empty set.
 bool AppendIdCondition(std::string_view column, const std::set<long long>& ids,
                        std::vector<DbParameter>& parameters, std::string& sql, bool zeroIsNull);
 
@@ -25,3 +31,9 @@ bool AppendIdCondition(std::string_view column, const std::set<long long>& ids,
 // parameter; with zeroIsNull the ID 0 is skipped. False for an empty set.
 bool AppendIdParameters(const std::set<long long>& ids, std::vector<DbParameter>& parameters,
                         std::string& sql, bool zeroIsNull);
+
+// Appends "=?n" for one ID, " IN(?n,...)" for up to maxIdParameters IDs and
+// " IN(SELECT value FROM json_each(?n))" for more, the IDs then bound as one JSON array; with
+// skipZero the ID 0 is left out. Nothing is appended for a set without IDs to list.
+void AppendIdList(const std::set<long long>& ids, std::vector<DbParameter>& parameters, std::string& sql,
+                  bool skipZero = false);

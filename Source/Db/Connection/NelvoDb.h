@@ -55,9 +55,9 @@ public:
     DbStatementHandle GetStatement(DbStatement& slot, std::string_view sql, std::string_view name,
                                    unsigned slotNumber, DbError& error);
 
-    // Set one column of the rows whose idColumn is in ids; no value writes NULL. The cached
-    // statement of the slot serves only a single ID; sets of several IDs use a local statement.
-    // An empty set fails with code 1.
+    // Set one column of the rows whose idColumn is in ids (any number) in one statement; no value
+    // writes NULL. The cached statement of the slot serves only a single ID; sets of several IDs
+    // use a local statement. An empty set fails with code 1.
     bool UpdateTextColumn(const char* table, const char* column, const std::optional<std::string_view>& value,
                           const std::set<long long>& ids, DbError& error, unsigned slot,
                           const char* idColumn);
@@ -142,6 +142,24 @@ public:
     // The whole map (a PresetTagsMap) in one transaction; elements with an empty tag list are
     // skipped.
     bool InsertPresetsTags(const std::map<long long, std::vector<long long>>& presetsTags, DbError& error);
+
+    // Remove one author (tag) from every preset of the set in one statement; presets without it
+    // count as success. An empty set is refused.
+    bool DeletePresetsAuthor(const std::set<long long>& presetIds, std::int64_t authorId, DbError& error);
+    bool DeletePresetsTag(const std::set<long long>& presetIds, std::int64_t tagId, DbError& error);
+    // The (preset ID, tag ID) and (preset ID, author ID) links of the presets of the set, in one
+    // statement each.
+    bool SelectTagLinksForPresets(const std::set<long long>& presetIds,
+                                  std::vector<std::pair<long long, long long>>& links, DbError& error);
+    bool SelectAuthorLinksForPresets(const std::set<long long>& presetIds,
+                                     std::vector<std::pair<long long, long long>>& links, DbError& error);
+    // The presets of the set that a bank lists, in one statement.
+    bool SelectPresetsInBanks(const std::set<long long>& presetIds, std::set<long long>& inBanks,
+                              DbError& error);
+    // The comment that every preset of the set has (a missing comment and an unknown ID count as
+    // the empty text), or none when they differ, in one statement; none for an empty set.
+    bool SelectSharedComment(const std::set<long long>& presetIds, std::optional<std::string>& comment,
+                             DbError& error);
 
     // Deletes presets with their author and tag links in one transaction. IDs below 1 are
     // refused (0 is the ID of rows that are no stored preset). A preset that a bank still lists

@@ -1,5 +1,6 @@
 #include "PresetListQuery.h"
 
+#include "DbSqlFragments.h"
 #include "SelectPresetsQuery.h"
 
 namespace Nelvo
@@ -193,18 +194,9 @@ PresetListQuery::PresetListQuery(const std::set<long long>& tagIds, bool tagsAnd
 
 std::string PresetListQuery::IdList(const std::set<long long>& ids)
 {
-    if (ids.size() == 1)
-    {
-        parameters.push_back(DbParameter::FromInt64(*ids.begin()));
-        return "=?" + std::to_string(parameters.size());
-    }
-    std::string list = " IN(";
-    for (const long long id : ids)
-    {
-        parameters.push_back(DbParameter::FromInt64(id));
-        list += (list.size() > 4 ? ",?" : "?") + std::to_string(parameters.size());
-    }
-    return list + ")";
+    std::string list;
+    AppendIdList(ids, parameters, list);
+    return list;
 }
 
 } // namespace Nelvo

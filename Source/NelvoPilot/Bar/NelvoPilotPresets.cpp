@@ -41,8 +41,11 @@ void NelvoPilot::SelectNextOrPreviousPreset(bool previous)
     const std::int64_t index = current.has_value() ? static_cast<std::int64_t>(*current) : -1;
     const std::int64_t length =
         static_cast<std::int64_t>(database ? dbPresets.size() : internalPresets.size());
-    const std::int64_t next = CheckControlIndex(
-        true, index, length, previous, PresetStepFor(juce::ModifierKeys::getCurrentModifiersRealtime()));
+    // With no current preset yet, Next starts at the first row and Previous at the last.
+    const std::int64_t next =
+        index < 0 ? (length < 1 ? -1 : (previous ? length - 1 : 0))
+                  : CheckControlIndex(true, index, length, previous,
+                                      PresetStepFor(juce::ModifierKeys::getCurrentModifiersRealtime()));
     if (next < 0)
         return;
     if (database)

@@ -5,14 +5,14 @@
 #include "CDbTagContainer.h"
 #include "CDbTagGroupContainer.h"
 #include "CPresetFilter.h"
-#include "DbTransaction.h"
 #include "ListenerList.h"
 #include "LogFunctions.h"
 #include "NelvoDb.h"
 #include "PickerMenus.h"
 #include "ScopedChoosersEnabler.h"
 
-#include <functional>
+#include <algorithm>
+#include <iterator>
 
 namespace
 {
@@ -396,38 +396,18 @@ void PickerMenuCommands::askDeletePresets(const std::set<long long>& presetIds)
         return;
     host.setBusy(true);
     actions.presetsToDelete.clear();
+    std::set<long long> inBanks;
+    DbError error;
     std::size_t inBank = 0;
-    for (const auto id : presetIds)
+    if (db->SelectPresetsInBanks(presetIds, inBanks, error))
     {
-        std::vector<Nelvo::CDbBankForPreset> banks;
-        DbError error;
-        if (!db->SelectBanksForPreset(id, banks, error))
-            continue;
-        if (banks.empty())
-            actions.presetsToDelete.insert(id);
-        else
-            ++inBank;
+        inBank = inBanks.size();
+        std::set_difference(presetIds.begin(), presetIds.end(), inBanks.begin(), inBanks.end(),
+                            std::inserter(actions.presetsToDelete, actions.presetsToDelete.end()));
     }
     host.setBusy(false);
     host.askDeletePresets(deletePresetsQuestion(actions.presetsToDelete.size(), inBank));
 }
-
-namespace
-{
-// Runs remove for every preset in one transaction; the failure of any one undoes them all.
-bool removeLinks(Nelvo::NelvoDb& db, const std::set<long long>& presetIds, DbError& error,
-                 const std::function<bool(long long, DbError&)>& remove)
-{
-    return Nelvo::DbTransaction::Run(db, error,
-                                     [&](DbError& stepError)
-                                     {
-                                         for (const auto id : presetIds)
-                                             if (!remove(id, stepError))
-                                                 return false;
-                                         return true;
-                                     });
-}
-} // namespace
 
 void PickerMenuCommands::removeTagFromPresets(long long tagId, const std::set<long long>& presetIds,
                                               const std::set<std::size_t>& rows)
@@ -444,9 +424,7 @@ void PickerMenuCommands::removeTagFromPresets(long long tagId, const std::set<lo
                 tag = &candidate;
 
     DbError error;
-    if (!removeLinks(*db, presetIds, error,
-                     [&](long long presetId, DbError& stepError)
-                     { return db->DeletePresetTag(presetId, tagId, stepError); }))
+    if (!db->DeletePresetsTag(presetIds, tagId, error))
     {
         const std::string text = "The following error occurred when removing tag '"
                                  + (tag != nullptr ? tag->Name : std::to_string(tagId)) + "' from "
@@ -468,9 +446,7 @@ void PickerMenuCommands::removeAuthorFromPresets(long long authorId, const std::
     if (db == nullptr)
         return;
     DbError error;
-    if (!removeLinks(*db, presetIds, error,
-                     [&](long long presetId, DbError& stepError)
-                     { return db->DeletePresetAuthor(presetId, authorId, stepError); }))
+    if (!db->DeletePresetsAuthor(presetIds, authorId, error))
     {
         std::string name = std::to_string(authorId);
         if (auto* authors = host.getAuthors())

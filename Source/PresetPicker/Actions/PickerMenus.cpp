@@ -9,6 +9,7 @@
 #include "NelvoDb.h"
 
 #include <map>
+#include <set>
 #include <string>
 
 namespace
@@ -183,44 +184,34 @@ PickerMenu PickerMenus::presetsMenu(IPickerActionsHost& host, int cell,
                 authorCounts[author.ID] = 0;
             }
 
+    // Each row counts, so a preset listed twice (in two banks) counts twice, as its rows do.
+    std::map<long long, std::size_t> rowsOfId;
+    std::set<long long> ids;
     for (const auto& [row, id] : context.selection.rows)
     {
         const auto& preset = presets[row];
         if (auto it = ratingCounts.find(preset.Rating); it != ratingCounts.end())
             ++it->second;
-        if (db == nullptr || !dbOpen)
-            continue;
-        if (!tagCounts.empty())
-        {
-            std::vector<Nelvo::CDbTagForPreset> tags;
-            DbError error;
-            if (db->SelectTagsForPreset(preset.ID, tags, error))
-            {
-                for (const auto& tag : tags)
-                    if (auto it = tagCounts.find(tag.ID); it != tagCounts.end())
-                        ++it->second;
-            }
-            else
-            {
-                logReadFailure(host, "SelectTagsForPreset", error);
-            }
-        }
-        if (!authorCounts.empty())
-        {
-            std::vector<Nelvo::CDbAuthorForPreset> presetAuthors;
-            DbError error;
-            if (db->SelectAuthorsForPreset(preset.ID, presetAuthors, error))
-            {
-                for (const auto& author : presetAuthors)
-                    if (auto it = authorCounts.find(author.ID); it != authorCounts.end())
-                        ++it->second;
-            }
-            else
-            {
-                logReadFailure(host, "SelectAuthorsForPreset", error);
-            }
-        }
+        ++rowsOfId[preset.ID];
+        ids.insert(preset.ID);
     }
+    const auto countLinks = [&](std::map<long long, std::size_t>& counts, const char* operation, auto select)
+    {
+        if (db == nullptr || !dbOpen || counts.empty())
+            return;
+        std::vector<std::pair<long long, long long>> links;
+        DbError error;
+        if (!(db->*select)(ids, links, error))
+        {
+            logReadFailure(host, operation, error);
+            return;
+        }
+        for (const auto& [presetId, itemId] : links)
+            if (auto it = counts.find(itemId); it != counts.end())
+                it->second += rowsOfId[presetId];
+    };
+    countLinks(tagCounts, "SelectTagLinksForPresets", &Nelvo::NelvoDb::SelectTagLinksForPresets);
+    countLinks(authorCounts, "SelectAuthorLinksForPresets", &Nelvo::NelvoDb::SelectAuthorLinksForPresets);
 
     PickerMenu menu;
     menu.addHeader(n == 1 ? presets[context.selection.rows.front().first].Name
@@ -324,22 +315,13 @@ PickerMenu PickerMenus::presetsMenu(IPickerActionsHost& host, int cell,
     menu.addItem(PresetsMenuIds::autoTagType, "Auto tag type", n > 0 && dbOpen);
     menu.addSeparator();
 
-    // "Delete" only for presets that belong to no bank; the first such preset decides.
+    // "Delete" only when one of the chosen presets belongs to no bank.
     bool deletable = n > 0 && dbOpen && !filtersByBanks(host.getFilter());
     if (deletable)
     {
-        bool withoutBank = false;
-        for (const auto& [row, id] : context.selection.rows)
-        {
-            std::vector<Nelvo::CDbBankForPreset> banks;
-            DbError error;
-            if (db->SelectBanksForPreset(id, banks, error) && banks.empty())
-            {
-                withoutBank = true;
-                break;
-            }
-        }
-        deletable = withoutBank;
+        std::set<long long> inBanks;
+        DbError error;
+        deletable = db->SelectPresetsInBanks(ids, inBanks, error) && inBanks.size() < ids.size();
     }
     menu.addItem(PresetsMenuIds::delete_, "Delete", deletable);
     host.setBusy(false);

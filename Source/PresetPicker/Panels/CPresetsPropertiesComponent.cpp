@@ -46,6 +46,22 @@ void CPresetsPropertiesComponent::setControlsEnabled(bool nameEnabled, bool othe
 
 void CPresetsPropertiesComponent::setPresets(const Presets& presets)
 {
+    std::optional<std::string> sharedComment;
+    if (!presets.empty())
+    {
+        sharedComment = presets.begin()->second.Comment;
+        for (const auto& [row, preset] : presets)
+            if (preset.Comment != *sharedComment)
+            {
+                sharedComment.reset();
+                break;
+            }
+    }
+    setPresets(presets, sharedComment);
+}
+
+void CPresetsPropertiesComponent::setPresets(const Presets& presets, const std::optional<std::string>& sharedComment)
+{
     presetIdsByRow.clear();
     if (presets.empty())
     {
@@ -61,17 +77,17 @@ void CPresetsPropertiesComponent::setPresets(const Presets& presets)
     {
         const auto& first = presets.begin()->second;
         commonName = juce::String::fromUTF8(first.Name.c_str());
-        commonComment = juce::String::fromUTF8(first.Comment.c_str());
+        commonComment.reset();
+        if (sharedComment.has_value())
+            commonComment = juce::String::fromUTF8(sharedComment->c_str());
         commonRating = first.Rating;
         for (const auto& [row, preset] : presets)
         {
-            presetIdsByRow[row] = preset.ID;
-            if (presets.size() < 2 || (!commonName && !commonComment && !commonRating))
+            presetIdsByRow.emplace_hint(presetIdsByRow.end(), row, preset.ID);
+            if (presets.size() < 2 || (!commonName && !commonRating))
                 continue;
             if (commonName && preset.Name != first.Name)
                 commonName.reset();
-            if (commonComment && preset.Comment != first.Comment)
-                commonComment.reset();
             if (commonRating && preset.Rating != first.Rating)
                 commonRating.reset();
         }

@@ -100,6 +100,13 @@ void CInfoComponent::showPresets(const CPresetsPropertiesComponent::Presets& pre
     propertiesComponent->setPresets(presets);
 }
 
+void CInfoComponent::showPresets(const CPresetsPropertiesComponent::Presets& presets,
+                                 const std::optional<std::string>& sharedComment)
+{
+    selectionGroup.setText(selectionTitle(presets.size()));
+    propertiesComponent->setPresets(presets, sharedComment);
+}
+
 void CInfoComponent::paint(juce::Graphics& g)
 {
     g.fillAll(findColour(juce::ListBox::backgroundColourId));
@@ -236,18 +243,22 @@ void CInfoComponent::applyChanges()
         const auto& preset = list[static_cast<std::size_t>(row)];
         CPresetsPropertiesComponent::CDbPresetEx entry(preset.ID, preset.Name);
         entry.Rating = preset.Rating;
-        if (commented)
-            entry.Comment = newComment->toStdString();
-        else
-        {
-            AdditionalPresetInfo more;
-            DbError error;
-            if (db.GetAdditionalPresetInfo(preset.ID, more, error))
-                entry.Comment = more.Comment;
-        }
-        rebuilt.emplace(row, std::move(entry));
+        rebuilt.emplace_hint(rebuilt.end(), row, std::move(entry));
     }
-    showPresets(rebuilt);
+    // The comment as written, else as the file holds it (an unreadable one reads as empty).
+    std::optional<std::string> sharedComment;
+    if (commented)
+        sharedComment = newComment->toStdString();
+    else
+    {
+        std::set<long long> shownIds;
+        for (const auto& [row, preset] : rebuilt)
+            shownIds.insert(preset.ID);
+        DbError error;
+        if (!db.SelectSharedComment(shownIds, sharedComment, error))
+            sharedComment = std::string();
+    }
+    showPresets(rebuilt, sharedComment);
 }
 
 void CInfoComponent::askForDonation()

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <string>
 
 class IPresetPickerBar;
 struct SAboutInfo;
@@ -35,6 +37,9 @@ public:
     void setEditingAllowed(bool allowed);
     // Shows presets (row -> preset) with the selection title; editing as allowed.
     void showPresets(const CPresetsPropertiesComponent::Presets& presets);
+    // The same with the comment that all of them share (none when their comments differ).
+    void showPresets(const CPresetsPropertiesComponent::Presets& presets,
+                     const std::optional<std::string>& sharedComment);
 
     void paint(juce::Graphics& g) override;
     void resized() override;

@@ -22,6 +22,10 @@
 #include "TagGroupsChooser.h"
 #include "TagsChooser.h"
 
+#include <algorithm>
+#include <set>
+#include <vector>
+
 namespace
 {
 // The selected cells that are rows of the list, ascending.
@@ -35,7 +39,7 @@ CPresetFilter::Rows selectedRows(Chooser& chooser, bool onlyValid)
         const auto range = cells.getRange(i);
         for (int cell = juce::jmax(0, range.getStart()); cell < range.getEnd(); ++cell)
             if (!onlyValid || chooser.isValidRow(cell))
-                rows.insert(static_cast<CPresetFilter::Row>(cell));
+                rows.insert(rows.end(), static_cast<CPresetFilter::Row>(cell));
     }
     return rows;
 }
@@ -102,19 +106,25 @@ void PresetPicker::presetsSelectionChanged()
     }
 
     Nelvo::CPresetsPropertiesComponent::Presets presets;
+    std::vector<long long> idList;
+    idList.reserve(selection.size());
     for (const auto row : selection)
     {
         const auto& preset = rows[static_cast<std::size_t>(row)];
         Nelvo::CPresetsPropertiesComponent::CDbPresetEx entry(preset.ID, preset.Name);
         entry.Rating = preset.Rating;
-        Nelvo::AdditionalPresetInfo more;
-        DbError error;
-        if (pilot->GetDb().GetAdditionalPresetInfo(preset.ID, more, error))
-            entry.Comment = more.Comment;
-        presets.emplace(static_cast<long long>(row), std::move(entry));
+        presets.emplace_hint(presets.end(), static_cast<long long>(row), std::move(entry));
+        idList.push_back(preset.ID);
     }
+    std::sort(idList.begin(), idList.end());
+    const std::set<long long> ids(idList.begin(), idList.end());
+    // One query for the comments of the whole selection; an unreadable comment reads as empty.
+    std::optional<std::string> sharedComment;
+    DbError error;
+    if (!pilot->GetDb().SelectSharedComment(ids, sharedComment, error))
+        sharedComment = std::string();
     infoComponent->setEditingAllowed(!isInternalBankView());
-    infoComponent->showPresets(presets);
+    infoComponent->showPresets(presets, sharedComment);
     f.selectedPresetRows = selection;
 
     if (selection.size() == 1)
@@ -248,7 +258,8 @@ void PresetPicker::cellTableExCellClicked(CellTableExBase* table, int cell, cons
         return;
     if (selected == 1 && presetFilter->selectedPresetRows != CPresetFilter::Rows{static_cast<CPresetFilter::Row>(cell)})
     {
-        current = static_cast<CPresetFilter::Row>(cell);
+        // The selection handler loads the preset and makes the row current only when that
+        // works: a preset the plug-in refuses never becomes the current one.
         presetFilter->selectedPresetRows = {static_cast<CPresetFilter::Row>(cell)};
         juce::SparseSet<int> cells;
         cells.addRange({cell, cell + 1});

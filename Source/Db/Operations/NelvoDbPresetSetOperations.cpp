@@ -1,0 +1,129 @@
+// Operations on a set of presets of any size, each one statement: removing an author or tag
+// link from all of them, reading their tag and author links, finding those that a bank lists, and
+// reading whether they share one comment.
+
+#include "NelvoDb.h"
+
+#include "DbSqlFragments.h"
+#include "DbStatementTools.h"
+
+#include <sqlite3.h>
+
+namespace Nelvo
+{
+
+namespace
+{
+// Runs sql (built for this call) with parameters and hands every result row to readRow.
+template <typename ReadRow>
+bool readRows(NelvoDb& db, const std::string& sql, const char* name, const std::vector<DbParameter>& parameters,
+              DbError& error, ReadRow readRow)
+{
+    DbStatement local;
+    const auto statement = db.GetStatement(local, sql, name, SlotNone, error);
+    if (statement == nullptr)
+        return false;
+    const int bound = BindParameters(statement, parameters);
+    if (bound != SQLITE_OK)
+        return db.endDbFunction(bound, error);
+    int result;
+    while ((result = sqlite3_step(statement)) == SQLITE_ROW)
+        readRow(statement);
+    return db.endDbFunction(result, error, nullptr, SQLITE_DONE);
+}
+
+// "DELETE FROM table WHERE otherColumn =?1 AND PresetID IN(...)".
+bool deleteLinks(NelvoDb& db, const char* table, const char* otherColumn, const std::set<long long>& presetIds,
+                 std::int64_t otherId, const char* operation, DbError& error)
+{
+    if (presetIds.empty())
+        return db.endDbFunction(SQLITE_INTERNAL, error,
+                                (std::string("Empty set of presetIDs passed in to '") + operation + "'").c_str());
+    std::vector<DbParameter> parameters{DbParameter::FromInt64(otherId)};
+    std::string sql = std::string("DELETE FROM ") + table + " WHERE " + otherColumn + "=?1 AND";
+    AppendIdCondition("PresetID", presetIds, parameters, sql, false);
+    return DbStatementTools::RunOnce(db, SlotNone, sql, operation, parameters, error);
+}
+} // namespace
+
+bool NelvoDb::DeletePresetsAuthor(const std::set<long long>& presetIds, std::int64_t authorId, DbError& error)
+{
+    return deleteLinks(*this, "PresetAuthors", "AuthorID", presetIds, authorId, "DeletePresetsAuthor", error);
+}
+
+bool NelvoDb::DeletePresetsTag(const std::set<long long>& presetIds, std::int64_t tagId, DbError& error)
+{
+    return deleteLinks(*this, "PresetTags", "TagID", presetIds, tagId, "DeletePresetsTag", error);
+}
+
+namespace
+{
+// "SELECT PresetID,otherColumn FROM table WHERE PresetID IN(...)".
+bool readLinks(NelvoDb& db, const char* table, const char* otherColumn, const std::set<long long>& presetIds,
+               std::vector<std::pair<long long, long long>>& links, const char* operation, DbError& error)
+{
+    links.clear();
+    if (presetIds.empty())
+        return db.endDbFunction(SQLITE_OK, error);
+    std::vector<DbParameter> parameters;
+    std::string sql = std::string("SELECT PresetID,") + otherColumn + " FROM " + table + " WHERE";
+    AppendIdCondition("PresetID", presetIds, parameters, sql, false);
+    return readRows(db, sql, operation, parameters, error,
+                    [&](sqlite3_stmt* row)
+                    { links.emplace_back(sqlite3_column_int64(row, 0), sqlite3_column_int64(row, 1)); });
+}
+} // namespace
+
+bool NelvoDb::SelectTagLinksForPresets(const std::set<long long>& presetIds,
+                                       std::vector<std::pair<long long, long long>>& links, DbError& error)
+{
+    return readLinks(*this, "PresetTags", "TagID", presetIds, links, "SelectTagLinksForPresets", error);
+}
+
+bool NelvoDb::SelectAuthorLinksForPresets(const std::set<long long>& presetIds,
+                                          std::vector<std::pair<long long, long long>>& links, DbError& error)
+{
+    return readLinks(*this, "PresetAuthors", "AuthorID", presetIds, links, "SelectAuthorLinksForPresets", error);
+}
+
+bool NelvoDb::SelectPresetsInBanks(const std::set<long long>& presetIds, std::set<long long>& inBanks,
+                                   DbError& error)
+{
+    inBanks.clear();
+    if (presetIds.empty())
+        return endDbFunction(SQLITE_OK, error);
+    std::vector<DbParameter> parameters;
+    std::string sql = "SELECT DISTINCT PresetID FROM BankPresets WHERE";
+    AppendIdCondition("PresetID", presetIds, parameters, sql, false);
+    return readRows(*this, sql, "SelectPresetsInBanks", parameters, error,
+                    [&](sqlite3_stmt* row) { inBanks.insert(sqlite3_column_int64(row, 0)); });
+}
+
+bool NelvoDb::SelectSharedComment(const std::set<long long>& presetIds, std::optional<std::string>& comment,
+                                  DbError& error)
+{
+    comment.reset();
+    if (presetIds.empty())
+        return endDbFunction(SQLITE_OK, error);
+    // One pass: the number of presets found and the smallest and largest comment (a missing
+    // comment reads as the empty text); they share one comment when both are equal and, should
+    // an ID name no preset, that comment is the empty text.
+    std::vector<DbParameter> parameters;
+    std::string sql = "SELECT Count(*),Min(Coalesce(Comment,'')),Max(Coalesce(Comment,'')) FROM Presets WHERE";
+    AppendIdCondition("ID", presetIds, parameters, sql, false);
+    std::size_t found = 0;
+    std::string smallest, largest;
+    if (!readRows(*this, sql, "SelectSharedComment", parameters, error,
+                  [&](sqlite3_stmt* row)
+                  {
+                      found = static_cast<std::size_t>(sqlite3_column_int64(row, 0));
+                      smallest = DbStatementTools::ColumnText(row, 1);
+                      largest = DbStatementTools::ColumnText(row, 2);
+                  }))
+        return false;
+    if (smallest == largest && (found == presetIds.size() || smallest.empty()))
+        comment = smallest;
+    return true;
+}
+
+} // namespace Nelvo

@@ -1,0 +1,374 @@
+// Times what a musician does with a whole library in the preset picker, through the picker's own
+// code with its window open (run it under an X display), on generated presets files of 100,000
+// and of 10,000 presets:
+//   select all presets (the selection handler with the properties panel); Apply a rating, then a
+//   comment, to all; assign a tag to all through the presets menu and remove it again; delete
+//   half of the presets; the refresh of the list after each.
+// Each step is timed once per run; the figure is the median of the runs (each run on a fresh
+// file). Beside each write, the best hand-written SQL for the same change on the same file
+// (rolled back afterwards). Prints each figure with its goal.
+//
+//   bench_picker_bulk [runs] [--presets N]
+
+#include "CInfoComponent.h"
+#include "NelvoDb.h"
+#include "PickerActions.h"
+#include "PickerHarness.h"
+#include "PresetsChooser.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <random>
+#include <string>
+#include <vector>
+
+using nelvo::test::JuceHost;
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double timeMs(const std::function<void()>& step)
+{
+    const auto start = Clock::now();
+    step();
+    return msSince(start);
+}
+
+void fail(const std::string& text)
+{
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::exit(1);
+}
+
+void exec(Nelvo::NelvoDb& db, const std::string& sql)
+{
+    char* message = nullptr;
+    if (sqlite3_exec(db.Handle, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK)
+        fail(sql + ": " + (message != nullptr ? message : ""));
+}
+
+// Fills the harness's presets file: count presets with names from a word list, ratings, one
+// comment in seven, one built-in category tag each, authors for four in five, and every tenth
+// preset in a bank (those cannot be deleted). The stored data is a 3-parameter preset.
+void generate(PickerHarness& p, int count)
+{
+    auto& db = p.bar->GetDb();
+    DbError error;
+    static const char* const words[] = {"Warm", "Acid",  "Glass", "Big",   "Soft",  "Sub",  "Dark",  "Bright",
+                                        "Brass", "Choir", "Bell",  "Organ", "Saw",   "Noise", "Tape", "Pluck",
+                                        "Pad",   "Bass",  "Keys",  "Lead",  "Strings", "Drone", "Sweep", "FX"};
+    exec(db, "BEGIN");
+    for (int a = 0; a < 30; ++a)
+    {
+        long long id = 0;
+        if (!db.InsertAuthorIfMissing("Author " + std::to_string(a), &id, error))
+            fail(error.ToString());
+    }
+    long long bank = 0;
+    if (!db.InsertBank("/home/musician/Banks/Factory.fxb", &bank, error, db.CurrentUser.ID, 1700000000, false, 0))
+        fail(error.ToString());
+    const std::uint8_t data[] = {0, 0, 0, 0, 0, 0, 0, 3, 0x3d, 0xcc, 0xcc, 0xcd, 0x3f, 0, 0, 0, 0x3e, 0x80, 0, 0};
+    sqlite3_stmt* insert = nullptr;
+    if (sqlite3_prepare_v2(db.Handle,
+                           "INSERT INTO Presets(ID,Name,Hash,Data,Rating,Comment,ImportedAt,ImportedBy)"
+                           "VALUES(?1,?2,?1,?3,?4,?5,1700000000,?6)",
+                           -1, &insert, nullptr)
+        != SQLITE_OK)
+        fail(sqlite3_errmsg(db.Handle));
+    std::mt19937 random(20261214);
+    for (int id = 1; id <= count; ++id)
+    {
+        const std::string name = std::string(words[random() % std::size(words)]) + " "
+                                 + words[random() % std::size(words)] + " " + std::to_string(id);
+        sqlite3_bind_int64(insert, 1, id);
+        sqlite3_bind_text(insert, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_blob(insert, 3, data, sizeof data, SQLITE_STATIC);
+        sqlite3_bind_int(insert, 4, static_cast<int>(random() % 6));
+        if (id % 7 == 0)
+            sqlite3_bind_text(insert, 5, "Fat and round.", -1, SQLITE_STATIC);
+        else
+            sqlite3_bind_null(insert, 5);
+        sqlite3_bind_int64(insert, 6, db.CurrentUser.ID);
+        if (sqlite3_step(insert) != SQLITE_DONE)
+            fail(sqlite3_errmsg(db.Handle));
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    exec(db, "INSERT INTO PresetTags(PresetID,TagID) SELECT ID,-101-(ID%5) FROM Presets");
+    exec(db, "INSERT INTO PresetAuthors(PresetID,AuthorID) SELECT ID,1+ID%30 FROM Presets WHERE ID%5!=0");
+    exec(db, "INSERT INTO BankPresets(BankID,Position,PresetID) SELECT " + std::to_string(bank)
+                 + ",ID/10,ID FROM Presets WHERE ID%10=0");
+    exec(db, "COMMIT");
+    p.bar->PresetsFileOpened(11);
+    p.bar->ApplyBankMode();
+}
+
+std::vector<std::size_t> rowsUpTo(std::size_t count)
+{
+    std::vector<std::size_t> rows(count);
+    for (std::size_t row = 0; row < count; ++row)
+        rows[row] = row;
+    return rows;
+}
+
+struct Figures
+{
+    std::map<std::string, std::vector<double>> ms;
+    void add(const std::string& step, double value) { ms[step].push_back(value); }
+    double median(const std::string& step) const
+    {
+        auto values = ms.at(step);
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    }
+};
+
+// The best hand-written SQL for each change on the file as it is, each rolled back.
+void measureHandWritten(Nelvo::NelvoDb& db, int count, Figures& figures)
+{
+    const std::string half = std::to_string(count / 2);
+    const struct
+    {
+        const char* step;
+        std::string sql;
+    } cases[] = {
+        {"panel fill", "SELECT Coalesce(Comment,''),Count(*) FROM Presets GROUP BY 1 LIMIT 3"},
+        {"apply rating", "UPDATE Presets SET Rating=2"},
+        {"apply comment", "UPDATE Presets SET Comment='Written by hand'"},
+        {"assign tag", "INSERT OR IGNORE INTO PresetTags(PresetID,TagID) SELECT ID,-106 FROM Presets"},
+        {"remove tag", "DELETE FROM PresetTags WHERE TagID=-101"},
+        {"delete half",
+         "CREATE TEMP TABLE Half AS SELECT ID FROM Presets WHERE ID<=" + half
+             + " AND ID NOT IN(SELECT PresetID FROM BankPresets);"
+               "DELETE FROM PresetTags WHERE PresetID IN Half;DELETE FROM PresetAuthors WHERE PresetID IN Half;"
+               "DELETE FROM Presets WHERE ID IN Half;DROP TABLE Half"},
+        {"refresh", "SELECT ID,Name,Rating FROM Presets ORDER BY Name COLLATE NOCASE,ID"},
+    };
+    for (const auto& c : cases)
+    {
+        exec(db, "BEGIN");
+        const double ms = timeMs(
+            [&]
+            {
+                if (std::strncmp(c.sql.c_str(), "SELECT", 6) == 0)
+                {
+                    sqlite3_stmt* statement = nullptr;
+                    sqlite3_prepare_v2(db.Handle, c.sql.c_str(), -1, &statement, nullptr);
+                    while (sqlite3_step(statement) == SQLITE_ROW)
+                        sqlite3_column_text(statement, 1);
+                    sqlite3_finalize(statement);
+                }
+                else
+                    exec(db, c.sql);
+            });
+        exec(db, "ROLLBACK");
+        figures.add(std::string("hand: ") + c.step, ms);
+    }
+}
+
+void runOnce(int count, Figures& figures, std::uint16_t instance)
+{
+    PickerHarness p(instance);
+    generate(p, count);
+    auto& picker = p.MakePicker();
+    picker.open({700, 500}, false, false);
+    JuceHost::pumpMessages(100);
+    auto& table = picker.presetsChooser->getTable();
+    auto& info = *picker.infoComponent;
+    auto& panel = *info.propertiesComponent;
+    auto& actions = *picker.pickerActions;
+
+    const auto listed = [&] { return p.bar->dbPresets.size(); };
+    if (listed() != static_cast<std::size_t>(count))
+        fail("the list holds " + std::to_string(listed()) + " presets, not " + std::to_string(count));
+    const auto selectRows = [&](std::size_t rows)
+    {
+        juce::SparseSet<int> cells;
+        cells.addRange({0, static_cast<int>(rows)});
+        table.setSelectedCells(cells, juce::sendNotification);
+    };
+    const auto refresh = [&](const char* after)
+    {
+        figures.add(std::string("refresh after ") + after,
+                    timeMs([&] { picker.updatePresetsChooser(false, false); }));
+        JuceHost::pumpMessages(20);
+    };
+    // The presets menu over the selected rows; the result goes to the command of the item whose
+    // path of texts ends in last.
+    PickerMenu shown;
+    std::function<void(int)> answer;
+    actions.menus.show = [&](const PickerMenu& menu, std::function<void(int)> onResult)
+    {
+        shown = menu;
+        answer = std::move(onResult);
+    };
+    const auto itemIn = [&](const std::vector<std::string>& path, const std::string& text)
+    {
+        const auto* sub = shown.findSubMenu(path);
+        if (sub != nullptr)
+            for (const auto& item : sub->subItems)
+                if (item.text.rfind(text, 0) == 0 && item.enabled)
+                    return item.id;
+        fail("no menu item " + text);
+        return 0;
+    };
+    const auto menuAndCommand = [&](const char* step, std::size_t rows, const std::function<int()>& pick)
+    {
+        const auto selected = rowsUpTo(rows);
+        figures.add(std::string(step) + ": menu",
+                    timeMs([&] { actions.menus.popup(PickerTable::Presets, 0, selected); }));
+        const int id = pick();
+        figures.add(std::string(step) + ": write", timeMs([&] { answer(id); }));
+    };
+
+    // The database's share of the steps below: the same operations on every preset, called
+    // directly (the picker's own calls follow with other values).
+    {
+        auto& db = p.bar->GetDb();
+        std::set<long long> all;
+        for (const auto& preset : p.bar->dbPresets)
+            all.insert(preset.ID);
+        DbError error;
+        std::optional<std::string> comment;
+        std::vector<std::pair<long long, long long>> links;
+        std::set<long long> inBanks;
+        figures.add("db: shared comment", timeMs([&] { db.SelectSharedComment(all, comment, error); }));
+        figures.add("db: rating", timeMs([&] { db.UpdateUInt8Column("Presets", "Rating", 1, all, error, "ID"); }));
+        figures.add("db: tag and author links, banks",
+                    timeMs(
+                        [&]
+                        {
+                            db.SelectTagLinksForPresets(all, links, error);
+                            db.SelectAuthorLinksForPresets(all, links, error);
+                            db.SelectPresetsInBanks(all, inBanks, error);
+                        }));
+        figures.add("db: assign tag", timeMs([&] { db.InsertPresetsTag(all, -103, error); }));
+        figures.add("db: remove tag", timeMs([&] { db.DeletePresetsTag(all, -103, error); }));
+        p.bar->RefreshDbPresets(false);
+    }
+
+    figures.add("select all", timeMs([&] { selectRows(listed()); }));
+    if (info.selectionGroup.getText() != juce::String(count) + " selected presets")
+        fail("the panel shows " + info.selectionGroup.getText().toStdString());
+    JuceHost::pumpMessages(20);
+
+    panel.ratingComboBox.setSelectedId(3 + 1, juce::sendNotificationSync);
+    figures.add("apply rating", timeMs([&] { info.buttonClicked(&info.applyButton); }));
+    refresh("apply rating");
+
+    selectRows(listed());
+    panel.commentEditor.setText("Bench comment", true);
+    for (int i = 0; i < 100 && !info.applyButton.isEnabled(); ++i)
+        JuceHost::pumpMessages(10);
+    figures.add("apply comment", timeMs([&] { info.buttonClicked(&info.applyButton); }));
+    refresh("apply comment");
+
+    selectRows(listed());
+    menuAndCommand("assign tag", listed(), [&] { return itemIn({"Category", "Add"}, "Brass"); });
+    refresh("assign tag");
+
+    selectRows(listed());
+    menuAndCommand("remove tag", listed(), [&] { return itemIn({"Category", "Remove"}, "Brass"); });
+    refresh("remove tag");
+
+    // Delete asks first (which presets lie in no bank), then deletes on the answer.
+    const std::size_t before = listed();
+    selectRows(before / 2);
+    const auto half = rowsUpTo(before / 2);
+    figures.add("delete half: menu", timeMs([&] { actions.menus.popup(PickerTable::Presets, 0, half); }));
+    int deleteId = 0;
+    for (const auto& item : shown.items)
+        if (item.text == "Delete" && item.enabled)
+            deleteId = item.id;
+    if (deleteId == 0)
+        fail("no enabled Delete item");
+    const double ask = timeMs([&] { answer(deleteId); });
+    // The question's "Yes", without the modal loop: the presets it waits for, deleted.
+    const auto toDelete = actions.actions.presetsToDelete;
+    actions.dialogs.closeAll();
+    actions.actions.presetsToDelete = toDelete;
+    figures.add("delete half: write", ask + timeMs([&] { actions.actions.deleteSelectedPresets(false); }));
+    refresh("delete half");
+    if (listed() >= before)
+        fail("nothing was deleted");
+
+    measureHandWritten(p.bar->GetDb(), count, figures);
+    picker.setVisible(false);
+    JuceHost::pumpMessages(20);
+}
+
+void report(int count, const Figures& figures)
+{
+    const bool small = count <= 10000;
+    std::printf("\n%d presets\n%-28s %9s %9s  %s\n", count, "step", "ms", "hand ms", "goal");
+    const struct
+    {
+        const char* step;
+        const char* hand;
+        double goal;
+    } rows[] = {
+        {"select all", "panel fill", 50},
+        {"apply rating", "apply rating", 500},
+        {"refresh after apply rating", "refresh", 50},
+        {"apply comment", "apply comment", 500},
+        {"refresh after apply comment", "refresh", 50},
+        {"assign tag: menu", nullptr, 50},
+        {"assign tag: write", "assign tag", 500},
+        {"refresh after assign tag", "refresh", 50},
+        {"remove tag: menu", nullptr, 50},
+        {"remove tag: write", "remove tag", 500},
+        {"refresh after remove tag", "refresh", 50},
+        {"delete half: menu", nullptr, 50},
+        {"delete half: write", "delete half", 500},
+        {"refresh after delete half", "refresh", 50},
+    };
+    for (const char* step : {"db: shared comment", "db: rating", "db: tag and author links, banks", "db: assign tag",
+                             "db: remove tag"})
+        std::printf("%-28s %9.1f %9s  (the database's share)\n", step, figures.median(step), "");
+    for (const auto& row : rows)
+    {
+        const double ms = figures.median(row.step);
+        const double goal = small ? 20 : row.goal;
+        char hand[32] = "-";
+        if (row.hand != nullptr)
+            std::snprintf(hand, sizeof hand, "%.1f", figures.median(std::string("hand: ") + row.hand));
+        std::printf("%-28s %9.1f %9s  <= %.0f ms: %s\n", row.step, ms, hand, goal, ms <= goal ? "met" : "NOT MET");
+    }
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int runs = 3;
+    std::vector<int> sizes{100000, 10000};
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--presets") == 0 && i + 1 < argc)
+            sizes = {std::atoi(argv[++i])};
+        else
+            runs = std::max(1, std::atoi(argv[i]));
+    }
+    std::uint16_t instance = 200;
+    for (const int size : sizes)
+    {
+        Figures figures;
+        for (int run = 0; run < runs; ++run)
+            runOnce(size, figures, instance++);
+        report(size, figures);
+    }
+    return 0;
+}
