@@ -19,7 +19,7 @@ CInfoComponent::CInfoComponent(NelvoPilot& bar, const SAboutInfo& details, juce:
     wrappedEditorImage.setImagePlacement(juce::RectanglePlacement::centred);
     if (wrappedEditor != nullptr)
         wrappedEditorImage.setImage(snapshotOfWrappedEditor(*wrappedEditor),
-                                    juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize);
+                                    juce::RectanglePlacement::xMid | juce::RectanglePlacement::yTop);
     addAndMakeVisible(wrappedEditorImage);
 
     optionsComponent = makeInfoOptionsComponent(bar, {optionIds.begin(), optionIds.end()});
