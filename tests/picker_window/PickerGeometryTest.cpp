@@ -8,6 +8,7 @@
 #include "CTagsComponent.h"
 #include "CTitleComponent.h"
 #include "PickerHarness.h"
+#include "PresetsChooser.h"
 #include "TagGroupsChooser.h"
 #include "TagsChooser.h"
 
@@ -190,4 +191,115 @@ TEST(PickerGeometry, InfoPanelAt716PixelsAndBelow)
     EXPECT_EQ(infoPanel.wrappedNameLabels[1].getText(), "Fixture Audio");
     EXPECT_EQ(infoPanel.selectionGroup.getText(), "No preset selected");
     EXPECT_FALSE(infoPanel.applyButton.isEnabled());
+}
+
+// The picture of the wrapped editor fills its box from the top, centred across, scaled up or down
+// with its proportions kept.
+TEST(PickerGeometry, InfoPanelPictureOfTheWrappedEditor)
+{
+    PickerHarness p(93);
+    struct Case
+    {
+        int width, height;
+        R painted; // within the 190 x 80 box
+    };
+    const Case cases[] = {
+        {40, 20, {15, 0, 160, 80}},  // small: enlarged
+        {380, 40, {0, 0, 190, 20}},  // wide: at the top, not in the middle
+        {100, 400, {85, 0, 20, 80}}, // tall: centred across
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.width) + "x" + juce::String(c.height));
+        struct Red : juce::Component
+        {
+            void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::red); }
+        } editor;
+        editor.setSize(c.width, c.height);
+        SAboutInfo info;
+        info.wrappedDescription = p.h.description;
+        Nelvo::CInfoComponent panel(*p.bar, info, &editor);
+        panel.setSize(210, 716);
+        const auto picture = panel.wrappedEditorImage.createComponentSnapshot(
+            panel.wrappedEditorImage.getLocalBounds());
+        R red;
+        for (int y = 0; y < picture.getHeight(); ++y)
+            for (int x = 0; x < picture.getWidth(); ++x)
+                if (const auto pixel = picture.getPixelAt(x, y); pixel.getRed() > 200 && pixel.getGreen() < 60)
+                    red = red.isEmpty() ? R(x, y, 1, 1) : red.getUnion(R(x, y, 1, 1));
+        EXPECT_NEAR(red.getX(), c.painted.getX(), 1);
+        EXPECT_NEAR(red.getY(), c.painted.getY(), 1);
+        EXPECT_NEAR(red.getWidth(), c.painted.getWidth(), 1);
+        EXPECT_NEAR(red.getHeight(), c.painted.getHeight(), 1);
+    }
+}
+
+// The window has no title bar: opened near a screen edge, or switched to the wider view there, it
+// stays wholly on the screen.
+TEST(PickerGeometry, TheWindowStaysOnTheScreen)
+{
+    PickerHarness p(94);
+    p.Fill(10);
+    auto& picker = p.MakePicker();
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    struct Case
+    {
+        std::uint8_t mode;
+        juce::Point<int> anchor;
+        bool toggle;
+    };
+    const Case cases[] = {
+        {1, {330, 512}, true},                                  // internal view at the left edge, then database view
+        {0, {100, 512}, false},                                 // database view left of the screen
+        {0, {screen.getRight() - 40, 512}, false},              // right of it
+        {0, {640, 40}, false},                                  // above it
+        {1, {screen.getRight() - 330, screen.getBottom() - 40}, true}, // bottom right, then database view
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.anchor.toString());
+        p.h.filter.mode = c.mode;
+        picker.open(c.anchor, false, false);
+        EXPECT_TRUE(screen.contains(picker.getScreenBounds())) << picker.getScreenBounds().toString();
+        if (c.toggle)
+        {
+            picker.toggleInternalBankView();
+            EXPECT_EQ(picker.getWidth(), 1078);
+            EXPECT_TRUE(screen.contains(picker.getScreenBounds())) << picker.getScreenBounds().toString();
+        }
+        picker.setVisible(false);
+    }
+}
+
+// A presets file without tag groups shows the hint; the first group added takes its place at once,
+// and the header follows.
+TEST(PickerGeometry, TagGroupHintAndHeaderFollowTheGroups)
+{
+    PickerHarness p(95);
+    auto& picker = p.MakePicker();
+    picker.restoreLayout();
+    picker.restoreSelections();
+    auto& groups = *picker.tagGroupsComponent;
+    DbError error;
+    for (const char* sql : {"DELETE FROM Tags", "DELETE FROM TagGroups"})
+        ASSERT_TRUE(p.bar->GetDb().Execute(sql, error)) << error.ToString();
+    p.bar->tagGroups->Refresh();
+    ASSERT_TRUE(p.bar->tagGroups->Rows.empty());
+    EXPECT_TRUE(groups.hintLabel.isVisible());
+    groups.setSize(groups.getWidth(), groups.headerHeight); // collapsed: the header summarises
+    EXPECT_EQ(groups.headerLabel.getText(), "No group");
+
+    ASSERT_TRUE(p.bar->tagGroups->Insert(false, std::nullopt, "Mood", error)) << error.ToString();
+    EXPECT_FALSE(groups.hintLabel.isVisible());
+    EXPECT_EQ(groups.headerLabel.getText(), "All groups");
+    EXPECT_EQ(groups.constrainer.getMaximumHeight(), 22 + groups.headerHeight);
+}
+
+TEST(PickerGeometry, CountLineOfOnePreset)
+{
+    PickerHarness p(96);
+    p.Fill(1);
+    auto& picker = p.MakePicker();
+    picker.restoreSelections();
+    EXPECT_EQ(picker.presetsChooser->statusBar.getText(), "1 preset (0 selected)");
 }

@@ -299,20 +299,25 @@ Shot LogView()
 // The edit dialog contents in their dialog windows, as the picker and the bar show them.
 // The content is made once the system's look-and-feel is the default (its editors take their text
 // colour from it as the text goes in).
-Shot EditDialog(const std::function<juce::Component*()>& makeContent, const char* title, bool withApply)
+Shot EditDialog(const std::function<juce::Component*()>& makeContent,
+                const std::function<Qyb_JuceEx::DialogEx::Options(const juce::Component&)>& optionsFor)
 {
     Shot shot;
     shot.keep.push_back(std::make_shared<Nelvo::SharedLookAndFeel>());
     auto* content = makeContent();
-    Qyb_JuceEx::DialogEx::Options options;
-    options.title = title;
-    options.ownsContent = true;
-    options.showApplyButton = withApply;
-    options.minWidth = content->getWidth();
-    options.minHeight = content->getHeight();
+    auto options = optionsFor(*content);
+    options.deleteOnClose = false; // the view owns the window
     shot.component = std::make_unique<Qyb_JuceEx::DialogEx>(content, 40, 40, Qyb_JuceEx::DialogEx::ResultCallback{},
                                                             nullptr, options);
     return shot;
+}
+
+// The picker's edit dialog as its menus show it (the title and the OK button's text of the menu
+// command that opens it).
+Shot PickerEditDialog(const std::function<juce::Component*()>& makeContent, const char* title, const char* okText)
+{
+    return EditDialog(makeContent, [=](const juce::Component& content)
+                      { return PickerDialogs::editOptions(title, okText, content); });
 }
 
 // The picker's colour dialog for a tag that is pink so far.
@@ -337,7 +342,8 @@ Shot EditUser()
     Nelvo::CDbUser user(1, "vorlenk");
     user.MachineName = "studio";
     user.DisplayName = "Vera Vorlenk";
-    return EditDialog([=] { return new Nelvo::UserComponent(user); }, "Your display name", false);
+    return EditDialog([=] { return new Nelvo::UserComponent(user); }, [](const juce::Component& content)
+                      { return static_cast<const Nelvo::UserComponent&>(content).windowOptions(); });
 }
 
 Shot EditTag()
@@ -345,7 +351,7 @@ Shot EditTag()
     Nelvo::CDbTag tag(-104, "Bass");
     tag.TagGroupID = -1;
     const std::vector<Nelvo::CDbTagGroup> groups = {{-1, "Category"}, {-2, "Expression"}, {-3, "Genre"}};
-    return EditDialog([=] { return new Nelvo::TagComponent(tag, groups, 3); }, "Edit tag", true);
+    return PickerEditDialog([=] { return new Nelvo::TagComponent(tag, groups, 3); }, "Edit tag", "Save");
 }
 
 Shot EditAuthor()
@@ -355,7 +361,7 @@ Shot EditAuthor()
     author.LastName = "Vorlenk";
     author.Company = "Nelvo Sound Design";
     author.Comment = "Pads and evolving textures.\nFactory banks 2019-2023.";
-    return EditDialog([=] { return new Nelvo::AuthorComponent(author, 1); }, "Edit author", true);
+    return PickerEditDialog([=] { return new Nelvo::AuthorComponent(author, 1); }, "Edit author", "Save");
 }
 
 Shot EditBank()
@@ -364,7 +370,7 @@ Shot EditBank()
     bank.AuthorID = 7;
     bank.Comment = "The pads of the factory set, imported from FactoryPads.fxb.";
     const std::vector<Nelvo::CDbAuthor> authors = {{0, "<no author>"}, {5, "Ann Arbel"}, {7, "Vorlenk"}};
-    return EditDialog([=] { return new Nelvo::BankComponent(bank, authors, 4); }, "Edit bank", true);
+    return PickerEditDialog([=] { return new Nelvo::BankComponent(bank, authors, 4); }, "Edit bank", "Save");
 }
 } // namespace
 

@@ -22,29 +22,9 @@ void OnDisplayNameDialogClosed(std::uint8_t result, juce::Component* owner,
 void NelvoPilot::ShowDisplayNameDialog()
 {
     auto* content = new Nelvo::UserComponent(db->CurrentUser);
-    Qyb_JuceEx::DialogEx::Options options;
-    options.title = "Your display name";
-    options.hasCloseButton = false;
-    options.resizable = true;
-    options.draggable = true;
-    options.deleteOnClose = true;
-    options.ownsContent = true;
-    options.onFocusLost = 0;
-    options.showApplyButton = false;
-    options.showOkButton = true;
-    options.showCancelButton = true;
-    options.okButtonText = "Save";
-    options.contentMargin = 10;
-    options.borderThickness = 2;
-    options.minWidth = content->getWidth();
-    options.minHeight = content->getHeight();
-    options.maxWidth = 0;
-    options.maxHeight = 0;
-    options.grabKeyboardFocus = true;
-    options.hasTitleBar = true;
     const auto mouse = juce::Desktop::getMousePosition();
     // The window deletes itself (and its content) when it closes.
-    new Qyb_JuceEx::DialogEx(content, mouse.x, mouse.y, OnDisplayNameDialogClosed, this, options);
+    new Qyb_JuceEx::DialogEx(content, mouse.x, mouse.y, OnDisplayNameDialogClosed, this, content->windowOptions());
 }
 
 void NelvoPilot::UpdateDisplayNameOfCurrentUser(std::uint8_t result, Qyb_JuceEx::DialogEx* dialog)

@@ -66,6 +66,18 @@ DialogEx::Options PickerDialogs::commonOptions()
     return options;
 }
 
+DialogEx::Options PickerDialogs::editOptions(const juce::String& title, const juce::String& okText,
+                                            const juce::Component& content)
+{
+    auto options = commonOptions();
+    options.title = title;
+    options.okButtonText = okText;
+    options.contentMargin = 10;
+    options.minWidth = content.getWidth();
+    options.minHeight = content.getHeight();
+    return options;
+}
+
 DialogEx::ResultCallback PickerDialogs::resultCallback()
 {
     juce::WeakReference<PickerDialogs> self(this);
@@ -110,13 +122,8 @@ void PickerDialogs::showEditDialog(const IPickerActionsHost::EditRequest& reques
     if (owner.picker != nullptr)
         owner.picker->setEnabled(false);
 
-    auto options = commonOptions();
-    options.title = request.title;
-    options.okButtonText = request.okText;
-    options.contentMargin = 10;
-    options.minWidth = content->getWidth();
-    options.minHeight = content->getHeight();
-    auto* dialog = new DialogEx(content, topLeft.x, topLeft.y, resultCallback(), owner.picker, options);
+    auto* dialog = new DialogEx(content, topLeft.x, topLeft.y, resultCallback(), owner.picker,
+                                editOptions(request.title, request.okText, *content));
     dialogs.emplace_back(dialog);
 }
 

@@ -52,6 +52,9 @@ public:
 
     // The options both kinds of dialog share.
     static Qyb_JuceEx::DialogEx::Options commonOptions();
+    // The options of an edit dialog around content, with its title and its OK button's text.
+    static Qyb_JuceEx::DialogEx::Options editOptions(const juce::String& title, const juce::String& okText,
+                                                     const juce::Component& content);
 
 private:
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;

@@ -74,4 +74,29 @@ void UserComponent::RunTest()
 {
     SendState(!editedItem->DisplayName.empty(), editedItem->DisplayName != initialItem->DisplayName);
 }
+
+Qyb_JuceEx::DialogEx::Options UserComponent::windowOptions() const
+{
+    Qyb_JuceEx::DialogEx::Options options;
+    options.title = "Your display name";
+    options.hasCloseButton = false;
+    options.resizable = true;
+    options.draggable = true;
+    options.deleteOnClose = true;
+    options.ownsContent = true;
+    options.onFocusLost = 0;
+    options.showApplyButton = false;
+    options.showOkButton = true;
+    options.showCancelButton = true;
+    options.okButtonText = "Save";
+    options.contentMargin = 10;
+    options.borderThickness = 2;
+    options.minWidth = getWidth();
+    options.minHeight = getHeight();
+    options.maxWidth = 0;
+    options.maxHeight = 0;
+    options.grabKeyboardFocus = true;
+    options.hasTitleBar = true;
+    return options;
+}
 } // namespace Nelvo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CDbUser.h"
+#include "DialogEx.h"
 #include "DialogExContentComponentBase.h"
 
 #include <memory>
@@ -17,6 +18,8 @@ public:
 
     // The explanation shown above the name for a user.
     static juce::String ExplanationFor(const CDbUser& user);
+    // The options of the display-name dialog window around this content.
+    Qyb_JuceEx::DialogEx::Options windowOptions() const;
 
     void resized() override;
     void appearedOnScreen() override;

@@ -20,7 +20,7 @@ CInfoComponent::CInfoComponent(IPresetPickerBar& bar, const SAboutInfo& details,
     wrappedEditorImage.setImagePlacement(juce::RectanglePlacement::centred);
     if (wrappedEditor != nullptr)
         wrappedEditorImage.setImage(snapshotOfWrappedEditor(*wrappedEditor),
-                                    juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize);
+                                    juce::RectanglePlacement::xMid | juce::RectanglePlacement::yTop);
     addAndMakeVisible(wrappedEditorImage);
 
     optionsComponent = makeInfoOptionsComponent(bar, {optionIds.begin(), optionIds.end()});

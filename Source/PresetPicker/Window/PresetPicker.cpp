@@ -271,6 +271,7 @@ void PresetPicker::open(juce::Point<int> anchor, bool fromPresetLabel, bool show
     const int x = anchor.x - gui->mainPanel.getWidth() / 2 - left - 4;
     const int y = anchor.y - gui->getHeight() / 2;
     show(gui.get(), x, y, dialogResultCallback, this);
+    setBounds(wholeOnScreen(getBounds()));
 
     auto& options = pilot->GetOptions();
     if (showLogWindow && !options.showLogWindow)
@@ -426,7 +427,13 @@ void PresetPicker::toggleInternalBankView()
     gui->mainPanel.setTopLeftPosition(internal ? 4 : dl + 4, 4);
     if (sidesNeverPlaced)
         gui->rightPanel.setTopLeftPosition(gui->mainPanel.getX() + gui->mainPanel.getWidth() + 2, 4);
-    setBounds(bounds);
+    setBounds(wholeOnScreen(bounds));
+}
+
+juce::Rectangle<int> PresetPicker::wholeOnScreen(juce::Rectangle<int> bounds)
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect(bounds);
+    return display != nullptr ? bounds.constrainedWithin(display->userArea) : bounds;
 }
 
 // ---- Refreshes ---------------------------------------------------------------------------------
@@ -523,7 +530,7 @@ void PresetPicker::updatePresetsCountText()
 {
     const auto rows = rowsOfView()->size();
     const auto selected = presetsChooser->getTable().getSelectedCells().size();
-    presetsChooser->statusBar.setText(juce::String(static_cast<juce::uint64>(rows)) + " presets ("
+    presetsChooser->statusBar.setText(juce::String(static_cast<juce::uint64>(rows)) + (rows == 1 ? " preset (" : " presets (")
                                           + juce::String(selected) + " selected)",
                                       juce::dontSendNotification);
 }

@@ -86,7 +86,8 @@ public:
     ~PresetPicker() override;
 
     // Restores layout and selections and shows the window with the presets list centred on
-    // anchor (the plug-in editor's centre on the screen); moves the pointer onto the current
+    // anchor (the plug-in editor's centre on the screen), moved as little as it takes to lie
+    // wholly on that screen (it has no title bar to drag it back by); moves the pointer onto the current
     // preset (fromPresetLabel) or the current filter item; showLogWindow switches the log on.
     void open(juce::Point<int> anchor, bool fromPresetLabel, bool showLogWindow);
     // The five filter heights into the local settings.
@@ -102,6 +103,8 @@ public:
     void setChoosersEnabled(bool enabled);
     void updatePresetsCountText();
     void updateSearchEditorColours();
+    // Switches between the two views; the presets list keeps its place on the screen as long as
+    // the window stays whole on it.
     void toggleInternalBankView();
 
     // ---- What the bar sets when options change ----------------------------------------------
@@ -202,6 +205,8 @@ private:
     std::optional<std::uint64_t>& currentRowOfView();
     std::vector<Nelvo::CDbPreset>* rowsOfView();
     void moveMouseToCell(CellTable& table, int cell);
+    // The bounds moved (and, if need be, shrunk) to lie wholly on the screen that holds most of them.
+    static juce::Rectangle<int> wholeOnScreen(juce::Rectangle<int> bounds);
 
     SAboutInfo info;
     juce::Component* const wrappedEditor;

@@ -165,6 +165,10 @@ void PresetPicker::presetsSelectionChanged()
 
 void PresetPicker::tagGroupsSelectionChanged()
 {
+    // The tag-group list tells of every refill, insert and delete as a selection change: its
+    // line count, hint and header follow the rows also when the selection stays the same.
+    filterConcertina->updateTagsPanelMaximumSize(true);
+    filterConcertina->updateTagGroupsHeaderText();
     auto& f = *presetFilter;
     f.selectedTagGroupRows = selectedRows(*tagGroupsChooser, false);
     std::set<std::int64_t> groupIds;
