@@ -1,9 +1,14 @@
 #include "CFileLogger.h"
 
+#include "AdvisoryLock.h"
 #include "CLoggerRegistry.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 std::unique_ptr<Nelvo::CFileLogger> gFileLogger;
 
@@ -21,28 +26,52 @@ bool CFileLogger::Open(const juce::File& file)
     Close();
     if (file.getFullPathName().isEmpty())
         return false;
-    // Binary mode: the line end is written exactly as FormatLine gives it.
-    stream.open(file.getFullPathName().toStdString(), std::ios::out | std::ios::trunc | std::ios::binary);
-    return stream.is_open();
+    // Append mode: every line goes to the end as the file is now, so a line never lands past an
+    // end that someone else has moved (which would leave a hole of zero bytes).
+    fd = AdvisoryLock::OpenLockableFile(file.getFullPathName().toRawUTF8(), O_APPEND);
+    if (fd < 0)
+        return false;
+    // Emptied only when this is the only logger with the file open; converted to the shared lock
+    // in one step, so that no other can take it alone in between.
+    if (AdvisoryLock::TryLock(fd, 0, AdvisoryLock::Kind::Exclusive))
+        (void)!::ftruncate(fd, 0);
+    AdvisoryLock::TryLock(fd, 0, AdvisoryLock::Kind::Shared);
+    return true;
 }
 
 bool CFileLogger::IsOpen() const
 {
-    return stream.is_open();
+    return fd >= 0;
 }
 
 void CFileLogger::Close()
 {
-    if (stream.is_open())
-        stream.close();
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+bool CFileLogger::Write(const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size())
+    {
+        const auto written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        done += static_cast<std::size_t>(written);
+    }
+    return true;
 }
 
 bool CFileLogger::Log(const SLogEntry& entry)
 {
-    if (!stream.is_open())
+    if (fd < 0)
         return false;
-    stream << FormatLine(entry);
-    stream.flush();
+    // Unbuffered: the line is in the file when this returns.
+    Write(FormatLine(entry));
     return true;
 }
 
@@ -111,8 +140,7 @@ void CFileLogger::FinishInstanceStartUp(CLogData& logData, bool onlyLiveInstance
             std::string lines;
             for (const auto& record : startUpRecords)
                 lines += FormatLine(record);
-            gFileLogger->stream << lines;
-            gFileLogger->stream.flush();
+            gFileLogger->Write(lines);
             CLoggerRegistry::Register(*gFileLogger);
         }
     }

@@ -6,7 +6,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -20,7 +19,10 @@ public:
     CFileLogger();
     ~CFileLogger() override;
 
-    // Opens the file for writing, emptied. Returns false (and stays closed) when it cannot.
+    // Opens the file for appending and empties it when no other logger (of this process or
+    // another, such as a host's plug-in scanner loading the same library) has it open; then holds
+    // it shared, so that no later one empties it meanwhile. Returns false (and stays closed) when
+    // it cannot.
     bool Open(const juce::File& file);
     bool IsOpen() const;
     void Close();
@@ -43,7 +45,10 @@ public:
     static void DeleteShared();
 
 private:
-    std::ofstream stream;
+    // Writes the bytes at the end of the file; false when not all of them went out.
+    bool Write(const std::string& bytes);
+
+    int fd = -1;
 };
 } // namespace Nelvo
 

@@ -14,6 +14,27 @@ namespace
 // The result code of a key that does not fit the file (SQLITE_NOTADB).
 constexpr int notADatabase = 26;
 
+// Whether a failure to read the file lies in the file itself: its key does not fit or it is
+// damaged. Any other failure (busy, locked, an I/O error, no rights, no memory) says nothing
+// against the file.
+bool FileIsDamaged(const DbError& error)
+{
+    switch (error.Code & 0xFF)
+    {
+        case 11: // SQLITE_CORRUPT
+        case 24: // SQLITE_FORMAT
+        case notADatabase: return true;
+        default: return false;
+    }
+}
+
+// Whether reading a table that every file of ours holds failed because the file lacks it (a file
+// left by a creation that never finished) or is damaged.
+bool FileLacksOurTables(const DbError& error)
+{
+    return (error.Code & 0xFF) == 1 /* SQLITE_ERROR: no such table */ || FileIsDamaged(error);
+}
+
 // One opening: the context, the messages' path and the logging.
 struct Opening
 {
@@ -60,23 +81,36 @@ bool Opening::Run()
         outcome.existed = true;
         return true;
     }
-    outcome.existed = db.Exists();
 
+    // From here until the file is judged, set aside or made with its tables, no other instance
+    // looks at it: it would take a file being made for a damaged one, or rename a file made
+    // just now.
     DbError error;
+    if (!db.LockOpening(error))
+    {
+        Error("The presets file " + Quoted()
+              + " couldn't be opened. The following error occurred: " + error.ToString());
+        return false;
+    }
+    struct OpeningLock
+    {
+        Nelvo::NelvoDb& db;
+        ~OpeningLock() { db.UnlockOpening(); }
+    } const openingLock{db};
+
+    outcome.existed = db.Exists();
     if (!db.Open(keyText, std::vector<std::string>(context.fallbackKeyTexts), error))
     {
-        if ((error.Code & 0xFF) != notADatabase)
-        {
-            // Busy, locked, unreadable or not writable: the file may be good and in use by another
-            // instance, so it stays where it is.
+        if ((error.Code & 0xFF) == notADatabase)
+            Error("The presets file " + Quoted()
+                  + " couldn't be opened, because it is either not a valid presets file at all or it is for "
+                    "another VST.");
+        else
             Error("The presets file " + Quoted()
                   + " couldn't be opened. The following error occurred: " + error.ToString());
-            return false;
-        }
-        Error("The presets file " + Quoted()
-              + " couldn't be opened, because it is either not a valid presets file at all or it is for "
-                "another VST.");
-        return SetAside();
+        // Busy, locked, unreadable or not writable: the file may be good and in use by another
+        // instance, so it stays where it is. A damaged one is set aside.
+        return outcome.existed && FileIsDamaged(error) ? SetAside() : false;
     }
 
     if (!outcome.existed)
@@ -94,8 +128,9 @@ bool Opening::Run()
         Error("The presets file " + Quoted()
               + " could be opened, but its version couldn't be read. The following error occurred: "
               + error.ToString());
-        Close("Failed to close the presets file for which the version could not be read.", false);
-        return false;
+        if (!Close("Failed to close the presets file for which the version could not be read.", false))
+            return false;
+        return FileIsDamaged(error) ? SetAside() : false;
     }
     if (dbVersion > Nelvo::NelvoDb::currentDbVersion)
     {
@@ -112,20 +147,23 @@ bool Opening::Run()
 }
 
 // Reads the plug-in ID the file names. False when the file is not usable: setAside tells whether
-// it was read and names no or another plug-in (and was closed for setting aside).
+// it names no or another plug-in, holds none of our tables or is damaged (and was closed for
+// setting aside).
 bool Opening::CheckIdentity(bool& setAside)
 {
     DbError error;
     std::string stored;
     if (!db.SelectVSTUID(stored, error))
     {
-        // The file could not be read now (it may be busy): it is not set aside.
         Error("The presets file " + Quoted()
               + " could be opened, but it seems to be old, as it doesn't contain information about the VST "
                 "it is for. The following error occurred: "
               + error.ToString());
-        Close("Failed to close the invalid presets file and therefore no attempt to rename it and to create "
-              "a new presets file was made. The following error occurred : ");
+        const bool closed = Close("Failed to close the invalid presets file and therefore no attempt to rename "
+                                  "it and to create a new presets file was made. The following error "
+                                  "occurred : ");
+        // A file that could not be read now for a reason outside it (busy, I/O) is kept.
+        setAside = closed && FileLacksOurTables(error);
         return false;
     }
     // Byte for byte: the stored text may hold any byte.

@@ -48,9 +48,12 @@ public:
     // True when the file is open at the current schema version afterwards; dbVersion then holds
     // that version. On failure the file is closed; dbVersion holds the version of a file that
     // was too new (else whatever was read). A file is set aside under a free backup name only
-    // when it is really not the plug-in's: its key does not fit (SQLITE_NOTADB), or it was read
-    // and names no or another plug-in. Any other failure (a busy, locked, unreadable or
-    // read-only file) leaves the file as it is.
+    // when it is really not the plug-in's: its key does not fit (SQLITE_NOTADB), it is damaged,
+    // it holds none of the plug-in's tables, or it names no or another plug-in; and only when no
+    // other connection has it open. Any other failure (a busy, locked, unreadable or read-only
+    // file) leaves the file as it is. The whole opening holds the file's opening lock, so that
+    // instances in other processes neither judge a file that is being made nor rename one that
+    // was made just now.
     static bool OpenPresetsFile(const SContext& context, SOutcome& outcome, std::int64_t& dbVersion);
 
     // The text the database key is derived from: the key identifier, an at sign and the printable

@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -133,6 +137,79 @@ TEST_F(LogStartUp, NextFirstInstanceEmptiesTheFile)
     EXPECT_EQ(FileLines(logFile), (std::vector<std::string>{Line(third.number, "Debug", "start-up debug"),
                                                             Line(third.number, "Verbose", "start-up verbose"),
                                                             Line(third.number, "Info", "start-up info")}));
+}
+
+// A host scans plug-ins in another process, which loads the same library and opens the same log
+// file while an instance runs here (or ran first): neither empties the other's lines, and no line
+// lands past the end the other left (a hole of zero bytes).
+TEST_F(LogStartUp, AnotherProcessWithTheSameFileKeepsEveryLine)
+{
+    for (const bool otherFirst : {false, true})
+    {
+        SCOPED_TRACE(otherFirst ? "the other process opens first" : "this process opens first");
+        std::filesystem::remove(logFile);
+        std::unique_ptr<Instance> first;
+        if (!otherFirst)
+        {
+            first = std::make_unique<Instance>(logFile);
+            LogInfo("before the scan", first->number);
+        }
+
+        // The other process opens its own logger on the file, logs, tells us, waits until we have
+        // logged, logs again and ends.
+        int opened[2];
+        int go[2];
+        ASSERT_EQ(::pipe(opened), 0);
+        ASSERT_EQ(::pipe(go), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            ::close(opened[0]);
+            ::close(go[1]);
+            Nelvo::CFileLogger scanner;
+            const bool ok = scanner.Open(juce::File(logFile))
+                            && scanner.Log(SLogEntry(900, "scan opened", SLogEntry::Info));
+            (void)!::write(opened[1], "x", 1);
+            char byte = 0;
+            (void)!::read(go[0], &byte, 1);
+            const bool again = scanner.Log(SLogEntry(900, "scan closing", SLogEntry::Info));
+            scanner.Close();
+            ::_exit(ok && again ? 0 : 1);
+        }
+        ::close(opened[1]);
+        ::close(go[0]);
+        char byte = 0;
+        ASSERT_EQ(::read(opened[0], &byte, 1), 1);
+        ::close(opened[0]);
+
+        if (otherFirst)
+            first = std::make_unique<Instance>(logFile);
+        LogInfo("during the scan", first->number);
+        ::close(go[1]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        LogInfo("after the scan", first->number);
+
+        const auto content = ReadWholeFile(logFile);
+        EXPECT_EQ(content.find('\0'), std::string::npos) << "zero bytes in the log";
+        const auto n = first->number;
+        std::vector<std::string> expected{Line(n, "Debug", "start-up debug"), Line(n, "Verbose", "start-up verbose"),
+                                          Line(n, "Info", "start-up info")};
+        if (otherFirst)
+            expected.insert(expected.begin(), Line(900, "Info", "scan opened"));
+        else
+        {
+            expected.push_back(Line(n, "Info", "before the scan"));
+            expected.push_back(Line(900, "Info", "scan opened"));
+        }
+        expected.push_back(Line(n, "Info", "during the scan"));
+        expected.push_back(Line(900, "Info", "scan closing"));
+        expected.push_back(Line(n, "Info", "after the scan"));
+        EXPECT_EQ(FileLines(logFile), expected);
+        first.reset();
+    }
 }
 
 TEST_F(LogStartUp, UnopenableLogFileLeavesTheInMemoryLogsWorking)

@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -64,6 +69,79 @@ TEST_F(DbRenameToBackupTest, JournalMovesWithTheFile)
     EXPECT_EQ(Read(folder.File("Presets_(2).db-journal")), "hot journal");
     EXPECT_FALSE(std::filesystem::exists(folder.File("Presets.db-journal")));
     EXPECT_EQ(Read(folder.File("Presets_(1).db-journal")), "stray");
+}
+
+// A file that a connection has open stays where that connection writes, whether the connection
+// is in this process or another; once it is closed, the file moves.
+TEST_F(DbRenameToBackupTest, FileThatAnotherConnectionHasOpenStays)
+{
+    constexpr const char* keyText = "QJX@Held";
+    for (const bool otherProcess : {false, true})
+    {
+        SCOPED_TRACE(otherProcess ? "held by another process" : "held by another connection of this process");
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+            std::filesystem::remove(entry.path());
+
+        int opened[2];
+        int go[2];
+        ASSERT_EQ(::pipe(opened), 0);
+        ASSERT_EQ(::pipe(go), 0);
+        pid_t child = -1;
+        auto holder = std::make_unique<Nelvo::NelvoDb>(db.Path);
+        if (otherProcess)
+        {
+            child = ::fork();
+            ASSERT_GE(child, 0);
+        }
+        if (child == 0 || !otherProcess)
+        {
+            DbError error;
+            const bool ok = holder->Open(keyText, {}, error) && holder->Execute("CREATE TABLE T(A)", error);
+            if (child == 0)
+            {
+                ::close(go[1]);
+                (void)!::write(opened[1], ok ? "1" : "0", 1);
+                char byte = 0;
+                (void)!::read(go[0], &byte, 1);
+                ::_exit(holder->Close(error) ? 0 : 1);
+            }
+            ASSERT_TRUE(ok) << error.ToString();
+        }
+        else
+        {
+            char byte = 0;
+            ASSERT_EQ(::read(opened[0], &byte, 1), 1);
+            ASSERT_EQ(byte, '1');
+        }
+
+        std::string newPath = "unchanged";
+        EXPECT_FALSE(db.RenameToBackup(&newPath));
+        EXPECT_EQ(newPath, "unchanged");
+        EXPECT_TRUE(db.Exists());
+        EXPECT_TRUE(std::filesystem::exists(db.Path + "-wal"));
+        EXPECT_FALSE(std::filesystem::exists(folder.File("Presets_(1).db")));
+
+        if (otherProcess)
+        {
+            ::close(go[1]);
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        }
+        else
+        {
+            DbError error;
+            ASSERT_TRUE(holder->Close(error)) << error.ToString();
+            ::close(go[1]);
+        }
+        holder.reset();
+        for (const int fd : {opened[0], opened[1], go[0]})
+            ::close(fd);
+
+        ASSERT_TRUE(db.RenameToBackup(&newPath));
+        EXPECT_EQ(newPath, folder.File("Presets_(1).db"));
+        EXPECT_FALSE(db.Exists());
+    }
 }
 
 TEST_F(DbRenameToBackupTest, MissingFileFails)

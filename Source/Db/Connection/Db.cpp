@@ -70,9 +70,12 @@ bool Db::Close(DbError& error)
         const bool reported = endDbFunction(result, error);
         sqlite3_close_v2(Handle);
         Handle = nullptr;
+        fileLock.UnmarkInUse();
         return reported;
     }
     Handle = nullptr;
+    // Only now, with the file and its journals closed, may another connection move them.
+    fileLock.UnmarkInUse();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DbError.h"
+#include "DbFileLock.h"
 
 #include <cstdint>
 #include <string>
@@ -33,7 +34,8 @@ public:
 
     // Renames the closed database file, and its "-journal", "-wal" and "-shm" files, to the first
     // free name stem + "_(n)" + extension (name replaces the stem when not empty). Never
-    // replaces an existing file. The new path goes to newPath when one is given.
+    // replaces an existing file, and never moves one that another connection (of this process or
+    // another) has open: it then fails. The new path goes to newPath when one is given.
     bool RenameToBackup(std::string* newPath = nullptr, std::string_view name = {});
 
     // Opens Path (creating it when missing), keys it with the key derived from keyText and checks
@@ -42,6 +44,13 @@ public:
     // while nothing is open. A key that does not fit fails with SQLITE_NOTADB (26); a file that
     // another connection holds fails with its SQLITE_BUSY or SQLITE_LOCKED, and no fallback is tried.
     bool Open(std::string_view keyText, std::vector<std::string>&& fallbackKeyTexts, DbError& error);
+
+    // The opening lock of the file (DbFileLock): held by one connection at a time, from before it
+    // looks at the file until the file is judged, set aside or created with its tables, so that
+    // no other instance sees a file half made or renames one just made. Waits up to
+    // openingWaitMs; false, with SQLITE_BUSY in error, when another opening holds it longer.
+    bool LockOpening(DbError& error);
+    void UnlockOpening();
 
     // The database key (a passphrase) derived from a key text: the word before the first at sign
     // takes part through its lower-case ASCII letters, see DbKeySetting.
@@ -93,6 +102,8 @@ protected:
     // The busy time-out of every connection: another instance of the same wrapper may hold the
     // shared presets file for a moment.
     static constexpr int busyTimeoutMs = 2000;
+    // How long an opening waits for another instance's (each takes a key derivation or two).
+    static constexpr int openingWaitMs = 15000;
 
 private:
     bool RunPragmaReader(const char* sql, std::int64_t& value, bool& gotRow, DbError& error);
@@ -106,6 +117,8 @@ private:
     void ConfigureConnection();
     void CloseConnection();
     static void DeriveKeyInto(std::string_view keyText, std::string& key);
+
+    DbFileLock fileLock{Path};
 };
 
 } // namespace Nelvo

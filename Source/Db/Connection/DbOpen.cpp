@@ -123,6 +123,20 @@ std::string Db::DeriveKey(std::string_view keyText)
     return key;
 }
 
+bool Db::LockOpening(DbError& error)
+{
+    error = DbError{};
+    if (fileLock.LockOpening(std::chrono::milliseconds(openingWaitMs)))
+        return true;
+    error.SetOwnFailure(SQLITE_BUSY, "Another instance is opening the database file.");
+    return false;
+}
+
+void Db::UnlockOpening()
+{
+    fileLock.UnlockOpening();
+}
+
 int Db::OpenConnection()
 {
     const int result =
@@ -140,6 +154,7 @@ void Db::CloseConnection()
         sqlite3_close_v2(Handle);
         Handle = nullptr;
     }
+    fileLock.UnmarkInUse();
 }
 
 bool Db::FailOpen(int code, const char* message, DbError& error)
@@ -206,6 +221,7 @@ bool Db::Open(std::string_view keyText, std::vector<std::string>&& fallbackKeyTe
 
     sqlite3_extended_result_codes(Handle, 1);
     ConfigureConnection();
+    fileLock.MarkInUse(std::chrono::milliseconds(busyTimeoutMs));
     return true;
 }
 

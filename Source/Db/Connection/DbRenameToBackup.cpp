@@ -56,6 +56,16 @@ int RenameNoReplace(const std::string& from, const std::string& to)
 
 bool Db::RenameToBackup(std::string* newPath, std::string_view name)
 {
+    // A file that a connection has open must stay where that connection writes: its commits
+    // would go to the backup, and its journals would be cut off from it.
+    if (Handle != nullptr || !fileLock.TakeSoleUse())
+        return false;
+    struct SoleUse
+    {
+        DbFileLock& lock;
+        ~SoleUse() { lock.ReleaseSoleUse(); }
+    } const soleUse{fileLock};
+
     const std::filesystem::path path(Path);
     const std::filesystem::path folder = path.parent_path();
     const std::string stem = name.empty() ? path.stem().string() : std::string(name);

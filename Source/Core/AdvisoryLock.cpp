@@ -1,0 +1,63 @@
+#include "AdvisoryLock.h"
+
+#include <cerrno>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+
+int SetLock(int fd, off_t byte, short type)
+{
+    struct flock lock
+    {
+    };
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = byte;
+    lock.l_len = 1;
+    lock.l_pid = 0;
+    int result = 0;
+    do
+        result = ::fcntl(fd, F_OFD_SETLK, &lock);
+    while (result != 0 && errno == EINTR);
+    return result;
+}
+
+} // namespace
+
+bool AdvisoryLock::TryLock(int fd, off_t byte, Kind kind)
+{
+    return fd >= 0 && SetLock(fd, byte, kind == Kind::Shared ? F_RDLCK : F_WRLCK) == 0;
+}
+
+bool AdvisoryLock::Lock(int fd, off_t byte, Kind kind, std::chrono::milliseconds timeout)
+{
+    // Polled rather than waited for in the kernel: a holder that hangs must not hang the caller.
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;)
+    {
+        if (TryLock(fd, byte, kind))
+            return true;
+        if (fd < 0 || (errno != EAGAIN && errno != EACCES) || std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+void AdvisoryLock::Unlock(int fd, off_t byte)
+{
+    if (fd >= 0)
+        SetLock(fd, byte, F_UNLCK);
+}
+
+int AdvisoryLock::OpenLockableFile(const char* path, int extraFlags)
+{
+    int fd = -1;
+    do
+        fd = ::open(path, O_RDWR | O_CREAT | O_CLOEXEC | extraFlags, 0666);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}

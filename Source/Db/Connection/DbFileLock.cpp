@@ -1,0 +1,92 @@
+#include "DbFileLock.h"
+
+#include "AdvisoryLock.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Nelvo
+{
+
+namespace
+{
+
+constexpr off_t openingByte = 0;
+constexpr off_t useByte = 1;
+
+} // namespace
+
+DbFileLock::DbFileLock(std::string databasePath) : LockPath(std::move(databasePath) + "-lock") {}
+
+DbFileLock::~DbFileLock()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+bool DbFileLock::Ready()
+{
+    // A lock file that was removed or replaced since it was opened locks nothing that others see:
+    // while this holds no lock on it, it opens the one now at the path.
+    if (fd >= 0 && !openingHeld && !inUse)
+    {
+        struct stat opened
+        {
+        };
+        struct stat current
+        {
+        };
+        if (::fstat(fd, &opened) != 0 || ::stat(LockPath.c_str(), &current) != 0 || opened.st_ino != current.st_ino
+            || opened.st_dev != current.st_dev)
+        {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    if (fd < 0)
+        fd = AdvisoryLock::OpenLockableFile(LockPath.c_str());
+    return fd >= 0;
+}
+
+bool DbFileLock::LockOpening(std::chrono::milliseconds timeout)
+{
+    if (!Ready())
+        return true;
+    openingHeld = AdvisoryLock::Lock(fd, openingByte, AdvisoryLock::Kind::Exclusive, timeout);
+    return openingHeld;
+}
+
+void DbFileLock::UnlockOpening()
+{
+    if (openingHeld)
+        AdvisoryLock::Unlock(fd, openingByte);
+    openingHeld = false;
+}
+
+void DbFileLock::MarkInUse(std::chrono::milliseconds timeout)
+{
+    inUse = Ready() && AdvisoryLock::Lock(fd, useByte, AdvisoryLock::Kind::Shared, timeout);
+}
+
+void DbFileLock::UnmarkInUse()
+{
+    if (inUse)
+        AdvisoryLock::Unlock(fd, useByte);
+    inUse = false;
+}
+
+bool DbFileLock::TakeSoleUse()
+{
+    return Ready() && AdvisoryLock::TryLock(fd, useByte, AdvisoryLock::Kind::Exclusive);
+}
+
+void DbFileLock::ReleaseSoleUse()
+{
+    // Back to the shared lock when this connection is open, else none.
+    if (inUse)
+        AdvisoryLock::TryLock(fd, useByte, AdvisoryLock::Kind::Shared);
+    else
+        AdvisoryLock::Unlock(fd, useByte);
+}
+
+} // namespace Nelvo

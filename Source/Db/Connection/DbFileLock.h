@@ -1,0 +1,52 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+namespace Nelvo
+{
+
+// The locks that instances (in one process or in several) take on one database file, kept on the
+// sibling file named after it with "-lock" (never moved, never deleted):
+// - the opening lock: one connection at a time judges the file, sets it aside or creates it and
+//   its tables; so no other sees a file half made or renames one just made;
+// - the use lock: shared by every connection while it has the file open; the file is renamed only
+//   by one who can hold it alone.
+// When the lock file cannot be made (a folder that cannot be written), nobody can create or rename
+// the database file there either: the opening lock is then granted without a lock, the use lock
+// never.
+class DbFileLock
+{
+public:
+    explicit DbFileLock(std::string databasePath);
+    ~DbFileLock();
+    DbFileLock(const DbFileLock&) = delete;
+    DbFileLock& operator=(const DbFileLock&) = delete;
+
+    // Waits up to timeout for the opening lock; false when another opening holds it longer.
+    bool LockOpening(std::chrono::milliseconds timeout);
+    void UnlockOpening();
+
+    // Shares the use lock while a connection is open (waiting up to timeout for a rename in
+    // progress); unshares it.
+    void MarkInUse(std::chrono::milliseconds timeout);
+    void UnmarkInUse();
+
+    // Takes the use lock alone, without waiting: false while any other connection has the file
+    // open. ReleaseSoleUse gives it back.
+    bool TakeSoleUse();
+    void ReleaseSoleUse();
+
+    // The lock file's path.
+    const std::string LockPath;
+
+private:
+    // Opens the lock file on first use; false when it cannot be made.
+    bool Ready();
+
+    int fd = -1;
+    bool openingHeld = false;
+    bool inUse = false;
+};
+
+} // namespace Nelvo
