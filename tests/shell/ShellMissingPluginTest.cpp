@@ -73,6 +73,11 @@ struct Case
     const char* plugin;
 };
 
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ShellMissingPlugin : public ::testing::TestWithParam<Case>
 {
 };

@@ -28,6 +28,11 @@ struct Subject
     std::string path; // empty: not installed here
 };
 
+void PrintTo(const Subject& s, std::ostream* os)
+{
+    *os << s.name;
+}
+
 // The first IEM plug-in of Debian's suite, when it is installed.
 std::string findIemPlugin()
 {
