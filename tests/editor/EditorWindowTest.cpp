@@ -260,6 +260,11 @@ TEST(EditorWindow, AStateTheHostRestoresReachesTheBarAndTheGenericEditor)
     ASSERT_FALSE(sliders.empty());
     EXPECT_TRUE(nelvo::test::runMessagesUntil([&] { return sliders[0]->getValue() == 0.875; }, 5000))
         << sliders[0]->getValue();
+
+    // The picture a person would look at: the restored program on the bar, the new gain below.
+    juce::FileOutputStream out(juce::File::getCurrentWorkingDirectory().getChildFile("editor-after-state-restore.png"));
+    if (out.openedOk() && out.truncate().wasOk())
+        juce::PNGImageFormat().writeImageToStream(nelvo::test::Snapshot(*editor), out);
 }
 
 // A program step on the bar changes the values of a plug-in without an editor of its own: the
