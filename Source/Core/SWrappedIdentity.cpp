@@ -37,8 +37,8 @@ bool parseInt32(const juce::String& token, std::int64_t& out)
 juce::String SWrappedIdentity::ToText() const
 {
     return juce::String(uniqueId) + " " + juce::String(version) + " " + juce::String(numPrograms) + " "
-           + juce::String(numParameters) + " " + juce::String(numInputs) + " " + juce::String(numOutputs) + " "
-           + juce::String(flags);
+           + juce::String(numParameters) + " " + juce::String(numInputs) + " " + juce::String(numOutputs)
+           + " " + juce::String(flags);
 }
 
 std::optional<SWrappedIdentity> SWrappedIdentity::FromText(const juce::String& text)
@@ -55,8 +55,8 @@ std::optional<SWrappedIdentity> SWrappedIdentity::FromText(const juce::String& t
             return std::nullopt;
 
     const auto within = [](std::int64_t v, std::int64_t max) { return v >= 0 && v <= max; };
-    if (!within(values[2], kMaxPrograms) || !within(values[3], kMaxParameters) || !within(values[4], kMaxChannels)
-        || !within(values[5], kMaxChannels))
+    if (!within(values[2], kMaxPrograms) || !within(values[3], kMaxParameters)
+        || !within(values[4], kMaxChannels) || !within(values[5], kMaxChannels))
         return std::nullopt;
 
     SWrappedIdentity identity;

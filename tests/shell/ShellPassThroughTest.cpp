@@ -40,7 +40,8 @@ std::string findIemPlugin()
     for (const char* folder : {"/usr/lib/vst", "/usr/lib/lxvst"})
         for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
              !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
-            if (it->path().filename().string().rfind("StereoEncoder", 0) == 0 && it->path().extension() == ".so")
+            if (it->path().filename().string().rfind("StereoEncoder", 0) == 0
+                && it->path().extension() == ".so")
                 return it->path().string();
     return {};
 }
@@ -128,7 +129,8 @@ TEST_P(ShellPassThrough, ParametersPinsAndNameAreThePluginsOwn)
         // Text entry: the plug-in's own answer, and the value it took.
         EXPECT_EQ(p.wrapped.dispatch(effString2Parameter, i), p.direct.dispatch(effString2Parameter, i));
         char text[] = "0.25";
-        EXPECT_EQ(p.wrapped.dispatch(effString2Parameter, i, 0, text), p.direct.dispatch(effString2Parameter, i, 0, text));
+        EXPECT_EQ(p.wrapped.dispatch(effString2Parameter, i, 0, text),
+                  p.direct.dispatch(effString2Parameter, i, 0, text));
         EXPECT_FLOAT_EQ(p.wrapped.getParameter(i), p.direct.getParameter(i));
         EXPECT_EQ(p.wrapped.paramDisplay(i), p.direct.paramDisplay(i));
     }
@@ -152,17 +154,16 @@ TEST_P(ShellPassThrough, ParametersPinsAndNameAreThePluginsOwn)
     EXPECT_FALSE(p.wrapped.overflowed());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Plugins, ShellPassThrough,
-    ::testing::Values(Subject{"Passthrough", NELVO_SHELL_FIXTURE_PASSTHROUGH},
-                      Subject{"EffectParams", fp::fixture_effect_params},
-                      Subject{"SynthMidi", fp::fixture_synth_midi},
-                      Subject{"NamesLong", fp::fixture_names_long},
-                      Subject{"NamesUtf8", fp::fixture_names_utf8},
-                      Subject{"MVerb", installed("/usr/lib/vst/MVerb-vst.so")},
-                      Subject{"ZynReverb", installed("/usr/lib/vst/ZynReverb.so")},
-                      Subject{"IemStereoEncoder", findIemPlugin()}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Plugins, ShellPassThrough,
+                         ::testing::Values(Subject{"Passthrough", NELVO_SHELL_FIXTURE_PASSTHROUGH},
+                                           Subject{"EffectParams", fp::fixture_effect_params},
+                                           Subject{"SynthMidi", fp::fixture_synth_midi},
+                                           Subject{"NamesLong", fp::fixture_names_long},
+                                           Subject{"NamesUtf8", fp::fixture_names_utf8},
+                                           Subject{"MVerb", installed("/usr/lib/vst/MVerb-vst.so")},
+                                           Subject{"ZynReverb", installed("/usr/lib/vst/ZynReverb.so")},
+                                           Subject{"IemStereoEncoder", findIemPlugin()}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The fixture's passthrough variant says what the table above must find: without these answers
 // the comparison would pass on a wrapper that drops them.
