@@ -249,7 +249,8 @@ TEST(EditorWindow, AStateTheHostRestoresReachesTheBarAndTheGenericEditor)
     std::thread host([&] { h.processor->setStateInformation(chunk.data(), (int)chunk.size()); });
     host.join();
 
-    EXPECT_TRUE(nelvo::test::runMessagesUntil([&] { return bar.presetDisplay.getText() == "Restored 3"; }, 5000))
+    EXPECT_TRUE(
+        nelvo::test::runMessagesUntil([&] { return bar.presetDisplay.getText() == "Restored 3"; }, 5000))
         << bar.presetDisplay.getText();
     EXPECT_EQ(bar.presetInfoButton.getButtonText(), "3:");
     ASSERT_EQ(bar.internalPresets.size(), state.programs.size());
@@ -262,7 +263,8 @@ TEST(EditorWindow, AStateTheHostRestoresReachesTheBarAndTheGenericEditor)
         << sliders[0]->getValue();
 
     // The picture a person would look at: the restored program on the bar, the new gain below.
-    juce::FileOutputStream out(juce::File::getCurrentWorkingDirectory().getChildFile("editor-after-state-restore.png"));
+    juce::FileOutputStream out(
+        juce::File::getCurrentWorkingDirectory().getChildFile("editor-after-state-restore.png"));
     if (out.openedOk() && out.truncate().wasOk())
         juce::PNGImageFormat().writeImageToStream(nelvo::test::Snapshot(*editor), out);
 }

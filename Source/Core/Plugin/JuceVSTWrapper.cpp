@@ -809,7 +809,8 @@ juce::pointer_sized_int JuceVSTWrapper::handlePinProperties(OpCodeArgs args, boo
 {
     // The wrapped plug-in's own pins: its labels and flags, or its "no answer".
     if (wrappedEffect != nullptr)
-        return forwardToWrapped(isInput ? Vst2::effGetInputProperties : Vst2::effGetOutputProperties, args, 0);
+        return forwardToWrapped(isInput ? Vst2::effGetInputProperties : Vst2::effGetOutputProperties, args,
+                                0);
 
     if (args.ptr == nullptr || processor->isMidiEffect())
         return 0;
@@ -943,7 +944,8 @@ juce::pointer_sized_int JuceVSTWrapper::handleGetEffectName(OpCodeArgs args, int
         return 1;
     }
 
-    const auto name = bufferSize == 32 ? processor->getFallbackEffectName() : processor->getFallbackProductString();
+    const auto name =
+        bufferSize == 32 ? processor->getFallbackEffectName() : processor->getFallbackProductString();
     name.copyToUTF8((char*)args.ptr, (size_t)bufferSize);
     return 1;
 }

@@ -298,8 +298,8 @@ void NelvoProcessor::presentRecordedIdentity()
         const int channels = isInput ? presentedIdentity->numInputs : presentedIdentity->numOutputs;
         if (channels > 0)
         {
-            pendingBus = BusProperties{isInput ? "Input" : "Output", AudioChannelSet::canonicalChannelSet(channels),
-                                       true};
+            pendingBus = BusProperties{isInput ? "Input" : "Output",
+                                       AudioChannelSet::canonicalChannelSet(channels), true};
             addBus(isInput);
         }
     }
