@@ -2,9 +2,12 @@
 
 #include "SPluginInfo.h"
 
+#include <filesystem>
+
 namespace
 {
 const char* const kNoId = "NoNExisTeNTNelvo";
+const char* const kWrappedIdentityKey = "WrappedIdentity";
 }
 
 CSettings::CSettings()
@@ -16,19 +19,24 @@ CSettings::CSettings()
 
 CSettings::~CSettings() = default;
 
-bool CSettings::OpenLocalSettings(const juce::File& path, const juce::String& descriptiveName)
+std::unique_ptr<juce::PropertiesFile> CSettings::OpenLocalSettingsFile(const juce::File& path, bool readOnly)
 {
     juce::PropertiesFile::Options options;
     options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
     options.millisecondsBeforeSaving = 1000;
     options.ignoreCaseOfKeyNames = false;
     options.commonToAllUsers = false;
-    options.doNotSave = false;
+    options.doNotSave = readOnly;
     options.processLock = nullptr;
 
+    return std::make_unique<juce::PropertiesFile>(path, options);
+}
+
+bool CSettings::OpenLocalSettings(const juce::File& path, const juce::String& descriptiveName)
+{
     const bool existed = path.existsAsFile();
     localSettings.reset();
-    localSettings = std::make_unique<juce::PropertiesFile>(path, options);
+    localSettings = OpenLocalSettingsFile(path, false);
 
     if (!localSettings->isValidFile())
         return false;
@@ -43,6 +51,26 @@ bool CSettings::OpenLocalSettings(const juce::File& path, const juce::String& de
 
     localSettings->setValue(idKey, descriptiveName);
     return true;
+}
+
+void CSettings::StoreWrappedIdentity(const SWrappedIdentity& identity)
+{
+    if (localSettings != nullptr)
+        localSettings->setValue(kWrappedIdentityKey, identity.ToText());
+}
+
+std::optional<SWrappedIdentity> CSettings::ReadWrappedIdentity(const juce::File& path)
+{
+    // Only a regular file is read (a FIFO would block the host).
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path.getFullPathName().toStdString(), error))
+        return std::nullopt;
+
+    const auto file = OpenLocalSettingsFile(path, true);
+    if (!file->isValidFile() || !file->containsKey(kWrappedIdentityKey))
+        return std::nullopt;
+
+    return SWrappedIdentity::FromText(file->getValue(kWrappedIdentityKey));
 }
 
 void CSettings::GetLRUDirectory(juce::File& result, const juce::String& requested, int bankFlag)

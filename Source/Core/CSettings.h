@@ -1,12 +1,14 @@
 #pragma once
 
 #include "GlobalSettings.h"
+#include "SWrappedIdentity.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The settings of one plug-in instance: the local settings file of its wrapper (last-used folders,
@@ -43,6 +45,13 @@ public:
     // without "Id", or no file yet, is given the name (saved one second later) and gives true.
     bool OpenLocalSettings(const juce::File& path, const juce::String& descriptiveName);
 
+    // Remembers what the host sees of the wrapped plug-in (key "WrappedIdentity") in the open local
+    // settings file; nothing without one.
+    void StoreWrappedIdentity(const SWrappedIdentity& identity);
+    // The identity remembered in a local settings file; nothing when the file cannot be read or
+    // holds none. The file is only read.
+    static std::optional<SWrappedIdentity> ReadWrappedIdentity(const juce::File& path);
+
     // The folder for a bank (bankFlag 1) or preset (bankFlag 0) file dialog: the requested folder
     // (a stored value, relative to defaultFolder) when it exists and is not the default folder,
     // else the last folder of the other kind, else the default folder; a fall-back is stored
@@ -62,6 +71,7 @@ public:
     bool globalSettingsOlder = false;
 
 private:
+    static std::unique_ptr<juce::PropertiesFile> OpenLocalSettingsFile(const juce::File& path, bool readOnly);
     juce::File Resolve(const juce::String& folderText) const;
     juce::String ReadKey(std::size_t index) const;
     void WriteKey(std::size_t index, const juce::String& value);

@@ -69,7 +69,7 @@ bool NelvoPilot::LoadPresetDataIntoVST(const SImportContext* context, juce::Audi
             if (auto* parameter = parameters[i])
                 parameter->setValue(stored.Parameter(static_cast<std::size_t>(i)));
     }
-    wrapped->updateHostDisplay(juce::AudioProcessorListener::ChangeDetails().withProgramChanged(true));
+    NelvoProcessor::AnnounceLoad(*wrapped);
     return true;
 }
 

@@ -6,8 +6,14 @@
 #include "EditorHarness.h"
 #include "FixtureModel.h"
 #include "GuiEnvironment.h"
+#include "MessagePump.h"
+
+#include <FixturePaths.h>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace
 {
@@ -211,5 +217,100 @@ TEST(EditorWindow, APluginWithoutAnEditorGetsTheGenericOneBelowTheBar)
     EXPECT_FALSE(editor->IsAutoLayoutPending());
     EXPECT_EQ(generic->getY(), editor->GetPilot().getHeight());
     EXPECT_EQ(editor->getHeight(), generic->getHeight() + editor->GetPilot().getHeight());
+}
+
+// The sliders of JUCE's generic editor, in parameter order.
+std::vector<juce::Slider*> slidersOf(juce::Component& component)
+{
+    std::vector<juce::Slider*> sliders;
+    if (auto* slider = dynamic_cast<juce::Slider*>(&component))
+        sliders.push_back(slider);
+    for (auto* child : component.getChildren())
+        for (auto* slider : slidersOf(*child))
+            sliders.push_back(slider);
+    return sliders;
+}
+
+// What a host restores, from its own thread: renamed programs and a new gain in program 3, which
+// becomes the current one. The bar's program list, number and name and the generic editor follow.
+TEST(EditorWindow, AStateTheHostRestoresReachesTheBarAndTheGenericEditor)
+{
+    EditorHarness h(NELVO_EDITOR_FIXTURE_NO_EDITOR);
+    auto* editor = h.Open();
+    ASSERT_NE(editor, nullptr);
+    auto& bar = editor->GetPilot();
+    auto* generic = editor->GetWrappedEditor();
+    ASSERT_NE(generic, nullptr);
+    h.processor->presetFilter->mode = 1;
+
+    const auto& config = nelvo::fixture_paths::config::fixture_effect_chunk::kConfig;
+    auto state = fx::defaultState(config);
+    for (size_t p = 0; p < state.programs.size(); ++p)
+        state.programs[p].name = "Restored " + std::to_string(p + 1);
+    state.current = 2;
+    state.programs[2].params[0] = 0.875f;
+    const auto chunk = fx::bankChunk(config, state);
+
+    std::thread host([&] { h.processor->setStateInformation(chunk.data(), (int)chunk.size()); });
+    host.join();
+
+    EXPECT_TRUE(
+        nelvo::test::runMessagesUntil([&] { return bar.presetDisplay.getText() == "Restored 3"; }, 5000))
+        << bar.presetDisplay.getText();
+    EXPECT_EQ(bar.presetInfoButton.getButtonText(), "3:");
+    ASSERT_EQ(bar.internalPresets.size(), state.programs.size());
+    for (size_t p = 0; p < state.programs.size(); ++p)
+        EXPECT_EQ(bar.internalPresets[p].Name, state.programs[p].name);
+
+    const auto sliders = slidersOf(*generic);
+    ASSERT_FALSE(sliders.empty());
+    EXPECT_TRUE(nelvo::test::runMessagesUntil([&] { return sliders[0]->getValue() == 0.875; }, 5000))
+        << sliders[0]->getValue();
+
+    // The picture a person would look at: the restored program on the bar, the new gain below.
+    juce::FileOutputStream out(
+        juce::File::getCurrentWorkingDirectory().getChildFile("editor-after-state-restore.png"));
+    if (out.openedOk() && out.truncate().wasOk())
+        juce::PNGImageFormat().writeImageToStream(nelvo::test::Snapshot(*editor), out);
+}
+
+// A program step on the bar changes the values of a plug-in without an editor of its own: the
+// generic editor shows the new ones, and the wrapped plug-in's listeners (through which the host
+// hears of it) are told that they changed.
+TEST(EditorWindow, AProgramStepReachesTheGenericEditorAndTheHost)
+{
+    struct HostDisplay : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            if (details.parameterInfoChanged)
+                ++updates;
+        }
+        std::atomic<int> updates{0};
+    } hostDisplay;
+
+    EditorHarness h(NELVO_EDITOR_FIXTURE_NO_EDITOR);
+    auto* editor = h.Open();
+    ASSERT_NE(editor, nullptr);
+    auto& bar = editor->GetPilot();
+    auto* generic = editor->GetWrappedEditor();
+    ASSERT_NE(generic, nullptr);
+    const auto sliders = slidersOf(*generic);
+    ASSERT_FALSE(sliders.empty());
+    h.processor->wrappedPlugin->addListener(&hostDisplay);
+
+    for (const int program : {2, 1, 3})
+    {
+        SCOPED_TRACE(program);
+        const double expected = fx::defaultParamValue(program, 0);
+        const int updatesBefore = hostDisplay.updates;
+        bar.SelectInternalProgram(program);
+        EXPECT_TRUE(nelvo::test::runMessagesUntil([&] { return sliders[0]->getValue() == expected; }, 5000))
+            << sliders[0]->getValue();
+        EXPECT_TRUE(nelvo::test::runMessagesUntil([&] { return hostDisplay.updates > updatesBefore; }, 5000));
+    }
+
+    h.processor->wrappedPlugin->removeListener(&hostDisplay);
 }
 } // namespace

@@ -82,8 +82,8 @@ TEST_P(ShellIdentity, AEffectAndAnswersAreTheWrappedPluginsOwn)
         EXPECT_NE(w->process, nullptr);
 
     const auto effectName = fx::effectNameOf(v.config);
-    EXPECT_EQ(p.wrapped.getString(effGetEffectName, 0, 32), cutUtf8(effectName + "Vo", 32));
-    EXPECT_EQ(p.wrapped.getString(effGetProductString, 0, 64), cutUtf8(effectName + "Vo", 64));
+    EXPECT_EQ(p.wrapped.getString(effGetEffectName, 0, 32), cutUtf8(effectName, 30) + "Vo");
+    EXPECT_EQ(p.wrapped.getString(effGetProductString, 0, 64), cutUtf8(effectName, 62) + "Vo");
     EXPECT_EQ(p.wrapped.getString(effGetVendorString, 0, 64), cutUtf8(fx::vendorOf(v.config), 64));
     EXPECT_FALSE(p.wrapped.overflowed());
 
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ShellIdentity,
                                            variant("fixture_latency")),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ShellNames, LongAndMultiByteNamesAreCutOnCharacterBoundaries)
+TEST(ShellNames, LongAndMultiByteNamesAreCutOnCharacterBoundariesBeforeTheWholeSuffix)
 {
     struct Case
     {
@@ -131,7 +131,7 @@ TEST(ShellNames, LongAndMultiByteNamesAreCutOnCharacterBoundaries)
         const auto name = p.wrapped.getString(effGetEffectName, 0, 32);
 
         EXPECT_LE(name.size(), 31u) << c.path;
-        EXPECT_EQ(name, cutUtf8(full, 32)) << c.path;
+        EXPECT_EQ(name, cutUtf8(fx::effectNameOf(c.config), 30) + "Vo") << c.path;
         EXPECT_EQ(p.wrapped.getString(effGetProductString, 0, 64), full) << c.path;
         EXPECT_FALSE(p.wrapped.overflowed());
     }

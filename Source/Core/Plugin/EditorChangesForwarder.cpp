@@ -24,6 +24,17 @@ void EditorChangesForwarder::HostProgramChanged(int program)
         target->hostProgramChanged(program);
 }
 
+void EditorChangesForwarder::HostStateRestored()
+{
+    ITarget* target = nullptr;
+    {
+        const juce::ScopedLock sl(lock);
+        target = attached;
+    }
+    if (target != nullptr)
+        target->hostStateRestored();
+}
+
 void EditorChangesForwarder::audioProcessorChanged(juce::AudioProcessor* processor, const ChangeDetails& details)
 {
     if (!details.programChanged && !details.parameterInfoChanged)

@@ -17,12 +17,15 @@ public:
     {
     public:
         virtual void hostProgramChanged(int program) = 0;
+        // The host restored the wrapped plug-in's state (message thread).
+        virtual void hostStateRestored() {}
     };
 
     // Message thread.
     void Attach(ITarget* target);
     void Detach(ITarget* target);
     void HostProgramChanged(int program);
+    void HostStateRestored();
 
     void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
     void audioProcessorChanged(juce::AudioProcessor* processor, const ChangeDetails& details) override;

@@ -56,6 +56,19 @@ JuceVSTWrapper::JuceVSTWrapper(Vst2::audioMasterCallback cb, std::unique_ptr<Nel
         // which is ours in any case: copy what lies before it.
         std::memcpy(&vstEffect, wrappedEffect, offsetof(Vst2::AEffect, processDoubleReplacing));
     }
+    else if (const auto* identity = processor->getPresentedIdentity())
+    {
+        // The wrapped plug-in is missing: the host sees it as at its last start, so that a project
+        // saved meanwhile still names it and keeps its state.
+        vstEffect.magic = Vst2::kEffectMagic;
+        vstEffect.uniqueID = identity->uniqueId;
+        vstEffect.version = identity->version;
+        vstEffect.numPrograms = identity->numPrograms;
+        vstEffect.numParams = identity->numParameters;
+        vstEffect.numInputs = identity->numInputs;
+        vstEffect.numOutputs = identity->numOutputs;
+        vstEffect.flags = identity->flags;
+    }
     else
     {
         vstEffect.magic = Vst2::kEffectMagic;
@@ -171,6 +184,7 @@ juce::pointer_sized_int JuceVSTWrapper::dispatcher(int32 opCode, OpCodeArgs args
         case Vst2::effGetProgramNameIndexed: return handleGetProgramNameIndexed(args);
         case Vst2::effGetInputProperties: return handlePinProperties(args, true);
         case Vst2::effGetOutputProperties: return handlePinProperties(args, false);
+        case Vst2::effGetParameterProperties: return forwardToWrapped(opCode, args, 0);
         case Vst2::effGetPlugCategory:
             return (pointer_sized_int)(int32)forwardToWrapped(opCode, {0, 0, nullptr, 0.0f},
                                                               Vst2::kPlugCategSynth);
@@ -596,8 +610,13 @@ void JuceVSTWrapper::HostChangeUpdater::handleAsyncUpdate()
     }
 }
 
+// The wrapped plug-in answers the parameter texts itself, in the host's buffer, as it gave them
+// (JUCE's hosting trims them and knows no labels of legacy parameters).
 juce::pointer_sized_int JuceVSTWrapper::handleGetParameterLabel(OpCodeArgs args)
 {
+    if (wrappedEffect != nullptr)
+        return forwardToWrapped(Vst2::effGetParamLabel, args, 0);
+
     if (auto* param = juceParameters.getParamForIndex(args.index))
         param->getLabel().copyToUTF8((char*)args.ptr, 24 + 1);
 
@@ -606,6 +625,9 @@ juce::pointer_sized_int JuceVSTWrapper::handleGetParameterLabel(OpCodeArgs args)
 
 juce::pointer_sized_int JuceVSTWrapper::handleGetParameterText(OpCodeArgs args)
 {
+    if (wrappedEffect != nullptr)
+        return forwardToWrapped(Vst2::effGetParamDisplay, args, 0);
+
     if (auto* param = juceParameters.getParamForIndex(args.index))
         param->getCurrentValueAsText().copyToUTF8((char*)args.ptr, 24 + 1);
 
@@ -614,6 +636,9 @@ juce::pointer_sized_int JuceVSTWrapper::handleGetParameterText(OpCodeArgs args)
 
 juce::pointer_sized_int JuceVSTWrapper::handleGetParameterName(OpCodeArgs args)
 {
+    if (wrappedEffect != nullptr)
+        return forwardToWrapped(Vst2::effGetParamName, args, 0);
+
     if (auto* param = juceParameters.getParamForIndex(args.index))
         param->getName(32).copyToUTF8((char*)args.ptr, 32 + 1);
 
@@ -622,6 +647,9 @@ juce::pointer_sized_int JuceVSTWrapper::handleGetParameterName(OpCodeArgs args)
 
 juce::pointer_sized_int JuceVSTWrapper::handleCanBeAutomated(OpCodeArgs args)
 {
+    if (wrappedEffect != nullptr)
+        return forwardToWrapped(Vst2::effCanBeAutomated, args, 0);
+
     if (auto* param = juceParameters.getParamForIndex(args.index))
     {
         const bool isMeter = ((((unsigned int)param->getCategory()) & 0xffff0000) >> 16) == 2;
@@ -633,6 +661,19 @@ juce::pointer_sized_int JuceVSTWrapper::handleCanBeAutomated(OpCodeArgs args)
 
 juce::pointer_sized_int JuceVSTWrapper::handleStringToParameter(OpCodeArgs args)
 {
+    if (wrappedEffect != nullptr)
+    {
+        const auto answer = forwardToWrapped(Vst2::effString2Parameter, args, 0);
+
+        // A text the plug-in took changed the value: the wrapped parameter's own listeners (an
+        // open generic editor) hear of it.
+        if (answer != 0 && args.ptr != nullptr)
+            if (auto* param = findParameter(args.index))
+                param->sendValueChangedMessageToListeners(param->getValue());
+
+        return answer;
+    }
+
     if (auto* param = juceParameters.getParamForIndex(args.index))
     {
         if (!LegacyAudioParameter::isLegacy(param))
@@ -760,6 +801,11 @@ juce::pointer_sized_int JuceVSTWrapper::handleProcessEvents(OpCodeArgs args)
 
 juce::pointer_sized_int JuceVSTWrapper::handlePinProperties(OpCodeArgs args, bool isInput)
 {
+    // The wrapped plug-in's own pins: its labels and flags, or its "no answer".
+    if (wrappedEffect != nullptr)
+        return forwardToWrapped(isInput ? Vst2::effGetInputProperties : Vst2::effGetOutputProperties, args,
+                                0);
+
     if (args.ptr == nullptr || processor->isMidiEffect())
         return 0;
 
@@ -882,13 +928,18 @@ juce::pointer_sized_int JuceVSTWrapper::handleGetEffectName(OpCodeArgs args, int
     if (args.ptr == nullptr)
         return 0;
 
-    String name;
-
     if (processor->wrappedPlugin != nullptr)
-        name = processor->getName();
-    else
-        name = bufferSize == 32 ? processor->getFallbackEffectName() : processor->getFallbackProductString();
+    {
+        // The plug-in's name is cut (never inside a character) so that the whole "Vo" fits.
+        const String suffix("Vo");
+        const auto room = (size_t)bufferSize - suffix.getNumBytesAsUTF8();
+        const auto written = processor->wrappedDescription.descriptiveName.copyToUTF8((char*)args.ptr, room);
+        suffix.copyToUTF8((char*)args.ptr + (written - 1), suffix.getNumBytesAsUTF8() + 1);
+        return 1;
+    }
 
+    const auto name =
+        bufferSize == 32 ? processor->getFallbackEffectName() : processor->getFallbackProductString();
     name.copyToUTF8((char*)args.ptr, (size_t)bufferSize);
     return 1;
 }

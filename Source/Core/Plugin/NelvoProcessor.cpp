@@ -74,6 +74,9 @@ NelvoProcessor::NelvoProcessor()
     {
         loadWrappedPlugin();
 
+        if (wrappedPlugin == nullptr)
+            presentRecordedIdentity();
+
         const std::lock_guard<std::mutex> lifecycle(InstanceLifecycle::getLock());
         gFilesUsed->LogError(instanceId);
     }
@@ -214,6 +217,7 @@ void NelvoProcessor::loadWrappedPlugin()
     wrappedDescription.version = String(wrappedEffect->version);
 
     fillWrappedInfo();
+    rememberWrappedIdentity();
 
     wrappedPlugin->addListener(latencyFollower.get());
     wrappedPlugin->addListener(&editorChanges);
@@ -246,6 +250,75 @@ void NelvoProcessor::fillWrappedInfo()
         wrappedInfo.canDo[SWrappedVSTInfo::ReceiveVstMidiEvent] = accepts;
 
     wrappedProducesMidi = wrappedPlugin->producesMidi();
+}
+
+//==============================================================================
+// The wrapped plug-in's identity, remembered for the starts where it is missing.
+void NelvoProcessor::rememberWrappedIdentity()
+{
+    SWrappedIdentity identity;
+    identity.uniqueId = wrappedEffect->uniqueID;
+    identity.version = wrappedEffect->version;
+    identity.numPrograms = wrappedEffect->numPrograms;
+    identity.numParameters = wrappedEffect->numParams;
+    identity.numInputs = wrappedEffect->numInputs;
+    identity.numOutputs = wrappedEffect->numOutputs;
+    // The shell adds its editor to what the plug-in says.
+    identity.flags = wrappedEffect->flags | Vst2::effFlagsHasEditor;
+    settings->StoreWrappedIdentity(identity);
+}
+
+void NelvoProcessor::presentRecordedIdentity()
+{
+    File localSettingsFile;
+    {
+        const std::lock_guard<std::mutex> lifecycle(InstanceLifecycle::getLock());
+        localSettingsFile = gFilesUsed->GetLocalSettingsFile();
+    }
+
+    if (localSettingsFile == File())
+        return;
+
+    presentedIdentity = CSettings::ReadWrappedIdentity(localSettingsFile);
+    if (!presentedIdentity.has_value())
+        return;
+
+    kept.numParameters = presentedIdentity->numParameters;
+    kept.parameters = std::make_unique<std::atomic<float>[]>((size_t)kept.numParameters);
+    for (int i = 0; i < kept.numParameters; ++i)
+        kept.parameters[(size_t)i] = 0.0f;
+
+    // The host hands buffers for the remembered channel counts.
+    for (const bool isInput : {true, false})
+    {
+        while (getBusCount(isInput) > 0)
+            if (!removeBus(isInput))
+                break;
+
+        const int channels = isInput ? presentedIdentity->numInputs : presentedIdentity->numOutputs;
+        if (channels > 0)
+        {
+            pendingBus = BusProperties{isInput ? "Input" : "Output",
+                                       AudioChannelSet::canonicalChannelSet(channels), true};
+            addBus(isInput);
+        }
+    }
+
+    pendingBus.reset();
+}
+
+std::atomic<float>* NelvoProcessor::keptParameter(int index) const
+{
+    return isPositiveAndBelow(index, kept.numParameters) ? &kept.parameters[(size_t)index] : nullptr;
+}
+
+void NelvoProcessor::AnnounceLoad(AudioPluginInstance& wrapped)
+{
+    for (auto* parameter : wrapped.getParameters())
+        if (parameter != nullptr)
+            parameter->sendValueChangedMessageToListeners(parameter->getValue());
+
+    wrapped.updateHostDisplay(ChangeDetails().withProgramChanged(true).withParameterInfoChanged(true));
 }
 
 //==============================================================================
@@ -416,6 +489,13 @@ void NelvoProcessor::LatencyFollower::audioProcessorChanged(AudioProcessor*, con
 {
     if (details.latencyChanged && owner.wrappedPlugin != nullptr)
         owner.setLatencySamples(owner.wrappedPlugin->getLatencySamples());
+
+    // Program and parameter reports of the wrapped plug-in reach the host as they would without
+    // the wrapper (the shell sends them from the message thread).
+    if (details.programChanged || details.parameterInfoChanged)
+        owner.updateHostDisplay(ChangeDetails()
+                                    .withProgramChanged(details.programChanged)
+                                    .withParameterInfoChanged(details.parameterInfoChanged));
 }
 
 //==============================================================================
@@ -447,18 +527,28 @@ bool NelvoProcessor::hasEditor() const
 // Programs.
 int NelvoProcessor::getNumPrograms()
 {
-    return wrappedPlugin != nullptr ? wrappedPlugin->getNumPrograms() : 1;
+    if (wrappedPlugin == nullptr)
+        return presentedIdentity.has_value() ? presentedIdentity->numPrograms : 1;
+
+    return wrappedPlugin->getNumPrograms();
 }
 
 int NelvoProcessor::getCurrentProgram()
 {
-    return wrappedPlugin != nullptr ? wrappedPlugin->getCurrentProgram() : 0;
+    if (wrappedPlugin == nullptr)
+        return presentedIdentity.has_value() ? kept.currentProgram.load() : 0;
+
+    return wrappedPlugin->getCurrentProgram();
 }
 
 void NelvoProcessor::setCurrentProgram(int index)
 {
     if (wrappedPlugin == nullptr)
+    {
+        if (presentedIdentity.has_value())
+            kept.currentProgram = index;
         return;
+    }
 
     wrappedPlugin->setCurrentProgram(index);
     afterProgramChange(index);
@@ -483,9 +573,26 @@ void NelvoProcessor::afterProgramChange(int program)
     programChangeForwarder->triggerAsyncUpdate();
 }
 
+void NelvoProcessor::afterStateRestored()
+{
+    // The host may call from any thread: the open bar rereads the programs on the message thread.
+    programChangeForwarder->stateRestored = true;
+    programChangeForwarder->triggerAsyncUpdate();
+}
+
 void NelvoProcessor::ProgramChangeForwarder::handleAsyncUpdate()
 {
-    if (!programChanged.exchange(false))
+    const bool restored = stateRestored.exchange(false);
+    const bool changed = programChanged.exchange(false);
+
+    // New values in the wrapped plug-in: its generic editor and the host reread them.
+    if ((restored || changed) && owner.wrappedPlugin != nullptr)
+        AnnounceLoad(*owner.wrappedPlugin);
+
+    if (restored && owner.getActiveEditor() != nullptr)
+        owner.editorChanges.HostStateRestored();
+
+    if (!changed)
         return;
 
     const int n = program.load();
@@ -499,29 +606,56 @@ void NelvoProcessor::ProgramChangeForwarder::handleAsyncUpdate()
 }
 
 //==============================================================================
-// State: the wrapped plug-in's own chunk, nothing of ours.
+// State: the wrapped plug-in's own chunk, nothing of ours. While it is missing, the chunks the
+// host handed over are given back unchanged.
 void NelvoProcessor::getStateInformation(MemoryBlock& destData)
 {
     if (wrappedPlugin != nullptr)
         VSTPluginFormat::getChunkData(wrappedPlugin.get(), destData, false);
+    else if (presentedIdentity.has_value())
+    {
+        const ScopedLock sl(kept.lock);
+        destData = kept.bank;
+    }
 }
 
 void NelvoProcessor::getCurrentProgramStateInformation(MemoryBlock& destData)
 {
     if (wrappedPlugin != nullptr)
         VSTPluginFormat::getChunkData(wrappedPlugin.get(), destData, true);
+    else if (presentedIdentity.has_value())
+    {
+        const ScopedLock sl(kept.lock);
+        destData = kept.program;
+    }
 }
 
 void NelvoProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
     if (wrappedPlugin != nullptr)
-        VSTPluginFormat::setChunkData(wrappedPlugin.get(), data, sizeInBytes, false);
+    {
+        if (VSTPluginFormat::setChunkData(wrappedPlugin.get(), data, sizeInBytes, false))
+            afterStateRestored();
+    }
+    else if (presentedIdentity.has_value() && data != nullptr && sizeInBytes >= 0)
+    {
+        const ScopedLock sl(kept.lock);
+        kept.bank.replaceAll(data, (size_t)sizeInBytes);
+    }
 }
 
 void NelvoProcessor::setCurrentProgramStateInformation(const void* data, int sizeInBytes)
 {
     if (wrappedPlugin != nullptr)
-        VSTPluginFormat::setChunkData(wrappedPlugin.get(), data, sizeInBytes, true);
+    {
+        if (VSTPluginFormat::setChunkData(wrappedPlugin.get(), data, sizeInBytes, true))
+            afterStateRestored();
+    }
+    else if (presentedIdentity.has_value() && data != nullptr && sizeInBytes >= 0)
+    {
+        const ScopedLock sl(kept.lock);
+        kept.program.replaceAll(data, (size_t)sizeInBytes);
+    }
 }
 
 //==============================================================================
@@ -574,7 +708,7 @@ AudioProcessorParameter* NelvoProcessor::wrappedParameter(int index) const
 
 int NelvoProcessor::getNumParameters()
 {
-    return wrappedPlugin != nullptr ? wrappedPlugin->getParameters().size() : 0;
+    return wrappedPlugin != nullptr ? wrappedPlugin->getParameters().size() : kept.numParameters;
 }
 
 String NelvoProcessor::getParameterName(int index, int maximumStringLength)
@@ -590,8 +724,11 @@ const String NelvoProcessor::getParameterName(int index)
 
 float NelvoProcessor::getParameter(int index)
 {
-    auto* param = wrappedParameter(index);
-    return param != nullptr ? param->getValue() : 0.0f;
+    if (auto* param = wrappedParameter(index))
+        return param->getValue();
+
+    auto* value = keptParameter(index);
+    return value != nullptr ? value->load() : 0.0f;
 }
 
 String NelvoProcessor::getParameterText(int index, int maximumStringLength)
@@ -610,6 +747,8 @@ void NelvoProcessor::setParameter(int index, float newValue)
 {
     if (auto* param = wrappedParameter(index))
         param->setValue(newValue);
+    else if (auto* value = keptParameter(index))
+        value->store(newValue);
 }
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wdeprecated-declarations")

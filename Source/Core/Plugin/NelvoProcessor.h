@@ -9,6 +9,7 @@
 
 #include "EditorChangesForwarder.h"
 
+#include "SWrappedIdentity.h"
 #include "SWrappedVSTInfo.h"
 
 #include "CBuildInfo.h"
@@ -99,6 +100,16 @@ public:
     // The product record the shell publishes through the AEffect's user pointer.
     void* getProductRecord() const noexcept { return productInfo.get(); }
     std::int32_t getVersionCode() const noexcept;
+    // While the wrapped plug-in is missing: what it showed the host at its last successful start
+    // (null when that is not known). The processor then keeps what the host stores for it.
+    const SWrappedIdentity* getPresentedIdentity() const noexcept
+    {
+        return presentedIdentity.has_value() ? &*presentedIdentity : nullptr;
+    }
+    // Tells the wrapped plug-in's listeners (an open generic editor) its current parameter values
+    // and the host (through this processor's listeners) that programs and parameters changed:
+    // after anything loaded values into the wrapped plug-in. Any thread but the audio thread.
+    static void AnnounceLoad(juce::AudioPluginInstance& wrapped);
     // Identity texts the shell shows when nothing is wrapped.
     juce::String getFallbackEffectName() const;
     juce::String getFallbackProductString() const;
@@ -151,7 +162,8 @@ private:
         NelvoProcessor& owner;
     };
 
-    // Hands program changes that arrive on the host's threads to the message thread.
+    // Hands program changes and state restores that arrive on the host's threads to the message
+    // thread.
     struct ProgramChangeForwarder : public juce::AsyncUpdater
     {
         explicit ProgramChangeForwarder(NelvoProcessor& o) : owner(o) {}
@@ -160,9 +172,24 @@ private:
         NelvoProcessor& owner;
         std::atomic<int> program{-1};
         std::atomic<bool> programChanged{false};
+        std::atomic<bool> stateRestored{false};
+    };
+
+    // What the host stores while the wrapped plug-in is missing, given back unchanged.
+    struct KeptHostState
+    {
+        juce::CriticalSection lock;
+        juce::MemoryBlock bank, program;
+        std::unique_ptr<std::atomic<float>[]> parameters;
+        int numParameters = 0;
+        std::atomic<int> currentProgram{0};
     };
 
     void loadWrappedPlugin();
+    void rememberWrappedIdentity();
+    void presentRecordedIdentity();
+    void afterStateRestored();
+    std::atomic<float>* keptParameter(int index) const;
     void fillWrappedInfo();
     juce::AudioProcessorParameter* wrappedParameter(int index) const;
     void followWrappedLatency();
@@ -172,6 +199,8 @@ private:
     std::unique_ptr<ProgramChangeForwarder> programChangeForwarder;
     std::atomic<bool> wrappedProducesMidi{false};
     std::optional<BusProperties> pendingBus;
+    std::optional<SWrappedIdentity> presentedIdentity;
+    KeptHostState kept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(NelvoProcessor)
 };

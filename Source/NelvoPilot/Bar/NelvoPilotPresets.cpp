@@ -1,6 +1,7 @@
 #include "NelvoPilot.h"
 
 #include "NelvoDb.h"
+#include "NelvoProcessor.h"
 #include "PresetPicker.h"
 #include "PresetsChooser.h"
 
@@ -63,6 +64,7 @@ void NelvoPilot::SelectInternalProgram(std::int64_t index)
         SetDisplayText(presetDisplay,
                        juce::String::fromUTF8(internalPresets[static_cast<std::size_t>(index)].Name.c_str()));
     wrappedPlugin->setCurrentProgram(static_cast<int>(index));
+    NelvoProcessor::AnnounceLoad(*wrappedPlugin);
     presetFilter->currentInternalRow = static_cast<CPresetFilter::Row>(index);
     presetFilter->selectedPresetRows = {static_cast<CPresetFilter::Row>(index)};
 }

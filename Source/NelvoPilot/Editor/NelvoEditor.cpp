@@ -326,6 +326,12 @@ void NelvoEditor::hostProgramChanged(int program)
     pilot.PostProgramChange(program);
 }
 
+void NelvoEditor::hostStateRestored()
+{
+    // The program names and the current program came with the state.
+    pilot.FillInternalPresets(true);
+}
+
 void NelvoEditor::CAudioProcessorChangesHandler::actionListenerCallback(const juce::String& message)
 {
     editor.handleProcessorChanges(decodeChangeDetails(message));

@@ -36,6 +36,7 @@ public:
     void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int) override {}
     void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int) override {}
     void hostProgramChanged(int program) override;
+    void hostStateRestored() override;
     void timerCallback() override;
     void appearedOnScreen() override;
 

@@ -1,0 +1,71 @@
+#include "SWrappedIdentity.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+
+namespace
+{
+// Upper bounds of the counts: far above any real plug-in, low enough that the buffers built
+// from them stay small.
+constexpr std::int64_t kMaxPrograms = 1 << 16;
+constexpr std::int64_t kMaxParameters = 1 << 16;
+constexpr std::int64_t kMaxChannels = 1 << 10;
+
+bool parseInt32(const juce::String& token, std::int64_t& out)
+{
+    const auto text = token.toStdString();
+    if (text.empty() || text.size() > 12)
+        return false;
+
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!((text[i] >= '0' && text[i] <= '9') || (i == 0 && text[i] == '-' && text.size() > 1)))
+            return false;
+
+    errno = 0;
+    const auto value = std::strtoll(text.c_str(), nullptr, 10);
+    if (errno != 0 || value < std::numeric_limits<std::int32_t>::min()
+        || value > std::numeric_limits<std::int32_t>::max())
+        return false;
+
+    out = value;
+    return true;
+}
+} // namespace
+
+juce::String SWrappedIdentity::ToText() const
+{
+    return juce::String(uniqueId) + " " + juce::String(version) + " " + juce::String(numPrograms) + " "
+           + juce::String(numParameters) + " " + juce::String(numInputs) + " " + juce::String(numOutputs)
+           + " " + juce::String(flags);
+}
+
+std::optional<SWrappedIdentity> SWrappedIdentity::FromText(const juce::String& text)
+{
+    juce::StringArray tokens;
+    tokens.addTokens(text, " ", "");
+
+    if (tokens.size() != 7)
+        return std::nullopt;
+
+    std::array<std::int64_t, 7> values{};
+    for (int i = 0; i < 7; ++i)
+        if (!parseInt32(tokens[i], values[(std::size_t)i]))
+            return std::nullopt;
+
+    const auto within = [](std::int64_t v, std::int64_t max) { return v >= 0 && v <= max; };
+    if (!within(values[2], kMaxPrograms) || !within(values[3], kMaxParameters)
+        || !within(values[4], kMaxChannels) || !within(values[5], kMaxChannels))
+        return std::nullopt;
+
+    SWrappedIdentity identity;
+    identity.uniqueId = (std::int32_t)values[0];
+    identity.version = (std::int32_t)values[1];
+    identity.numPrograms = (std::int32_t)values[2];
+    identity.numParameters = (std::int32_t)values[3];
+    identity.numInputs = (std::int32_t)values[4];
+    identity.numOutputs = (std::int32_t)values[5];
+    identity.flags = (std::int32_t)values[6];
+    return identity;
+}
