@@ -1,14 +1,49 @@
 #include "CSettings.h"
 
+#include "ParserInputCheck.h"
+#include "RegularFileReader.h"
 #include "SPluginInfo.h"
 
-#include <filesystem>
+#include <cstring>
 
 namespace
 {
 const char* const kNoId = "NoNExisTeNTNelvo";
 const char* const kWrappedIdentityKey = "WrappedIdentity";
+
+// The largest local settings file that is read, and the most its compressed form may unpack
+// to: the file holds a dozen short values.
+constexpr std::size_t maxSettingsSize = 1u << 20;
+
+// Whether JUCE's properties file may read the file at path. JUCE reads whatever lies there: a
+// FIFO blocks it, a compressed file unpacks in full into memory, and a file in neither binary
+// form is parsed as XML, recursively per nesting level. So only a regular file is read, of
+// bounded size packed and unpacked, and a text only when it is safe for JUCE's XML parser.
+bool IsSafeForPropertiesFile(const juce::File& path)
+{
+    juce::MemoryBlock bytes;
+    if (RegularFileReader::Read(path.getFullPathName(), bytes, maxSettingsSize) != RegularFileReader::Outcome::Read)
+        return false;
+    const auto* data = static_cast<const char*>(bytes.getData());
+    if (bytes.getSize() >= 4 && std::memcmp(data, "PROP", 4) == 0)
+        return true;
+    if (bytes.getSize() >= 4 && std::memcmp(data, "CPRP", 4) == 0)
+    {
+        juce::MemoryInputStream packed(data + 4, bytes.getSize() - 4, false);
+        juce::GZIPDecompressorInputStream unpacked(packed);
+        char buffer[16384];
+        std::size_t total = 0;
+        for (int got = 0; (got = unpacked.read(buffer, sizeof buffer)) > 0;)
+        {
+            total += static_cast<std::size_t>(got);
+            if (total > maxSettingsSize)
+                return false;
+        }
+        return true;
+    }
+    return ParserInputCheck::IsSafeXml(juce::MemoryInputStream(bytes, false).readEntireStreamAsString());
 }
+} // namespace
 
 CSettings::CSettings()
     : localKeys{"LRUBD", "LRUPD", "PPMPW", "PPLPW", "PPRPW", "FTGH", "FTPH", "FRPH", "FSPH", "FBAPH"},
@@ -36,6 +71,13 @@ bool CSettings::OpenLocalSettings(const juce::File& path, const juce::String& de
 {
     const bool existed = path.existsAsFile();
     localSettings.reset();
+    if (path.exists() && !IsSafeForPropertiesFile(path))
+    {
+        // Treated as a file that cannot be read, and never read or written: the values live in
+        // memory only while the instance runs.
+        localSettings = OpenLocalSettingsFile(juce::File(), false);
+        return false;
+    }
     localSettings = OpenLocalSettingsFile(path, false);
 
     if (!localSettings->isValidFile())
@@ -61,9 +103,7 @@ void CSettings::StoreWrappedIdentity(const SWrappedIdentity& identity)
 
 std::optional<SWrappedIdentity> CSettings::ReadWrappedIdentity(const juce::File& path)
 {
-    // Only a regular file is read (a FIFO would block the host).
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path.getFullPathName().toStdString(), error))
+    if (!IsSafeForPropertiesFile(path))
         return std::nullopt;
 
     const auto file = OpenLocalSettingsFile(path, true);

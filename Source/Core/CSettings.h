@@ -43,6 +43,9 @@ public:
     // Opens the local settings file (replacing any earlier one) and tells whether it belongs to the
     // wrapped plug-in of that descriptive name. A file that cannot be read gives false; a file
     // without "Id", or no file yet, is given the name (saved one second later) and gives true.
+    // A file that is no regular file, larger than 1 MiB packed or unpacked, or a text nested too
+    // deeply for JUCE's XML parser, gives false and is left alone: the values are then kept in
+    // memory only.
     bool OpenLocalSettings(const juce::File& path, const juce::String& descriptiveName);
 
     // Remembers what the host sees of the wrapped plug-in (key "WrappedIdentity") in the open local

@@ -1,61 +1,11 @@
 #include "CompatibilityMap.h"
 
 #include "ConvertUIDStringToInt.h"
-#include "LogFunctions.h"
+#include "ParserInputCheck.h"
+#include "RegularFileReader.h"
 
 #include <limits>
 
-namespace
-{
-
-// JUCE's JSON parser descends once per nested array or object and adds the digits of a number
-// in 64 bits without checking for overflow: a text that nests too deeply or holds an overlong
-// number is refused before it gets there.
-bool IsSafeForJuceParser(const juce::String& text)
-{
-    constexpr int maxDepth = 64;
-    constexpr int maxDigits = 18;
-    int depth = 0;
-    int digits = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
-    {
-        const juce::juce_wchar c = *p;
-        if (inString)
-        {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        digits = (c >= '0' && c <= '9') ? digits + 1 : 0;
-        if (digits > maxDigits)
-            return false;
-        if (c == '"')
-            inString = true;
-        else if (c == '[' || c == '{')
-        {
-            if (++depth > maxDepth)
-                return false;
-        }
-        else if (c == ']' || c == '}')
-            --depth;
-    }
-    return true;
-}
-
-void LogBadFile(const juce::File& mapFile, const juce::String& reason, std::uint16_t instance)
-{
-    LogError(
-        ("The compatibility file '" + mapFile.getFullPathName() + "' was not used: " + reason).toRawUTF8(),
-        instance);
-}
-
-} // namespace
 
 bool CompatibilityMap::ToUID(const juce::var& value, std::int32_t& uid)
 {
@@ -81,40 +31,34 @@ bool CompatibilityMap::ToUID(const juce::var& value, std::int32_t& uid)
     return false;
 }
 
-void CompatibilityMap::Read(const juce::File& mapFile, std::int32_t ownId,
-                            std::vector<std::int32_t>& accepted, std::uint16_t instance)
+void CompatibilityMap::Read(const juce::File& mapFile, std::int32_t ownId, std::vector<std::int32_t>& accepted)
 {
     accepted.push_back(ownId);
-    if (mapFile == juce::File() || !mapFile.existsAsFile())
+    if (mapFile == juce::File())
         return;
 
-    if (mapFile.getSize() > maxFileSize)
-        return LogBadFile(mapFile, "it is larger than " + juce::String(maxFileSize) + " bytes.", instance);
+    // Only a regular file of at most maxFileSize bytes of UTF-8 text is parsed, and only when it
+    // is safe for JUCE's parser; nothing of a file that is missing, unreadable or malformed is
+    // logged (it only leaves the plug-in's own ID accepted).
     juce::MemoryBlock bytes;
-    if (!mapFile.loadFileAsData(bytes))
-        return LogBadFile(mapFile, "it could not be read.", instance);
+    if (RegularFileReader::Read(mapFile.getFullPathName(), bytes, maxFileSize) != RegularFileReader::Outcome::Read)
+        return;
     if (!juce::CharPointer_UTF8::isValidString(static_cast<const char*>(bytes.getData()),
                                                static_cast<int>(bytes.getSize())))
-        return LogBadFile(mapFile, "it is no UTF-8 text.", instance);
+        return;
     const juce::String text =
         juce::String::fromUTF8(static_cast<const char*>(bytes.getData()), static_cast<int>(bytes.getSize()));
-    if (!IsSafeForJuceParser(text))
-        return LogBadFile(mapFile, "it nests too deeply or holds an overlong number.", instance);
+    if (!ParserInputCheck::IsSafeJson(text))
+        return;
 
     juce::var root;
-    const juce::Result parsed = juce::JSON::parse(text, root);
-    if (parsed.failed())
-        return LogBadFile(mapFile, "it is no valid JSON text (" + parsed.getErrorMessage() + ").", instance);
-    if (!root.isObject())
-        return LogBadFile(mapFile, "its top level is no JSON object.", instance);
+    if (juce::JSON::parse(text, root).failed() || !root.isObject())
+        return;
 
     // "UID" decides whether the file is meant for this plug-in: as a number it must equal the
     // ID, as a text the ID's raw bytes.
-    const juce::var uidValue = root.getProperty("UID", juce::var());
     std::int32_t fileUid = 0;
-    if (!ToUID(uidValue, fileUid))
-        return LogBadFile(mapFile, "its \"UID\" is neither a 32-bit number nor a text of 4 bytes.", instance);
-    if (fileUid != ownId)
+    if (!ToUID(root.getProperty("UID", juce::var()), fileUid) || fileUid != ownId)
         return;
 
     const juce::var list = root.getProperty("Compatible_UIDs", juce::var());

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -11,18 +12,17 @@
 class CompatibilityMap
 {
 public:
-    // Appends ownId to accepted, then, when mapFile exists and names ownId, each further ID of its
-    // list in order (an ID equal to ownId is skipped; elements of any other type, true among
-    // them, are skipped). A missing file adds nothing more and logs nothing; a file that cannot be
-    // read, is no JSON object or holds a "UID" of the wrong type is logged as an Error under
-    // instance and adds nothing more.
-    static void Read(const juce::File& mapFile, std::int32_t ownId, std::vector<std::int32_t>& accepted,
-                     std::uint16_t instance);
+    // Appends ownId to accepted, then, when mapFile is a regular file that names ownId, each
+    // further ID of its list in order (an ID equal to ownId is skipped; elements of any other
+    // type, true among them, are skipped). A file that is missing, no regular file, larger than
+    // maxFileSize, unreadable, nested too deeply, no JSON object or without a matching "UID" adds
+    // nothing more, and nothing is logged.
+    static void Read(const juce::File& mapFile, std::int32_t ownId, std::vector<std::int32_t>& accepted);
 
     // The ID that a JSON value stands for: a whole number within the signed 32-bit range, or a
     // text of exactly four bytes. False for every other value.
     static bool ToUID(const juce::var& value, std::int32_t& uid);
 
     // The largest compatibility file that is read.
-    static constexpr std::int64_t maxFileSize = 1 << 20;
+    static constexpr std::size_t maxFileSize = 1 << 20;
 };

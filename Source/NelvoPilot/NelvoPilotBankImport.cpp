@@ -6,6 +6,7 @@
 #include "NelvoDb.h"
 #include "VstFileReader.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,22 @@ private:
     juce::AudioPluginInstance& wrapped;
     int remembered;
 };
+// The number of programs that a bank image (checked by the file test) holds: a parameter bank
+// holds as many as it lists; a chunk bank's count is what its writer said, where 0 is taken as
+// "not said" (the whole bank of the plug-in).
+int ProgramsOfBankFile(const std::uint8_t* bytes, std::size_t size, int pluginPrograms)
+{
+    constexpr std::size_t numProgramsAt = 24;
+    if (size < numProgramsAt + 4)
+        return pluginPrograms;
+    const auto listed = static_cast<std::int32_t>(VstFileReader::ReadUInt32(bytes + numProgramsAt));
+    switch (VstFileReader::KindOf(bytes, size))
+    {
+        case VstFileReader::Kind::ParameterBank: return std::max(0, listed);
+        case VstFileReader::Kind::ChunkBank: return listed > 0 ? listed : pluginPrograms;
+        default: return pluginPrograms;
+    }
+}
 } // namespace
 
 bool NelvoPilot::LoadOrImportBank(const SImportContext* context, std::int32_t authorId, bool autoAssign,
@@ -92,8 +109,15 @@ bool NelvoPilot::LoadOrImportBank(const SImportContext* context, std::int32_t au
             if (ok)
             {
                 if (!loadMode)
-                    fileNames = VstFileReader::BankProgramNames(
-                        static_cast<const std::uint8_t*>(data.getData()), data.getSize());
+                {
+                    const auto* bytes = static_cast<const std::uint8_t*>(data.getData());
+                    fileNames = VstFileReader::BankProgramNames(bytes, data.getSize());
+                    // Only the file's own programs are imported: a bank of fewer programs than
+                    // the plug-in has leaves the others as they were, and they are not the file's.
+                    P = std::min(P, ProgramsOfBankFile(bytes, data.getSize(), P));
+                    if (programCount != nullptr)
+                        *programCount = P;
+                }
                 data.reset();
                 wrapped->setCurrentProgram(current);
                 if (loadMode)

@@ -253,6 +253,40 @@ bool NelvoPilot::ImportCurrentProgramIntoDb(const SImportContext* context, std::
                                         virtualBank);
 }
 
+namespace
+{
+// Hands the chunk of a chunk bank image (checked by MakeLoadableCopy) to the plug-in. JUCE's bank
+// loader ignores the plug-in's answer, and many plug-ins answer 0 even when they took the chunk
+// (every JUCE-built one does): the chunk counts as refused when the answer is 0 and the plug-in's
+// bank is the same as before, unless that bank is the file's chunk itself (then the plug-in holds
+// the file's programs either way).
+bool LoadChunkBank(juce::AudioPluginInstance& wrapped, Vst2::AEffect& effect, juce::MemoryBlock& image)
+{
+    auto* bytes = static_cast<std::uint8_t*>(image.getData());
+    const std::uint32_t chunkSize = VstFileReader::ReadUInt32(bytes + VstFileReader::bankHeaderSize);
+    void* chunk = bytes + VstFileReader::bankHeaderSize + 4;
+
+    juce::MemoryBlock before;
+    const bool hadBank = juce::VSTPluginFormat::getChunkData(&wrapped, before, false);
+    const auto answer = effect.dispatcher(&effect, Vst2::effSetChunk, 0, static_cast<Vst2::VstIntPtr>(chunkSize),
+                                          chunk, 0.0f);
+    if (answer == 0 && hadBank)
+    {
+        juce::MemoryBlock after;
+        const bool unchanged = juce::VSTPluginFormat::getChunkData(&wrapped, after, false) && after == before;
+        if (unchanged && !before.matches(chunk, chunkSize))
+            return false;
+    }
+
+    // JUCE keeps the program names of a plug-in that cannot name a program by its index, and
+    // renews them only when it hands over a bank chunk itself.
+    char name[264] = {};
+    if (effect.dispatcher(&effect, Vst2::effGetProgramNameIndexed, 0, -1, name, 0.0f) == 0)
+        juce::VSTPluginFormat::setChunkData(&wrapped, chunk, static_cast<int>(chunkSize), false);
+    return true;
+}
+} // namespace
+
 bool NelvoPilot::LoadFileDataIntoVST(juce::AudioPluginInstance* wrapped, const juce::MemoryBlock& data,
                                      bool isBank)
 {
@@ -271,6 +305,10 @@ bool NelvoPilot::LoadFileDataIntoVST(juce::AudioPluginInstance* wrapped, const j
     target.programChunks = (visitor.effect->flags & Vst2::effFlagsProgramChunks) != 0;
     if (!VstFileReader::FitsLoadTarget(copy.getData(), copy.getSize(), target))
         return false;
+    if (isBank
+        && VstFileReader::KindOf(static_cast<const std::uint8_t*>(copy.getData()), copy.getSize())
+               == VstFileReader::Kind::ChunkBank)
+        return LoadChunkBank(*wrapped, *visitor.effect, copy);
     return juce::VSTPluginFormat::loadFromFXBFile(wrapped, copy.getData(), copy.getSize());
 }
 

@@ -1,5 +1,6 @@
 // The local settings file and the last-used folders of the file dialogs.
 
+#include "../support/FifoRead.h"
 #include "CSettings.h"
 #include "MessagePump.h"
 #include "TempFolder.h"
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <optional>
 
 namespace
@@ -96,6 +99,83 @@ TEST(CSettings, CorruptFileGivesFalse)
     CSettings settings;
     EXPECT_FALSE(settings.OpenLocalSettings(file, "Synth"));
     EXPECT_NE(nullptr, settings.localSettings);
+}
+
+// Files that JUCE's properties file would hang on, run out of memory or stack with, or parse
+// without limits: each is treated as a file that cannot be read and left as it is.
+TEST(CSettings, HostileFilesAreRefusedAndLeftAlone)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const juce::File&)> make;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"40,000 nested tags", [](const juce::File& f)
+         { ASSERT_TRUE(f.replaceWithText("<PROPERTIES>" + juce::String::repeatedString("<a>", 40000))); },
+         false},
+        {"a document type declaration",
+         [](const juce::File& f)
+         {
+             ASSERT_TRUE(f.replaceWithText("<!DOCTYPE p [<!ENTITY a \"&a;&a;\">]><PROPERTIES><VALUE "
+                                           "name=\"Id\" val=\"&a;\"/></PROPERTIES>"));
+         },
+         false},
+        {"a compressed file that unpacks to 4 MiB",
+         [](const juce::File& f)
+         { WriteSettings(f, Values({{"Id", "Synth"}, {"FTGH", juce::String::repeatedString("7", 4 << 20).toRawUTF8()}})); },
+         false},
+        {"larger than 1 MiB", [](const juce::File& f)
+         { ASSERT_TRUE(f.replaceWithText(juce::String::repeatedString(" ", (1 << 20) + 1))); },
+         false},
+        {"the XML form, shallow", [](const juce::File& f)
+         {
+             ASSERT_TRUE(f.replaceWithText(
+                 "<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"Id\" val=\"Synth\"/></PROPERTIES>"));
+         },
+         true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempFolder t;
+        const auto file = t / "SynthVo.vld";
+        c.make(file);
+        juce::MemoryBlock before;
+        ASSERT_TRUE(file.loadFileAsData(before));
+        {
+            CSettings settings;
+            EXPECT_EQ(c.expected, settings.OpenLocalSettings(file, "Synth"));
+            ASSERT_NE(nullptr, settings.localSettings);
+            if (!c.expected)
+            {
+                // Pending values are never written there.
+                settings.localSettings->setNeedsToBeSaved(true);
+                EXPECT_FALSE(settings.localSettings->save());
+            }
+        }
+        juce::MemoryBlock after;
+        ASSERT_TRUE(file.loadFileAsData(after));
+        if (!c.expected)
+            EXPECT_TRUE(before == after);
+    }
+}
+
+TEST(CSettings, FifoInPlaceOfTheFileIsNotWaitedFor)
+{
+    TempFolder t;
+    const auto file = t / "SynthVo.vld";
+    ASSERT_TRUE(nelvo::test::MakeFifo(file.getFullPathName().toStdString()));
+    bool opened = true;
+    EXPECT_TRUE(nelvo::test::ReadOfFifoReturns(file.getFullPathName().toStdString(),
+                                               [&]
+                                               {
+                                                   CSettings settings;
+                                                   opened = settings.OpenLocalSettings(file, "Synth");
+                                               }));
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(std::filesystem::is_fifo(file.getFullPathName().toStdString())); // left alone
 }
 
 TEST(CSettings, KeyTableAndStorageForm)

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace paths = nelvo::fixture_paths;
 using namespace fximages;
 
@@ -155,6 +157,85 @@ TEST_F(BankImport, ChunkBankFileAndTheWrappedBankAfterwards)
     ASSERT_TRUE(juce::VSTPluginFormat::getChunkData(plugin.get(), after, false));
     EXPECT_EQ(after, before);
     EXPECT_NE(after, original);
+}
+
+// A bank import stores what the file holds, and only when the plug-in took it: a bank of fewer
+// programs than the plug-in has stores the file's programs only; a chunk the plug-in refused
+// (it answered 0 and its bank did not change) stores nothing, while a plug-in that answers 0 to
+// every chunk, as JUCE-built ones do, still gets its bank imported.
+TEST_F(BankImport, OnlyTheFilesProgramsAndOnlyWhenThePluginTookThem)
+{
+    struct Case
+    {
+        const char* label;
+        const char* plugin;
+        // The bank file, made from the loaded plug-in.
+        std::function<Bytes(juce::AudioPluginInstance&)> bank;
+        bool imported;
+        long long positions; // bank positions stored
+    };
+    const auto idOfPlugin = [](juce::AudioPluginInstance& p)
+    { return static_cast<std::uint32_t>(p.getPluginDescription().uniqueId); };
+    // The plug-in's bank with program 2 changed, then the plug-in put back as it was.
+    const auto changedBank = [](juce::AudioPluginInstance& p)
+    {
+        p.setCurrentProgram(2);
+        const float was = p.getParameters()[0]->getValue();
+        p.getParameters()[0]->setValue(0.875f);
+        juce::MemoryBlock bank;
+        EXPECT_TRUE(juce::VSTPluginFormat::saveToFXBFile(&p, bank, true));
+        p.getParameters()[0]->setValue(was);
+        const auto* bytes = static_cast<const std::uint8_t*>(bank.getData());
+        return Bytes(bytes, bytes + bank.getSize());
+    };
+    const auto sameBank = [](juce::AudioPluginInstance& p)
+    {
+        juce::MemoryBlock bank;
+        EXPECT_TRUE(juce::VSTPluginFormat::saveToFXBFile(&p, bank, true));
+        const auto* bytes = static_cast<const std::uint8_t*>(bank.getData());
+        return Bytes(bytes, bytes + bank.getSize());
+    };
+    const Case cases[] = {
+        {"4 programs for a plug-in of 128", paths::fixture_128_params,
+         [&](juce::AudioPluginInstance& p) { return parameterBank(idOfPlugin(p), 4, 8); }, true, 4},
+        {"a chunk the plug-in refuses", paths::fixture_effect_chunk,
+         [&](juce::AudioPluginInstance& p) { return chunkBank(idOfPlugin(p), 4, Bytes(64, 7)); }, false, 0},
+        {"a chunk taken by a plug-in that answers 0", NELVO_FIXTURE_CHUNK_ANSWER_ZERO, changedBank, true, 4},
+        {"a chunk the plug-in already holds, answered with 0", NELVO_FIXTURE_CHUNK_ANSWER_ZERO, sameBank, true, 4},
+        {"a chunk refused by a plug-in that answers 0", NELVO_FIXTURE_CHUNK_ANSWER_ZERO,
+         [&](juce::AudioPluginInstance& p) { return chunkBank(idOfPlugin(p), 4, Bytes(64, 7)); }, false, 0},
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        auto plugin = load(c.plugin);
+        ASSERT_NE(plugin, nullptr);
+        const std::string file = store.folder.write("Bank " + std::to_string(++n) + ".fxb", c.bank(*plugin));
+        plugin->setCurrentProgram(0);
+        for (const bool loadMode : {true, false})
+        {
+            std::int32_t programs = -1;
+            EXPECT_EQ(c.imported, NelvoPilot::LoadOrImportBank(&store.context, 0, false, -1, plugin.get(),
+                                                               idOf(*plugin), loadMode, juce::String(file),
+                                                               &programs));
+            if (!loadMode && c.imported)
+                EXPECT_EQ(programs, c.positions);
+        }
+        EXPECT_EQ(plugin->getCurrentProgram(), 0);
+        EXPECT_EQ(store.Scalar("SELECT COUNT(*) FROM BankPresets BP JOIN Banks B ON BP.BankID=B.ID WHERE "
+                               "B.OriginalLocation='"
+                               + file + "'"),
+                  c.positions);
+        if (!c.imported)
+        {
+            EXPECT_TRUE(log.Has(SLogEntry::Error,
+                                "The bank file '" + file
+                                    + "' could not be loaded. There was a native problem - e.g. mismatch "
+                                      "between file size and chunk size or something similar."));
+            EXPECT_EQ(store.Scalar("SELECT COUNT(*) FROM Banks WHERE OriginalLocation='" + file + "'"), 0);
+        }
+    }
 }
 
 TEST_F(BankImport, FailureInTheMiddleLeavesNothingOfTheBank)

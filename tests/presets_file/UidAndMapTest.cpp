@@ -1,5 +1,6 @@
 // The forms of a plug-in ID and the compatibility file, as tables.
 
+#include "../support/FifoRead.h"
 #include "CompatibilityMap.h"
 #include "ConvertUIDStringToInt.h"
 #include "LogCapture.h"
@@ -78,7 +79,7 @@ protected:
     {
         file.replaceWithText(juce::String::fromUTF8(json.data(), static_cast<int>(json.size())));
         std::vector<std::int32_t> accepted;
-        CompatibilityMap::Read(file, own, accepted, instance);
+        CompatibilityMap::Read(file, own, accepted);
         return accepted;
     }
 };
@@ -91,62 +92,69 @@ TEST_F(CompatibilityMapTest, AcceptedIdsAndSkippedValues)
         const char* what;
         std::string json;
         std::vector<std::int32_t> accepted;
-        bool error;
     };
     const std::vector<Case> cases{
         {"UID as text; numbers, 4-byte texts; short text and true skipped",
          R"({"UID":"NfxP","Compatible_UIDs":[123,"Abcd","ab",true]})",
-         {own, 123, 0x41626364},
-         false},
+         {own, 123, 0x41626364}},
         {"UID as number; own ID skipped, repeats kept",
          R"({"UID":1315338320,"Compatible_UIDs":[1315338320,5,5,"NfxP"]})",
-         {own, 5, 5},
-         false},
+         {own, 5, 5}},
         {"numbers at the ends of the signed range; larger ones, fractions, false, null, lists, objects "
          "skipped",
          R"({"UID":"NfxP","Compatible_UIDs":[-2147483648,2147483647,2147483648,1.0,false,null,[1],{"a":1}]})",
-         {own, INT32_MIN, INT32_MAX},
-         false},
+         {own, INT32_MIN, INT32_MAX}},
         {"a text of four bytes with a two-byte character",
          "{\"UID\":\"NfxP\",\"Compatible_UIDs\":[\"\xC3\xA9"
          "ab\",\"\xC3\xA9"
          "abc\"]}",
-         {own, static_cast<std::int32_t>(0xC3A96162u)},
-         false},
-        {"another plug-in's file", R"({"UID":"Othr","Compatible_UIDs":[7]})", {own}, false},
-        {"no list", R"({"UID":"NfxP"})", {own}, false},
-        {"list of the wrong type", R"({"UID":"NfxP","Compatible_UIDs":7})", {own}, false},
-        {"UID true", R"({"UID":true,"Compatible_UIDs":[7]})", {own}, true},
-        {"UID missing", R"({"Compatible_UIDs":[7]})", {own}, true},
-        {"not JSON", R"({"UID":"NfxP","Compatible_UIDs":[7)", {own}, true},
-        {"not an object", R"([1,2,3])", {own}, true},
-        {"overlong number", R"({"UID":"NfxP","Compatible_UIDs":[99999999999999999999999]})", {own}, true},
+         {own, static_cast<std::int32_t>(0xC3A96162u)}},
+        {"another plug-in's file", R"({"UID":"Othr","Compatible_UIDs":[7]})", {own}},
+        {"no list", R"({"UID":"NfxP"})", {own}},
+        {"list of the wrong type", R"({"UID":"NfxP","Compatible_UIDs":7})", {own}},
+        {"UID true", R"({"UID":true,"Compatible_UIDs":[7]})", {own}},
+        {"UID missing", R"({"Compatible_UIDs":[7]})", {own}},
+        {"not JSON", R"({"UID":"NfxP","Compatible_UIDs":[7)", {own}},
+        {"not an object", R"([1,2,3])", {own}},
+        {"overlong number", R"({"UID":"NfxP","Compatible_UIDs":[99999999999999999999999]})", {own}},
         {"nested too deeply",
          R"({"UID":"NfxP","Compatible_UIDs":)" + std::string(10000, '[') + std::string(10000, ']') + "}",
-         {own},
-         true},
+         {own}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         log.entries.clear();
         EXPECT_EQ(Read(c.json, own), c.accepted);
-        const auto errors = log.TextsAt(SLogEntry::Error);
-        EXPECT_EQ(errors.size(), c.error ? 1u : 0u);
-        if (!errors.empty())
-        {
-            EXPECT_EQ(errors[0].rfind("The compatibility file '" + file.getFullPathName().toStdString()
-                                          + "' was not used: ",
-                                      0),
-                      0u);
-        }
+        // A file that is not used is no fault of the user's session: nothing is logged.
+        EXPECT_TRUE(log.entries.empty());
     }
+}
+
+TEST_F(CompatibilityMapTest, OnlyARegularFileOfBoundedSizeIsRead)
+{
+    const std::string path = file.getFullPathName().toStdString();
+    const std::string valid = R"({"UID":"NfxP","Compatible_UIDs":[7]})";
+
+    // Too large: a valid object padded with blanks past the limit.
+    file.replaceWithText(juce::String(valid) + juce::String::repeatedString(" ", static_cast<int>(CompatibilityMap::maxFileSize)));
+    std::vector<std::int32_t> accepted;
+    CompatibilityMap::Read(file, 0x4E667850, accepted);
+    EXPECT_EQ(accepted, (std::vector<std::int32_t>{0x4E667850}));
+
+    // A FIFO that no one writes to: the read gives up at once instead of waiting.
+    ASSERT_TRUE(file.deleteFile());
+    ASSERT_TRUE(nelvo::test::MakeFifo(path));
+    accepted.clear();
+    EXPECT_TRUE(nelvo::test::ReadOfFifoReturns(path, [&] { CompatibilityMap::Read(file, 0x4E667850, accepted); }));
+    EXPECT_EQ(accepted, (std::vector<std::int32_t>{0x4E667850}));
+    EXPECT_TRUE(log.entries.empty());
 }
 
 TEST_F(CompatibilityMapTest, MissingFileGivesTheOwnIdSilently)
 {
     std::vector<std::int32_t> accepted{99};
-    CompatibilityMap::Read(file, 42, accepted, instance);
+    CompatibilityMap::Read(file, 42, accepted);
     EXPECT_EQ(accepted, (std::vector<std::int32_t>{99, 42}));
     EXPECT_TRUE(log.entries.empty());
 }

@@ -205,6 +205,34 @@ TEST(DialogEx, ButtonTextsAndTheContentsValidity)
     EXPECT_TRUE(runMessagesUntil([&] { return !dialog.getOkButton().isEnabled(); }, 1000));
 }
 
+// A content that the dialog does not own may outlive it or be replaced by another: its messages
+// then no longer reach the dialog (which may be gone).
+TEST(DialogEx, AReplacedOrOutlivingContentNoLongerReachesTheDialog)
+{
+    Content first(200, 100);
+    Content second(200, 100);
+    // Messages are handled in order: once a marker posted after a message has run, so has the
+    // message.
+    const auto handled = []
+    {
+        auto done = std::make_shared<bool>(false);
+        juce::MessageManager::callAsync([done] { *done = true; });
+        return runMessagesUntil([done] { return *done; }, 1000);
+    };
+
+    auto dialog = std::make_unique<DialogEx>(&first, 40, 50, DialogEx::ResultCallback{}, nullptr, Defaults());
+    dialog->show(&second, 40, 50, {}, nullptr);
+    first.sendActionMessage("0");
+    ASSERT_TRUE(handled());
+    EXPECT_TRUE(dialog->getOkButton().isEnabled());
+    second.sendActionMessage("0");
+    EXPECT_TRUE(runMessagesUntil([&] { return !dialog->getOkButton().isEnabled(); }, 1000));
+
+    dialog.reset();
+    second.sendActionMessage("1"); // would call into the deleted dialog
+    EXPECT_TRUE(handled());
+}
+
 TEST(DialogEx, EachButtonsResultAndWhatItDoesToTheWindow)
 {
     struct Case

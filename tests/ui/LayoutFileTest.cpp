@@ -1,10 +1,13 @@
 // The control bar's layout: the automatic layout at several widths, the file written and read
 // back, the relative encoding against DEFAULTS, and small files that are broken, odd or hostile.
+#include "../support/FifoRead.h"
 #include "CGuiLayout.h"
+#include "GuiEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <map>
 #include <vector>
 
@@ -406,3 +409,139 @@ TEST(GuiLayout, WritesOnlyWhenAskedAndEnabled)
     EXPECT_FALSE(none.ReadFile(versionDiffers, error));
 }
 } // namespace
+
+// Files that JUCE's XML parser would overflow the stack on, expand without end or read without
+// limit are treated as files that do not parse: set aside, and the defaults used.
+TEST(GuiLayout, HostileFilesAreSetAsideUnparsed)
+{
+    const struct
+    {
+        const char* name;
+        juce::String text;
+    } cases[] = {
+        {"40,000 unclosed tags", "<Nelvotrix Id=\"x\">" + juce::String::repeatedString("<CONTROLS>", 40000)},
+        {"40,000 nested tags closed", juce::String::repeatedString("<a>", 40000) + juce::String::repeatedString("</a>", 40000)},
+        {"entities that expand themselves",
+         "<!DOCTYPE Nelvotrix [<!ENTITY a \"&a;&a;\">]><Nelvotrix Id=\"&a;\"/>"},
+        {"larger than 1 MiB", "<Nelvotrix Id=\"x\">" + juce::String::repeatedString(" ", 1 << 20) + "</Nelvotrix>"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempFolder temp;
+        const auto file = temp / "SynthVo-GUI.xml";
+        ASSERT_TRUE(file.replaceWithText(c.text));
+        CGuiLayout layout("Synth", file.getFullPathName());
+        const CGuiLayout defaults("Synth", {});
+        bool versionDiffers = true;
+        juce::String error;
+        EXPECT_FALSE(layout.ReadFile(versionDiffers, error));
+        EXPECT_TRUE(error.isNotEmpty());
+        EXPECT_FALSE(file.exists());
+        EXPECT_EQ(c.text, (temp / "SynthVo-GUI.xmi").loadFileAsString());
+        EXPECT_TRUE(layout.styles == defaults.styles);
+    }
+
+    // A shallow file with comments, instructions and quoted '>' still reads.
+    TempFolder temp;
+    const auto file = temp / "SynthVo-GUI.xml";
+    ASSERT_TRUE(file.replaceWithText(juce::String(header)
+                                     + "<!-- <a><a><a> --><Nelvotrix Id=\"a>b\" Version=\"1.1.4\"><?pi <a><a>?>"
+                                       "<EDITOR_DIMENSIONS Width=\"321\" Height=\"45\"/></Nelvotrix>"));
+    CGuiLayout layout("Synth", file.getFullPathName());
+    bool versionDiffers = true;
+    juce::String error;
+    EXPECT_TRUE(layout.ReadFile(versionDiffers, error)) << error;
+    EXPECT_EQ(321, layout.editorWidth);
+}
+
+TEST(GuiLayout, FifoInPlaceOfTheFileIsNotWaitedFor)
+{
+    TempFolder temp;
+    const auto file = temp / "SynthVo-GUI.xml";
+    const auto path = file.getFullPathName().toStdString();
+    ASSERT_TRUE(nelvo::test::MakeFifo(path));
+    CGuiLayout layout("Synth", file.getFullPathName());
+    bool read = true;
+    EXPECT_TRUE(nelvo::test::ReadOfFifoReturns(path,
+                                               [&]
+                                               {
+                                                   bool versionDiffers = false;
+                                                   juce::String error;
+                                                   read = layout.ReadFile(versionDiffers, error);
+                                               }));
+    EXPECT_FALSE(read);
+    EXPECT_TRUE(std::filesystem::is_fifo(path)); // no file: nothing set aside
+}
+
+// Font numbers from a layout file are kept to what JUCE draws; every control's text then draws
+// (an extra kerning of -1e6 used to crash JUCE's text layout).
+TEST(GuiLayout, ExtremeFontNumbersAreKeptDrawable)
+{
+    TempFolder temp;
+    const auto file = temp / "SynthVo-GUI.xml";
+    ASSERT_TRUE(file.replaceWithText(
+        juce::String(header)
+        + "<Nelvotrix Id=\"x\"><CONTROLS>"
+          "<DEFAULTS><TEXT Text=\"Defaults\"><FONT Height=\"14\" ExtraKerningFactor=\"-1e6\"/></TEXT></DEFAULTS>"
+          "<PILOT><TEXT Text=\"Pilot\"><FONT ExtraKerningFactor=\"1e6\" HorizontalScale=\"1e6\"/></TEXT></PILOT>"
+          "<FILTER_MENU><TEXT Text=\"Bank\"><FONT HorizontalScale=\"1e-9\" Height=\"1e9\"/></TEXT></FILTER_MENU>"
+          "<FILTER_INFO><TEXT Text=\"Info\"><FONT Height=\"1e-9\" ExtraKerningFactor=\"-0.125\" "
+          "HorizontalScale=\"0\"/></TEXT></FILTER_INFO>"
+          "</CONTROLS></Nelvotrix>"));
+    CGuiLayout layout("Synth", file.getFullPathName());
+    bool versionDiffers = false;
+    juce::String error;
+    ASSERT_TRUE(layout.ReadFile(versionDiffers, error));
+
+    struct Expected
+    {
+        ControlType type;
+        float height, scale, kerning;
+    };
+    const Expected expected[] = {
+        {DEFAULTS, 14.0f, 1.0f, -0.25f},
+        {PILOT, 14.0f, 4.0f, 1.0f},
+        {FILTER_MENU, 10000.0f, 0.25f, -0.25f},
+        {FILTER_INFO, 0.1f, 1.0f, -0.125f}, // a scale of 0: DEFAULTS' scale
+    };
+    for (const auto& e : expected)
+    {
+        SCOPED_TRACE(ControlTypeNames[e.type]);
+        const auto& font = layout.styles.at(e.type).font;
+        EXPECT_FLOAT_EQ(e.height, font.getHeight());
+        EXPECT_FLOAT_EQ(e.scale, font.getHorizontalScale());
+        EXPECT_FLOAT_EQ(e.kerning, font.getExtraKerningFactor());
+    }
+
+    // Each style's text drawn as the bar's labels draw it, one row each, with its own font.
+    juce::Component row;
+    row.setSize(240, 24 * static_cast<int>(layout.styles.size()));
+    std::vector<std::unique_ptr<juce::Label>> labels;
+    int y = 0;
+    for (const auto& [type, style] : layout.styles)
+    {
+        auto label = std::make_unique<juce::Label>(juce::String(ControlTypeNames[type]),
+                                                   style.text.isNotEmpty() ? style.text : juce::String("Text"));
+        label->setFont(style.font);
+        label->setColour(juce::Label::textColourId, juce::Colours::black);
+        label->setColour(juce::Label::backgroundColourId, juce::Colours::white);
+        label->setBounds(0, y, row.getWidth(), 22);
+        row.addAndMakeVisible(*label);
+        labels.push_back(std::move(label));
+        y += 24;
+    }
+    const auto picture = nelvo::test::Snapshot(row);
+    juce::FileOutputStream out(juce::File::getSpecialLocation(juce::File::currentExecutableFile)
+                                   .getSiblingFile("layout-extreme-fonts.png"));
+    out.setPosition(0);
+    out.truncate();
+    juce::PNGImageFormat().writeImageToStream(picture, out);
+
+    // The first row (DEFAULTS, 14 px, kerning -0.25) shows ink.
+    int dark = 0;
+    for (int x = 0; x < picture.getWidth(); ++x)
+        for (int yy = 0; yy < 22; ++yy)
+            dark += (nelvo::test::Argb(picture, x, yy) & 0xFF) < 0x80 ? 1 : 0;
+    EXPECT_GT(dark, 0);
+}

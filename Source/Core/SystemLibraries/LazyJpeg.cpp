@@ -1,4 +1,4 @@
-// The functions of libjpeg that JUCE's JPEG reader and writer use.
+// The functions of libjpeg that JUCE's JPEG reader and writer and the skin images' reader use.
 #include "LazyLibrary.h"
 
 #include <cstddef>
@@ -26,3 +26,6 @@ NELVO_LAZY_FUNCTION(jpeg, void, jpeg_set_quality, (j_compress_ptr cinfo, int qua
 NELVO_LAZY_FUNCTION(jpeg, void, jpeg_start_compress, (j_compress_ptr cinfo, boolean write_all_tables), (cinfo, write_all_tables))
 NELVO_LAZY_FUNCTION(jpeg, boolean, jpeg_start_decompress, (j_decompress_ptr cinfo), (cinfo))
 NELVO_LAZY_FUNCTION(jpeg, JDIMENSION, jpeg_write_scanlines, (j_compress_ptr cinfo, JSAMPARRAY scanlines, JDIMENSION num_lines), (cinfo, scanlines, num_lines))
+// The skin images' own reader.
+NELVO_LAZY_FUNCTION(jpeg, struct jpeg_error_mgr*, jpeg_std_error, (struct jpeg_error_mgr *err), (err))
+NELVO_LAZY_FUNCTION(jpeg, void, jpeg_mem_src, (j_decompress_ptr cinfo, const unsigned char *inbuffer, unsigned long insize), (cinfo, inbuffer, insize))

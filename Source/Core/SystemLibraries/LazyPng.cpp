@@ -36,3 +36,7 @@ NELVO_LAZY_FUNCTION(png, void, png_set_write_fn, (png_structrp png_ptr, png_void
 NELVO_LAZY_FUNCTION(png, void, png_write_end, (png_structrp png_ptr, png_inforp info_ptr), (png_ptr, info_ptr))
 NELVO_LAZY_FUNCTION(png, void, png_write_info, (png_structrp png_ptr, png_const_inforp info_ptr), (png_ptr, info_ptr))
 NELVO_LAZY_FUNCTION(png, void, png_write_rows, (png_structrp png_ptr, png_bytepp row, png_uint_32 num_rows), (png_ptr, row, num_rows))
+// The skin images' own reader (libpng's simplified reading, which catches every error itself).
+NELVO_LAZY_FUNCTION(png, int, png_image_begin_read_from_memory, (png_imagep image, png_const_voidp memory, size_t size), (image, memory, size))
+NELVO_LAZY_FUNCTION(png, int, png_image_finish_read, (png_imagep image, png_const_colorp background, void *buffer, png_int_32 row_stride, void *colormap), (image, background, buffer, row_stride, colormap))
+NELVO_LAZY_FUNCTION(png, void, png_image_free, (png_imagep image), (image))

@@ -16,7 +16,7 @@ void NelvoPilot::ReadCompatibilityMap()
     if (filesUsed != nullptr && filesUsed->GetDataFolder() != juce::File())
         mapFile = filesUsed->GetDataFolder().getChildFile(
             filesUsed->GetWrapperFile().getFileNameWithoutExtension() + ".map");
-    CompatibilityMap::Read(mapFile, wrappedInfo->uniqueId, acceptedUIDs, instanceId);
+    CompatibilityMap::Read(mapFile, wrappedInfo->uniqueId, acceptedUIDs);
 }
 
 bool NelvoPilot::OpenPresetsFile(PresetsFileOpener::SOutcome& outcome)

@@ -133,11 +133,18 @@ DialogEx::DialogEx(juce::Component* content, juce::Component& centreOver, Result
 DialogEx::~DialogEx()
 {
     masterReference.clear();
+    StopListeningTo(container->GetContent());
     clearContentComponent();
     container.reset();
     owner = nullptr;
     callback = nullptr;
     setLookAndFeel(nullptr);
+}
+
+void DialogEx::StopListeningTo(juce::Component* content)
+{
+    if (auto* bridge = dynamic_cast<DialogExContentBridge*>(content))
+        bridge->removeActionListener(this);
 }
 
 int DialogEx::ShownButtonCount(const Options& o)
@@ -230,6 +237,10 @@ void DialogEx::show(juce::Component* content, int x, int y, ResultCallback resul
 
     setTitleBarHeight(options.hasTitleBar ? titleBarHeight : 0);
 
+    // The dialog listens to its current content only: the content it replaces may live on
+    // (or go with its owner) and must not call back into this window.
+    if (container->GetContent() != content)
+        StopListeningTo(container->GetContent());
     if (auto* bridge = dynamic_cast<DialogExContentBridge*>(content))
     {
         bridge->removeActionListener(this);

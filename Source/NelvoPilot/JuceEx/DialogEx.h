@@ -103,6 +103,8 @@ public:
 private:
     void ConfigureButton(juce::TextButton& button, bool shown, const juce::String& text);
     void TakeFocusBack();
+    // Removes the dialog from the listeners of a content that is a bridge.
+    void StopListeningTo(juce::Component* content);
 
     Options options;
     ResultCallback callback;

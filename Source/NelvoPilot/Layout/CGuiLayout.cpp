@@ -1,6 +1,8 @@
 #include "CGuiLayout.h"
 
 #include "FilesUsed.h"
+#include "ParserInputCheck.h"
+#include "RegularFileReader.h"
 
 #include <algorithm>
 #include <climits>
@@ -13,6 +15,17 @@ namespace
 // The editor's rectangle carries 16-bit values: bounds and sizes stay within them.
 constexpr int int16Lowest = std::numeric_limits<std::int16_t>::min();
 constexpr int int16Highest = std::numeric_limits<std::int16_t>::max();
+
+// The font numbers that a layout file may set, so that a text still reads: a horizontal scale
+// from a quarter to four times the normal width, an extra kerning from a quarter of the font
+// height closer (glyphs touch) to one height further apart.
+constexpr double minHorizontalScale = 0.25;
+constexpr double maxHorizontalScale = 4.0;
+constexpr double minExtraKerning = -0.25;
+constexpr double maxExtraKerning = 1.0;
+
+// The largest layout file that is read; the file this program writes is about 10 KiB.
+constexpr std::size_t maxLayoutFileSize = 1u << 20;
 
 const std::pair<const char*, int> justificationNames[] = {
     {"TopLeft", 9},        {"TopRight", 10},    {"CentredTop", 12},   {"BottomLeft", 17}, {"BottomRight", 18},
@@ -227,11 +240,16 @@ bool ReadControlElement(CControlStyle& target, const juce::XmlElement& controls,
         target.textColour = ReadColour(FindChild(text, "COLOR"), base.textColour);
 
         const auto* font = FindChild(text, "FONT");
+        // Every font number is kept within what JUCE's text drawing copes with: a font squeezed
+        // to nothing, stretched without end or with glyphs spaced by a million heights ends in
+        // a crash or an endless layout.
         const auto height = std::clamp(ReadDouble(font, "Height", base.font.getHeight()), 0.1, 10000.0);
         auto scale = ReadDouble(font, "HorizontalScale", base.font.getHorizontalScale());
         if (scale <= 0.0)
-            scale = base.font.getHorizontalScale(); // JUCE cannot draw a font squeezed to nothing
-        const auto kerning = ReadDouble(font, "ExtraKerningFactor", base.font.getExtraKerningFactor());
+            scale = base.font.getHorizontalScale();
+        scale = std::clamp(scale, minHorizontalScale, maxHorizontalScale);
+        const auto kerning = std::clamp(ReadDouble(font, "ExtraKerningFactor", base.font.getExtraKerningFactor()),
+                                        minExtraKerning, maxExtraKerning);
         juce::Font newFont(ParseTypefaceName(font, base), static_cast<float>(height),
                            ParseFontStyle(font, base));
         newFont.setHorizontalScale(static_cast<float>(scale));
@@ -504,11 +522,28 @@ bool CGuiLayout::ReadFile(bool& versionDiffers, juce::String& parseError)
     if (file.isDirectory() || !file.existsAsFile())
         return false;
 
-    juce::XmlDocument document(file);
-    const auto root = document.getDocumentElement();
+    // Only a regular file is read (a FIFO would block the host): anything else counts as no file.
+    // A file too large or nested too deeply for JUCE's parser counts as one that does not parse.
+    juce::MemoryBlock bytes;
+    const auto read = RegularFileReader::Read(filePath, bytes, maxLayoutFileSize);
+    if (read == RegularFileReader::Outcome::NotRegular || read == RegularFileReader::Outcome::Failed)
+        return false;
+    juce::String text;
+    juce::String refusal;
+    if (read == RegularFileReader::Outcome::TooLarge)
+        refusal = "The layout file is larger than " + juce::String(maxLayoutFileSize) + " bytes.";
+    else
+    {
+        text = juce::MemoryInputStream(bytes, false).readEntireStreamAsString();
+        if (!ParserInputCheck::IsSafeXml(text))
+            refusal = "The layout file nests too deeply or holds a document type declaration.";
+    }
+
+    juce::XmlDocument document(text);
+    const auto root = refusal.isEmpty() ? document.getDocumentElement() : nullptr;
     if (root == nullptr)
     {
-        parseError = document.getLastParseError();
+        parseError = refusal.isEmpty() ? document.getLastParseError() : refusal;
         // Set aside: the last letter of the extension becomes "i" (.xml -> .xmi), never over a file.
         auto extension = file.getFileExtension();
         extension = extension.length() > 1 ? extension.dropLastCharacters(1) + "i" : juce::String(".xmi");

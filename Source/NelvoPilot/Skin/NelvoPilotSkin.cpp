@@ -2,19 +2,29 @@
 #include "NelvoPilot.h"
 
 #include "CGuiLayout.h"
+#include "SkinImageFile.h"
 
 namespace
 {
 // The skin image of a control: base + group + name + extension, else base + name + extension.
-// Images come through JUCE's image cache (keyed by the path); a missing or undecodable file gives
-// no image and no message.
+// Images are kept in JUCE's image cache, keyed by the 64-bit hash of the path; a file that is
+// missing, refused or undecodable gives no image and no message.
 juce::Image skinImage(const juce::String& base, const juce::String& group, const juce::String& name,
                       const juce::String& extension)
 {
     auto load = [](const juce::String& path)
     {
-        return juce::File::isAbsolutePath(path) ? juce::ImageCache::getFromFile(juce::File(path))
-                                                : juce::Image();
+        if (!juce::File::isAbsolutePath(path))
+            return juce::Image();
+        const auto key = path.hashCode64();
+        auto image = juce::ImageCache::getFromHashCode(key);
+        if (!image.isValid())
+        {
+            image = SkinImageFile::Read(path);
+            if (image.isValid())
+                juce::ImageCache::addImageToCache(image, key);
+        }
+        return image;
     };
     juce::Image image;
     if (group.isNotEmpty())

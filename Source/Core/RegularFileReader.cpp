@@ -22,7 +22,8 @@ struct FileDescriptor
 };
 } // namespace
 
-RegularFileReader::Outcome RegularFileReader::Read(const juce::String& path, juce::MemoryBlock& out)
+RegularFileReader::Outcome RegularFileReader::Read(const juce::String& path, juce::MemoryBlock& out,
+                                                   std::size_t limit)
 {
     out.reset();
     // O_NONBLOCK: opening a FIFO must not wait for a writer; the type is checked on the open
@@ -37,7 +38,7 @@ RegularFileReader::Outcome RegularFileReader::Read(const juce::String& path, juc
         return Outcome::Failed;
     if (!S_ISREG(status.st_mode))
         return Outcome::NotRegular;
-    if (status.st_size < 0 || static_cast<unsigned long long>(status.st_size) > maxSize)
+    if (status.st_size < 0 || static_cast<unsigned long long>(status.st_size) > limit)
         return Outcome::TooLarge;
 
     const auto size = static_cast<std::size_t>(status.st_size);

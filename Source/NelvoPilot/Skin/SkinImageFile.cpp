@@ -1,0 +1,154 @@
+#include "SkinImageFile.h"
+
+#include "RegularFileReader.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <jpeglib.h>
+#include <png.h>
+
+namespace
+{
+bool SidesFit(unsigned long width, unsigned long height)
+{
+    return width > 0 && height > 0 && width <= SkinImageFile::maxSide && height <= SkinImageFile::maxSide;
+}
+
+juce::Image DecodePng(const void* data, std::size_t size)
+{
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_memory(&png, data, size) == 0)
+        return {};
+    if (!SidesFit(png.width, png.height))
+    {
+        png_image_free(&png);
+        return {};
+    }
+    png.format = PNG_FORMAT_BGRA; // JUCE's ARGB pixel in memory on a little-endian machine
+
+    juce::Image image(juce::Image::ARGB, static_cast<int>(png.width), static_cast<int>(png.height), false);
+    juce::Image::BitmapData bitmap(image, juce::Image::BitmapData::writeOnly);
+    if (bitmap.pixelStride != 4
+        || png_image_finish_read(&png, nullptr, bitmap.data, static_cast<png_int_32>(bitmap.lineStride), nullptr)
+               == 0)
+    {
+        png_image_free(&png);
+        return {};
+    }
+    // libpng gives straight alpha; JUCE draws premultiplied.
+    for (int y = 0; y < bitmap.height; ++y)
+        for (int x = 0; x < bitmap.width; ++x)
+            reinterpret_cast<juce::PixelARGB*>(bitmap.getPixelPointer(x, y))->premultiply();
+    return image;
+}
+
+// libjpeg reports an error by calling error_exit, which must not return: it jumps back to the
+// decoder. Warnings (a file cut short, corrupt data) end the decoding the same way.
+struct JpegErrors
+{
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void JpegFail(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
+}
+
+void JpegMessage(j_common_ptr info, int level)
+{
+    if (level < 0)
+        JpegFail(info);
+}
+
+void JpegNoOutput(j_common_ptr) {}
+
+// Everything the decoding touches lies behind one pointer, so that no local changes between
+// setjmp and the jump, and no object with a destructor lives in a frame that the jump leaves.
+struct JpegDecoding
+{
+    jpeg_decompress_struct info;
+    JpegErrors errors;
+    std::vector<JSAMPLE> pixels; // RGB rows, one after the other
+};
+
+juce::Image DecodeJpeg(const void* data, std::size_t size)
+{
+    const auto d = std::make_unique<JpegDecoding>();
+    std::memset(&d->info, 0, sizeof d->info);
+    d->info.err = jpeg_std_error(&d->errors.manager);
+    d->errors.manager.error_exit = JpegFail;
+    d->errors.manager.emit_message = JpegMessage;
+    d->errors.manager.output_message = JpegNoOutput;
+    if (setjmp(d->errors.jump) != 0)
+    {
+        jpeg_destroy_decompress(&d->info);
+        return {};
+    }
+    jpeg_create_decompress(&d->info);
+    // The most libjpeg may take for its own buffers (a progressive image keeps all of its
+    // coefficients); beyond it the decoding fails instead of growing.
+    d->info.mem->max_memory_to_use = 64L << 20;
+    jpeg_mem_src(&d->info, static_cast<const unsigned char*>(data), static_cast<unsigned long>(size));
+    jpeg_read_header(&d->info, TRUE);
+    if (!SidesFit(d->info.image_width, d->info.image_height))
+    {
+        jpeg_destroy_decompress(&d->info);
+        return {};
+    }
+    d->info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&d->info);
+    if (d->info.output_components != 3 || !SidesFit(d->info.output_width, d->info.output_height))
+    {
+        jpeg_destroy_decompress(&d->info);
+        return {};
+    }
+    const std::size_t rowSize = static_cast<std::size_t>(d->info.output_width) * 3;
+    d->pixels.resize(rowSize * d->info.output_height);
+    while (d->info.output_scanline < d->info.output_height)
+    {
+        JSAMPROW rows[1] = {d->pixels.data() + rowSize * d->info.output_scanline};
+        if (jpeg_read_scanlines(&d->info, rows, 1) != 1)
+            JpegFail(reinterpret_cast<j_common_ptr>(&d->info));
+    }
+    jpeg_finish_decompress(&d->info);
+    const int width = static_cast<int>(d->info.output_width);
+    const int height = static_cast<int>(d->info.output_height);
+    jpeg_destroy_decompress(&d->info);
+
+    juce::Image image(juce::Image::RGB, width, height, false);
+    juce::Image::BitmapData bitmap(image, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const JSAMPLE* rgb = d->pixels.data() + rowSize * static_cast<std::size_t>(y) + 3 * static_cast<std::size_t>(x);
+            reinterpret_cast<juce::PixelRGB*>(bitmap.getPixelPointer(x, y))->setARGB(255, rgb[0], rgb[1], rgb[2]);
+        }
+    return image;
+}
+} // namespace
+
+juce::Image SkinImageFile::Decode(const void* data, std::size_t size)
+{
+    static const unsigned char pngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    if (size >= sizeof pngSignature && std::memcmp(bytes, pngSignature, sizeof pngSignature) == 0)
+        return DecodePng(data, size);
+    if (size >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
+        return DecodeJpeg(data, size);
+    return {};
+}
+
+juce::Image SkinImageFile::Read(const juce::String& path)
+{
+    juce::MemoryBlock bytes;
+    if (RegularFileReader::Read(path, bytes, maxFileSize) != RegularFileReader::Outcome::Read)
+        return {};
+    return Decode(bytes.getData(), bytes.getSize());
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstddef>
+
+// Reads a skin image of the control bar, a PNG or JPEG file beside the layout file. The file is
+// outside input, and JUCE's own readers cannot be handed it: they allocate what the header
+// claims, and a damaged file crashes them. So only a regular file of bounded size is read, its
+// header is checked before anything is allocated, and it is decoded by libpng's and libjpeg's
+// own error-checked reading; a file that is damaged anywhere gives no image.
+class SkinImageFile
+{
+public:
+    // Larger than any control of the bar (16-bit bounds, 16 pixels high by default) is shown.
+    static constexpr int maxSide = 4096;
+    static constexpr std::size_t maxFileSize = 16u << 20;
+
+    // The image, or an invalid one when the file is missing, no regular file, larger than
+    // maxFileSize, neither PNG nor JPEG, wider or higher than maxSide, or damaged.
+    static juce::Image Read(const juce::String& path);
+
+    // The same for the bytes of a file.
+    static juce::Image Decode(const void* data, std::size_t size);
+};

@@ -1,0 +1,237 @@
+// The bar's skin images are outside files: damaged images, image bombs (headers claiming huge
+// sizes) and files that are no regular files give no image, never a crash, a hang or a huge
+// allocation; sound PNG and JPEG files give their pixels. Every image is made here.
+#include "../support/FifoRead.h"
+#include "CImageButtonEx.h"
+#include "CImageLabelEx.h"
+#include "NelvoPilot.h"
+#include "SkinImageFile.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Encode(juce::ImageFileFormat& format, const juce::Image& image)
+{
+    juce::MemoryOutputStream out;
+    EXPECT_TRUE(format.writeImageToStream(image, out));
+    const auto* data = static_cast<const std::uint8_t*>(out.getData());
+    return Bytes(data, data + out.getDataSize());
+}
+
+// Left half opaque red, right half half-transparent blue.
+juce::Image Picture(int width, int height)
+{
+    juce::Image image(juce::Image::ARGB, width, height, true);
+    juce::Graphics g(image);
+    g.setColour(juce::Colours::red);
+    g.fillRect(0, 0, width / 2, height);
+    g.setColour(juce::Colours::blue.withAlpha(0.5f));
+    g.fillRect(width / 2, 0, width - width / 2, height);
+    return image;
+}
+
+std::uint32_t Crc32(const std::uint8_t* data, std::size_t size)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < size; ++i)
+    {
+        crc ^= data[i];
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void PutU32(Bytes& bytes, std::size_t at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+}
+
+// A PNG's IHDR (right after the 8-byte signature) claiming another size, with a correct CRC: a
+// bomb whose header passes every check of libpng's own.
+Bytes PngClaiming(Bytes png, std::uint32_t width, std::uint32_t height)
+{
+    PutU32(png, 16, width);
+    PutU32(png, 20, height);
+    PutU32(png, 29, Crc32(png.data() + 12, 17));
+    return png;
+}
+
+// The offset of the first chunk of this type in a PNG.
+std::size_t PngChunk(const Bytes& png, const char* type)
+{
+    for (std::size_t at = 8; at + 8 <= png.size();)
+    {
+        const std::size_t length = (std::size_t(png[at]) << 24) | (std::size_t(png[at + 1]) << 16)
+                                   | (std::size_t(png[at + 2]) << 8) | png[at + 3];
+        if (std::memcmp(png.data() + at + 4, type, 4) == 0)
+            return at;
+        at += 12 + length;
+    }
+    ADD_FAILURE() << "no chunk " << type;
+    return 0;
+}
+
+// A JPEG's first frame header claiming another size.
+Bytes JpegClaiming(Bytes jpeg, std::uint16_t width, std::uint16_t height)
+{
+    for (std::size_t at = 2; at + 9 < jpeg.size(); ++at)
+        if (jpeg[at] == 0xFF && (jpeg[at + 1] == 0xC0 || jpeg[at + 1] == 0xC2))
+        {
+            jpeg[at + 5] = static_cast<std::uint8_t>(height >> 8);
+            jpeg[at + 6] = static_cast<std::uint8_t>(height);
+            jpeg[at + 7] = static_cast<std::uint8_t>(width >> 8);
+            jpeg[at + 8] = static_cast<std::uint8_t>(width);
+            return jpeg;
+        }
+    ADD_FAILURE() << "no frame header";
+    return jpeg;
+}
+
+Bytes Cut(const Bytes& bytes, std::size_t size)
+{
+    return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(size, bytes.size())));
+}
+
+class SkinImages : public ::testing::Test
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI gui;
+    TempFolder folder;
+    juce::PNGImageFormat pngFormat;
+    juce::JPEGImageFormat jpegFormat;
+};
+} // namespace
+
+TEST_F(SkinImages, DamagedFilesAndBombsGiveNoImage)
+{
+    const Bytes png = Encode(pngFormat, Picture(32, 16));
+    const Bytes jpeg = Encode(jpegFormat, Picture(64, 32));
+    Bytes badCrc = png;
+    badCrc[PngChunk(png, "IDAT") + 8] ^= 0x55; // one byte of the compressed pixels: its CRC fails
+    Bytes badData = png;
+    PutU32(badData, PngChunk(png, "IDAT") + 8, 0xDEADBEEF); // wrong data with a right CRC
+    {
+        const std::size_t idat = PngChunk(png, "IDAT");
+        const std::size_t length = (std::size_t(badData[idat + 2]) << 8) | badData[idat + 3];
+        PutU32(badData, idat + 8 + length, Crc32(badData.data() + idat + 4, 4 + length));
+    }
+
+    struct Case
+    {
+        const char* what;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"PNG cut in half", Cut(png, png.size() / 2)},
+        {"PNG with one bad CRC", badCrc},
+        {"PNG whose pixels do not inflate", badData},
+        {"PNG of signature and header only", Cut(png, 33)},
+        {"PNG signature only", Cut(png, 8)},
+        {"PNG claiming 16000 x 16000", PngClaiming(png, 16000, 16000)},
+        {"PNG claiming 30000 x 30000", PngClaiming(png, 30000, 30000)},
+        {"PNG claiming 200000 x 200000", PngClaiming(png, 200000, 200000)},
+        {"PNG claiming 4097 x 1", PngClaiming(png, 4097, 1)},
+        {"PNG claiming 0 x 16", PngClaiming(png, 0, 16)},
+        {"JPEG cut in half", Cut(jpeg, jpeg.size() / 2)},
+        {"JPEG cut after its header", Cut(jpeg, 200)},
+        {"JPEG claiming 30000 x 30000", JpegClaiming(jpeg, 30000, 30000)},
+        {"JPEG claiming 65535 x 65535", JpegClaiming(jpeg, 65535, 65535)},
+        {"JPEG claiming 0 x 0", JpegClaiming(jpeg, 0, 0)},
+        {"GIF", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, ';'}},
+        {"text", {'P', 'N', 'G', '?'}},
+        {"empty", {}},
+    };
+    const Bytes sound = Encode(pngFormat, Picture(8, 8));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(SkinImageFile::Decode(c.bytes.data(), c.bytes.size()).isValid());
+
+        // Through the bar: the damaged group image gives nothing, so the plain one is taken.
+        const TempFolder skin;
+        const auto base = juce::String((skin.path() / "SynthVo-GUI-").string());
+        skin.write("SynthVo-GUI-Filter_Menu.png", c.bytes);
+        skin.write("SynthVo-GUI-Menu.png", sound);
+        CImageButtonEx button("Menu", {});
+        NelvoPilot::LoadButtonImages(button, base, "Filter_", "Menu", ".png");
+        EXPECT_EQ(button.getNormalImage().getBounds(), juce::Rectangle<int>(0, 0, 8, 8));
+        CImageLabelEx label("Disp", {}, {});
+        NelvoPilot::LoadLabelImage(label, base, "Filter_", "Disp", ".png");
+        EXPECT_FALSE(label.image.isValid());
+        skin.write("SynthVo-GUI-Filter_Disp.png", c.bytes);
+        NelvoPilot::LoadLabelImage(label, base, "Filter_", "Disp", ".png");
+        EXPECT_FALSE(label.image.isValid());
+    }
+}
+
+TEST_F(SkinImages, SoundFilesGiveTheirPixels)
+{
+    struct Case
+    {
+        const char* what;
+        Bytes bytes;
+        int width, height;
+        bool exact; // PNG keeps every pixel; JPEG comes close
+    };
+    const Case cases[] = {
+        {"PNG", Encode(pngFormat, Picture(32, 16)), 32, 16, true},
+        {"PNG as wide as allowed", Encode(pngFormat, Picture(SkinImageFile::maxSide, 2)), SkinImageFile::maxSide,
+         2, true},
+        {"JPEG", Encode(jpegFormat, Picture(64, 32)), 64, 32, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto path = folder.write(std::string(c.what) + ".png", c.bytes);
+        const auto image = SkinImageFile::Read(path);
+        ASSERT_TRUE(image.isValid());
+        EXPECT_EQ(image.getBounds(), juce::Rectangle<int>(0, 0, c.width, c.height));
+        const auto red = image.getPixelAt(2, c.height / 2);
+        const auto right = image.getPixelAt(c.width - 3, c.height / 2);
+        if (c.exact)
+        {
+            EXPECT_EQ(red.getARGB(), 0xFFFF0000u);
+            // libpng's reading passes partly transparent pixels through linear light: a step
+            // or two of rounding.
+            EXPECT_EQ(right.getAlpha(), 0x80);
+            EXPECT_NEAR(right.getBlue(), 0xFF, 6);
+            EXPECT_EQ(right.getRed(), 0);
+        }
+        else
+        {
+            // JPEG has no alpha: the blue half over black.
+            EXPECT_GT(red.getRed(), 0xF0);
+            EXPECT_LT(red.getBlue(), 0x20);
+            EXPECT_GT(right.getBlue(), 0x60);
+            EXPECT_LT(right.getRed(), 0x20);
+        }
+    }
+}
+
+TEST_F(SkinImages, OnlyRegularFilesOfBoundedSizeAreRead)
+{
+    const Bytes png = Encode(pngFormat, Picture(8, 8));
+    // A sound image followed by filler up to one byte beyond the limit.
+    Bytes large = png;
+    large.resize(SkinImageFile::maxFileSize + 1, 0);
+    EXPECT_FALSE(SkinImageFile::Read(folder.write("large.png", large)).isValid());
+    large.resize(SkinImageFile::maxFileSize);
+    EXPECT_TRUE(SkinImageFile::Read(folder.write("at-limit.png", large)).isValid());
+
+    EXPECT_FALSE(SkinImageFile::Read(folder.path().string()).isValid()); // a folder
+    EXPECT_FALSE(SkinImageFile::Read((folder.path() / "missing.png").string()).isValid());
+
+    const std::string fifo = (folder.path() / "SynthVo-GUI-Pilot.png").string();
+    ASSERT_TRUE(nelvo::test::MakeFifo(fifo));
+    bool valid = true;
+    EXPECT_TRUE(nelvo::test::ReadOfFifoReturns(fifo, [&] { valid = SkinImageFile::Read(fifo).isValid(); }));
+    EXPECT_FALSE(valid);
+}
