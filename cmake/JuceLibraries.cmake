@@ -54,6 +54,8 @@ endforeach()
 target_link_libraries(nelvo_juce_audio PUBLIC nelvo_juce_base nelvo_vst2 juce::juce_recommended_config_flags
   PRIVATE juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 target_compile_options(nelvo_juce_audio PRIVATE -w)
+# Each module is one large file already; in one batch they would only wait for each other.
+set_target_properties(nelvo_juce_base nelvo_juce_audio PROPERTIES UNITY_BUILD OFF)
 # JUCE 7.0.5's GIF decoder indexes a table at -2 while it decodes JUCE's own embedded copying
 # cursor (the cursor a drag shows over a drop target); the array-bounds check would end every
 # sanitized run that shows that cursor. The rest of the undefined-behaviour checks stay on.
