@@ -17,14 +17,18 @@ stage_done() {
   stage_start=$now
 }
 
+# A suite with failing tests fails the run at its end; the later stages still run and report.
+failed=()
 run_tests() {
-  ctest --test-dir "$1" --output-on-failure -j "$jobs" --timeout 600
+  if ! ctest --test-dir "$1" --output-on-failure -j "$jobs" --timeout 600; then
+    failed+=("$2")
+  fi
 }
 
 # The normal build: everything, the benchmarks and tools included, and every test.
 scripts/build.sh "$here/build"
 stage_done "normal build"
-run_tests "$here/build"
+run_tests "$here/build" "normal tests"
 stage_done "normal tests"
 
 # The i386 build after the 64-bit suite: the 32-bit plug-in and only the tests that need it
@@ -32,7 +36,7 @@ stage_done "normal tests"
 if [ "${NELVO_SKIP_I386:-0}" != "1" ]; then
   scripts/build-i386.sh "$here/build-i386" "$here/build"
   stage_done "i386 build"
-  run_tests "$here/build-i386"
+  run_tests "$here/build-i386" "i386 tests"
   stage_done "i386 tests"
 fi
 
@@ -41,7 +45,7 @@ if [ "${NELVO_SKIP_ASAN:-0}" != "1" ]; then
   NELVO_TARGET=nelvo_tests scripts/build.sh "$here/build-asan" \
     -DNELVO_SANITIZE=ON -DNELVO_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
   stage_done "sanitizer build"
-  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests "$here/build-asan"
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests "$here/build-asan" "sanitizer tests"
   stage_done "sanitizer tests"
 fi
 
@@ -57,3 +61,7 @@ if [ "${NELVO_SKIP_FUZZ:-0}" != "1" ]; then
   stage_done "fuzz run"
 fi
 echo "all stages: $(( $(date +%s) - start )) s"
+if [ ${#failed[@]} -gt 0 ]; then
+  printf 'failed: %s\n' "${failed[@]}"
+  exit 1
+fi
