@@ -41,18 +41,23 @@ if [ "${NELVO_SKIP_I386:-0}" != "1" ]; then
 fi
 
 # The sanitizer build: the test programs and what their tests run (no benchmarks, no tools).
+# Its debug information is line tables only (-g1), which is what the sanitizers' reports read:
+# the full debug information takes about as long to write as the rest of the compilation.
 if [ "${NELVO_SKIP_ASAN:-0}" != "1" ]; then
   NELVO_TARGET=nelvo_tests scripts/build.sh "$here/build-asan" \
-    -DNELVO_SANITIZE=ON -DNELVO_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+    -DNELVO_SANITIZE=ON -DNELVO_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
   stage_done "sanitizer build"
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests "$here/build-asan" "sanitizer tests"
   stage_done "sanitizer tests"
 fi
 
-# The fuzz run over the reading of bank and preset files, bounded in time.
+# The fuzz run over the reading of bank and preset files, bounded in time (line tables only, as
+# above).
 if [ "${NELVO_SKIP_FUZZ:-0}" != "1" ]; then
   CC=clang CXX=clang++ NELVO_TARGET=import_fuzzer scripts/build.sh "$here/build-fuzz" \
-    -DNELVO_FUZZ=ON -DNELVO_SANITIZE=ON -DNELVO_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    -DNELVO_FUZZ=ON -DNELVO_SANITIZE=ON -DNELVO_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
   stage_done "fuzz build"
   mkdir -p "$here/build-fuzz/tests/fuzz/corpus"
   ASAN_OPTIONS=detect_leaks=0 TMPDIR=/dev/shm "$here/build-fuzz/tests/fuzz/import_fuzzer" \
