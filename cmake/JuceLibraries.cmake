@@ -57,6 +57,8 @@ target_compile_options(nelvo_juce_audio PRIVATE -w)
 # JUCE's VST hosting would print each loading step ("Attempting to load VST: ...") to the host's
 # standard error.
 target_compile_definitions(nelvo_juce_audio PRIVATE VST_LOGGING=0)
+# Each module is one large file already; in one batch they would only wait for each other.
+set_target_properties(nelvo_juce_base nelvo_juce_audio PROPERTIES UNITY_BUILD OFF)
 # JUCE 7.0.5's GIF decoder indexes a table at -2 while it decodes JUCE's own embedded copying
 # cursor (the cursor a drag shows over a drop target); the array-bounds check would end every
 # sanitized run that shows that cursor. The rest of the undefined-behaviour checks stay on.

@@ -59,6 +59,6 @@ target_compile_definitions(nelvo_sqlcipher
     SQLITE_DEFAULT_FOREIGN_KEYS=1
     SQLITE_TEMP_STORE=3
     SQLITE_THREADSAFE=1)
-set_target_properties(nelvo_sqlcipher PROPERTIES POSITION_INDEPENDENT_CODE ON C_VISIBILITY_PRESET hidden)
+set_target_properties(nelvo_sqlcipher PROPERTIES POSITION_INDEPENDENT_CODE ON C_VISIBILITY_PRESET hidden UNITY_BUILD OFF)
 target_compile_options(nelvo_sqlcipher PRIVATE -w)
 target_link_libraries(nelvo_sqlcipher PUBLIC OpenSSL::Crypto Threads::Threads ${CMAKE_DL_LIBS} m)

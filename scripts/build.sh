@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds one build folder: scripts/build.sh [folder] [extra cmake options...]
-# NELVO_JOBS sets the job count, NELVO_TARGET builds one target only.
+# NELVO_JOBS sets the job count, NELVO_TARGET builds only the targets it names (separated by spaces).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 dir="${1:-$here/build}"; shift || true
@@ -16,4 +16,9 @@ if [ ! -f "$dir/CMakeCache.txt" ]; then
 elif [ $# -gt 0 ]; then
   cmake -S "$here" -B "$dir" "$@"
 fi
-cmake --build "$dir" -j "${NELVO_JOBS:-$(nproc)}" ${NELVO_TARGET:+--target "$NELVO_TARGET"}
+targets=()
+if [ -n "${NELVO_TARGET:-}" ]; then
+  read -r -a names <<<"$NELVO_TARGET"
+  targets=(--target "${names[@]}")
+fi
+cmake --build "$dir" -j "${NELVO_JOBS:-$(nproc)}" "${targets[@]}"

@@ -38,7 +38,7 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
-  build-essential cmake ninja-build ccache pkg-config dpkg-dev tcl \
+  build-essential cmake ninja-build ccache lld pkg-config dpkg-dev tcl \
   juce-modules-source fst-dev libssl-dev \
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libfreetype-dev libfontconfig-dev \
   libasound2-dev libcurl4-openssl-dev \

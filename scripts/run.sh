@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
-# Main job: install the dependencies, build the plug-in (x86-64 and i386), then load the x86-64
-# one in a host and print what the host sees.
+# Main job: install the dependencies, build the x86-64 plug-in and the two command-line tools the
+# job uses, then load the plug-in in a host and print what the host sees. The i386 plug-in has a
+# command of its own (scripts/build-i386.sh); scripts/test.sh builds and tests both.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
 bash scripts/install-deps.sh
-scripts/build.sh "$here/build"
-# The i386 deliverable, build-i386/Nelvotrix-32-R.so (its tests are built by scripts/test.sh).
-NELVO_TARGET=nelvotrix_plugin scripts/build-i386.sh "$here/build-i386" "$here/build"
+NELVO_TARGET="nelvotrix_plugin nelvo-host nelvo-import" scripts/build.sh "$here/build"
 exec "$here/scripts/demo.sh" "$here/build"

@@ -1,48 +1,72 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the normal build, then the i386 build with its 32-bit tests, then
 # the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer, then a bounded
-# libFuzzer run (clang, ASan) over the reading of bank and preset files. GUI tests run under Xvfb.
+# libFuzzer run (clang, ASan) over the reading of bank and preset files. Each stage builds only
+# what it runs. Tests that open windows start an X server (Xvfb) of their own for each run
+# (tests/support/with-own-display.sh), so the tests run side by side and need no display here.
 set -euo pipefail
 start=$(date +%s)
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
 jobs="$(nproc)"
 
-run_suite() {
-  local dir="$1"; shift
-  scripts/build.sh "$dir" "$@"
-  # Window tests that ran beside others on the shared display are run once more, one at a time,
-  # when they failed: a fault fails again there.
-  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600 \
-    || xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --test-dir "$dir" --rerun-failed --output-on-failure -j 1 --timeout 600
+stage_start=$start
+stage_done() {
+  local now; now=$(date +%s)
+  echo "== $1: $(( now - stage_start )) s"
+  stage_start=$now
 }
 
-run_suite "$here/build"
+# A suite with failing tests fails the run at its end; the later stages still run and report.
+failed=()
+run_tests() {
+  if ! ctest --test-dir "$1" --output-on-failure -j "$jobs" --timeout 600; then
+    failed+=("$2")
+  fi
+}
+
+# The normal build: everything, the benchmarks and tools included, and every test.
+scripts/build.sh "$here/build"
+stage_done "normal build"
+run_tests "$here/build" "normal tests"
+stage_done "normal tests"
 
 # The i386 build after the 64-bit suite: the 32-bit plug-in and only the tests that need it
 # (tests/deliverables), including the 64-bit test program of the build above.
 if [ "${NELVO_SKIP_I386:-0}" != "1" ]; then
-  i386_start=$(date +%s)
   scripts/build-i386.sh "$here/build-i386" "$here/build"
-  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --test-dir "$here/build-i386" --output-on-failure -j "$jobs" --timeout 600
-  echo "i386 build and tests: $(( $(date +%s) - i386_start )) s"
-fi
-if [ "${NELVO_SKIP_ASAN:-0}" != "1" ]; then
-  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    run_suite "$here/build-asan" -DNELVO_SANITIZE=ON -DNELVO_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+  stage_done "i386 build"
+  run_tests "$here/build-i386" "i386 tests"
+  stage_done "i386 tests"
 fi
 
-# The fuzz run is bounded in time; on a slow machine that has used up its budget it is skipped
-# (and says so), so that the whole run stays within CI's limit.
+# The sanitizer build: the test programs and what their tests run (no benchmarks, no tools).
+# Its debug information is line tables only (-g1), which is what the sanitizers' reports read:
+# the full debug information takes about as long to write as the rest of the compilation.
+if [ "${NELVO_SKIP_ASAN:-0}" != "1" ]; then
+  NELVO_TARGET=nelvo_tests scripts/build.sh "$here/build-asan" \
+    -DNELVO_SANITIZE=ON -DNELVO_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
+  stage_done "sanitizer build"
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests "$here/build-asan" "sanitizer tests"
+  stage_done "sanitizer tests"
+fi
+
+# The fuzz run over the reading of bank and preset files, bounded in time (line tables only, as
+# above).
 if [ "${NELVO_SKIP_FUZZ:-0}" != "1" ]; then
-  if [ $(( $(date +%s) - start )) -gt "${NELVO_FUZZ_BUDGET_START:-1800}" ]; then
-    echo "fuzz run skipped: the suites took more than ${NELVO_FUZZ_BUDGET_START:-1800} s"
-  else
-    CC=clang CXX=clang++ NELVO_TARGET=import_fuzzer scripts/build.sh "$here/build-fuzz" \
-      -DNELVO_FUZZ=ON -DNELVO_SANITIZE=ON -DNELVO_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    mkdir -p "$here/build-fuzz/tests/fuzz/corpus"
-    ASAN_OPTIONS=detect_leaks=0 TMPDIR=/dev/shm "$here/build-fuzz/tests/fuzz/import_fuzzer" \
-      -max_total_time="${NELVO_FUZZ_SECONDS:-60}" -max_len=4096 -print_final_stats=1 \
-      "$here/build-fuzz/tests/fuzz/corpus" "$here/tests/fuzz/corpus"
-  fi
+  CC=clang CXX=clang++ NELVO_TARGET=import_fuzzer scripts/build.sh "$here/build-fuzz" \
+    -DNELVO_FUZZ=ON -DNELVO_SANITIZE=ON -DNELVO_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+  stage_done "fuzz build"
+  mkdir -p "$here/build-fuzz/tests/fuzz/corpus"
+  ASAN_OPTIONS=detect_leaks=0 TMPDIR=/dev/shm "$here/build-fuzz/tests/fuzz/import_fuzzer" \
+    -max_total_time="${NELVO_FUZZ_SECONDS:-60}" -max_len=4096 -print_final_stats=1 \
+    "$here/build-fuzz/tests/fuzz/corpus" "$here/tests/fuzz/corpus"
+  stage_done "fuzz run"
+fi
+echo "all stages: $(( $(date +%s) - start )) s"
+if [ ${#failed[@]} -gt 0 ]; then
+  printf 'failed: %s\n' "${failed[@]}"
+  exit 1
 fi
