@@ -120,4 +120,20 @@ void idleEditor(RawHost& host, HostWindow& window, int milliseconds)
     }
 }
 
+bool idleEditorUntil(RawHost& host, HostWindow& window, const std::function<bool()>& condition,
+                     int timeoutMilliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+    for (;;)
+    {
+        host.dispatch(effEditIdle);
+        window.sync();
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 } // namespace nelvo::test
