@@ -327,7 +327,8 @@ TEST(BarCommands, TableThroughTheManagerKeysAndDisabledRules)
     // it ends with the program in the presets file under its name, and the bar works again.
     struct Finished : Nelvo::IImportBanksAndPresetsListener
     {
-        void importFinished(Nelvo::ImportBanksAndPresetsComponent*, const Nelvo::SImportResult& result) override
+        void importFinished(Nelvo::ImportBanksAndPresetsComponent*,
+                            const Nelvo::SImportResult& result) override
         {
             results.push_back(result);
         }

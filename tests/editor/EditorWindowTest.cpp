@@ -42,7 +42,8 @@ TEST(EditorWindow, TheBarSitsAboveTheWrappedEditorInItsColourOnceItHasPaintedAnd
     EXPECT_TRUE(editor->IsAutoLayoutPending());
     EXPECT_FALSE(h.LayoutFile().existsAsFile());
     ASSERT_TRUE(h.Command(fx::kEditorPaint));
-    ASSERT_TRUE(h.PumpUntil([&] { return h.AutomaticLayoutApplied(); }, EditorHarness::kColourAttemptsSchedule));
+    ASSERT_TRUE(
+        h.PumpUntil([&] { return h.AutomaticLayoutApplied(); }, EditorHarness::kColourAttemptsSchedule));
 
     // Compact layout (38 high) above the wrapped editor, in the editor's most frequent colour.
     auto& bar = editor->GetPilot();
@@ -88,7 +89,8 @@ TEST(EditorWindow, AWideWrappedEditorGetsTheOneRowBar)
     ASSERT_TRUE(h.Command(fx::kEditorResize, 800, 600));
     ASSERT_TRUE(h.PumpUntil([&] { return editor->GetWrappedEditor()->getWidth() == 800; }));
     ASSERT_TRUE(h.Command(fx::kEditorPaint));
-    ASSERT_TRUE(h.PumpUntil([&] { return h.AutomaticLayoutApplied(); }, EditorHarness::kColourAttemptsSchedule));
+    ASSERT_TRUE(
+        h.PumpUntil([&] { return h.AutomaticLayoutApplied(); }, EditorHarness::kColourAttemptsSchedule));
     EXPECT_EQ(h.colourAttempts, 4);
     EXPECT_EQ(editor->GetPilot().getHeight(), 20);
     EXPECT_EQ(editor->getWidth(), 800);
@@ -107,7 +109,8 @@ TEST(EditorWindow, AWrappedEditorThatNeverPaintsKeepsTheDefaultColoursAfterFourA
     // Three blank pictures leave the colours to find; the fourth gives up.
     ASSERT_TRUE(h.PumpUntil([&] { return h.colourAttempts >= 3; }, EditorHarness::kColourAttemptsSchedule));
     EXPECT_TRUE(editor->IsAutoLayoutPending());
-    ASSERT_TRUE(h.PumpUntil([&] { return h.AutomaticLayoutApplied(); }, EditorHarness::kColourAttemptsSchedule));
+    ASSERT_TRUE(
+        h.PumpUntil([&] { return h.AutomaticLayoutApplied(); }, EditorHarness::kColourAttemptsSchedule));
     EXPECT_EQ(h.colourAttempts, 4);
     EXPECT_EQ(style(*editor, PRESET_DISP).backgroundColour, juce::Colour(0xFFFFFFFF));
     EXPECT_EQ(style(*editor, PRESET_DISP).textColour, juce::Colour(0xFF000000));

@@ -167,7 +167,8 @@ TEST(InformationDialog, EachCommandOpensAWindowOnItsTabAroundTheSamePages)
     {
         int dialogs = 0;
         for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
-            dialogs += dynamic_cast<Qyb_JuceEx::DialogEx*>(juce::Desktop::getInstance().getComponent(i)) != nullptr;
+            dialogs +=
+                dynamic_cast<Qyb_JuceEx::DialogEx*>(juce::Desktop::getInstance().getComponent(i)) != nullptr;
         return dialogs;
     };
     EXPECT_EQ(nelvo::test::readWhen(dialogsOnTheDesktop, [](int dialogs) { return dialogs == 0; }), 0);

@@ -315,7 +315,8 @@ TEST_F(ImportDialogTest, TheCountdownStartsTheImport)
     // The first tick shows the whole seconds left: 1, or 0 when the tick came a moment late.
     const auto shown = nelvo::test::readWhen([&] { return c->timeRemainingLabel.getText(); },
                                              [](const juce::String& text) { return text.isNotEmpty(); });
-    EXPECT_TRUE(shown == "Import will automatically start in 1s." || shown == "Import will automatically start in 0s.")
+    EXPECT_TRUE(shown == "Import will automatically start in 1s."
+                || shown == "Import will automatically start in 0s.")
         << shown;
     ASSERT_TRUE(WaitForEnd(*c));
     EXPECT_EQ(juce::StringArray({preset}), recorder.results[0].importedPresets);

@@ -87,7 +87,8 @@ TEST(PickerActionsWindow, TheEditorClosesWhileAColourDialogIsOpen)
     selection.rows.emplace_back(row, p.alice);
     // The colour dialog needs the author's cell on screen, which the newly shown tab lays out on
     // the message thread: on a loaded machine that takes a while.
-    for (int waited = 0; waited < nelvo::test::kWaitMilliseconds && picker.pickerActions->dialogs.openDialogs().empty();
+    for (int waited = 0;
+         waited < nelvo::test::kWaitMilliseconds && picker.pickerActions->dialogs.openDialogs().empty();
          waited += 50)
     {
         nelvo::test::runMessagesFor(50);

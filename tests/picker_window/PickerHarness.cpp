@@ -82,7 +82,8 @@ void PickerHarness::Fill(int count)
     bar->ApplyBankMode();
 }
 
-bool PickerHarness::Open(PresetPicker& picker, juce::Point<int> anchor, bool fromPresetLabel, bool showLogWindow)
+bool PickerHarness::Open(PresetPicker& picker, juce::Point<int> anchor, bool fromPresetLabel,
+                         bool showLogWindow)
 {
     picker.open(anchor, fromPresetLabel, showLogWindow);
     return nelvo::test::runMessagesUntil([&] { return nelvo::test::isOnScreen(picker); })

@@ -145,7 +145,8 @@ TEST(PickerWindow, TheEditorClosesWhileTheDonationQuestionIsOpen)
     ASSERT_NE(alive.getComponent(), nullptr);
     alive->exitModalState(1);
     EXPECT_TRUE(runMessagesUntil([&] { return alive == nullptr; }));
-    EXPECT_EQ(opener.AddressesUpTo(gDonationUrl.toStdString()), std::vector<std::string>{gDonationUrl.toStdString()});
+    EXPECT_EQ(opener.AddressesUpTo(gDonationUrl.toStdString()),
+              std::vector<std::string>{gDonationUrl.toStdString()});
 
     // The host closes the editor: the bar and its picker go, the question stays.
     alive = ask();

@@ -75,7 +75,8 @@ std::uint32_t ScreenPixel(juce::Component& component, int localX, int localY)
 
 std::uint32_t AwaitScreenPixel(juce::Component& component, int localX, int localY, std::uint32_t expected)
 {
-    return AwaitScreenPixel(component, localX, localY, [expected](std::uint32_t rgb) { return rgb == expected; });
+    return AwaitScreenPixel(component, localX, localY,
+                            [expected](std::uint32_t rgb) { return rgb == expected; });
 }
 
 std::uint32_t AwaitScreenPixel(juce::Component& component, int localX, int localY,

@@ -49,7 +49,8 @@ TEST(CImageButtonExOnScreen, OverlaysFollowThePointerAndTheButton)
     ASSERT_TRUE(nelvo::test::ShowAndWait(*scene.window));
     EXPECT_EQ(0xffffffu, AwaitScreenPixel(scene.button, 5, 5, 0xffffffu));
 
-    const auto near = [](std::uint32_t expected) { return [expected](std::uint32_t rgb) { return Near(expected, rgb); }; };
+    const auto near = [](std::uint32_t expected)
+    { return [expected](std::uint32_t rgb) { return Near(expected, rgb); }; };
     ASSERT_TRUE(nelvo::test::MovePointerTo(scene.button, 40, 15));
     const auto green = WhiteUnder(juce::Colours::lightgreen);
     EXPECT_TRUE(Near(green, AwaitScreenPixel(scene.button, 5, 5, near(green))))

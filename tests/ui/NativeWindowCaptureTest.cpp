@@ -156,7 +156,8 @@ TEST(NativeWindowCapture, ComponentSnapshotTakesTheNativeChildElseThePaintedComp
     plugin.Map(true);
     window.setTopLeftPosition(1220, 200);
     // The move reaches the server on the message loop.
-    EXPECT_FALSE(nelvo::test::readWhen([&] { return createSnapshotOfComponentOrNativeChild(content).isValid(); },
+    EXPECT_FALSE(nelvo::test::readWhen([&]
+                                       { return createSnapshotOfComponentOrNativeChild(content).isValid(); },
                                        [](bool valid) { return !valid; }));
 }
 } // namespace
