@@ -7,6 +7,7 @@
 #include "DialogEx.h"
 #include "FixturePaths.h"
 #include "ImportBanksAndPresetsComponent.h"
+#include "MessagePump.h"
 #include "NelvoDb.h"
 #include "PilotCommands.h"
 #include "PresetsFileOpener.h"
@@ -18,13 +19,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
 
 namespace
 {
-using nelvo::test::JuceHost;
+using nelvo::test::runMessagesUntil;
+using nelvo::test::runPostedMessages;
 namespace paths = nelvo::fixture_paths;
 
 std::string PresetsPath(BarHarness& h)
@@ -134,7 +137,7 @@ TEST(BarPresetsFile, ForeignFileIsSetAsideAndTooNewFileLeavesTheInternalBank)
     // The wrapped plug-in's 4 programs can be stepped through.
     EXPECT_TRUE(bar->presetNextButton.isEnabled());
     bar->presetNextButton.triggerClick();
-    JuceHost::pumpMessages(10);
+    ASSERT_TRUE(runPostedMessages());
     EXPECT_EQ(h.wrapped->getCurrentProgram(), 1);
     EXPECT_EQ(bar->presetInfoButton.getButtonText(), "2:");
 }
@@ -210,7 +213,7 @@ TEST(BarJobs, BankImportPutsTheBankAndProgramBackALoadKeepsWhatItLoaded)
         EXPECT_TRUE(bar->isEnabled());
         const auto infos = h.Logged(SLogEntry::Info);
         EXPECT_TRUE(Has(infos, juce::String(c.report).replace("%", bankFile).toStdString()));
-        JuceHost::pumpMessages(20);
+        ASSERT_TRUE(runPostedMessages());
     }
     // The import stored the 4 programs.
     bar->RefreshDbPresets(false);
@@ -254,12 +257,10 @@ TEST(BarJobs, ChooserResultsStartJobsSaveOrOnlyEnableTheBar)
     EXPECT_FALSE(h.editor.isEnabled());
     // The import dialog waits for the user's Start; the user cancels it instead.
     ASSERT_NE(bar->importComponent, nullptr);
-    JuceHost::pumpMessages(100);
+    ASSERT_TRUE(runPostedMessages());
     EXPECT_FALSE(h.editor.isEnabled());
     EXPECT_TRUE(bar->importComponent->cancelJob());
-    for (int i = 0; i < 100 && ! h.editor.isEnabled(); ++i)
-        JuceHost::pumpMessages(50);
-    EXPECT_TRUE(h.editor.isEnabled());
+    EXPECT_TRUE(runMessagesUntil([&] { return h.editor.isEnabled(); }));
     EXPECT_TRUE(bar->isEnabled());
 
     // A chooser that is shown disables the bar until it returns.
@@ -267,7 +268,7 @@ TEST(BarJobs, ChooserResultsStartJobsSaveOrOnlyEnableTheBar)
     h.editor.addAndMakeVisible(*bar);
     h.editor.setVisible(true);
     bar->ShowFileChooser(FileChooserRequest{true, true, true, false}, {});
-    JuceHost::pumpMessages(50);
+    ASSERT_TRUE(runPostedMessages());
     EXPECT_FALSE(bar->isEnabled());
     ASSERT_NE(bar->fileChooser, nullptr);
     EXPECT_EQ(bar->fileChooserMode.several, true);
@@ -500,11 +501,11 @@ TEST(BarCommands, TableThroughTheManagerKeysAndDisabledRules)
     const auto next = manager.getKeyMappings()->getKeyPressesAssignedToCommand(PilotCommands::PresetNext);
     ASSERT_EQ(next.size(), 1);
     EXPECT_TRUE(manager.getKeyMappings()->keyPressed(next[0], bar.get()));
-    JuceHost::pumpMessages(20);
+    ASSERT_TRUE(runPostedMessages());
     EXPECT_EQ(h.wrapped->getCurrentProgram(), 1);
     bar->setEnabled(false);
     manager.getKeyMappings()->keyPressed(next[0], bar.get());
-    JuceHost::pumpMessages(20);
+    ASSERT_TRUE(runPostedMessages());
     EXPECT_EQ(h.wrapped->getCurrentProgram(), 1);
     juce::ApplicationCommandInfo info(0);
     bar->getCommandInfo(PilotCommands::PresetNext, info);
@@ -519,10 +520,36 @@ TEST(BarCommands, TableThroughTheManagerKeysAndDisabledRules)
     single->getCommandInfo(PilotCommands::BankSaveAs, info);
     EXPECT_NE(info.flags & juce::ApplicationCommandInfo::isDisabled, 0);
 
-    // The internal preset import starts a job of the current program.
+    // The internal preset import starts a job of the current program, without waiting for Start:
+    // it ends with the program in the presets file under its name, and the bar works again.
+    struct Finished : Nelvo::IImportBanksAndPresetsListener
+    {
+        void importFinished(Nelvo::ImportBanksAndPresetsComponent*,
+                            const Nelvo::SImportResult& result) override
+        {
+            results.push_back(result);
+        }
+        std::vector<Nelvo::SImportResult> results;
+    } finished;
+    bar->importComponent->addListener(&finished);
+    const auto programName = h.wrapped->getProgramName(h.wrapped->getCurrentProgram()).toStdString();
+    const auto stored = [&]
+    {
+        bar->RefreshDbPresets(false);
+        return std::any_of(bar->dbPresets.begin(), bar->dbPresets.end(),
+                           [&](const Nelvo::CDbPreset& preset) { return preset.Name == programName; });
+    };
+    ASSERT_FALSE(stored());
     EXPECT_TRUE(manager.invokeDirectly(PilotCommands::PresetImportInternalQuick, false));
-    JuceHost::pumpMessages(100);
+    EXPECT_TRUE(runMessagesUntil([&] { return !finished.results.empty(); }));
+    ASSERT_TRUE(runPostedMessages());
+    ASSERT_EQ(finished.results.size(), 1u);
+    EXPECT_FALSE(finished.results[0].canceled);
+    EXPECT_EQ(finished.results[0].presetsImportedOrLoaded, 1);
+    EXPECT_TRUE(stored());
     EXPECT_TRUE(bar->isEnabled());
+    EXPECT_TRUE(h.editor.isEnabled());
+    bar->importComponent->removeListener(&finished);
 }
 
 TEST(BarCommands, MenusFollowTheVisibleMenuButtons)
@@ -574,7 +601,7 @@ TEST(BarCommands, DisplayNameDialogRenamesTheCurrentUserOnSaveOnly)
         SCOPED_TRACE(save ? "Save" : "Cancel");
         const auto logged = h.Logged(SLogEntry::Verbose).size();
         ASSERT_TRUE(bar->commandManager.invokeDirectly(PilotCommands::GeneralUserDisplayName, false));
-        JuceHost::pumpMessages(50);
+        ASSERT_TRUE(runPostedMessages());
         auto* dialog = findDialog();
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->getName(), "Your display name");
@@ -582,10 +609,10 @@ TEST(BarCommands, DisplayNameDialogRenamesTheCurrentUserOnSaveOnly)
         auto* content = editorOf(*dialog);
         ASSERT_NE(content, nullptr);
         content->nameEditor.setText("Night Owl", true);
-        JuceHost::pumpMessages(20);
+        ASSERT_TRUE(runPostedMessages());
         EXPECT_TRUE(dialog->getOkButton().isEnabled());
         (save ? dialog->getOkButton() : dialog->getCancelButton()).triggerClick();
-        JuceHost::pumpMessages(50);
+        ASSERT_TRUE(runPostedMessages());
         EXPECT_EQ(findDialog(), nullptr);
         const auto texts = h.Logged(SLogEntry::Verbose);
         if (!save)

@@ -5,6 +5,7 @@
 #include "BarHarness.h"
 #include "FixturePaths.h"
 #include "LogFunctions.h"
+#include "MessagePump.h"
 #include "NelvoDb.h"
 #include "NelvoLookAndFeel.h"
 #include "AuthorsChooser.h"
@@ -19,7 +20,8 @@
 
 namespace
 {
-using nelvo::test::JuceHost;
+using nelvo::test::runMessagesUntil;
+using nelvo::test::runPostedMessages;
 const char* const params = nelvo::fixture_paths::fixture_effect_params;
 
 bool systemLookAndFeelIsDefault()
@@ -52,10 +54,9 @@ TEST(ControlBarLife, BuiltAndDestroyedWhileAnotherThreadLogs)
     {
         auto bar = h.MakeBar();
         h.OpenPresetsFile(*bar);
-        JuceHost::pumpMessages(30);
-        EXPECT_TRUE(bar->IsAttentionBlinking());
+        EXPECT_TRUE(runMessagesUntil([&] { return bar->IsAttentionBlinking(); }));
         bar.reset();
-        JuceHost::pumpMessages(10);
+        EXPECT_TRUE(runPostedMessages());
         // The next bar learns of the blinking from the store the last one wrote.
         EXPECT_TRUE(h.errorBlinkState);
         std::filesystem::remove(h.files->GetPresetsFile().getFullPathName().toStdString());
@@ -73,7 +74,7 @@ TEST(ControlBarLife, TwoBarsOfOneLibraryInEitherOrderKeepTheSharedLookAndFeel)
         auto second = b.MakeBar();
         EXPECT_TRUE(systemLookAndFeelIsDefault());
         (firstGoesFirst ? first : second).reset();
-        JuceHost::pumpMessages(10);
+        ASSERT_TRUE(runPostedMessages());
         EXPECT_TRUE(systemLookAndFeelIsDefault());
         EXPECT_TRUE(&(firstGoesFirst ? second : first)->getLookAndFeel()
                     == &juce::LookAndFeel::getDefaultLookAndFeel());
@@ -104,17 +105,22 @@ TEST(ErrorIndicator, BlinksOnErrorsNotOnWarningsOnlyWithAWrappedPlugin)
         BarHarness h(44, c.wrapped ? params : nullptr);
         auto bar = h.MakeBar();
         c.log();
-        JuceHost::pumpMessages(20);
+        ASSERT_TRUE(runPostedMessages());
         EXPECT_EQ(bar->IsAttentionBlinking(), c.blinks);
         EXPECT_EQ(bar->generalInfoButton.getButtonText(), c.blinks ? "!" : "");
         if (c.blinks)
         {
-            JuceHost::pumpMessages(600);
-            EXPECT_EQ(bar->generalInfoButton.getButtonText(), "");
-            // A second error neither restarts nor doubles the blinking.
+            // It blinks: the "!" goes after a while.
+            EXPECT_TRUE(runMessagesUntil([&] { return bar->generalInfoButton.getButtonText().isEmpty(); }));
+            // A second error does not restart the blinking (which shows "!" at once): handled
+            // between two looks at the indicator, it leaves it as it was.
+            juce::String before, after;
+            juce::MessageManager::callAsync([&] { before = bar->generalInfoButton.getButtonText(); });
             LogError("again", 44);
-            JuceHost::pumpMessages(20);
-            EXPECT_EQ(bar->generalInfoButton.getButtonText(), "");
+            juce::MessageManager::callAsync([&] { after = bar->generalInfoButton.getButtonText(); });
+            ASSERT_TRUE(runPostedMessages());
+            EXPECT_EQ(after, before);
+            EXPECT_TRUE(bar->IsAttentionBlinking());
         }
     }
 }
@@ -125,7 +131,7 @@ TEST(ErrorIndicator, StateGoesThroughTheProcessorAndUnseenWarningsBlinkTheNextBa
     {
         auto bar = h.MakeBar();
         LogError("broken", 45);
-        JuceHost::pumpMessages(20);
+        ASSERT_TRUE(runPostedMessages());
         ASSERT_TRUE(bar->IsAttentionBlinking());
     }
     EXPECT_TRUE(h.errorBlinkState);
@@ -135,7 +141,7 @@ TEST(ErrorIndicator, StateGoesThroughTheProcessorAndUnseenWarningsBlinkTheNextBa
         EXPECT_EQ(bar->generalInfoButton.getButtonText(), "!");
         // Clicking it opens the picker with its log, and the indicator goes quiet.
         bar->generalInfoButton.triggerClick();
-        JuceHost::pumpMessages(20);
+        ASSERT_TRUE(runPostedMessages());
         EXPECT_FALSE(bar->IsAttentionBlinking());
         EXPECT_EQ(bar->generalInfoButton.getButtonText(), "");
         ASSERT_NE(bar->presetPicker, nullptr);
@@ -143,9 +149,9 @@ TEST(ErrorIndicator, StateGoesThroughTheProcessorAndUnseenWarningsBlinkTheNextBa
         EXPECT_TRUE(h.options.showLogWindow);
         // While the picker shows, errors do not blink, not even after it closes.
         LogError("seen there", 45);
-        JuceHost::pumpMessages(20);
+        ASSERT_TRUE(runPostedMessages());
         bar->presetPicker->closeWithResult(0);
-        JuceHost::pumpMessages(20);
+        ASSERT_TRUE(runPostedMessages());
         EXPECT_FALSE(bar->IsAttentionBlinking());
     }
     EXPECT_FALSE(h.errorBlinkState);
@@ -160,7 +166,7 @@ TEST(ErrorIndicator, ClickWhileQuietDoesNothing)
     BarHarness h(46, params);
     auto bar = h.MakeBar();
     bar->generalInfoButton.triggerClick();
-    JuceHost::pumpMessages(20);
+    ASSERT_TRUE(runPostedMessages());
     EXPECT_EQ(bar->presetPicker, nullptr);
 }
 
@@ -179,18 +185,18 @@ TEST(ControlBarPresets, LoadStepWrapAndTheModeDisplay)
     ASSERT_TRUE(bar->LoadDbPresetIntoVST(2));
     EXPECT_EQ(bar->presetDisplay.getText().toStdString(), bar->dbPresets[2].Name);
     bar->presetNextButton.triggerClick();
-    JuceHost::pumpMessages(10);
+    ASSERT_TRUE(runPostedMessages());
     EXPECT_EQ(h.filter.currentDatabaseRow, CPresetFilter::OptionalRow(0));
     EXPECT_EQ(bar->presetDisplay.getText().toStdString(), bar->dbPresets[0].Name);
     bar->presetPrevButton.triggerClick();
-    JuceHost::pumpMessages(10);
+    ASSERT_TRUE(runPostedMessages());
     EXPECT_EQ(h.filter.currentDatabaseRow, CPresetFilter::OptionalRow(2));
     EXPECT_EQ(h.wrapped->getProgramName(h.wrapped->getCurrentProgram()).toStdString(),
               bar->dbPresets[2].Name);
 
     // Internal-bank mode: programs by number, the prefix goes and comes back.
     bar->PostProgramChange(11);
-    JuceHost::pumpMessages(10);
+    ASSERT_TRUE(runPostedMessages());
     EXPECT_EQ(bar->presetInfoButton.getButtonText(), "F 12:");
     h.filter.mode = 1;
     bar->ApplyBankMode();
@@ -250,13 +256,15 @@ TEST(ControlBarPresets, ProgramChangesFromAHostThreadArriveOnTheMessageThread)
     std::thread host([&] { bar->PostProgramChange(2); });
     host.join();
     EXPECT_EQ(bar->presetInfoButton.getButtonText(), "");
-    JuceHost::pumpMessages(20);
+    ASSERT_TRUE(runPostedMessages());
     EXPECT_EQ(bar->presetInfoButton.getButtonText(), "3:");
     EXPECT_EQ(bar->presetDisplay.getText().toStdString(), bar->internalPresets[2].Name);
-    // A change posted just before the bar goes is dropped.
+    // A change posted just before the bar goes is dropped: it reaches nothing (a sanitized build
+    // would see a use of the deleted bar), the program shown in the filter stays.
     bar->PostProgramChange(1);
     bar.reset();
-    JuceHost::pumpMessages(20);
+    ASSERT_TRUE(runPostedMessages());
+    EXPECT_EQ(h.filter.currentInternalRow, CPresetFilter::OptionalRow(2));
 }
 
 TEST(ControlBarFilters, NextTagSkipsEmptyTagsAndLoadsFromTheNewList)
@@ -282,7 +290,7 @@ TEST(ControlBarFilters, NextTagSkipsEmptyTagsAndLoadsFromTheNewList)
     EXPECT_TRUE(bar->filterNextButton.isEnabled());
 
     bar->filterNextButton.triggerClick();
-    JuceHost::pumpMessages(10);
+    ASSERT_TRUE(runPostedMessages());
     EXPECT_EQ(h.filter.selectedTagRows, CPresetFilter::Rows{2});
     EXPECT_EQ(bar->filterDisplay.getText(), juce::String(tags[2].Name));
     ASSERT_EQ(bar->dbPresets.size(), 1u);
@@ -290,7 +298,7 @@ TEST(ControlBarFilters, NextTagSkipsEmptyTagsAndLoadsFromTheNewList)
     EXPECT_EQ(bar->presetDisplay.getText(), "Third");
 
     bar->filterNextButton.triggerClick();
-    JuceHost::pumpMessages(10);
+    ASSERT_TRUE(runPostedMessages());
     EXPECT_EQ(h.filter.selectedTagRows, CPresetFilter::Rows{0});
     EXPECT_EQ(bar->dbPresets.size(), 2u);
 }
@@ -302,7 +310,7 @@ TEST(ControlBarPicker, VisibilityDisablesTheBarAndClosingEndsMaintenanceMode)
     CountingListener counting;
     h.options.listeners.add(&counting);
     bar->OpenPresetPicker(false);
-    JuceHost::pumpMessages(20);
+    ASSERT_TRUE(runPostedMessages());
     ASSERT_NE(bar->presetPicker, nullptr);
     EXPECT_TRUE(bar->presetPicker->isVisible());
     EXPECT_FALSE(bar->isEnabled());
@@ -316,7 +324,7 @@ TEST(ControlBarPicker, VisibilityDisablesTheBarAndClosingEndsMaintenanceMode)
     counting.codes.clear();
 
     bar->presetPicker->closeWithResult(0);
-    JuceHost::pumpMessages(20);
+    ASSERT_TRUE(runPostedMessages());
     EXPECT_TRUE(bar->isEnabled());
     EXPECT_FALSE(h.options.maintenanceMode);
     EXPECT_EQ(counting.codes, std::vector<std::uint8_t>{COptions::MaintenanceMode});

@@ -263,8 +263,7 @@ TEST(InMemoryLog, AnnouncesEachNewRecordOnTheMessageThread)
     LogInfo("from the message thread", 571);
     EXPECT_TRUE(catcher.messages.isEmpty()); // delivered later, not during the call
 
-    for (int i = 0; i < 50 && catcher.messages.size() < 2; ++i)
-        nelvo::test::runMessagesFor(20);
+    EXPECT_TRUE(nelvo::test::runMessagesUntil([&] { return catcher.messages.size() >= 2; }));
     EXPECT_EQ(catcher.messages, juce::StringArray({"LogDataAdded", "LogDataAdded"}));
     log.RemoveActionListener(&catcher);
 }

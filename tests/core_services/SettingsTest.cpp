@@ -216,8 +216,7 @@ TEST(CSettings, FirstStartWritesTheIdOneSecondLater)
         nelvo::test::runMessagesFor(400);
         EXPECT_FALSE(file.exists());
 
-        for (int i = 0; i < 30 && !file.exists(); ++i)
-            nelvo::test::runMessagesFor(100);
+        EXPECT_TRUE(nelvo::test::runMessagesUntil([&] { return file.exists(); }));
 
         EXPECT_TRUE(file.existsAsFile());
         EXPECT_EQ(Values({{"Id", "Synth"}}), ReadSettings(file));

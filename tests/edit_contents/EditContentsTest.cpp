@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-using nelvo::test::runMessagesFor;
 using nelvo::test::runMessagesUntil;
 using namespace Nelvo;
 
@@ -179,11 +178,11 @@ TEST(EditContents, EachEditSendsTheOkState)
             if (step.edit)
                 step.edit(*content);
             ++expected;
-            ASSERT_TRUE(runMessagesUntil([&] { return messages.got.size() >= expected; }, 2000))
+            ASSERT_TRUE(runMessagesUntil([&] { return messages.got.size() >= expected; }))
                 << c.name << ", step " << expected;
             EXPECT_EQ(step.message, messages.got[expected - 1]) << c.name << ", step " << expected;
         }
-        runMessagesFor(50);
+        ASSERT_TRUE(nelvo::test::runPostedMessages()) << c.name;
         EXPECT_EQ(expected, messages.got.size()) << c.name << ": no further message";
         content->removeActionListener(&messages);
     }
@@ -199,7 +198,7 @@ TEST(EditContents, AnEditWritesTheEditedCopyOnly)
     EXPECT_EQ(6u, bank.itemIndex);
     bank.commentEditor.setText(juce::String::fromUTF8("n\xc3\xa4he"), true);
     bank.authorBox.setSelectedId(5);
-    runMessagesFor(50);
+    ASSERT_TRUE(nelvo::test::runPostedMessages());
     EXPECT_EQ("n\xc3\xa4he", bank.editedItem->Comment) << "UTF-8, byte for byte";
     EXPECT_EQ(5, bank.editedItem->AuthorID);
     EXPECT_EQ("old", bank.initialItem->Comment);
@@ -209,7 +208,7 @@ TEST(EditContents, AnEditWritesTheEditedCopyOnly)
     const char* const texts[] = {"A", "B", "C", "D", "E", "F"};
     for (std::size_t row = 0; row < AuthorComponent::rowCount; ++row)
         author.editors[row].setText(texts[row], true);
-    runMessagesFor(50);
+    ASSERT_TRUE(nelvo::test::runPostedMessages());
     EXPECT_EQ("A", author.editedItem->Name);
     EXPECT_EQ("B", author.editedItem->FirstName);
     EXPECT_EQ("C", author.editedItem->MiddleName);
@@ -360,12 +359,11 @@ TEST(EditContents, UserExplanation)
               user.explanation.getText());
 }
 
+// Presses and releases a key of the X server's keyboard; the test waits for what it does.
 void Press(const char* key)
 {
     nelvo::test::fakeKey(key, true);
-    runMessagesFor(30);
     nelvo::test::fakeKey(key, false);
-    runMessagesFor(80);
 }
 
 // Return in a name editor reaches the dialog's OK; in a comment editor it starts a new line.
@@ -383,19 +381,24 @@ TEST(EditContents, ReturnInANameAndInAComment)
     options.ownsContent = true;
     Qyb_JuceEx::DialogEx dialog(bank, 60, 60, callback, nullptr, options);
     ASSERT_TRUE(nelvo::test::ShowAndWait(dialog));
-    ASSERT_TRUE(runMessagesUntil([&] { return dialog.getPeer()->isFocused(); }, 1000));
-    EXPECT_FALSE(dialog.getOkButton().isEnabled()) << "unchanged";
+    ASSERT_TRUE(runMessagesUntil([&] { return dialog.getPeer()->isFocused(); }));
+    // The content tells the dialog its state once it is on screen.
+    EXPECT_TRUE(runMessagesUntil([&] { return !dialog.getOkButton().isEnabled(); })) << "unchanged";
 
     bank->commentEditor.grabKeyboardFocus();
     bank->commentEditor.moveCaretToEnd();
     Press("Return");
     Press("b");
-    EXPECT_EQ("a\nb", bank->editedItem->Comment);
+    EXPECT_TRUE(runMessagesUntil([&] { return bank->editedItem->Comment == "a\nb"; }))
+        << bank->editedItem->Comment;
+    ASSERT_TRUE(nelvo::test::runPostedMessages());
     EXPECT_TRUE(results.empty()) << "Return stayed in the comment";
-    ASSERT_TRUE(runMessagesUntil([&] { return dialog.getOkButton().isEnabled(); }, 1000));
+    ASSERT_TRUE(runMessagesUntil([&] { return dialog.getOkButton().isEnabled(); }));
 
     bank->nameEditor.grabKeyboardFocus();
     Press("Return");
+    EXPECT_TRUE(runMessagesUntil([&] { return !results.empty(); }));
+    ASSERT_TRUE(nelvo::test::runPostedMessages());
     EXPECT_EQ(std::vector<int>({Qyb_JuceEx::DialogEx::resultOk}), results);
 }
 } // namespace

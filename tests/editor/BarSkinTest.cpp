@@ -100,8 +100,8 @@ TEST(BarSkin, AfterTheAutomaticLayoutOnlyBoundsAndColoursChange)
     const auto sides = bar.presetMenuButton.allSides;
     // The wrapped editor paints; its colours and the automatic layout arrive.
     h.Command(nelvo::fixture::kEditorPaint);
-    h.Pump(1600);
-    ASSERT_FALSE(editor->IsAutoLayoutPending());
+    ASSERT_TRUE(
+        h.PumpUntil([&] { return h.AutomaticLayoutApplied(); }, EditorHarness::kColourAttemptsSchedule));
     EXPECT_EQ(bar.filterMenuButton.getButtonText(), text);
     EXPECT_EQ(bar.filterMenuButton.font, font);
     EXPECT_EQ(bar.presetDisplay.getFont(), labelFont);

@@ -19,12 +19,21 @@ NelvoEditor* EditorHarness::Open(int x, int y)
     editor = wrapped.CreateEditor();
     if (editor == nullptr)
         return nullptr;
+    colourAttempts = 0;
+    editor->takeSnapshot = [this, take = editor->takeSnapshot](juce::Component& wrappedEditor)
+    {
+        ++colourAttempts;
+        return take ? take(wrappedEditor) : juce::Image();
+    };
     window = std::make_unique<nelvo::test::EditorHostWindow>(*editor);
     window->setTopLeftPosition(x, y);
     window->addToDesktop(0);
     if (!nelvo::test::ShowAndWait(*window))
         return nullptr;
-    Pump(100);
+    // Once on screen the editor follows the wrapped editor on its timer, in every case (nothing
+    // wrapped, a layout file, automatic colours still to find).
+    if (!PumpUntil([this] { return editor->isTimerRunning(); }))
+        return nullptr;
     return editor;
 }
 
@@ -35,12 +44,15 @@ void EditorHarness::Close()
     window.reset();
     delete editor;
     editor = nullptr;
-    Pump(20);
+    nelvo::test::runPostedMessages();
 }
 
-void EditorHarness::Pump(int milliseconds)
+bool EditorHarness::AutomaticLayoutApplied() const
 {
-    nelvo::test::runMessagesFor(milliseconds);
+    if (editor == nullptr || editor->IsAutoLayoutPending() || editor->GetWrappedEditor() == nullptr)
+        return false;
+    const auto bar = editor->GetPilot().getBounds();
+    return !bar.isEmpty() && !bar.intersects(editor->GetWrappedEditor()->getBounds());
 }
 
 bool EditorHarness::Command(int command, int a, int b)

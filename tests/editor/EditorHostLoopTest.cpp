@@ -107,12 +107,15 @@ void openAndCloseWhileAudioRuns(const Plugin& plugin)
         ERect* rect = nullptr;
         host.dispatch(effEditGetRect, 0, 0, &rect);
         ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, window.handle()), 1) << "opening " << i;
-        // The first opening waits for the bar's automatic colours; later ones read the layout file.
-        idleEditor(host, window, i == 0 ? 2500 : 60);
+        // The first opening runs through the bar's automatic colours; later ones read the layout
+        // file.
+        if (i == 0)
+            idleEditor(host, window, 2500);
         int w = 0, h = 0;
         bool mapped = false;
-        EXPECT_TRUE(window.childWindow(w, h, mapped)) << "opening " << i;
-        EXPECT_TRUE(mapped);
+        EXPECT_TRUE(nelvo::test::idleEditorUntil(host, window,
+                                                 [&] { return window.childWindow(w, h, mapped) && mapped; }))
+            << "opening " << i;
         host.dispatch(effEditClose);
         idleEditor(host, window, 20);
     }
@@ -147,12 +150,16 @@ TEST(EditorHostLoop, EncryptionAndFontLibrariesComeWithTheEditor)
     HostWindow window(900, 700);
     ASSERT_TRUE(window.valid());
     ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, window.handle()), 1);
-    idleEditor(host, window, 1500);
-    EXPECT_TRUE(isMapped("libcrypto.so"));
-    EXPECT_TRUE(isMapped("libfreetype.so"));
     int w = 0, h = 0;
     bool mapped = false;
-    EXPECT_TRUE(window.childWindow(w, h, mapped));
+    EXPECT_TRUE(nelvo::test::idleEditorUntil(host, window,
+                                             [&]
+                                             {
+                                                 return isMapped("libcrypto.so") && isMapped("libfreetype.so")
+                                                        && window.childWindow(w, h, mapped) && mapped;
+                                             }));
+    EXPECT_TRUE(isMapped("libcrypto.so"));
+    EXPECT_TRUE(isMapped("libfreetype.so"));
     EXPECT_TRUE(mapped);
     host.dispatch(effEditClose);
     idleEditor(host, window, 20);

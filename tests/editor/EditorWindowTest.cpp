@@ -43,13 +43,14 @@ TEST(EditorWindow, TheBarSitsAboveTheWrappedEditorInItsColourOnceItHasPaintedAnd
     EXPECT_EQ(editor->getHeight(), 238);
     EXPECT_EQ(wrapped->getBounds(), juce::Rectangle<int>(0, 38, 320, 200));
 
-    // The wrapped editor is blank (one grey) at the first attempts; it paints after 300 ms.
-    h.Pump(300);
+    // The wrapped editor is blank (one grey) at the first attempt, at the appearance; it paints
+    // when told to, and a later attempt finds its colours.
+    EXPECT_GE(h.colourAttempts, 1);
     EXPECT_TRUE(editor->IsAutoLayoutPending());
     EXPECT_FALSE(h.LayoutFile().existsAsFile());
     ASSERT_TRUE(h.Command(fx::kEditorPaint));
-    h.Pump(1600);
-    ASSERT_FALSE(editor->IsAutoLayoutPending());
+    ASSERT_TRUE(
+        h.PumpUntil([&] { return h.AutomaticLayoutApplied(); }, EditorHarness::kColourAttemptsSchedule));
 
     // Compact layout (38 high) above the wrapped editor, in the editor's most frequent colour.
     auto& bar = editor->GetPilot();
@@ -67,7 +68,7 @@ TEST(EditorWindow, TheBarSitsAboveTheWrappedEditorInItsColourOnceItHasPaintedAnd
     ASSERT_GT(captionWidth, 10);
     EXPECT_EQ(bar.filterInfoButton.getButtonText(), captionWidth < 50 ? "F:" : "Filter:");
     // What a person sees: the wrapped editor below the bar, its red half at the left.
-    EXPECT_EQ(nelvo::test::ScreenPixel(*editor, 10, 38 + 100), 0xFF0000u);
+    EXPECT_EQ(nelvo::test::AwaitScreenPixel(*editor, 10, 38 + 100, 0xFF0000u), 0xFF0000u);
 
     // The file is written now, with the wrapped editor's size.
     ASSERT_TRUE(h.LayoutFile().existsAsFile());
@@ -80,7 +81,7 @@ TEST(EditorWindow, TheBarSitsAboveTheWrappedEditorInItsColourOnceItHasPaintedAnd
 
     // The wrapped plug-in asks for another size: the editor and the bar follow.
     ASSERT_TRUE(h.Command(fx::kEditorResize, 400, 260));
-    h.Pump(300);
+    EXPECT_TRUE(h.PumpUntil([&] { return h.window->getWidth() == 400; }));
     EXPECT_EQ(wrapped->getBounds(), juce::Rectangle<int>(0, 38, 400, 260));
     EXPECT_EQ(editor->getWidth(), 400);
     EXPECT_EQ(editor->getHeight(), 298);
@@ -97,10 +98,11 @@ TEST(EditorWindow, AWideWrappedEditorGetsTheOneRowBar)
     // keeps its size, so only the wrapped editor's red left part shows: one colour, and after the
     // fourth attempt the bar keeps its default colours, laid out for the new width.
     ASSERT_TRUE(h.Command(fx::kEditorResize, 800, 600));
-    h.Pump(200);
+    ASSERT_TRUE(h.PumpUntil([&] { return editor->GetWrappedEditor()->getWidth() == 800; }));
     ASSERT_TRUE(h.Command(fx::kEditorPaint));
-    h.Pump(3800);
-    ASSERT_FALSE(editor->IsAutoLayoutPending());
+    ASSERT_TRUE(
+        h.PumpUntil([&] { return h.AutomaticLayoutApplied(); }, EditorHarness::kColourAttemptsSchedule));
+    EXPECT_EQ(h.colourAttempts, 4);
     EXPECT_EQ(editor->GetPilot().getHeight(), 20);
     EXPECT_EQ(editor->getWidth(), 800);
     EXPECT_EQ(editor->getHeight(), 620);
@@ -115,11 +117,12 @@ TEST(EditorWindow, AWrappedEditorThatNeverPaintsKeepsTheDefaultColoursAfterFourA
     EditorHarness h(NELVO_EDITOR_FIXTURE_SCRIPT);
     auto* editor = h.Open();
     ASSERT_NE(editor, nullptr);
-    // Attempts at the appearance and 500, 1000 and 2000 ms after the previous one.
-    h.Pump(3000);
+    // Three blank pictures leave the colours to find; the fourth gives up.
+    ASSERT_TRUE(h.PumpUntil([&] { return h.colourAttempts >= 3; }, EditorHarness::kColourAttemptsSchedule));
     EXPECT_TRUE(editor->IsAutoLayoutPending());
-    h.Pump(1000);
-    ASSERT_FALSE(editor->IsAutoLayoutPending());
+    ASSERT_TRUE(
+        h.PumpUntil([&] { return h.AutomaticLayoutApplied(); }, EditorHarness::kColourAttemptsSchedule));
+    EXPECT_EQ(h.colourAttempts, 4);
     EXPECT_EQ(style(*editor, PRESET_DISP).backgroundColour, juce::Colour(0xFFFFFFFF));
     EXPECT_EQ(style(*editor, PRESET_DISP).textColour, juce::Colour(0xFF000000));
     EXPECT_EQ(editor->getHeight(), 238);
@@ -154,9 +157,10 @@ TEST(EditorWindow, ProgramChangesOfTheWrappedPluginReachTheBar)
         bar.presetInfoButton.setButtonText(c.shown);
         bar.presetDisplay.setText("something else", juce::dontSendNotification);
         ASSERT_TRUE(h.Command(fx::kEditorProgramChange, c.program));
-        h.Pump(200);
+        const auto name = juce::String("Program 00") + juce::String(c.program + 1);
+        EXPECT_TRUE(h.PumpUntil([&] { return bar.presetDisplay.getText() == name; }));
+        EXPECT_TRUE(nelvo::test::runPostedMessages());
         EXPECT_EQ(bar.presetInfoButton.getButtonText(), c.label);
-        EXPECT_EQ(bar.presetDisplay.getText(), juce::String("Program 00") + juce::String(c.program + 1));
     }
 }
 
@@ -203,7 +207,7 @@ TEST(EditorWindow, WithoutAnythingWrappedTheEditorShowsTheStartUpErrorAndADisabl
     EXPECT_EQ(editor->getHeight(), 400);
     EXPECT_FALSE(editor->GetPilot().isEnabled());
     // White behind black text, centred.
-    EXPECT_EQ(nelvo::test::ScreenPixel(*editor, 5, 395), 0xFFFFFFu);
+    EXPECT_EQ(nelvo::test::AwaitScreenPixel(*editor, 5, 395, 0xFFFFFFu), 0xFFFFFFu);
 }
 
 TEST(EditorWindow, APluginWithoutAnEditorGetsTheGenericOneBelowTheBar)
@@ -213,7 +217,7 @@ TEST(EditorWindow, APluginWithoutAnEditorGetsTheGenericOneBelowTheBar)
     ASSERT_NE(editor, nullptr);
     auto* generic = dynamic_cast<juce::GenericAudioProcessorEditor*>(editor->GetWrappedEditor());
     ASSERT_NE(generic, nullptr);
-    h.Pump(300);
+    EXPECT_TRUE(nelvo::test::runPostedMessages());
     EXPECT_FALSE(editor->IsAutoLayoutPending());
     EXPECT_EQ(generic->getY(), editor->GetPilot().getHeight());
     EXPECT_EQ(editor->getHeight(), generic->getHeight() + editor->GetPilot().getHeight());

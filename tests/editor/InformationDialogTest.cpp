@@ -50,12 +50,12 @@ TEST(OptionsPanel, RowsFollowTheListAndEveryPanelShowsEveryChange)
     ASSERT_TRUE(options.showCounters);
     EXPECT_TRUE(barPanel->Toggle(COptionsComponent::ShowCounters).getToggleState());
     pickerPanel.Toggle(COptionsComponent::ShowCounters).triggerClick();
-    h.Pump(50);
+    ASSERT_TRUE(nelvo::test::runPostedMessages());
     EXPECT_FALSE(options.showCounters);
     EXPECT_FALSE(barPanel->Toggle(COptionsComponent::ShowCounters).getToggleState());
     // Tool tips on the bar.
     barPanel->Toggle(COptionsComponent::ToolTipsOnBar).triggerClick();
-    h.Pump(50);
+    ASSERT_TRUE(nelvo::test::runPostedMessages());
     EXPECT_TRUE(options.toolTipsOnBar);
 }
 
@@ -122,9 +122,16 @@ TEST(InformationDialog, EachCommandOpensAWindowOnItsTabAroundTheSamePages)
     auto* editor = h.Open();
     ASSERT_NE(editor, nullptr);
     auto& bar = editor->GetPilot();
+    // The wrapped plug-in's ID as the bar knows it when the pages are made.
+    h.processor->wrappedInfo.uniqueId = 0x4E664553;
 
+    const auto windowShowing = [&]
+    {
+        auto* window = bar.infoTabs != nullptr ? dialogShowing(*bar.infoTabs) : nullptr;
+        return window != nullptr && window->isShowing();
+    };
     bar.ShowInfoOptionsEtcDialog(2);
-    h.Pump(200);
+    ASSERT_TRUE(h.PumpUntil(windowShowing));
     ASSERT_NE(bar.infoTabs, nullptr);
     EXPECT_EQ(bar.infoTabs->getComponentID(), "InfoOptionsEtcComponent");
     EXPECT_EQ(bar.infoTabs->getCurrentTabName(), "Legal");
@@ -136,27 +143,34 @@ TEST(InformationDialog, EachCommandOpensAWindowOnItsTabAroundTheSamePages)
     EXPECT_EQ(names.joinIntoString(","), "Options,Details,Legal,About");
 
     bar.ShowInfoOptionsEtcDialog(0);
-    h.Pump(200);
-    // The new window takes the tabs; the first one, which lost the focus to it, has closed.
+    // The new window takes the tabs; the first one, which lost the focus to it, closes.
+    EXPECT_TRUE(h.PumpUntil([&] { return first == nullptr && windowShowing(); }));
     auto* second = dialogShowing(*bar.infoTabs);
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(second->isShowing());
     EXPECT_EQ(first, nullptr);
     EXPECT_EQ(bar.infoTabs->getCurrentContentComponent(), bar.optionsComponent.get());
 
-    // Ctrl+Alt+I on the About page copies the wrapped plug-in's ID; Ctrl+I alone does nothing.
+    // Ctrl+Alt+I on the About page copies the wrapped plug-in's ID as four characters (most
+    // significant first); Ctrl+I alone does nothing. The page keeps the ID of its creation.
+    const juce::KeyPress ctrlAltI('I', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier, 0);
     juce::SystemClipboard::copyTextToClipboard("before");
     EXPECT_FALSE(bar.aboutPage->keyPressed(juce::KeyPress('i', juce::ModifierKeys::ctrlModifier, 0)));
     EXPECT_EQ(juce::SystemClipboard::getTextFromClipboard(), "before");
-    h.processor->wrappedInfo.uniqueId = 0x4E664553;
-    // The page keeps the ID of its creation (the harness gives the bar no loaded info: 0).
-    EXPECT_TRUE(bar.aboutPage->keyPressed(
-        juce::KeyPress('I', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier, 0)));
+    h.processor->wrappedInfo.uniqueId = 0x41424344;
+    EXPECT_TRUE(bar.aboutPage->keyPressed(ctrlAltI));
+    EXPECT_EQ(juce::SystemClipboard::getTextFromClipboard(), "NfES");
 
     // The bar goes while both windows are open: they close first, nothing dangles.
     h.Close();
-    h.Pump(100);
-    for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
-        EXPECT_EQ(dynamic_cast<Qyb_JuceEx::DialogEx*>(juce::Desktop::getInstance().getComponent(i)), nullptr);
+    const auto dialogsOnTheDesktop = []
+    {
+        int dialogs = 0;
+        for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
+            dialogs +=
+                dynamic_cast<Qyb_JuceEx::DialogEx*>(juce::Desktop::getInstance().getComponent(i)) != nullptr;
+        return dialogs;
+    };
+    EXPECT_EQ(nelvo::test::readWhen(dialogsOnTheDesktop, [](int dialogs) { return dialogs == 0; }), 0);
 }
 } // namespace

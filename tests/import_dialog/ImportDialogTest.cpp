@@ -85,8 +85,9 @@ protected:
     void TearDown() override
     {
         bar.reset();
+        // While the harness still holds JUCE's message loop.
+        EXPECT_TRUE(nelvo::test::runPostedMessages());
         harness.reset();
-        runMessagesFor(50);
     }
 
     // A component of the bar (short waits of the worker) with the recorder as its listener.
@@ -191,8 +192,8 @@ TEST_F(ImportDialogTest, WaitingForStartWithOptionsAndTitle)
     auto c = MakeComponent();
     c->job.jobAutoAssignTypes = false;
     c->startJob({preset, text, bank}, false, -1, &harness->editor, {});
-    ASSERT_TRUE(runMessagesUntil([&] { return c->jobDialog != nullptr; }, 3000));
-    runMessagesFor(200);
+    ASSERT_TRUE(runMessagesUntil([&] { return c->jobDialog != nullptr; }));
+    ASSERT_TRUE(nelvo::test::runPostedMessages());
     EXPECT_EQ(juce::String("Import 1 bank and 1 preset and 1 invalid file for Fixture"),
               c->jobDialog->getName());
     EXPECT_EQ(juce::String("Start"), c->cancelButton.getButtonText());
@@ -224,19 +225,25 @@ TEST_F(ImportDialogTest, WaitingForStartWithOptionsAndTitle)
     EXPECT_EQ(-104, c->job.jobTypeId.load());
 
     // "<new type>" and Cancel: the choice goes back. "<new author>" and Add: inserted and chosen.
+    // The dialog that asks for the new item: the active window once the X server has made it so.
+    const auto askingDialog = [&]() -> Qyb_JuceEx::DialogEx*
+    {
+        auto* active = dynamic_cast<Qyb_JuceEx::DialogEx*>(juce::TopLevelWindow::getActiveTopLevelWindow());
+        return active != c->jobDialog.get() ? active : nullptr;
+    };
     c->typesBox.setSelectedId(-2, juce::sendNotificationSync);
-    runMessagesFor(200);
-    auto* typeDialog = dynamic_cast<Qyb_JuceEx::DialogEx*>(juce::TopLevelWindow::getActiveTopLevelWindow());
+    ASSERT_TRUE(runMessagesUntil([&] { return askingDialog() != nullptr; }));
+    auto* typeDialog = askingDialog();
     ASSERT_NE(nullptr, typeDialog);
     EXPECT_EQ(juce::String("Add new Category"), typeDialog->getName());
     typeDialog->closeWithResult(Qyb_JuceEx::DialogEx::resultCancel);
-    runMessagesFor(100);
+    EXPECT_TRUE(runMessagesUntil([&] { return c->typesBox.getSelectedId() == -104; }));
     EXPECT_EQ(-104, c->typesBox.getSelectedId());
     EXPECT_EQ(-104, c->job.jobTypeId.load());
 
     c->authorsBox.setSelectedId(-2, juce::sendNotificationSync);
-    runMessagesFor(200);
-    auto* authorDialog = dynamic_cast<Qyb_JuceEx::DialogEx*>(juce::TopLevelWindow::getActiveTopLevelWindow());
+    ASSERT_TRUE(runMessagesUntil([&] { return askingDialog() != nullptr; }));
+    auto* authorDialog = askingDialog();
     ASSERT_NE(nullptr, authorDialog);
     EXPECT_EQ(juce::String("Add new author"), authorDialog->getName());
     EXPECT_EQ(juce::String("Add"), authorDialog->getOkButton().getButtonText());
@@ -244,10 +251,12 @@ TEST_F(ImportDialogTest, WaitingForStartWithOptionsAndTitle)
         dynamic_cast<Qyb_JuceEx::DialogEx::ContainerWithButtons&>(authorDialog->getButtonContainer())
             .GetContent());
     ASSERT_NE(nullptr, content);
+    // On screen the empty author tells the dialog that it cannot be added yet.
+    EXPECT_TRUE(runMessagesUntil([&] { return !authorDialog->getOkButton().isEnabled(); }));
     content->editors[0].setText("Vera Vorlenk", true);
-    runMessagesUntil([&] { return authorDialog->getOkButton().isEnabled(); }, 1000);
+    EXPECT_TRUE(runMessagesUntil([&] { return authorDialog->getOkButton().isEnabled(); }));
     authorDialog->closeWithResult(Qyb_JuceEx::DialogEx::resultOk);
-    runMessagesFor(100);
+    EXPECT_TRUE(runMessagesUntil([&] { return c->job.jobAuthorId.load() > 0; }));
     const int newAuthor = c->job.jobAuthorId.load();
     EXPECT_GT(newAuthor, 0);
     EXPECT_EQ(newAuthor, c->authorsBox.getSelectedId());
@@ -262,13 +271,13 @@ TEST_F(ImportDialogTest, WaitingForStartWithOptionsAndTitle)
 
     // The options carry over to the next job of the component.
     c->startJob({preset}, false, -1, &harness->editor, {});
-    ASSERT_TRUE(runMessagesUntil([&] { return c->jobDialog != nullptr; }, 3000));
+    ASSERT_TRUE(runMessagesUntil([&] { return c->jobDialog != nullptr; }));
     EXPECT_FALSE(c->autoAssignButton.getToggleState());
     EXPECT_EQ(-104, c->typesBox.getSelectedId());
     EXPECT_EQ(newAuthor, c->authorsBox.getSelectedId());
     // Closing the job dialog while it waits for Start ends the job at once, without items.
     c->jobDialog->closeButtonPressed();
-    ASSERT_TRUE(WaitForEnd(*c, 2, 3000));
+    ASSERT_TRUE(WaitForEnd(*c, 2));
     EXPECT_TRUE(recorder.results[1].canceled);
     EXPECT_EQ(0, recorder.results[1].processedCount);
 }
@@ -277,18 +286,18 @@ TEST_F(ImportDialogTest, AnInternalPresetNeedsAName)
 {
     auto c = MakeComponent();
     c->startJob({"%IP&"}, false, -1, &harness->editor, {});
-    ASSERT_TRUE(runMessagesUntil([&] { return c->jobDialog != nullptr; }, 3000));
+    ASSERT_TRUE(runMessagesUntil([&] { return c->jobDialog != nullptr; }));
     EXPECT_EQ(juce::String("Import current program for Fixture"), c->jobDialog->getName());
     EXPECT_TRUE(c->nameEditor.isVisible() && c->nameEditor.isEnabled());
     EXPECT_EQ(juce::String("Preset name:"), c->nameLabel.getText());
     EXPECT_EQ(juce::String("Please name the preset"), c->nameEditor.getTextToShowWhenEmpty());
     EXPECT_FALSE(c->cancelButton.isEnabled());
     c->nameEditor.setText("My Pad", true);
-    ASSERT_TRUE(runMessagesUntil([&] { return c->cancelButton.isEnabled(); }, 1000));
+    ASSERT_TRUE(runMessagesUntil([&] { return c->cancelButton.isEnabled(); }));
     c->nameEditor.setText("", true);
-    ASSERT_TRUE(runMessagesUntil([&] { return !c->cancelButton.isEnabled(); }, 1000));
+    ASSERT_TRUE(runMessagesUntil([&] { return !c->cancelButton.isEnabled(); }));
     c->nameEditor.setText("My Pad", true);
-    ASSERT_TRUE(runMessagesUntil([&] { return c->cancelButton.isEnabled(); }, 1000));
+    ASSERT_TRUE(runMessagesUntil([&] { return c->cancelButton.isEnabled(); }));
     c->cancelButton.triggerClick();
     ASSERT_TRUE(WaitForEnd(*c));
     EXPECT_EQ(juce::StringArray({"My Pad"}), recorder.results[0].importedPresets);
@@ -349,9 +358,9 @@ TEST_F(ImportDialogTest, TheCountdownCountsWholeSecondsAndStartsOnTime)
 
     // Canceled while counting down: the countdown stops and a late tick starts nothing.
     c->startJob({preset}, false, 2, &harness->editor, {});
-    ASSERT_TRUE(runMessagesUntil([&] { return c->jobDialog != nullptr; }, 3000));
+    ASSERT_TRUE(runMessagesUntil([&] { return c->jobDialog != nullptr; }));
     c->jobDialog->closeButtonPressed();
-    ASSERT_TRUE(WaitForEnd(*c, 2, 3000));
+    ASSERT_TRUE(WaitForEnd(*c, 2));
     EXPECT_FALSE(c->isTimerRunning());
     EXPECT_TRUE(recorder.results[1].canceled);
     nowMs += 10000;
@@ -402,7 +411,7 @@ TEST_F(ImportDialogTest, CancelInTheMiddleLeavesWholeBanksOnly)
     ASSERT_TRUE(runMessagesUntil([&] { return c->lastProgress.itemNumber >= 2; }, 10000));
     EXPECT_EQ(juce::String("Cancel"), c->cancelButton.getButtonText());
     c->cancelButton.triggerClick();
-    runMessagesFor(10);
+    ASSERT_TRUE(nelvo::test::runPostedMessages());
     EXPECT_FALSE(c->cancelButton.isEnabled());
     ASSERT_TRUE(WaitForEnd(*c));
     const auto& r = recorder.results[0];
@@ -431,7 +440,7 @@ TEST_F(ImportDialogTest, TheEditorClosesDuringAJob)
     ASSERT_TRUE(c->isJobThreadRunning());
     const int threadsDuring = Threads();
     bar.reset();
-    runMessagesFor(300);
+    ASSERT_TRUE(nelvo::test::runPostedMessages());
     EXPECT_EQ(1, harness->wrapped->getCurrentProgram());
     EXPECT_TRUE(before.matches(PluginState().getData(), PluginState().getSize())) << "the bank is put back";
     EXPECT_EQ(threadsDuring - 1, Threads()) << "the worker was joined";
@@ -441,7 +450,7 @@ TEST_F(ImportDialogTest, ProgressLabels)
 {
     auto c = MakeComponent();
     c->startJob({"/a.fxp", "/b.fxp", "/c.fxp"}, false, -1, &harness->editor, {});
-    ASSERT_TRUE(runMessagesUntil([&] { return c->jobDialog != nullptr; }, 3000));
+    ASSERT_TRUE(runMessagesUntil([&] { return c->jobDialog != nullptr; }));
     // Messages as the worker sends them (the job waits for Start, so none is answered).
     c->actionListenerCallback("P:1:0:/home/musician/Presets/Pads.fxp");
     EXPECT_EQ(juce::String("Pads.fxp"), c->fileNameLabel.getText());
@@ -470,7 +479,7 @@ TEST_F(ImportDialogTest, ProgressLabels)
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(std::string::npos, errors.back().find("while a job was still running"));
     EXPECT_TRUE(c->cancelJob());
-    ASSERT_TRUE(WaitForEnd(*c, 1, 3000));
+    ASSERT_TRUE(WaitForEnd(*c));
     EXPECT_TRUE(recorder.results[0].canceled);
 }
 } // namespace

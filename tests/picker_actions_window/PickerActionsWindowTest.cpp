@@ -3,6 +3,7 @@
 #include "AuthorsChooser.h"
 #include "CColorPicker.h"
 #include "CDbAuthorContainer.h"
+#include "MessagePump.h"
 #include "PickerActions.h"
 #include "PickerHarness.h"
 #include "PresetsChooser.h"
@@ -10,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
-using nelvo::test::JuceHost;
+#include <functional>
+#include <utility>
+
+using nelvo::test::runMessagesUntil;
 
 namespace
 {
@@ -44,19 +48,30 @@ TEST(PickerActionsWindow, ARightClickOpensTheMenuOfTheChooserAndDisablesTheChoos
     PickerHarness p(90);
     p.Fill(5);
     auto& picker = p.MakePicker();
-    picker.open({640, 512}, false, false);
-    JuceHost::pumpMessages(150);
-    std::vector<int> answers;
+    ASSERT_TRUE(PickerHarness::Open(picker, {640, 512}));
+    // The menu stays open until the test dismisses it.
+    std::vector<int> itemCounts;
+    std::function<void(int)> dismiss;
     picker.pickerActions->menus.show = [&](const PickerMenu& menu, std::function<void(int)> onResult)
     {
-        answers.push_back(static_cast<int>(menu.items.size()));
-        onResult(0);
+        itemCounts.push_back(static_cast<int>(menu.items.size()));
+        dismiss = std::move(onResult);
     };
+    ASSERT_TRUE(picker.areChoosersEnabled());
     picker.cellTableExPopup(picker.tagGroupsChooser.get(), 0, RightClick(*picker.tagGroupsChooser));
-    ASSERT_EQ(answers, std::vector<int>{4});
+    ASSERT_EQ(itemCounts, std::vector<int>{4});
+    EXPECT_FALSE(picker.areChoosersEnabled()) << "while the menu is open";
+    ASSERT_TRUE(dismiss != nullptr);
+    std::exchange(dismiss, nullptr)(0);
     EXPECT_TRUE(picker.areChoosersEnabled()) << "the dismissed menu gave them back";
+
+    // The presets list's menu opens too; only the four filter lists' menus disable the choosers.
     picker.cellTableExPopup(picker.presetsChooser.get(), 0, RightClick(*picker.presetsChooser));
-    EXPECT_EQ(answers.size(), 2u);
+    EXPECT_EQ(itemCounts.size(), 2u);
+    EXPECT_TRUE(picker.areChoosersEnabled()) << "while the presets menu is open";
+    ASSERT_TRUE(dismiss != nullptr);
+    std::exchange(dismiss, nullptr)(0);
+    EXPECT_TRUE(picker.areChoosersEnabled());
 }
 
 TEST(PickerActionsWindow, TheEditorClosesWhileAColourDialogIsOpen)
@@ -64,8 +79,7 @@ TEST(PickerActionsWindow, TheEditorClosesWhileAColourDialogIsOpen)
     PickerHarness p(91);
     p.Fill(5);
     auto& picker = p.MakePicker();
-    picker.open({640, 512}, false, false);
-    JuceHost::pumpMessages(150);
+    ASSERT_TRUE(PickerHarness::Open(picker, {640, 512}));
     picker.authorsBanksTabs->setCurrentTabIndex(0);
 
     const auto row = RowOf(p.bar->authors->Rows, p.alice);
@@ -73,9 +87,11 @@ TEST(PickerActionsWindow, TheEditorClosesWhileAColourDialogIsOpen)
     selection.rows.emplace_back(row, p.alice);
     // The colour dialog needs the author's cell on screen, which the newly shown tab lays out on
     // the message thread: on a loaded machine that takes a while.
-    for (int attempt = 0; attempt < 40 && picker.pickerActions->dialogs.openDialogs().empty(); ++attempt)
+    for (int waited = 0;
+         waited < nelvo::test::kWaitMilliseconds && picker.pickerActions->dialogs.openDialogs().empty();
+         waited += 50)
     {
-        JuceHost::pumpMessages(50);
+        nelvo::test::runMessagesFor(50);
         picker.setChoosersEnabled(false);
         picker.pickerActions->commands.handleAuthorsMenuResult(4, selection);
     }
@@ -89,8 +105,7 @@ TEST(PickerActionsWindow, TheEditorClosesWhileAColourDialogIsOpen)
     juce::Component::SafePointer<Qyb_JuceEx::DialogEx> dialog(open[0]);
 
     CloseEditor(p);
-    JuceHost::pumpMessages(150);
-    EXPECT_EQ(dialog.getComponent(), nullptr);
+    EXPECT_TRUE(runMessagesUntil([&] { return dialog == nullptr; }));
 }
 
 TEST(PickerActionsWindow, TheEditorClosesWhileAnEditDialogIsOpen)
@@ -98,8 +113,7 @@ TEST(PickerActionsWindow, TheEditorClosesWhileAnEditDialogIsOpen)
     PickerHarness p(92);
     p.Fill(5);
     auto& picker = p.MakePicker();
-    picker.open({640, 512}, false, false);
-    JuceHost::pumpMessages(150);
+    ASSERT_TRUE(PickerHarness::Open(picker, {640, 512}));
     MenuSelection none;
     picker.setChoosersEnabled(false);
     picker.pickerActions->commands.handleTagGroupsMenuResult(1, none);
@@ -109,6 +123,5 @@ TEST(PickerActionsWindow, TheEditorClosesWhileAnEditDialogIsOpen)
     juce::Component::SafePointer<Qyb_JuceEx::DialogEx> dialog(open[0]);
 
     CloseEditor(p);
-    JuceHost::pumpMessages(150);
-    EXPECT_EQ(dialog.getComponent(), nullptr);
+    EXPECT_TRUE(runMessagesUntil([&] { return dialog == nullptr; }));
 }

@@ -2,6 +2,7 @@
 #include "MessagePump.h"
 #include "PickerActionsDb.h"
 #include "PickerContextMenus.h"
+#include "ScreenProbe.h"
 
 #include <gmock/gmock.h>
 
@@ -84,27 +85,32 @@ TEST_F(ContextMenusTest, TheJuceMenuShowsTheModel)
     nelvo::test::TestWindow window(ground, 50, 50);
     ASSERT_TRUE(nelvo::test::ShowAndWait(window));
     window.toFront(true);
-    nelvo::test::MovePointerTo(window, 20, 20);
+    ASSERT_TRUE(nelvo::test::MovePointerTo(window, 20, 20));
     menus->show = PickerContextMenus::showAtMouse;
-    ASSERT_TRUE(menus->popup(PickerTable::Presets, -1, {0, 2, 3}));
-    nelvo::test::runMessagesFor(300);
+    // The menu's window: the newest one on the desktop once it shows.
     auto& desktop = juce::Desktop::getInstance();
-    ASSERT_GT(desktop.getNumComponents(), 0);
-    auto* popup = desktop.getComponent(desktop.getNumComponents() - 1);
-    ASSERT_NE(popup, &window);
+    const auto newestWindow = [&]() -> juce::Component*
+    {
+        const int count = desktop.getNumComponents();
+        auto* newest = count > 0 ? desktop.getComponent(count - 1) : nullptr;
+        return newest != &window && newest != nullptr && nelvo::test::isOnScreen(*newest) ? newest : nullptr;
+    };
+    ASSERT_TRUE(menus->popup(PickerTable::Presets, -1, {0, 2, 3}));
+    ASSERT_TRUE(nelvo::test::runMessagesUntil([&] { return newestWindow() != nullptr; }));
+    juce::Component::SafePointer<juce::Component> popup(newestWindow());
     const auto image = popup->createComponentSnapshot(popup->getLocalBounds(), true, 1.0f);
     juce::File file(juce::String(NELVO_TEST_BINARY_DIR) + "/tests/picker_dialogs/presets_menu.png");
     file.deleteFile();
     juce::FileOutputStream out(file);
     juce::PNGImageFormat().writeImageToStream(image, out);
     juce::PopupMenu::dismissAllActiveMenus();
-    nelvo::test::runMessagesFor(100);
+    ASSERT_TRUE(nelvo::test::runMessagesUntil([&] { return popup == nullptr; }));
 
     // Shown for real at the mouse, then dismissed: the choosers are back.
     host.choosersEnabled = true;
     ASSERT_TRUE(menus->popup(PickerTable::Authors, 1, {}));
-    nelvo::test::runMessagesFor(200);
+    ASSERT_TRUE(nelvo::test::runMessagesUntil([&] { return newestWindow() != nullptr; }));
     EXPECT_FALSE(host.choosersEnabled);
     juce::PopupMenu::dismissAllActiveMenus();
-    ASSERT_TRUE(nelvo::test::runMessagesUntil([&] { return host.choosersEnabled; }, 2000));
+    ASSERT_TRUE(nelvo::test::runMessagesUntil([&] { return host.choosersEnabled; }));
 }

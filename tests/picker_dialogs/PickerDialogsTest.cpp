@@ -53,7 +53,7 @@ public:
     void TearDown() override
     {
         dialogs.reset();
-        nelvo::test::runMessagesFor(50);
+        EXPECT_TRUE(nelvo::test::runPostedMessages());
         window.reset();
         PickerActionsDb::TearDown();
     }
@@ -86,17 +86,17 @@ TEST_F(DialogsTest, ColourDialogPreviewsAndCancelRestores)
     EXPECT_EQ(colours->getName(), "author");
     EXPECT_EQ(colours->getNumSwatches(), 6);
     EXPECT_EQ(colours->getSwatchColour(6), juce::Colour(0x00000000u));
-    nelvo::test::runMessagesFor(100);
+    EXPECT_TRUE(nelvo::test::runPostedMessages());
     SavePng(*dialog, "colour_dialog.png");
 
     colours->setCurrentColour(juce::Colour(0xffff0000u));
-    nelvo::test::runMessagesFor(50);
+    EXPECT_TRUE(nelvo::test::runPostedMessages());
     EXPECT_EQ(Row(authors->Rows, "Bob")->Color, static_cast<std::int32_t>(0xffff0000u)) << "live preview";
     EXPECT_EQ(Number("SELECT Color IS NULL FROM Authors WHERE ID=2"), 1) << "the database is untouched";
 
     host.takeCalls();
     dialog->getCancelButton().triggerClick();
-    ASSERT_TRUE(nelvo::test::runMessagesUntil([&] { return dialogs->openDialogs().empty(); }, 2000));
+    ASSERT_TRUE(nelvo::test::runMessagesUntil([&] { return dialogs->openDialogs().empty(); }));
     EXPECT_EQ(Row(authors->Rows, "Bob")->Color, std::nullopt);
     EXPECT_TRUE(host.called("enable 1"));
     EXPECT_EQ(Number("SELECT Color IS NULL FROM Authors WHERE ID=2"), 1);
@@ -109,13 +109,13 @@ TEST_F(DialogsTest, ColourDialogOkStoresAndStartsFromTheItemsColour)
     auto* dialog = OnlyDialog();
     ASSERT_NE(dialog, nullptr);
     auto* colours = dynamic_cast<Nelvo::CColorPicker*>(ContentOf(*dialog));
-    nelvo::test::runMessagesFor(50);
+    EXPECT_TRUE(nelvo::test::runPostedMessages());
     EXPECT_EQ(colours->getCurrentColour().getARGB(), 0xffffc0cbu);
 
     colours->setCurrentColour(juce::Colour(0xff00ff00u));
-    nelvo::test::runMessagesFor(50);
+    EXPECT_TRUE(nelvo::test::runPostedMessages());
     dialog->getOkButton().triggerClick();
-    ASSERT_TRUE(nelvo::test::runMessagesUntil([&] { return dialogs->openDialogs().empty(); }, 2000));
+    ASSERT_TRUE(nelvo::test::runMessagesUntil([&] { return dialogs->openDialogs().empty(); }));
     EXPECT_EQ(Number("SELECT Color FROM Banks WHERE ID=100001") & 0xffffffff, 0xff00ff00);
 }
 
@@ -129,7 +129,7 @@ TEST_F(DialogsTest, HostClosingTheEditorWhileDialogsAreOpenLeavesNothingBehind)
     EXPECT_FALSE(window->isEnabled());
     dialogs->closeAll();
     dialogs.reset();
-    nelvo::test::runMessagesFor(100);
+    EXPECT_TRUE(nelvo::test::runPostedMessages());
     EXPECT_EQ(Row(authors->Rows, "Bob")->Color, std::nullopt);
     EXPECT_TRUE(window->isEnabled());
     EXPECT_EQ(juce::TopLevelWindow::getNumTopLevelWindows(), 0) << "no dialog is left";
@@ -139,7 +139,7 @@ TEST_F(DialogsTest, HostClosingTheEditorWhileDialogsAreOpenLeavesNothingBehind)
     dialogs->showColorDialog({PickerItemKind::Author, 2, "Bob", std::nullopt, bob}, &anchor);
     dynamic_cast<Nelvo::CColorPicker*>(ContentOf(*OnlyDialog()))->setCurrentColour(juce::Colour(0xff0000ffu));
     dialogs.reset();
-    nelvo::test::runMessagesFor(100);
+    EXPECT_TRUE(nelvo::test::runPostedMessages());
     EXPECT_EQ(juce::TopLevelWindow::getNumTopLevelWindows(), 0);
 }
 
@@ -161,11 +161,11 @@ TEST_F(DialogsTest, EditDialogStoresOnOkAndNothingOnCancel)
             name = dynamic_cast<juce::TextEditor*>(child);
     ASSERT_NE(name, nullptr);
     name->setText("Cleo", true);
-    nelvo::test::runMessagesFor(100);
+    EXPECT_TRUE(nelvo::test::runPostedMessages());
     SavePng(*dialog, "edit_dialog.png");
     EXPECT_TRUE(dialog->getOkButton().isEnabled());
     dialog->getOkButton().triggerClick();
-    ASSERT_TRUE(nelvo::test::runMessagesUntil([&] { return dialogs->openDialogs().empty(); }, 2000));
+    ASSERT_TRUE(nelvo::test::runMessagesUntil([&] { return dialogs->openDialogs().empty(); }));
     EXPECT_NE(Row(authors->Rows, "Cleo"), nullptr);
     EXPECT_TRUE(window->isEnabled());
     EXPECT_EQ(clickOutside, (std::vector<std::uint8_t>{1, 0}));
@@ -176,7 +176,7 @@ TEST_F(DialogsTest, EditDialogStoresOnOkAndNothingOnCancel)
     const auto bob = *Row(authors->Rows, "Bob");
     dialogs->showEditDialog({bob, 3, "Edit author", "Save"}, {300, 200});
     OnlyDialog()->getCancelButton().triggerClick();
-    ASSERT_TRUE(nelvo::test::runMessagesUntil([&] { return dialogs->openDialogs().empty(); }, 2000));
+    ASSERT_TRUE(nelvo::test::runMessagesUntil([&] { return dialogs->openDialogs().empty(); }));
     EXPECT_EQ(clickOutside.back(), 1);
     EXPECT_NE(Row(authors->Rows, "Bob"), nullptr);
 }
@@ -195,7 +195,7 @@ TEST_F(DialogsTest, DeleteQuestionAnsweredOrTakenAway)
             yes = button;
     ASSERT_NE(yes, nullptr);
     yes->triggerClick();
-    ASSERT_TRUE(nelvo::test::runMessagesUntil([&] { return PresetId("P4") == -1; }, 2000));
+    ASSERT_TRUE(nelvo::test::runMessagesUntil([&] { return PresetId("P4") == -1; }));
     EXPECT_TRUE(log.Has(30, "Successfully deleted 1 presets."));
 
     // The picker goes while the question is open: nothing is deleted, later or now.
@@ -203,7 +203,7 @@ TEST_F(DialogsTest, DeleteQuestionAnsweredOrTakenAway)
     dialogs->askDeletePresets("Are you sure you want to delete 1 selected preset?", window.get());
     dialogs->closeAll();
     dialogs.reset();
-    nelvo::test::runMessagesFor(100);
+    EXPECT_TRUE(nelvo::test::runPostedMessages());
     EXPECT_TRUE(actions.presetsToDelete.empty());
     EXPECT_NE(PresetId("P5"), -1);
 }

@@ -3,7 +3,9 @@
 #include "CGuiLayout.h"
 #include "FixturePaths.h"
 #include "FxImages.h"
+#include "MessagePump.h"
 #include "NelvoDb.h"
+#include "ScreenProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +80,14 @@ void PickerHarness::Fill(int count)
     }
     bar->PresetsFileOpened(11);
     bar->ApplyBankMode();
+}
+
+bool PickerHarness::Open(PresetPicker& picker, juce::Point<int> anchor, bool fromPresetLabel,
+                         bool showLogWindow)
+{
+    picker.open(anchor, fromPresetLabel, showLogWindow);
+    return nelvo::test::runMessagesUntil([&] { return nelvo::test::isOnScreen(picker); })
+           && nelvo::test::runPostedMessages();
 }
 
 PresetPicker& PickerHarness::MakePicker()

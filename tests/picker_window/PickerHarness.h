@@ -22,6 +22,10 @@ public:
     void Fill(int count);
     // Builds the picker as the bar does.
     PresetPicker& MakePicker();
+    // Opens the picker (PresetPicker::open) and waits until the X server shows it and the
+    // messages its opening posted have been handled; false when that does not happen.
+    static bool Open(PresetPicker& picker, juce::Point<int> anchor, bool fromPresetLabel = false,
+                     bool showLogWindow = false);
     // Selects cells of a list with notification, as a user's click does.
     template <typename Chooser>
     static void Select(Chooser& chooser, std::initializer_list<int> cells)

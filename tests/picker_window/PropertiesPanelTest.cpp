@@ -2,6 +2,7 @@
 // returns.
 #include "CPresetsPropertiesComponent.h"
 #include "JuceHost.h"
+#include "MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,8 @@ struct PanelFixture
         panel->onChanged = [this](bool changed) { calls.push_back(changed); };
         panel->setSize(190, 164);
     }
-    void settle() { nelvo::test::JuceHost::pumpMessages(20); }
+    // Delivers the editors' change messages.
+    void settle() { EXPECT_TRUE(nelvo::test::runPostedMessages()); }
     nelvo::test::JuceHost host; // the message loop that delivers the editors' change messages
     std::vector<Nelvo::SRating> ratings;
     Nelvo::RatingImages images;
@@ -98,11 +100,13 @@ TEST(PropertiesPanel, ChangedStateFollowsTheEditsAndTheirUndo)
 
     // Over mixed ratings a rating is a change, "mixed" again undoes it.
     p.ratingComboBox.setSelectedId(6, juce::sendNotificationSync);
-    EXPECT_EQ(f.calls.back(), true);
+    EXPECT_EQ(f.calls, (std::vector<bool>{true, false, true}));
     p.commentEditor.setText("   ", true);
     f.settle();
+    f.calls.clear();
     p.ratingComboBox.setSelectedId(Panel::mixedRatingId, juce::sendNotificationSync);
-    EXPECT_EQ(f.calls.back(), true); // the comment is still changed
+    f.settle();
+    EXPECT_EQ(f.calls, std::vector<bool>{}); // the comment is still changed: no news
     p.getChanges(name, comment, rating);
     EXPECT_EQ(comment, juce::String()); // blanks only become the empty text
     EXPECT_FALSE(rating.has_value());

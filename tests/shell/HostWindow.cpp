@@ -194,21 +194,6 @@ int HostWindow::widestOtherWindow()
     return widest;
 }
 
-bool idleEditorUntil(RawHost& host, HostWindow& window, const std::function<bool()>& done,
-                     int deadlineMilliseconds)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMilliseconds);
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        host.dispatch(effEditIdle);
-        window.sync();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
 void idleEditor(RawHost& host, HostWindow& window, int milliseconds)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
@@ -216,6 +201,22 @@ void idleEditor(RawHost& host, HostWindow& window, int milliseconds)
     {
         host.dispatch(effEditIdle);
         window.sync();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+bool idleEditorUntil(RawHost& host, HostWindow& window, const std::function<bool()>& condition,
+                     int timeoutMilliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+    for (;;)
+    {
+        host.dispatch(effEditIdle);
+        window.sync();
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }

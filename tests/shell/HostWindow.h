@@ -2,6 +2,8 @@
 // No X11 types here, so tests can include it beside GoogleTest.
 #pragma once
 
+#include "MessagePump.h"
+
 #include <functional>
 
 namespace nelvo::test
@@ -47,8 +49,9 @@ private:
 // Idles a plug-in's open editor as a host does, every 10 ms for the given time: effEditIdle,
 // then the window's events.
 void idleEditor(RawHost& host, HostWindow& window, int milliseconds);
-// Idles the editor the same way until `done` returns true (true) or the deadline passes (false).
-bool idleEditorUntil(RawHost& host, HostWindow& window, const std::function<bool()>& done,
-                     int deadlineMilliseconds = 5000);
+// Idles the editor the same way until the condition holds (what a test is about to read, say a
+// pixel, has been painted) or the deadline has passed; true when it held.
+bool idleEditorUntil(RawHost& host, HostWindow& window, const std::function<bool()>& condition,
+                     int timeoutMilliseconds = kWaitMilliseconds);
 
 } // namespace nelvo::test

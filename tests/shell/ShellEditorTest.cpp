@@ -41,11 +41,18 @@ TEST(ShellEditor, TheWrappedEditorAppearsInTheHostWindow)
     HostWindow window(config.editorWidth, config.editorHeight + bar);
     ASSERT_TRUE(window.valid());
     EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, window.handle()), 1);
-    idleEditor(host, window, 1500);
 
+    // The colours, once the wrapped editor has painted.
     unsigned int left = 0, right = 0;
-    ASSERT_TRUE(window.pixelAt(20, bar + config.editorHeight / 2, left));
-    ASSERT_TRUE(window.pixelAt(config.editorWidth - 20, bar + config.editorHeight / 2, right));
+    EXPECT_TRUE(nelvo::test::idleEditorUntil(host, window,
+                                             [&]
+                                             {
+                                                 return window.pixelAt(20, bar + config.editorHeight / 2, left)
+                                                        && window.pixelAt(config.editorWidth - 20,
+                                                                          bar + config.editorHeight / 2, right)
+                                                        && left == fx::kEditorLeftColour
+                                                        && right == fx::kEditorRightColour;
+                                             }));
     EXPECT_EQ(left, fx::kEditorLeftColour);
     EXPECT_EQ(right, fx::kEditorRightColour);
 

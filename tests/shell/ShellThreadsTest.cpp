@@ -108,7 +108,8 @@ TEST_P(ShellThreads, WorkerCreatesWhileTheGuiThreadPumpsOnlyEditIdle)
 
             // The worker is inside the entry and has had time to wait for the message thread; the GUI
             // thread does its own call without dispatching first, as a host may.
-            while (!workerInside)
+            const auto inside = Clock::now() + std::chrono::seconds(20);
+            while (!workerInside && !workerDone && Clock::now() < inside)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
 

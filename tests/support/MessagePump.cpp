@@ -2,6 +2,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
+#include <memory>
+
 namespace juce
 {
 // JUCE's own step of the Linux message loop (juce_linux_Messaging.cpp), the one that its
@@ -24,5 +27,18 @@ void runMessagesFor(int milliseconds)
         if (!juce::dispatchNextMessageOnSystemQueue(true))
             juce::Thread::sleep(1);
     } while (juce::Time::getMillisecondCounterHiRes() < end);
+}
+
+bool runPostedMessages(int timeoutMilliseconds)
+{
+    for (int round = 0; round < 4; ++round)
+    {
+        // The marker may outlive a wait that timed out.
+        auto handled = std::make_shared<std::atomic<bool>>(false);
+        juce::MessageManager::callAsync([handled] { *handled = true; });
+        if (!runMessagesUntil([&] { return handled->load(); }, timeoutMilliseconds))
+            return false;
+    }
+    return true;
 }
 } // namespace nelvo::test

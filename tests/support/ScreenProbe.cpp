@@ -108,6 +108,16 @@ bool haveDisplay()
     return h.d != nullptr;
 }
 
+bool windowIsViewable(void* nativeWindow)
+{
+    DisplayHandle h;
+    if (h.d == nullptr || nativeWindow == nullptr)
+        return false;
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(h.d, (Window)(uintptr_t)nativeWindow, &attributes) != 0
+           && attributes.map_state == IsViewable;
+}
+
 bool readScreenPixel(int x, int y, uint32_t& rgb)
 {
     DisplayHandle h;

@@ -24,6 +24,18 @@ int x11ErrorCount();
 // True when an X display can be opened ($DISPLAY set and reachable).
 bool haveDisplay();
 
+// True when the X server shows the window (a JUCE peer's native handle): mapped, with every
+// ancestor mapped. Until then nothing painted into it reaches the screen, and no input reaches it.
+bool windowIsViewable(void* nativeWindow);
+
+// True when a JUCE window (a top-level juce::Component) shows and the X server shows it too.
+template <typename Window>
+bool isOnScreen(Window& window)
+{
+    auto* peer = window.getPeer();
+    return window.isShowing() && peer != nullptr && windowIsViewable(peer->getNativeHandle());
+}
+
 // The colour (0xRRGGBB) at screen position x, y; false when there is no display or the position
 // is off screen.
 bool readScreenPixel(int x, int y, uint32_t& rgb);

@@ -10,6 +10,7 @@
 #include <memory>
 
 using nelvo::test::runMessagesFor;
+using nelvo::test::runMessagesUntil;
 
 namespace
 {
@@ -42,8 +43,7 @@ TEST(AppearsOnScreenDetector, ShownOnAWindowOnceAbout10MsLater)
     Counter counter(scene.watched);
     scene.watched.setVisible(true);
     EXPECT_EQ(0, counter.calls); // not at once
-    runMessagesFor(100);
-    EXPECT_EQ(1, counter.calls);
+    EXPECT_TRUE(runMessagesUntil([&] { return counter.calls > 0; }));
     runMessagesFor(50);
     EXPECT_EQ(1, counter.calls);
 }
@@ -150,6 +150,7 @@ TEST(AppearsOnScreenDetector, TheWindowItselfComingOnScreen)
     Counter counter(window);
     EXPECT_FALSE(window.isShowing());
     ASSERT_TRUE(nelvo::test::ShowAndWait(window));
+    EXPECT_TRUE(runMessagesUntil([&] { return counter.calls > 0; }));
     EXPECT_EQ(1, counter.calls);
     window.setVisible(false);
     runMessagesFor(40);

@@ -14,7 +14,6 @@
 #include <memory>
 #include <vector>
 
-using nelvo::test::runMessagesFor;
 using nelvo::test::runMessagesUntil;
 using Qyb_JuceEx::DialogEx;
 using Qyb_JuceEx::DialogExContentBridge;
@@ -341,7 +340,7 @@ TEST(DialogEx, CloseButtonAsksTheContent)
         ASSERT_NE(nullptr, close) << c.name;
         EXPECT_NE(nullptr, dynamic_cast<CImageButtonEx*>(close)) << c.name;
         close->triggerClick();
-        runMessagesFor(50);
+        ASSERT_TRUE(nelvo::test::runPostedMessages()) << c.name;
         EXPECT_EQ(c.results, recorder.results) << c.name;
         EXPECT_EQ(c.visibleAfter, dialog.isVisible()) << c.name;
     }
@@ -353,11 +352,9 @@ void Type(const char* key, bool alt)
     if (alt)
         nelvo::test::fakeKey("Alt_L", true);
     nelvo::test::fakeKey(key, true);
-    runMessagesFor(30);
     nelvo::test::fakeKey(key, false);
     if (alt)
         nelvo::test::fakeKey("Alt_L", false);
-    runMessagesFor(60);
 }
 
 TEST(DialogEx, KeyboardShortcuts)
@@ -382,17 +379,30 @@ TEST(DialogEx, KeyboardShortcuts)
         ASSERT_TRUE(runMessagesUntil([&] { return dialog.getPeer()->isFocused(); }, 1000)) << c.key;
         EXPECT_TRUE(dialog.getButtonContainer().hasKeyboardFocus(true)) << c.key;
         Type(c.key, c.alt);
+        EXPECT_TRUE(runMessagesUntil([&] { return !recorder.results.empty(); })) << c.key;
+        ASSERT_TRUE(nelvo::test::runPostedMessages());
         EXPECT_EQ(std::vector<int>({c.result}), recorder.results) << c.key << (c.alt ? " with Alt" : "");
     }
 }
 
+// Clicks the component through the X server and waits until it has had the press and the release,
+// and what they set off has been handled.
 void Click(juce::Component& c, int x, int y)
 {
-    nelvo::test::MovePointerTo(c, x, y);
+    struct Seen : juce::MouseListener
+    {
+        void mouseDown(const juce::MouseEvent&) override { ++downs; }
+        void mouseUp(const juce::MouseEvent&) override { ++ups; }
+        int downs = 0, ups = 0;
+    } seen;
+    c.addMouseListener(&seen, true);
+    EXPECT_TRUE(nelvo::test::MovePointerTo(c, x, y));
     nelvo::test::fakeMouseButton(1, true);
-    runMessagesFor(30);
+    EXPECT_TRUE(runMessagesUntil([&] { return seen.downs > 0; }));
     nelvo::test::fakeMouseButton(1, false);
-    runMessagesFor(100);
+    EXPECT_TRUE(runMessagesUntil([&] { return seen.ups > 0; }));
+    c.removeMouseListener(&seen);
+    EXPECT_TRUE(nelvo::test::runPostedMessages());
 }
 
 TEST(DialogEx, AClickElsewhereWhileActive)
@@ -477,7 +487,8 @@ TEST(DialogEx, ItsOwnLookAndFeelOnTheWindow)
         std::make_unique<DialogEx>(&content, 40, 50, DialogEx::ResultCallback{}, nullptr, Defaults());
     ASSERT_TRUE(nelvo::test::ShowAndWait(*dialog));
     EXPECT_NE(nullptr, dynamic_cast<Nelvo::NelvoLookAndFeel*>(&dialog->getLookAndFeel()));
-    EXPECT_EQ(0xffffd700u, nelvo::test::ScreenPixel(*dialog, dialog->getWidth() - 60, 3) | 0xff000000u);
+    // The title bar's gold, once the window has painted.
+    EXPECT_EQ(0xffd700u, nelvo::test::AwaitScreenPixel(*dialog, dialog->getWidth() - 60, 3, 0xffd700u));
     EXPECT_EQ(juce::BorderSize<int>(2), dialog->getBorderThickness());
     dialog.reset();
     EXPECT_EQ(nullptr, dynamic_cast<Nelvo::NelvoLookAndFeel*>(&juce::LookAndFeel::getDefaultLookAndFeel()));

@@ -63,11 +63,7 @@ bool ShowAndWait(juce::Component& window)
 {
     window.setVisible(true);
     window.toFront(false);
-    const bool shown =
-        runMessagesUntil([&] { return window.isShowing() && window.getPeer() != nullptr; }, 2000);
-    // Let the first paint reach the screen.
-    runMessagesFor(150);
-    return shown;
+    return runMessagesUntil([&] { return isOnScreen(window); });
 }
 
 std::uint32_t ScreenPixel(juce::Component& component, int localX, int localY)
@@ -77,16 +73,29 @@ std::uint32_t ScreenPixel(juce::Component& component, int localX, int localY)
     return readScreenPixel(p.x, p.y, rgb) ? rgb : 0xFF000000u;
 }
 
-void MovePointerTo(juce::Component& component, int localX, int localY)
+std::uint32_t AwaitScreenPixel(juce::Component& component, int localX, int localY, std::uint32_t expected)
+{
+    return AwaitScreenPixel(component, localX, localY,
+                            [expected](std::uint32_t rgb) { return rgb == expected; });
+}
+
+std::uint32_t AwaitScreenPixel(juce::Component& component, int localX, int localY,
+                               const std::function<bool(std::uint32_t)>& accept)
+{
+    return readWhen([&] { return ScreenPixel(component, localX, localY); }, accept);
+}
+
+bool MovePointerTo(juce::Component& component, int localX, int localY)
 {
     const auto p = component.localPointToGlobal(juce::Point<int>(localX, localY));
     fakeMouseMove(p.x, p.y);
-    runMessagesFor(80);
+    return runMessagesUntil([&] { return component.isMouseOver(true); });
 }
 
-void MovePointerAway()
+bool MovePointerAway()
 {
     fakeMouseMove(1279, 1023);
-    runMessagesFor(80);
+    return runMessagesUntil(
+        [] { return juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse() == nullptr; });
 }
 } // namespace nelvo::test

@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
+#include <functional>
 
 namespace nelvo::test
 {
@@ -27,13 +28,23 @@ private:
     juce::Colour background;
 };
 
-// Shows a window and waits until it is mapped and painted; true when it is.
+// Shows a window and waits until the X server shows it (mapped, so that input reaches it); true
+// when it does. Its first paint may still be on its way: screen reads wait for what they expect.
 bool ShowAndWait(juce::Component& window);
 
 // The screen pixel at the component's local position, 0xRRGGBB (0xFF000000 when unreadable).
 std::uint32_t ScreenPixel(juce::Component& component, int localX, int localY);
 
-// Moves the pointer to the component's local position (or far away) and lets JUCE see it.
-void MovePointerTo(juce::Component& component, int localX, int localY);
-void MovePointerAway();
+// The screen pixel at the component's local position once it is the expected one (or accept takes
+// it): the window paints on the message loop, so a pixel may not be there yet. After the deadline,
+// the last pixel read, for the test to show.
+std::uint32_t AwaitScreenPixel(juce::Component& component, int localX, int localY, std::uint32_t expected);
+std::uint32_t AwaitScreenPixel(juce::Component& component, int localX, int localY,
+                               const std::function<bool(std::uint32_t)>& accept);
+
+// Moves the pointer to the component's local position and waits until JUCE has the component
+// (or a child of it) under the mouse; true when it does.
+bool MovePointerTo(juce::Component& component, int localX, int localY);
+// Moves the pointer far away and waits until JUCE has no component under the mouse.
+bool MovePointerAway();
 } // namespace nelvo::test

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-using nelvo::test::runMessagesFor;
+using nelvo::test::runMessagesUntil;
 
 namespace
 {
@@ -43,26 +43,32 @@ bool Near(std::uint32_t a, std::uint32_t b)
 
 TEST(CImageButtonExOnScreen, OverlaysFollowThePointerAndTheButton)
 {
+    using nelvo::test::AwaitScreenPixel;
     Scene scene;
-    nelvo::test::MovePointerAway();
+    ASSERT_TRUE(nelvo::test::MovePointerAway());
     ASSERT_TRUE(nelvo::test::ShowAndWait(*scene.window));
-    EXPECT_EQ(0xffffffu, nelvo::test::ScreenPixel(scene.button, 5, 5));
+    EXPECT_EQ(0xffffffu, AwaitScreenPixel(scene.button, 5, 5, 0xffffffu));
 
-    nelvo::test::MovePointerTo(scene.button, 40, 15);
-    EXPECT_TRUE(Near(WhiteUnder(juce::Colours::lightgreen), nelvo::test::ScreenPixel(scene.button, 5, 5)))
+    const auto near = [](std::uint32_t expected)
+    { return [expected](std::uint32_t rgb) { return Near(expected, rgb); }; };
+    ASSERT_TRUE(nelvo::test::MovePointerTo(scene.button, 40, 15));
+    const auto green = WhiteUnder(juce::Colours::lightgreen);
+    EXPECT_TRUE(Near(green, AwaitScreenPixel(scene.button, 5, 5, near(green))))
         << std::hex << nelvo::test::ScreenPixel(scene.button, 5, 5);
 
     nelvo::test::fakeMouseButton(1, true);
-    runMessagesFor(80);
-    EXPECT_TRUE(Near(WhiteUnder(juce::Colours::lightpink), nelvo::test::ScreenPixel(scene.button, 5, 5)))
+    EXPECT_TRUE(runMessagesUntil([&] { return scene.button.isDown(); }));
+    const auto pink = WhiteUnder(juce::Colours::lightpink);
+    EXPECT_TRUE(Near(pink, AwaitScreenPixel(scene.button, 5, 5, near(pink))))
         << std::hex << nelvo::test::ScreenPixel(scene.button, 5, 5);
     nelvo::test::fakeMouseButton(1, false);
-    runMessagesFor(80);
+    EXPECT_TRUE(runMessagesUntil([&] { return scene.clicks > 0; }));
+    ASSERT_TRUE(nelvo::test::runPostedMessages());
     EXPECT_EQ(1, scene.clicks);
 
-    scene.button.setEnabled(false); // disabled without text: the white overlay, no pointer overlay
-    runMessagesFor(80);
-    EXPECT_EQ(0xffffffu, nelvo::test::ScreenPixel(scene.button, 5, 5));
+    // Disabled without text: the white overlay, no pointer overlay (the pointer is still there).
+    scene.button.setEnabled(false);
+    EXPECT_EQ(0xffffffu, AwaitScreenPixel(scene.button, 5, 5, 0xffffffu));
     nelvo::test::MovePointerAway();
 }
 
@@ -87,12 +93,17 @@ TEST(CImageButtonExOnScreen, WhichMouseButtonsPressAndTrigger)
         Scene scene;
         scene.button.leftButtonOnly = c.leftButtonOnly;
         ASSERT_TRUE(nelvo::test::ShowAndWait(*scene.window));
-        nelvo::test::MovePointerTo(scene.button, 40, 15);
+        ASSERT_TRUE(nelvo::test::MovePointerTo(scene.button, 40, 15)) << c.name;
+        // JUCE's own record of the held mouse button tells when the press has arrived, whether
+        // the button took it or not.
+        const auto held = [&] { return juce::Desktop::getInstance().getMainMouseSource().isDragging(); };
         nelvo::test::fakeMouseButton(c.mouseButton, true);
-        runMessagesFor(60);
+        EXPECT_TRUE(runMessagesUntil(held)) << c.name;
+        ASSERT_TRUE(nelvo::test::runPostedMessages());
         EXPECT_EQ(c.downWhileHeld, scene.button.isDown()) << c.name;
         nelvo::test::fakeMouseButton(c.mouseButton, false);
-        runMessagesFor(60);
+        EXPECT_TRUE(runMessagesUntil([&] { return !held(); })) << c.name;
+        ASSERT_TRUE(nelvo::test::runPostedMessages());
         EXPECT_EQ(c.clicks, scene.clicks) << c.name;
         EXPECT_FALSE(scene.button.isDown()) << c.name;
     }

@@ -15,7 +15,6 @@
 
 using Nelvo::CLogComponent;
 using Nelvo::CLogTable;
-using nelvo::test::runMessagesFor;
 using nelvo::test::runMessagesUntil;
 
 namespace
@@ -42,18 +41,18 @@ std::vector<std::int64_t> ShownNumbers(const CLogTable& table)
 // Lets the "LogDataAdded" messages arrive until the table has taken every record.
 void Deliver(CLogTable& table, Nelvo::CLogData& log)
 {
-    EXPECT_TRUE(runMessagesUntil([&] { return table.GetLastTakenNumber() == log.GetLastNumber(); }, 2000));
-    runMessagesFor(10);
+    EXPECT_TRUE(runMessagesUntil([&] { return table.GetLastTakenNumber() == log.GetLastNumber(); }));
+    EXPECT_TRUE(nelvo::test::runPostedMessages());
 }
 
 // A click on a column header: the header tells the table (on the message loop).
 void ClickHeader(CLogTable& table, int column, bool forwards)
 {
     // The header's first announcement, from the table's construction, comes first.
-    runMessagesFor(20);
+    EXPECT_TRUE(nelvo::test::runPostedMessages());
     table.GetTableListBox().getHeader().setSortColumnId(column, forwards);
     const CLogTable::SortKey key{static_cast<std::uint8_t>(column), !forwards};
-    EXPECT_TRUE(runMessagesUntil([&] { return table.GetSortKeys().front() == key; }, 2000));
+    EXPECT_TRUE(runMessagesUntil([&] { return table.GetSortKeys().front() == key; }));
 }
 
 TEST(LogView, CellTexts)
@@ -314,7 +313,7 @@ TEST(LogView, AWarningShowsTheHiddenViewAnInfoDoesNot)
     EXPECT_FALSE(view.GetTable().HasUnseenWarning()); // shown: seen
 
     view.GetHeader().triggerClick(); // a click on the header hides it
-    EXPECT_TRUE(runMessagesUntil([&] { return !view.isVisible(); }, 1000));
+    EXPECT_TRUE(runMessagesUntil([&] { return !view.isVisible(); }));
     EXPECT_FALSE(view.GetTable().isVisible());
 
     view.GetTable().ToggleLevel(40); // warnings hidden: they do not show the view
@@ -337,8 +336,8 @@ TEST(LogView, FourThreadsLogWhileTheViewTakesRecords)
                 for (int i = 0; i < perThread; ++i)
                     log.Log(Entry(i % 7 == 0 ? 40 : 30, t % 2 == 0 ? "even" : "odd"));
             });
-    while (table.getNumRows() < 4 * perThread)
-        runMessagesFor(5);
+    // The table takes the records while the threads log; a lost one is a failure, not a hang.
+    EXPECT_TRUE(runMessagesUntil([&] { return table.getNumRows() >= 4 * perThread; }));
     for (auto& thread : threads)
         thread.join();
     Deliver(table, log);

@@ -155,7 +155,9 @@ TEST(NativeWindowCapture, ComponentSnapshotTakesTheNativeChildElseThePaintedComp
     X11TestWindow plugin(peerWindow, 0, 0, 120, 60, kBlue);
     plugin.Map(true);
     window.setTopLeftPosition(1220, 200);
-    nelvo::test::runMessagesFor(100);
-    EXPECT_FALSE(createSnapshotOfComponentOrNativeChild(content).isValid());
+    // The move reaches the server on the message loop.
+    EXPECT_FALSE(nelvo::test::readWhen([&]
+                                       { return createSnapshotOfComponentOrNativeChild(content).isValid(); },
+                                       [](bool valid) { return !valid; }));
 }
 } // namespace
