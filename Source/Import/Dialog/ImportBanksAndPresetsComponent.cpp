@@ -157,22 +157,29 @@ ImportBanksAndPresetsComponent::internalKindOf(const juce::StringArray& files, b
     return InternalKind::none;
 }
 
-void ImportBanksAndPresetsComponent::startJob(const juce::StringArray& files, bool loadOnly,
+bool ImportBanksAndPresetsComponent::canStartJob()
+{
+    if (worker == nullptr || jobActive)
+        return false;
+    // A worker that has sent its end only returns from its run: let it.
+    if (worker->isThreadRunning())
+        worker->waitForThreadToExit(2000);
+    return !worker->isThreadRunning();
+}
+
+bool ImportBanksAndPresetsComponent::startJob(const juce::StringArray& files, bool loadOnly,
                                               std::int16_t startDelay, juce::Component* centreOn,
                                               const juce::String& name)
 {
     if (worker == nullptr)
-        return;
+        return false;
     const std::uint16_t instance = ownerPilot != nullptr ? ownerPilot->getImportInstance() : 0;
-    // A worker that has sent its end only returns from its run: let it.
-    if (!jobActive && worker->isThreadRunning())
-        worker->waitForThreadToExit(2000);
-    if (jobActive || worker->isThreadRunning())
+    if (!canStartJob())
     {
         LogInternalError(
             "'ImportBanksAndPresetsComponent::startJob' was called while a job was still running.", instance,
             __FILE__, __LINE__);
-        return;
+        return false;
     }
 
     jobDialog = nullptr;
@@ -222,6 +229,7 @@ void ImportBanksAndPresetsComponent::startJob(const juce::StringArray& files, bo
     lastTimeLabelUpdateNs = 0;
     jobActive = true;
     worker->startJob(++jobNumber);
+    return true;
 }
 
 void ImportBanksAndPresetsComponent::fillTypesAndAuthors()

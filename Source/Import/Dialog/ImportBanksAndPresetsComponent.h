@@ -64,9 +64,12 @@ public:
     // Takes the job and starts the worker. startDelay: -1 waits for the user's Start, 0 starts at
     // once, above 0 counts down that many seconds (a load-only job starts at once). centreOn
     // places the dialog when the bar has no editor. A job while another one has not ended is
-    // refused (InternalError).
-    void startJob(const juce::StringArray& files, bool loadOnly, std::int16_t startDelay,
+    // refused (InternalError); false when refused.
+    bool startJob(const juce::StringArray& files, bool loadOnly, std::int16_t startDelay,
                   juce::Component* centreOn, const juce::String& name);
+    // Whether a job can start now: no job runs and the worker of the last one has returned (it is
+    // given a moment to return from its run after it sent its end).
+    bool canStartJob();
 
     // Asks a running job to stop; false when the worker is not running.
     bool cancelJob();

@@ -42,8 +42,9 @@ bool NelvoPilot::IsImportJobRunning() const
 bool NelvoPilot::StartImportJob(const juce::StringArray& files, juce::Component* centreOn, bool loadOnly,
                                 std::uint8_t jobKind, const juce::String& name, bool quick)
 {
-    // One job at a time: a request during a job leaves that job's bank copy and kind alone.
-    if (importComponent == nullptr || IsImportJobRunning())
+    // One job at a time: a request during a job (or before the last one's worker has returned)
+    // leaves that job's bank copy and kind alone.
+    if (importComponent == nullptr || !importComponent->canStartJob())
     {
         LogInternalError("'NelvoPilot::StartImportJob' was called while a job was still running.", instanceId,
                          __FILE__, __LINE__);
@@ -53,8 +54,7 @@ bool NelvoPilot::StartImportJob(const juce::StringArray& files, juce::Component*
     wrappedBankCopy = BankSnapshot();
     importJobKind = jobKind;
     importComponent->setSize(520, 160);
-    importComponent->startJob(files, loadOnly, static_cast<std::int16_t>(delay), centreOn, name);
-    return true;
+    return importComponent->startJob(files, loadOnly, static_cast<std::int16_t>(delay), centreOn, name);
 }
 
 void NelvoPilot::ShowFileChooser(const FileChooserRequest& request, const juce::File& startFile)
@@ -94,7 +94,8 @@ void NelvoPilot::OnFileChooserFinished(const FileChooserRequest& request, const 
         setEnabled(true);
     else
         HandleFileChooserResult(request, files);
-    if (isShowing())
+    // An overwrite question keeps the keyboard; it gives it back when it is answered.
+    if (isShowing() && overwriteQuestion == nullptr)
         grabKeyboardFocus();
 }
 
@@ -118,7 +119,13 @@ bool NelvoPilot::HandleFileChooserResult(const FileChooserRequest& request, cons
         // The bar and the editor stay disabled until the job has ended.
         if (editor != nullptr)
             editor->setEnabled(false);
-        return StartImportJob(paths, editor, request.loadOnly, 0, {}, false);
+        if (StartImportJob(paths, editor, request.loadOnly, 0, {}, false))
+            return true;
+        // No job will end to enable them again.
+        if (editor != nullptr)
+            editor->setEnabled(true);
+        setEnabled(true);
+        return false;
     }
     // The chooser asked about the name as typed; the file written carries the extension. When that
     // is another file and it exists, the user is asked about it before it is replaced.
@@ -315,7 +322,8 @@ void NelvoPilot::importFinished(Nelvo::ImportBanksAndPresetsComponent*, const Ne
             RefreshDbPresets(true);
         }
     }
-    setEnabled(true);
+    // The bar stays disabled while the picker shows (it was opened during the job).
+    setEnabled(!IsPickerVisible());
     if (editor != nullptr)
         editor->setEnabled(true);
 }

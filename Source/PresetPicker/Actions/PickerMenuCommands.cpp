@@ -399,12 +399,18 @@ void PickerMenuCommands::askDeletePresets(const std::set<long long>& presetIds)
     std::set<long long> inBanks;
     DbError error;
     std::size_t inBank = 0;
-    if (db->SelectPresetsInBanks(presetIds, inBanks, error))
+    if (!db->SelectPresetsInBanks(presetIds, inBanks, error))
     {
-        inBank = inBanks.size();
-        std::set_difference(presetIds.begin(), presetIds.end(), inBanks.begin(), inBanks.end(),
-                            std::inserter(actions.presetsToDelete, actions.presetsToDelete.end()));
+        host.setBusy(false);
+        // Nothing is asked (or deleted) without knowing which presets a bank still lists.
+        const std::string text = "The following error occurred when reading which of "
+                                 + std::to_string(presetIds.size()) + " presets lie in banks: " + error.ToString();
+        LogError(text.c_str(), host.getInstance());
+        return;
     }
+    inBank = inBanks.size();
+    std::set_difference(presetIds.begin(), presetIds.end(), inBanks.begin(), inBanks.end(),
+                        std::inserter(actions.presetsToDelete, actions.presetsToDelete.end()));
     host.setBusy(false);
     host.askDeletePresets(deletePresetsQuestion(actions.presetsToDelete.size(), inBank));
 }

@@ -94,12 +94,6 @@ void CInfoComponent::setEditingAllowed(bool allowed)
         applyButton.setEnabled(false);
 }
 
-void CInfoComponent::showPresets(const CPresetsPropertiesComponent::Presets& presets)
-{
-    selectionGroup.setText(selectionTitle(presets.size()));
-    propertiesComponent->setPresets(presets);
-}
-
 void CInfoComponent::showPresets(const CPresetsPropertiesComponent::Presets& presets,
                                  const std::optional<std::string>& sharedComment)
 {

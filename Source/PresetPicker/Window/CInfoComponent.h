@@ -35,9 +35,8 @@ public:
     static juce::String selectionTitle(std::size_t count);
     // In the internal bank view the programs are no database rows: no editing, no "Apply".
     void setEditingAllowed(bool allowed);
-    // Shows presets (row -> preset) with the selection title; editing as allowed.
-    void showPresets(const CPresetsPropertiesComponent::Presets& presets);
-    // The same with the comment that all of them share (none when their comments differ).
+    // Shows presets (row -> preset) with the selection title and the comment that all of them
+    // share (none when their comments differ); editing as allowed.
     void showPresets(const CPresetsPropertiesComponent::Presets& presets,
                      const std::optional<std::string>& sharedComment);
 

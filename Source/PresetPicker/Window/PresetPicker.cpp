@@ -433,7 +433,14 @@ void PresetPicker::toggleInternalBankView()
 juce::Rectangle<int> PresetPicker::wholeOnScreen(juce::Rectangle<int> bounds)
 {
     const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect(bounds);
-    return display != nullptr ? bounds.constrainedWithin(display->userArea) : bounds;
+    if (display == nullptr)
+        return bounds;
+    // Moved only: the views' widths stay what they are (a window wider than the screen keeps its
+    // left edge on it).
+    const auto area = display->userArea;
+    const int x = juce::jmax(area.getX(), juce::jmin(bounds.getX(), area.getRight() - bounds.getWidth()));
+    const int y = juce::jmax(area.getY(), juce::jmin(bounds.getY(), area.getBottom() - bounds.getHeight()));
+    return bounds.withPosition(x, y);
 }
 
 // ---- Refreshes ---------------------------------------------------------------------------------

@@ -205,7 +205,7 @@ private:
     std::optional<std::uint64_t>& currentRowOfView();
     std::vector<Nelvo::CDbPreset>* rowsOfView();
     void moveMouseToCell(CellTable& table, int cell);
-    // The bounds moved (and, if need be, shrunk) to lie wholly on the screen that holds most of them.
+    // The bounds moved to lie on the screen that holds most of them (wholly, when they fit).
     static juce::Rectangle<int> wholeOnScreen(juce::Rectangle<int> bounds);
 
     SAboutInfo info;
