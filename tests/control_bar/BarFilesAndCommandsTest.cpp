@@ -13,7 +13,6 @@
 #include "PresetsFileOpener.h"
 #include "PresetPicker.h"
 #include "PresetPickerActionsHost.h"
-#include "MessagePump.h"
 #include "SLogEntry.h"
 #include "UserComponent.h"
 
@@ -307,7 +306,7 @@ TEST(BarJobs, ARequestDuringAJobKeepsItsBankCopyAndNothingCanStartAnother)
 
     // Closing the picker leaves the bar disabled while the job runs.
     bar->presetPicker->closeWithResult(0);
-    JuceHost::pumpMessages(20);
+    runPostedMessages();
     EXPECT_FALSE(bar->isEnabled());
 
     // Every way to start a job is refused and leaves the job's copy and kind alone.
