@@ -199,10 +199,10 @@ bool NelvoPilot::ImportOrLoadBankFile(std::int32_t authorId, bool autoAssign, st
 }
 
 bool NelvoPilot::ImportOrLoadPresetFile(std::int32_t authorId, bool autoAssign, std::int32_t typeId,
-                                        bool loadOnly, const juce::String& path)
+                                        bool loadOnly, const juce::String& path, bool* alreadyStored)
 {
     return ImportOrLoadPresetFile(importContext.get(), wrappedPlugin.get(), acceptedUIDs, loadOnly, authorId,
-                                  autoAssign, typeId, path);
+                                  autoAssign, typeId, path, alreadyStored);
 }
 
 bool NelvoPilot::ImportInternalBank(std::int32_t authorId, bool autoAssign, std::int32_t typeId,
@@ -213,9 +213,10 @@ bool NelvoPilot::ImportInternalBank(std::int32_t authorId, bool autoAssign, std:
 }
 
 bool NelvoPilot::ImportInternalPreset(std::int32_t authorId, bool autoAssign, std::int32_t typeId,
-                                      const juce::String& name)
+                                      const juce::String& name, bool* alreadyStored)
 {
-    return ImportInternalPreset(importContext.get(), wrappedPlugin.get(), authorId, autoAssign, typeId, name);
+    return ImportInternalPreset(importContext.get(), wrappedPlugin.get(), authorId, autoAssign, typeId, name,
+                                alreadyStored);
 }
 
 void NelvoPilot::RestoreWrappedBank()
