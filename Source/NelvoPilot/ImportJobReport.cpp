@@ -69,10 +69,9 @@ juce::String ImportJobReport::ItemsText(const Nelvo::SImportResult& job)
     const int presets = job.importedPresets.size() + job.failedPresets.size();
 
     if (job.invalidFiles == job.processedCount)
-        return job.processedCount == 1
-                   ? "The file is no bank or preset file that could be " + done + "."
-                   : "None of the " + juce::String(job.processedCount)
-                         + " files is a bank or preset file that could be " + done + ".";
+        return job.processedCount == 1 ? "The file is no bank or preset file that could be " + done + "."
+                                       : "None of the " + juce::String(job.processedCount)
+                                             + " files is a bank or preset file that could be " + done + ".";
 
     if (banks == job.processedCount)
     {

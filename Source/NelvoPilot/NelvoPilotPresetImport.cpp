@@ -329,10 +329,9 @@ bool NelvoPilot::ImportOrLoadPresetFile(const SImportContext* context, juce::Aud
             return ImportBankOrPresetDataIntoDb(context, authorId, autoAssign, typeId, wrapped, 0, 0, 0, 0,
                                                 {}, name, &data, false, alreadyStored);
         const int current = std::max(0, wrapped->getCurrentProgram());
-        return ImportBankOrPresetDataIntoDb(context, authorId, autoAssign, typeId, wrapped,
-                                            context->db->CurrentUser.ID, now(), 0,
-                                            static_cast<std::size_t>(current), {}, name, &data, false,
-                                            alreadyStored);
+        return ImportBankOrPresetDataIntoDb(
+            context, authorId, autoAssign, typeId, wrapped, context->db->CurrentUser.ID, now(), 0,
+            static_cast<std::size_t>(current), {}, name, &data, false, alreadyStored);
     }
     if (LoadFileDataIntoVST(wrapped, data, false))
         return true;

@@ -188,7 +188,8 @@ TEST_F(ImportDialogTest, APresetAlreadyStoredIsReportedAsSuch)
     const auto warm = fximages::parameterPreset(fixtureId, "Warm", {0.1f, 0.2f, 0.3f});
     const auto first = WriteFile(files / "Warm.fxp", warm);
     const auto copy = WriteFile(files / "Warm copy.fxp", warm);
-    const auto other = WriteFile(files / "Cold.fxp", fximages::parameterPreset(fixtureId, "Cold", {0.9f, 0.8f, 0.7f}));
+    const auto other =
+        WriteFile(files / "Cold.fxp", fximages::parameterPreset(fixtureId, "Cold", {0.9f, 0.8f, 0.7f}));
 
     auto c = MakeComponent();
     c->startJob({first, copy, other}, false, 0, nullptr, {});
