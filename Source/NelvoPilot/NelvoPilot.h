@@ -323,6 +323,8 @@ public:
     juce::Component::SafePointer<juce::AlertWindow> overwriteQuestion;
     // Saves the wrapped plug-in's bank or current program to path.
     bool SaveBankOrPresetFile(const juce::String& path, bool bank);
+    // The wrapped plug-in's current program name, into the program list and onto the preset display.
+    void ShowCurrentProgramName();
     void SaveBankAs();
     void SavePresetAs();
 
@@ -413,6 +415,7 @@ public:
     void SelectInternalProgram(std::int64_t index) override;
     bool RenameCurrentProgram(juce::String* newName);
     void RepaintPresetRowsInPicker(const std::set<long long>& presetIds) override;
+    void ShowCurrentPresetName() override;
 
     // Filters and colour bars.
     bool UpdateFilterType() override;
@@ -420,6 +423,8 @@ public:
     void UpdateFilterButtonsForTags() override;
     void UpdateFilterButtonsForRatings() override;
     void UpdateFilterButtonsForAuthors() override;
+    // The ratings' preset counts anew, in the picker's ratings list too when there is a picker.
+    void UpdateRatingCounts();
     void SelectNextOrPreviousFilterItem(bool previous);
     bool GetFilterTagGroups(std::vector<Nelvo::CDbTagGroup>& tagGroups);
     bool UpdateTagsForFilterTagGroups() override;

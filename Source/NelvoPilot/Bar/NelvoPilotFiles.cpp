@@ -169,7 +169,22 @@ void NelvoPilot::AskBeforeReplacing(const juce::String& path, bool bank)
 
 bool NelvoPilot::SaveBankOrPresetFile(const juce::String& path, bool bank)
 {
-    return BankOrPresetFileSaver::Save(instanceId, wrappedPlugin.get(), path, bank);
+    const bool saved = BankOrPresetFileSaver::Save(instanceId, wrappedPlugin.get(), path, bank);
+    // Saving a preset names the current program after the file.
+    if (!bank)
+        ShowCurrentProgramName();
+    return saved;
+}
+
+void NelvoPilot::ShowCurrentProgramName()
+{
+    if (wrappedPlugin == nullptr)
+        return;
+    const int program = wrappedPlugin->getCurrentProgram();
+    const juce::String name = wrappedPlugin->getProgramName(program);
+    if (program >= 0 && static_cast<std::size_t>(program) < internalPresets.size())
+        internalPresets[static_cast<std::size_t>(program)].Name = name.toStdString();
+    SetDisplayText(presetDisplay, name);
 }
 
 void NelvoPilot::SaveBankAs()
@@ -294,13 +309,9 @@ void NelvoPilot::importFinished(Nelvo::ImportBanksAndPresetsComponent*, const Ne
         {
             FillInternalPresets(true);
         }
-        else if (result.importedPresets.size() == 1 && result.failedPresets.isEmpty() && wrappedPlugin != nullptr)
+        else if (result.importedPresets.size() == 1 && result.failedPresets.isEmpty())
         {
-            const int program = wrappedPlugin->getCurrentProgram();
-            const juce::String name = wrappedPlugin->getProgramName(program);
-            if (program >= 0 && static_cast<std::size_t>(program) < internalPresets.size())
-                internalPresets[static_cast<std::size_t>(program)].Name = name.toStdString();
-            SetDisplayText(presetDisplay, name);
+            ShowCurrentProgramName();
         }
     }
     else
@@ -314,6 +325,8 @@ void NelvoPilot::importFinished(Nelvo::ImportBanksAndPresetsComponent*, const Ne
             if (result.autoAssignTypeTags)
                 UpdateTagsForFilterTagGroups();
             RefreshDbPresets(true);
+            UpdateRatingCounts();
+            UpdateFilterButtonsForRatings();
         }
     }
     setEnabled(true);
