@@ -99,6 +99,8 @@ public:
     virtual bool UpdateColorBarPresetsForTagGroup(std::int64_t tagGroupId) = 0;
     virtual void SetItemColor(std::int64_t itemId, const std::optional<juce::Colour>& colour) = 0;
     virtual void RepaintPresetRowsInPicker(const std::set<long long>& presetIds) = 0;
+    // Shows the current preset's name (as the current list holds it) on the bar's preset display.
+    virtual void ShowCurrentPresetName() = 0;
     // Starts a job of files (the import dialog waits for Start); false, with nothing changed,
     // while a job runs.
     virtual bool StartImportJob(const juce::StringArray& files, juce::Component* centreOn, bool loadOnly,

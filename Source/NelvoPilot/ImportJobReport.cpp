@@ -37,7 +37,8 @@ juce::String OnePreset(const Nelvo::SImportResult& job, const juce::String& done
     const bool file = IsFilePath(name);
     juce::String text = file ? "The preset file '" + name + "' " : juce::String("The internal preset ");
     if (job.failedPresets.isEmpty())
-        return text + "got " + done + " successfully" + (file ? juce::String() : " as '" + name + "'") + ".";
+        return text + "got " + done + " successfully" + (file ? juce::String() : " as '" + name + "'")
+               + (job.presetsAlreadyStored > 0 ? " (it was already in the database)" : "") + ".";
     return text + (file ? juce::String() : "'" + name + "' ") + "could not be " + done + ".";
 }
 
@@ -46,8 +47,14 @@ juce::String Several(const Nelvo::SImportResult& job, int imported, int failed, 
 {
     juce::String text = failed == 0 ? juce::String("All ") : juce::String(imported) + " of ";
     text << job.processedCount << " " << kind << " files got " << done << " successfully";
+    juce::StringArray notes;
     if (failed != 0)
-        text << " (" << failed << " could not be " << done << ")";
+        notes.add(juce::String(failed) + " could not be " + done);
+    if (job.presetsAlreadyStored > 0)
+        notes.add(juce::String(job.presetsAlreadyStored) + (job.presetsAlreadyStored == 1 ? " was" : " were")
+                  + " already in the database");
+    if (!notes.isEmpty())
+        text << " (" << notes.joinIntoString(", ") << ")";
     return text;
 }
 
@@ -60,6 +67,11 @@ juce::String ImportJobReport::ItemsText(const Nelvo::SImportResult& job)
     const juce::String done = job.loadOnly ? "loaded" : "imported";
     const int banks = job.importedBanks.size() + job.failedBanks.size();
     const int presets = job.importedPresets.size() + job.failedPresets.size();
+
+    if (job.invalidFiles == job.processedCount)
+        return job.processedCount == 1 ? "The file is no bank or preset file that could be " + done + "."
+                                       : "None of the " + juce::String(job.processedCount)
+                                             + " files is a bank or preset file that could be " + done + ".";
 
     if (banks == job.processedCount)
     {

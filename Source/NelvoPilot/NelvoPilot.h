@@ -115,21 +115,23 @@ public:
     // program) with its hash, found as a duplicate when an equal preset is stored, linked into
     // bank bankId at programIndex (bankId 0: no bank), with its type tags and author when new.
     // name empty: the wrapped plug-in's name of program programIndex. True when the preset is in
-    // the database afterwards (and linked, within a bank file).
+    // the database afterwards (and linked, within a bank file); alreadyStored (may be null) tells
+    // whether an equal preset was stored before.
     static bool ImportBankOrPresetDataIntoDb(const SImportContext* context, std::int32_t authorId,
                                              bool autoAssign, std::int32_t typeId,
                                              juce::AudioPluginInstance* wrapped, std::int64_t importedBy,
                                              std::int64_t importedAt, std::int64_t bankId,
                                              std::size_t programIndex, const juce::String& bankName,
                                              const juce::String& name, juce::MemoryBlock* image,
-                                             bool virtualBank);
+                                             bool virtualBank, bool* alreadyStored = nullptr);
 
     // The wrapped plug-in's current program (or image) as a preset without a bank.
     static bool ImportCurrentProgramIntoDb(const SImportContext* context, std::int32_t authorId,
                                            bool autoAssign, std::int32_t typeId,
                                            juce::AudioPluginInstance* wrapped, bool virtualBank,
                                            std::int64_t importedBy, std::int64_t importedAt,
-                                           const juce::String& name, juce::MemoryBlock* image);
+                                           const juce::String& name, juce::MemoryBlock* image,
+                                           bool* alreadyStored = nullptr);
 
     // ---- Bank load and import --------------------------------------------------------------
 
@@ -150,11 +152,12 @@ public:
     // ---- One job item, with the bar's state passed in ------------------------------------
 
     // A preset file: tested, then imported (with the wrapped plug-in's current program as its
-    // index) or loaded into the wrapped plug-in.
+    // index) or loaded into the wrapped plug-in. alreadyStored (may be null): whether the import
+    // found an equal preset stored.
     static bool ImportOrLoadPresetFile(const SImportContext* context, juce::AudioPluginInstance* wrapped,
                                        const std::vector<std::int32_t>& acceptedIds, bool load,
                                        std::int32_t authorId, bool autoAssign, std::int32_t typeId,
-                                       const juce::String& path);
+                                       const juce::String& path, bool* alreadyStored = nullptr);
 
     // A bank file. Before an import, a wrappedBankCopy not taken yet is taken from the wrapped
     // plug-in (getBankState); when that fails the import is refused, as the bank could not be
@@ -173,7 +176,7 @@ public:
     // The wrapped plug-in's current program as a preset named name (its program name when empty).
     static bool ImportInternalPreset(const SImportContext* context, juce::AudioPluginInstance* wrapped,
                                      std::int32_t authorId, bool autoAssign, std::int32_t typeId,
-                                     const juce::String& name);
+                                     const juce::String& name, bool* alreadyStored = nullptr);
     // ---- Rules of the bar's controls that need no bar object ------------------------------
 
     // The index that a Prev (previous) or Next button of a list of count entries steps to from
@@ -320,6 +323,8 @@ public:
     juce::Component::SafePointer<juce::AlertWindow> overwriteQuestion;
     // Saves the wrapped plug-in's bank or current program to path.
     bool SaveBankOrPresetFile(const juce::String& path, bool bank);
+    // The wrapped plug-in's current program name, into the program list and onto the preset display.
+    void ShowCurrentProgramName();
     void SaveBankAs();
     void SavePresetAs();
 
@@ -335,11 +340,11 @@ public:
     bool ImportOrLoadBankFile(std::int32_t authorId, bool autoAssign, std::int32_t typeId, bool loadOnly,
                               const juce::String& path, std::int32_t* programCount) override;
     bool ImportOrLoadPresetFile(std::int32_t authorId, bool autoAssign, std::int32_t typeId, bool loadOnly,
-                                const juce::String& path) override;
+                                const juce::String& path, bool* alreadyStored) override;
     bool ImportInternalBank(std::int32_t authorId, bool autoAssign, std::int32_t typeId,
                             const juce::String& bankName, std::int32_t* programCount) override;
     bool ImportInternalPreset(std::int32_t authorId, bool autoAssign, std::int32_t typeId,
-                              const juce::String& name) override;
+                              const juce::String& name, bool* alreadyStored) override;
     // Puts back the bank (and current program) that an import of bank files set aside.
     void RestoreWrappedBank() override;
 
@@ -410,6 +415,7 @@ public:
     void SelectInternalProgram(std::int64_t index) override;
     bool RenameCurrentProgram(juce::String* newName);
     void RepaintPresetRowsInPicker(const std::set<long long>& presetIds) override;
+    void ShowCurrentPresetName() override;
 
     // Filters and colour bars.
     bool UpdateFilterType() override;
@@ -417,6 +423,8 @@ public:
     void UpdateFilterButtonsForTags() override;
     void UpdateFilterButtonsForRatings() override;
     void UpdateFilterButtonsForAuthors() override;
+    // The ratings' preset counts anew, in the picker's ratings list too when there is a picker.
+    void UpdateRatingCounts();
     void SelectNextOrPreviousFilterItem(bool previous);
     bool GetFilterTagGroups(std::vector<Nelvo::CDbTagGroup>& tagGroups);
     bool UpdateTagsForFilterTagGroups() override;

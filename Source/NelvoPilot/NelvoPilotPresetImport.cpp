@@ -76,8 +76,10 @@ bool NelvoPilot::ImportBankOrPresetDataIntoDb(const SImportContext* context, std
                                               std::int64_t importedAt, std::int64_t bankId,
                                               std::size_t programIndex, const juce::String& bankName,
                                               const juce::String& name, juce::MemoryBlock* image,
-                                              bool virtualBank)
+                                              bool virtualBank, bool* alreadyStored)
 {
+    if (alreadyStored != nullptr)
+        *alreadyStored = false;
     if (context == nullptr || context->db == nullptr)
     {
         LogInternalError("'NelvoPilot::ImportBankOrPresetDataIntoDb' was called without a presets database.",
@@ -138,6 +140,8 @@ bool NelvoPilot::ImportBankOrPresetDataIntoDb(const SImportContext* context, std
     std::string D;
     std::int64_t d = 0;
     const bool duplicate = findDuplicate(db, hash, blob, D, d, error);
+    if (alreadyStored != nullptr)
+        *alreadyStored = duplicate;
     const std::string sameData = " is already in the database with exactly the same FileData (with Name '" + D
                                  + "' and ID '" + std::to_string(d)
                                  + "') and thus was not inserted into it again.";
@@ -245,12 +249,13 @@ bool NelvoPilot::ImportCurrentProgramIntoDb(const SImportContext* context, std::
                                             bool autoAssign, std::int32_t typeId,
                                             juce::AudioPluginInstance* wrapped, bool virtualBank,
                                             std::int64_t importedBy, std::int64_t importedAt,
-                                            const juce::String& name, juce::MemoryBlock* image)
+                                            const juce::String& name, juce::MemoryBlock* image,
+                                            bool* alreadyStored)
 {
     const int current = wrapped != nullptr ? std::max(0, wrapped->getCurrentProgram()) : 0;
     return ImportBankOrPresetDataIntoDb(context, authorId, autoAssign, typeId, wrapped, importedBy,
                                         importedAt, 0, static_cast<std::size_t>(current), {}, name, image,
-                                        virtualBank);
+                                        virtualBank, alreadyStored);
 }
 
 namespace
@@ -324,8 +329,10 @@ bool NelvoPilot::ReportNoWrappedPlugin(const SImportContext* context, const char
 bool NelvoPilot::ImportOrLoadPresetFile(const SImportContext* context, juce::AudioPluginInstance* wrapped,
                                         const std::vector<std::int32_t>& acceptedIds, bool load,
                                         std::int32_t authorId, bool autoAssign, std::int32_t typeId,
-                                        const juce::String& path)
+                                        const juce::String& path, bool* alreadyStored)
 {
+    if (alreadyStored != nullptr)
+        *alreadyStored = false;
     if (wrapped == nullptr)
         return ReportNoWrappedPlugin(context, "ImportOrLoadPresetFile", __FILE__, __LINE__);
     const std::uint16_t instance = context != nullptr ? context->instance : 0;
@@ -358,11 +365,11 @@ bool NelvoPilot::ImportOrLoadPresetFile(const SImportContext* context, juce::Aud
         }
         if (context == nullptr || context->db == nullptr)
             return ImportBankOrPresetDataIntoDb(context, authorId, autoAssign, typeId, wrapped, 0, 0, 0, 0,
-                                                {}, name, &data, false);
+                                                {}, name, &data, false, alreadyStored);
         const int current = std::max(0, wrapped->getCurrentProgram());
-        return ImportBankOrPresetDataIntoDb(context, authorId, autoAssign, typeId, wrapped,
-                                            context->db->CurrentUser.ID, now(), 0,
-                                            static_cast<std::size_t>(current), {}, name, &data, false);
+        return ImportBankOrPresetDataIntoDb(
+            context, authorId, autoAssign, typeId, wrapped, context->db->CurrentUser.ID, now(), 0,
+            static_cast<std::size_t>(current), {}, name, &data, false, alreadyStored);
     }
     if (LoadFileDataIntoVST(wrapped, data, false))
         return true;
@@ -373,11 +380,13 @@ bool NelvoPilot::ImportOrLoadPresetFile(const SImportContext* context, juce::Aud
 
 bool NelvoPilot::ImportInternalPreset(const SImportContext* context, juce::AudioPluginInstance* wrapped,
                                       std::int32_t authorId, bool autoAssign, std::int32_t typeId,
-                                      const juce::String& name)
+                                      const juce::String& name, bool* alreadyStored)
 {
+    if (alreadyStored != nullptr)
+        *alreadyStored = false;
     if (wrapped == nullptr)
         return ReportNoWrappedPlugin(context, "ImportInternalPreset", __FILE__, __LINE__);
     const std::int64_t user = context != nullptr && context->db != nullptr ? context->db->CurrentUser.ID : 0;
     return ImportCurrentProgramIntoDb(context, authorId, autoAssign, typeId, wrapped, true, user, now(), name,
-                                      nullptr);
+                                      nullptr, alreadyStored);
 }

@@ -1,8 +1,9 @@
 // The control bar's presets file, files, jobs and commands with the fixture plug-ins, under Xvfb:
 // the presets file opened by the bar for an instrument, an effect, a foreign and a too new file;
 // the compatibility file; the end of a bank import puts the wrapped plug-in's bank and program
-// back while a load keeps what it loaded; the chooser's result; the commands through the command
-// manager and its keys; the menus.
+// back while a load keeps what it loaded; an import of presets refreshes the rating counts; a saved
+// preset's name on the bar; the chooser's result; the commands through the command manager and
+// its keys; the menus.
 #include "BarHarness.h"
 #include "DialogEx.h"
 #include "FixturePaths.h"
@@ -217,6 +218,75 @@ TEST(BarJobs, BankImportPutsTheBankAndProgramBackALoadKeepsWhatItLoaded)
     // The import stored the 4 programs.
     bar->RefreshDbPresets(false);
     EXPECT_EQ(bar->dbPresets.size(), 4u);
+}
+
+TEST(BarJobs, AnImportOfPresetsCountsThemUnderTheirRating)
+{
+    BarHarness h(72, paths::fixture_effect_params);
+    auto bar = h.MakeBar();
+    bar->ReadCompatibilityMap();
+    bar->InitPresetsFile();
+    const juce::String presetFile = (h.folder.path() / "Lead.fxp").string();
+    ASSERT_TRUE(bar->SaveBankOrPresetFile(presetFile, false));
+    ASSERT_EQ(bar->ratings.size(), 6u);
+    ASSERT_EQ(bar->ratings[0].PresetsCount, 0);
+
+    // A job the bar started (no picker): its one item as the import dialog runs it, then its end.
+    bar->importJobKind = 0;
+    ASSERT_TRUE(bar->ImportOrLoadPresetFile(-1, false, -1, false, presetFile, nullptr));
+    Nelvo::SImportResult result;
+    result.itemCount = result.processedCount = 1;
+    result.importedPresets.add(presetFile);
+    result.presetsImportedOrLoaded = 1;
+    bar->importFinished(bar->importComponent.get(), result);
+
+    EXPECT_EQ(bar->dbPresets.size(), 1u);
+    EXPECT_EQ(bar->ratings[0].PresetsCount, 1) << "a new preset is unrated";
+    for (std::size_t r = 1; r < bar->ratings.size(); ++r)
+        EXPECT_EQ(bar->ratings[r].PresetsCount, 0) << r;
+}
+
+TEST(BarFiles, SavingAPresetShowsItsNewNameOnTheBar)
+{
+    BarHarness h(73, paths::fixture_effect_params);
+    auto bar = h.MakeBar();
+    bar->InitPresetsFile();
+    h.AddPreset(*bar, "Default", 0.5f);
+    const FileChooserRequest savePreset{false, false, false, false};
+
+    struct Case
+    {
+        const char* what;
+        bool database;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"a database preset was loaded", true, "Big Room"},
+        {"a program was chosen", false, "Small Hall"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        h.filter.mode = c.database ? 0 : 1;
+        bar->ApplyBankMode();
+        if (c.database)
+        {
+            bar->RefreshDbPresets(false);
+            ASSERT_TRUE(bar->LoadDbPresetIntoVST(0));
+            ASSERT_EQ(bar->presetDisplay.getText().toStdString(), "Default");
+        }
+        else
+        {
+            bar->SelectInternalProgram(1);
+        }
+        const int program = h.wrapped->getCurrentProgram();
+
+        EXPECT_TRUE(
+            bar->HandleFileChooserResult(savePreset, {juce::File((h.folder.path() / c.file).string())}));
+        EXPECT_EQ(bar->presetDisplay.getText().toStdString(), c.file);
+        ASSERT_GE(program, 0);
+        EXPECT_EQ(bar->internalPresets[static_cast<std::size_t>(program)].Name, c.file);
+    }
 }
 
 TEST(BarJobs, ChooserResultsStartJobsSaveOrOnlyEnableTheBar)

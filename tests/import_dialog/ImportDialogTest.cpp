@@ -1,6 +1,6 @@
 // The import dialog with a control bar over the fixture plug-in (4 programs x 3 parameters) and a
-// temporary presets file: a job of a bank, a preset and a foreign file runs to its report; the
-// wait for Start with its options, title and add dialogs; the countdown; Cancel in the middle
+// temporary presets file: a job of a bank, a preset and a foreign file runs to its report; a preset
+// file whose preset is already stored is reported as such; the wait for Start with its options, title and add dialogs; the countdown; Cancel in the middle
 // leaves whole banks only; the editor closing during a job puts the bank back and leaves nothing
 // running; the progress labels.
 #include "AuthorComponent.h"
@@ -8,6 +8,7 @@
 #include "FixturePaths.h"
 #include "FxImages.h"
 #include "ImportBanksAndPresetsComponent.h"
+#include "ImportJobReport.h"
 #include "MessagePump.h"
 #include "NelvoDb.h"
 #include "ScreenProbe.h"
@@ -181,6 +182,25 @@ TEST_F(ImportDialogTest, AJobOfABankAPresetAndAForeignFileRunsToItsReport)
     EXPECT_EQ(2, harness->wrapped->getCurrentProgram()) << "the program of before the job";
     EXPECT_EQ(nullptr, c->jobDialog.get()) << "the dialog closed at the end";
     EXPECT_TRUE(c->job.jobFiles.isEmpty());
+}
+
+TEST_F(ImportDialogTest, APresetAlreadyStoredIsReportedAsSuch)
+{
+    const auto warm = fximages::parameterPreset(fixtureId, "Warm", {0.1f, 0.2f, 0.3f});
+    const auto first = WriteFile(files / "Warm.fxp", warm);
+    const auto copy = WriteFile(files / "Warm copy.fxp", warm);
+    const auto other =
+        WriteFile(files / "Cold.fxp", fximages::parameterPreset(fixtureId, "Cold", {0.9f, 0.8f, 0.7f}));
+
+    auto c = MakeComponent();
+    c->startJob({first, copy, other}, false, 0, nullptr, {});
+    ASSERT_TRUE(WaitForEnd(*c));
+    const auto& r = recorder.results[0];
+    EXPECT_EQ(3, r.importedPresets.size());
+    EXPECT_EQ(1, r.presetsAlreadyStored);
+    EXPECT_EQ(2u, PresetCount());
+    EXPECT_EQ(ImportJobReport::ItemsText(r).toStdString(),
+              "All 3 preset files got imported successfully (1 was already in the database).");
 }
 
 TEST_F(ImportDialogTest, WaitingForStartWithOptionsAndTitle)

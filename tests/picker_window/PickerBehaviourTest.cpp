@@ -1,6 +1,7 @@
 // The picker on a filled presets file: rating counts, restoring selections, the layout in the
 // local settings file, the simple search, the Or/And switches, selecting presets and tag groups,
-// and a refresh that must not reload the current preset.
+// a rename of the current preset that the bar shows, and a refresh that must not reload the
+// current preset.
 #include "AuthorsChooser.h"
 #include "BanksChooser.h"
 #include "CFilterBanksAuthorsPanel.h"
@@ -293,6 +294,23 @@ TEST(PickerSelection, ReselectTwoRowsAndAFailingLoad)
     EXPECT_EQ(presets.getCurrentItem(), std::optional<std::size_t>(*current));
     EXPECT_EQ(p.h.wrapped->getProgramName(p.h.wrapped->getCurrentProgram()), programName);
     EXPECT_EQ(p.h.Logged(50).size(), errorsBefore + 2);
+}
+
+TEST(PickerSelection, RenamingTheCurrentPresetRenamesItOnTheBar)
+{
+    PickerHarness p(97);
+    p.Fill(6);
+    auto& picker = p.MakePicker();
+    picker.restoreSelections();
+    PickerHarness::Select(*picker.presetsChooser, {2});
+    ASSERT_EQ(p.bar->presetDisplay.getText().toStdString(), p.bar->dbPresets[2].Name);
+
+    auto& info = *picker.infoComponent;
+    info.propertiesComponent->nameEditor.setText("Big Room", true);
+    nelvo::test::JuceHost::pumpMessages(20);
+    info.buttonClicked(&info.applyButton);
+    EXPECT_EQ(p.bar->dbPresets[2].Name, "Big Room");
+    EXPECT_EQ(p.bar->presetDisplay.getText().toStdString(), "Big Room");
 }
 
 TEST(PickerSelection, TagGroupChangesKeepOnlyWhatTheTagsListShows)

@@ -13,7 +13,7 @@ using Job = Nelvo::SImportResult;
 
 Job Make(bool load, int items, int processed, juce::StringArray banksOk, juce::StringArray banksFailed,
          juce::StringArray presetsOk, juce::StringArray presetsFailed, int presets, bool canceled = false,
-         int invalid = 0)
+         int invalid = 0, int stored = 0)
 {
     Job job;
     job.loadOnly = load;
@@ -26,6 +26,7 @@ Job Make(bool load, int items, int processed, juce::StringArray banksOk, juce::S
     job.failedPresets = presetsFailed;
     job.invalidFiles = invalid;
     job.presetsImportedOrLoaded = presets;
+    job.presetsAlreadyStored = stored;
     return job;
 }
 
@@ -69,6 +70,26 @@ TEST(ImportJobReport, EntryOfAFinishedJob)
          SLogEntry::Warning, "Import finished - All 2 preset files got imported successfully."},
         {"banks and presets together", Make(false, 2, 2, {"/a.fxb"}, {}, {"/b.fxp"}, {}, 5), SLogEntry::Info,
          "Import finished - "},
+        {"one preset file already stored", Make(false, 1, 1, {}, {}, {"/p/Lead.fxp"}, {}, 1, false, 0, 1),
+         SLogEntry::Info,
+         "Import finished - The preset file '/p/Lead.fxp' got imported successfully (it was already in the "
+         "database)."},
+        {"the internal preset already stored", Make(false, 1, 1, {}, {}, {"Init"}, {}, 1, false, 0, 1),
+         SLogEntry::Info,
+         "Import finished - The internal preset got imported successfully as 'Init' (it was already in the "
+         "database)."},
+        {"three preset files, one already stored",
+         Make(false, 3, 3, {}, {}, {"/a.fxp", "/b.fxp", "/c.fxp"}, {}, 3, false, 0, 1), SLogEntry::Info,
+         "Import finished - All 3 preset files got imported successfully (1 was already in the database)."},
+        {"three preset files, one failed, two already stored",
+         Make(false, 3, 3, {}, {}, {"/a.fxp", "/b.fxp"}, {"/c.fxp"}, 2, false, 0, 2), SLogEntry::Warning,
+         "Import finished - 2 of 3 preset files got imported successfully (1 could not be imported, 2 were "
+         "already in the database)."},
+        {"one file that is neither bank nor preset", Make(false, 1, 1, {}, {}, {}, {}, 0, false, 1),
+         SLogEntry::Warning, "Import finished - The file is no bank or preset file that could be imported."},
+        {"only files that are neither banks nor presets", Make(false, 2, 2, {}, {}, {}, {}, 0, false, 2),
+         SLogEntry::Warning,
+         "Import finished - None of the 2 files is a bank or preset file that could be imported."},
         {"load of one preset", Make(true, 1, 1, {}, {}, {"/p/Lead.fxp"}, {}, 1), SLogEntry::Info,
          "The preset file '/p/Lead.fxp' got loaded successfully."},
         {"load of one bank", Make(true, 1, 1, {"/b/Pads.fxb"}, {}, {}, {}, 8), SLogEntry::Info,

@@ -2,6 +2,8 @@
 
 #include "SRating.h"
 
+#include <vector>
+
 namespace Nelvo
 {
 
@@ -11,6 +13,23 @@ class CDbPresetCountForRating : public SRating
 {
 public:
     using SRating::SRating;
+
+    // Gives each rating its count from rows (0 for a rating that no row names).
+    static void ApplyTo(const std::vector<CDbPresetCountForRating>& rows, std::vector<SRating>& ratings)
+    {
+        for (auto& rating : ratings)
+        {
+            rating.PresetsCount = 0;
+            for (const auto& row : rows)
+            {
+                if (row.ID == rating.ID)
+                {
+                    rating.PresetsCount = row.Count;
+                    break;
+                }
+            }
+        }
+    }
 
     long long Count = 0;
 };

@@ -740,7 +740,8 @@ void ImportBanksAndPresetsComponent::handleProgressMessage(const juce::String& m
         worker->answer(jobNumber, false, 0);
 }
 
-bool ImportBanksAndPresetsComponent::runItemWithBar(const SImportItem& item, std::int32_t& programCount)
+bool ImportBanksAndPresetsComponent::runItemWithBar(const SImportItem& item, std::int32_t& programCount,
+                                                    bool& alreadyStored)
 {
     IImportBar* const bar = ownerPilot;
     if (bar == nullptr)
@@ -755,20 +756,22 @@ bool ImportBanksAndPresetsComponent::runItemWithBar(const SImportItem& item, std
         return bar->ImportOrLoadBankFile(item.authorId, item.autoAssign, item.typeId, item.loadMode,
                                          item.nameOrPath, &programCount);
     if (item.isInternal)
-        return bar->ImportInternalPreset(item.authorId, item.autoAssign, item.typeId, item.nameOrPath);
+        return bar->ImportInternalPreset(item.authorId, item.autoAssign, item.typeId, item.nameOrPath,
+                                         &alreadyStored);
     return bar->ImportOrLoadPresetFile(item.authorId, item.autoAssign, item.typeId, item.loadMode,
-                                       item.nameOrPath);
+                                       item.nameOrPath, &alreadyStored);
 }
 
 void ImportBanksAndPresetsComponent::handleImportItemMessage(const juce::String& message)
 {
     SImportItem item;
     std::int32_t programCount = 0;
+    bool alreadyStored = false;
     bool ok = false;
     if (ImportJobMessages::decodeImportItemMessage(message, item))
-        ok = runItem ? runItem(item, programCount) : runItemWithBar(item, programCount);
+        ok = runItem ? runItem(item, programCount) : runItemWithBar(item, programCount, alreadyStored);
     if (worker != nullptr)
-        worker->answer(jobNumber, ok, programCount);
+        worker->answer(jobNumber, ok, programCount, alreadyStored);
 }
 
 void ImportBanksAndPresetsComponent::endJob()

@@ -152,7 +152,7 @@ private:
     void handleProgressMessage(const juce::String& message);
     void handleImportItemMessage(const juce::String& message);
     void endJob();
-    bool runItemWithBar(const SImportItem& item, std::int32_t& programCount);
+    bool runItemWithBar(const SImportItem& item, std::int32_t& programCount, bool& alreadyStored);
     void fillTypesAndAuthors();
     void setOptionControlsEnabled(bool enabled);
     juce::Component* optionControls[7];

@@ -68,7 +68,7 @@ bool CImportBanksAndPresetsThread::startJob(std::uint32_t jobNumber)
 }
 
 void CImportBanksAndPresetsThread::answer(std::uint32_t jobNumber, bool answerResult,
-                                          std::int32_t presetCount)
+                                          std::int32_t presetCount, bool alreadyStored)
 {
     const auto given = answers.load();
     const auto answeredJob = static_cast<std::uint32_t>(given >> 32);
@@ -76,6 +76,7 @@ void CImportBanksAndPresetsThread::answer(std::uint32_t jobNumber, bool answerRe
         return; // an answer for a job that has ended
     itemResult.store(answerResult);
     itemPresetCount.store(presetCount);
+    itemAlreadyStored.store(alreadyStored);
     const auto count = answeredJob == jobNumber ? (given & 0xffffffffu) + 1 : 1;
     answers.store((static_cast<std::uint64_t>(jobNumber) << 32) | count);
     notify();
@@ -293,6 +294,8 @@ void CImportBanksAndPresetsThread::run()
                     if (!internal)
                         rememberFolder(result.lastPresetFolder, result.importedPresets, item);
                     result.presetsImportedOrLoaded += 1;
+                    if (itemAlreadyStored.load())
+                        ++result.presetsAlreadyStored;
                 }
             }
         }

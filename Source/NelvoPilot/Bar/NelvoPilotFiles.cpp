@@ -176,7 +176,22 @@ void NelvoPilot::AskBeforeReplacing(const juce::String& path, bool bank)
 
 bool NelvoPilot::SaveBankOrPresetFile(const juce::String& path, bool bank)
 {
-    return BankOrPresetFileSaver::Save(instanceId, wrappedPlugin.get(), path, bank);
+    const bool saved = BankOrPresetFileSaver::Save(instanceId, wrappedPlugin.get(), path, bank);
+    // Saving a preset names the current program after the file.
+    if (!bank)
+        ShowCurrentProgramName();
+    return saved;
+}
+
+void NelvoPilot::ShowCurrentProgramName()
+{
+    if (wrappedPlugin == nullptr)
+        return;
+    const int program = wrappedPlugin->getCurrentProgram();
+    const juce::String name = wrappedPlugin->getProgramName(program);
+    if (program >= 0 && static_cast<std::size_t>(program) < internalPresets.size())
+        internalPresets[static_cast<std::size_t>(program)].Name = name.toStdString();
+    SetDisplayText(presetDisplay, name);
 }
 
 void NelvoPilot::SaveBankAs()
@@ -206,10 +221,10 @@ bool NelvoPilot::ImportOrLoadBankFile(std::int32_t authorId, bool autoAssign, st
 }
 
 bool NelvoPilot::ImportOrLoadPresetFile(std::int32_t authorId, bool autoAssign, std::int32_t typeId,
-                                        bool loadOnly, const juce::String& path)
+                                        bool loadOnly, const juce::String& path, bool* alreadyStored)
 {
     return ImportOrLoadPresetFile(importContext.get(), wrappedPlugin.get(), acceptedUIDs, loadOnly, authorId,
-                                  autoAssign, typeId, path);
+                                  autoAssign, typeId, path, alreadyStored);
 }
 
 bool NelvoPilot::ImportInternalBank(std::int32_t authorId, bool autoAssign, std::int32_t typeId,
@@ -220,9 +235,10 @@ bool NelvoPilot::ImportInternalBank(std::int32_t authorId, bool autoAssign, std:
 }
 
 bool NelvoPilot::ImportInternalPreset(std::int32_t authorId, bool autoAssign, std::int32_t typeId,
-                                      const juce::String& name)
+                                      const juce::String& name, bool* alreadyStored)
 {
-    return ImportInternalPreset(importContext.get(), wrappedPlugin.get(), authorId, autoAssign, typeId, name);
+    return ImportInternalPreset(importContext.get(), wrappedPlugin.get(), authorId, autoAssign, typeId, name,
+                                alreadyStored);
 }
 
 void NelvoPilot::RestoreWrappedBank()
@@ -300,13 +316,9 @@ void NelvoPilot::importFinished(Nelvo::ImportBanksAndPresetsComponent*, const Ne
         {
             FillInternalPresets(true);
         }
-        else if (result.importedPresets.size() == 1 && result.failedPresets.isEmpty() && wrappedPlugin != nullptr)
+        else if (result.importedPresets.size() == 1 && result.failedPresets.isEmpty())
         {
-            const int program = wrappedPlugin->getCurrentProgram();
-            const juce::String name = wrappedPlugin->getProgramName(program);
-            if (program >= 0 && static_cast<std::size_t>(program) < internalPresets.size())
-                internalPresets[static_cast<std::size_t>(program)].Name = name.toStdString();
-            SetDisplayText(presetDisplay, name);
+            ShowCurrentProgramName();
         }
     }
     else
@@ -320,6 +332,8 @@ void NelvoPilot::importFinished(Nelvo::ImportBanksAndPresetsComponent*, const Ne
             if (result.autoAssignTypeTags)
                 UpdateTagsForFilterTagGroups();
             RefreshDbPresets(true);
+            UpdateRatingCounts();
+            UpdateFilterButtonsForRatings();
         }
     }
     // The bar stays disabled while the picker shows (it was opened during the job).

@@ -74,6 +74,28 @@ void NelvoPilot::UpdateFilterButtonsForRatings()
     UpdateFilterButtonsFor(FilterDisplayRules::Rating, presetFilter->selectedRatingRows, countsOf(ratings));
 }
 
+void NelvoPilot::UpdateRatingCounts()
+{
+    if (presetPicker != nullptr)
+    {
+        presetPicker->updateRatingsChooser(true);
+        return;
+    }
+    if (db->Handle == nullptr)
+        return;
+    std::vector<Nelvo::CDbPresetCountForRating> counts;
+    DbError error;
+    if (db->SelectPresetCountForRatings(counts, error))
+    {
+        Nelvo::CDbPresetCountForRating::ApplyTo(counts, ratings);
+        return;
+    }
+    const std::string text =
+        "In 'NelvoPilot::UpdateRatingCounts' 'SelectPresetCountForRatings' failed with the following error: "
+        + error.ToString();
+    LogError(text.c_str(), instanceId);
+}
+
 void NelvoPilot::UpdateFilterButtonsForAuthors()
 {
     UpdateFilterButtonsFor(FilterDisplayRules::Author, presetFilter->selectedAuthorRows,

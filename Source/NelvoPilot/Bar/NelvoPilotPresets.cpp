@@ -106,6 +106,16 @@ bool NelvoPilot::RenameCurrentProgram(juce::String* newName)
     return true;
 }
 
+void NelvoPilot::ShowCurrentPresetName()
+{
+    const bool database = presetFilter->mode == 0;
+    const auto& current = database ? presetFilter->currentDatabaseRow : presetFilter->currentInternalRow;
+    const auto& list = database ? dbPresets : internalPresets;
+    if (current.has_value() && static_cast<std::size_t>(*current) < list.size())
+        SetDisplayText(presetDisplay,
+                       juce::String::fromUTF8(list[static_cast<std::size_t>(*current)].Name.c_str()));
+}
+
 void NelvoPilot::RepaintPresetRowsInPicker(const std::set<long long>& presetIds)
 {
     if (presetIds.empty() || !IsPickerVisible() || presetPicker->presetsChooser == nullptr)

@@ -227,6 +227,8 @@ void CInfoComponent::applyChanges()
                 preset.Rating = *newRating;
         }
         pilot->RepaintPresetRowsInPicker(ids);
+        if (renamed)
+            pilot->ShowCurrentPresetName();
     }
 
     CPresetsPropertiesComponent::Presets rebuilt;

@@ -492,20 +492,7 @@ void PresetPicker::updateRatingsChooser(bool repaint)
         std::vector<Nelvo::CDbPresetCountForRating> counts;
         DbError error;
         if (db.SelectPresetCountForRatings(counts, error))
-        {
-            for (auto& rating : pilot->GetRatings())
-            {
-                rating.PresetsCount = 0;
-                for (const auto& row : counts)
-                {
-                    if (row.ID == rating.ID)
-                    {
-                        rating.PresetsCount = row.Count;
-                        break;
-                    }
-                }
-            }
-        }
+            Nelvo::CDbPresetCountForRating::ApplyTo(counts, pilot->GetRatings());
         else
         {
             const std::string text =
