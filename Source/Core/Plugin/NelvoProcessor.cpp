@@ -485,10 +485,12 @@ AudioProcessorParameter* NelvoProcessor::getBypassParameter() const
     return wrappedPlugin != nullptr ? wrappedPlugin->getBypassParameter() : nullptr;
 }
 
-void NelvoProcessor::LatencyFollower::audioProcessorChanged(AudioProcessor*, const ChangeDetails& details)
+void NelvoProcessor::LatencyFollower::audioProcessorChanged(AudioProcessor* reporter, const ChangeDetails& details)
 {
-    if (details.latencyChanged && owner.wrappedPlugin != nullptr)
-        owner.setLatencySamples(owner.wrappedPlugin->getLatencySamples());
+    // The wrapped plug-in may report from its own thread while the processor lets go of it: the
+    // reporter, alive for its own call, is asked, never the processor's pointer to it.
+    if (details.latencyChanged && reporter != nullptr)
+        owner.setLatencySamples(reporter->getLatencySamples());
 
     // Program and parameter reports of the wrapped plug-in reach the host as they would without
     // the wrapper (the shell sends them from the message thread).
