@@ -17,12 +17,16 @@ set(NELVO_JUCE_DEFINITIONS
   JUCE_MODAL_LOOPS_PERMITTED=0
   JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1)
 
+# JUCE's juce_recommended_config_flags is not linked: in a Debug build it appends "-g -O0" to
+# every target that links JUCE, after the build type's own flags, so a build asking for line
+# tables only (-g1, as the sanitizer build does) would still write the full debug information.
+
 function(nelvo_juce_library name)
   cmake_parse_arguments(ARG "" "" "MODULES;LINK" ${ARGN})
   add_library(${name} STATIC)
   target_link_libraries(${name}
     PRIVATE ${ARG_MODULES}
-    PUBLIC ${ARG_LINK} juce::juce_recommended_config_flags)
+    PUBLIC ${ARG_LINK})
   target_compile_definitions(${name} PUBLIC ${NELVO_JUCE_DEFINITIONS})
   target_compile_options(${name} PRIVATE -w)
   # Consumers see the modules' include folders and definitions without compiling them again.
@@ -51,7 +55,7 @@ foreach(_m ${_nelvo_audio_modules})
     endif()
   endforeach()
 endforeach()
-target_link_libraries(nelvo_juce_audio PUBLIC nelvo_juce_base nelvo_vst2 juce::juce_recommended_config_flags
+target_link_libraries(nelvo_juce_audio PUBLIC nelvo_juce_base nelvo_vst2
   PRIVATE juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 target_compile_options(nelvo_juce_audio PRIVATE -w)
 # JUCE's VST hosting would print each loading step ("Attempting to load VST: ...") to the host's

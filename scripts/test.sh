@@ -52,12 +52,10 @@ if [ "${NELVO_SKIP_ASAN:-0}" != "1" ]; then
   stage_done "sanitizer tests"
 fi
 
-# The fuzz run over the reading of bank and preset files, bounded in time (line tables only, as
-# above).
+# The fuzz run over the reading of bank and preset files, bounded in time.
 if [ "${NELVO_SKIP_FUZZ:-0}" != "1" ]; then
   CC=clang CXX=clang++ NELVO_TARGET=import_fuzzer scripts/build.sh "$here/build-fuzz" \
-    -DNELVO_FUZZ=ON -DNELVO_SANITIZE=ON -DNELVO_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+    -DNELVO_FUZZ=ON -DNELVO_SANITIZE=ON -DNELVO_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
   stage_done "fuzz build"
   mkdir -p "$here/build-fuzz/tests/fuzz/corpus"
   ASAN_OPTIONS=detect_leaks=0 TMPDIR=/dev/shm "$here/build-fuzz/tests/fuzz/import_fuzzer" \
