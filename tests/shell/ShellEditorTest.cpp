@@ -126,6 +126,11 @@ TEST(ShellEditor, TheServerKnowsTheEditorWindowRightAfterOpeningAndResizing)
     EXPECT_EQ(width, config.editorWidth * 3 / 2);
     EXPECT_EQ(height, editorHeight * 3 / 2);
 
-    idleEditor(host, window, 200);
+    // The scaled size stays once the host idles and the window's late configure events arrive.
+    idleEditor(host, window, 300);
+    ASSERT_TRUE(window.childWindow(width, height, mapped));
+    EXPECT_EQ(width, config.editorWidth * 3 / 2);
+    EXPECT_EQ(height, editorHeight * 3 / 2);
+    EXPECT_EQ(host.calls(audioMasterSizeWindow).back().index, config.editorWidth * 3 / 2);
     EXPECT_EQ(host.dispatch(effEditClose), 0);
 }

@@ -144,27 +144,16 @@ void JuceVSTWrapper::EditorCompWrapper::resizeHostWindow(juce::Rectangle<int> bo
     const int newWidth = rect.right - rect.left;
     const int newHeight = rect.bottom - rect.top;
 
-    bool sizeWasSuccessful = false;
+    const ScopedValueSetter<bool> parentSetter(resizingParent, true);
 
     if (auto host = wrapper.hostCallback)
-    {
-        const auto canSize =
-            host(wrapper.getAEffect(), Vst2::audioMasterCanDo, 0, 0, const_cast<char*>("sizeWindow"), 0);
+        if (host(wrapper.getAEffect(), Vst2::audioMasterCanDo, 0, 0, const_cast<char*>("sizeWindow"), 0) == 1)
+            host(wrapper.getAEffect(), Vst2::audioMasterSizeWindow, newWidth, newHeight, nullptr, 0);
 
-        if (canSize == 1)
-        {
-            const ScopedValueSetter<bool> parentSetter(resizingParent, true);
-            sizeWasSuccessful =
-                host(wrapper.getAEffect(), Vst2::audioMasterSizeWindow, newWidth, newHeight, nullptr, 0) != 0;
-        }
-    }
-
-    // A host that cannot size its window: at least our own one takes the new size.
-    if (!sizeWasSuccessful)
-    {
-        const ScopedValueSetter<bool> parentSetter(resizingParent, true);
-        setSize(newWidth, newHeight);
-    }
+    // Our own window takes the new size whether or not the host could size its own: an X server
+    // resizes no child window with its parent, and a component left at the old size would put its
+    // window back to that size at its next repaint.
+    setSize(bounds.getWidth(), bounds.getHeight());
 
     // Our window inside the host's follows at once on the X server.
     if (auto* display = getXDisplay())
