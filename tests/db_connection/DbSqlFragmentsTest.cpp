@@ -78,6 +78,7 @@ TEST(DbSqlFragments, AppendIdConditionTable)
         {{0}, true, true, " C IS NULL", {}},
         {{9, 5}, true, true, " C IN(?2,?3)", {5, 9}},
         {{0, 5, 9}, true, true, " (C IS NULL OR C IN(?2,?3))", {5, 9}},
+        {{0, 5}, true, true, " (C IS NULL OR C=?2)", {5}},
         {{0, 5, 9}, false, true, " C IN(?2,?3,?4)", {0, 5, 9}},
     };
     for (const Case& c : cases)

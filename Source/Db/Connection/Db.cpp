@@ -1,6 +1,7 @@
 #include "Db.h"
 
 #include "DbStatement.h"
+#include "DbStatementTools.h"
 
 #include <sqlite3.h>
 
@@ -116,12 +117,12 @@ bool Db::RunPragmaReader(const char* sql, std::int64_t& value, bool& gotRow, DbE
         result = SQLITE_INTERNAL;
     if (result != SQLITE_OK)
         return endDbFunction(result, error, nullptr, SQLITE_OK);
-    while ((result = sqlite3_step(statement.Get())) == SQLITE_ROW)
-    {
-        value = sqlite3_column_int64(statement.Get(), 0);
-        gotRow = true;
-    }
-    return endDbFunction(result, error, nullptr, SQLITE_DONE);
+    return DbStatementTools::ReadRows(*this, statement.Get(), {}, error,
+                                      [&](sqlite3_stmt* row)
+                                      {
+                                          value = sqlite3_column_int64(row, 0);
+                                          gotRow = true;
+                                      });
 }
 
 bool Db::RunPragmaWriter(const std::string& sql, DbError& error)

@@ -65,24 +65,6 @@ void AppendIdList(const std::set<long long>& ids, std::vector<DbParameter>& para
     sql += " IN(SELECT value FROM json_each(?" + std::to_string(parameters.size()) + "))";
 }
 
-namespace
-{
-// " IN(?n,...)" or, for more than maxIdParameters IDs, the JSON form of AppendIdList.
-void appendInList(const std::set<long long>& ids, std::vector<DbParameter>& parameters, std::string& sql,
-                  bool skipZero)
-{
-    const std::size_t count = ids.size() - (skipZero && ids.count(0) != 0 ? 1 : 0);
-    if (count > maxIdParameters)
-    {
-        AppendIdList(ids, parameters, sql, skipZero);
-        return;
-    }
-    sql += " IN(";
-    AppendIdParameters(ids, parameters, sql, skipZero);
-    sql += ")";
-}
-} // namespace
-
 bool AppendIdCondition(std::string_view column, const std::set<long long>& ids,
                        std::vector<DbParameter>& parameters, std::string& sql, bool zeroIsNull)
 {
@@ -110,12 +92,12 @@ bool AppendIdCondition(std::string_view column, const std::set<long long>& ids,
         sql.append(column);
         sql += " IS NULL OR ";
         sql.append(column);
-        appendInList(ids, parameters, sql, true);
+        AppendIdList(ids, parameters, sql, true);
         sql += ")";
         return true;
     }
     sql += " ";
     sql.append(column);
-    appendInList(ids, parameters, sql, false);
+    AppendIdList(ids, parameters, sql, false);
     return true;
 }

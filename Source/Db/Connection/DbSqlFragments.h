@@ -22,8 +22,9 @@ void AppendSetColumn(std::string_view column, const DbParameter& value, std::vec
                      std::string& sql);
 
 // Appends " column =?n", " column IS NULL", " column IN(...)" or
-// " (column IS NULL OR column IN(...))" for the IDs; with zeroIsNull the ID 0 stands for NULL.
-// The list is that of AppendIdList. False, and nothing appended, for an empty set.
+// " (column IS NULL OR column=?n)" / " (column IS NULL OR column IN(...))" for the IDs; with
+// zeroIsNull the ID 0 stands for NULL. The list is that of AppendIdList. False, and nothing
+// appended, for an empty set.
 bool AppendIdCondition(std::string_view column, const std::set<long long>& ids,
                        std::vector<DbParameter>& parameters, std::string& sql, bool zeroIsNull);
 

@@ -34,6 +34,18 @@ bool DbStatementTools::RunOnce(NelvoDb& db, unsigned slot, std::string_view sql,
     return db.endDbFunction(result, error, nullptr, SQLITE_DONE);
 }
 
+bool DbStatementTools::ReadRows(Db& db, sqlite3_stmt* statement, const std::vector<DbParameter>& parameters,
+                                DbError& error, const std::function<void(sqlite3_stmt*)>& readRow)
+{
+    const int bound = BindParameters(statement, parameters);
+    if (bound != SQLITE_OK)
+        return db.endDbFunction(bound, error);
+    int result;
+    while ((result = sqlite3_step(statement)) == SQLITE_ROW)
+        readRow(statement);
+    return db.endDbFunction(result, error, nullptr, SQLITE_DONE);
+}
+
 std::string DbStatementTools::ColumnText(sqlite3_stmt* statement, int column)
 {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));

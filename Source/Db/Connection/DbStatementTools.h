@@ -4,6 +4,7 @@
 #include "DbParameter.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,10 +15,11 @@ struct sqlite3_stmt;
 namespace Nelvo
 {
 
+class Db;
 class NelvoDb;
 
-// Small helpers shared by the table operations: running a statement that is stepped once and
-// reading columns into record fields.
+// Small helpers shared by the table operations: running a statement that is stepped once, reading
+// the rows of a query and reading columns into record fields.
 class DbStatementTools
 {
 public:
@@ -35,6 +37,12 @@ public:
     static bool RunOnce(NelvoDb& db, unsigned slot, std::string_view sql, std::string_view name,
                         const std::vector<DbParameter>& parameters, DbError& error,
                         const Blob* blob = nullptr);
+
+    // The one way to read a query's rows: binds the parameters to the statement (from
+    // NelvoDb::GetStatement), hands every result row to readRow and ends the operation, which
+    // succeeds when the rows ran out (SQLITE_DONE).
+    static bool ReadRows(Db& db, sqlite3_stmt* statement, const std::vector<DbParameter>& parameters,
+                         DbError& error, const std::function<void(sqlite3_stmt*)>& readRow);
 
     // The text of a column; NULL reads as the empty text.
     static std::string ColumnText(sqlite3_stmt* statement, int column);

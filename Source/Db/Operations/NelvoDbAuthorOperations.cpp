@@ -116,26 +116,26 @@ bool NelvoDb::SelectAuthors(std::vector<CDbAuthor>& authors, DbError& error)
         GetStatement(Slots[SlotSelectAuthors], selectAuthorsSql(), {}, SlotSelectAuthors, error);
     if (statement == nullptr)
         return false;
-    int result;
-    while ((result = sqlite3_step(statement)) == SQLITE_ROW)
-    {
-        CDbAuthor author(sqlite3_column_int64(statement, 0), DbStatementTools::ColumnText(statement, 1));
-        author.FirstName = DbStatementTools::ColumnText(statement, 2);
-        author.MiddleName = DbStatementTools::ColumnText(statement, 3);
-        author.LastName = DbStatementTools::ColumnText(statement, 4);
-        author.Company = DbStatementTools::ColumnText(statement, 5);
-        author.Comment = DbStatementTools::ColumnText(statement, 6);
-        author.Color = DbStatementTools::ColumnOptionalInt32(statement, 7);
-        author.CreateUser = DbStatementTools::ColumnText(statement, 8);
-        author.CreatedBy = sqlite3_column_int64(statement, 9);
-        author.CreatedAtLocalTime = DbStatementTools::ColumnText(statement, 10);
-        author.CreatedAt = sqlite3_column_int64(statement, 11);
-        author.BanksCount = sqlite3_column_int64(statement, 12);
-        author.PresetsCount = sqlite3_column_int64(statement, 13);
-        author.Rating = static_cast<std::uint8_t>(sqlite3_column_int(statement, 14));
-        authors.push_back(std::move(author));
-    }
-    return endDbFunction(result, error, nullptr, SQLITE_DONE);
+    return DbStatementTools::ReadRows(
+        *this, statement, {}, error,
+        [&](sqlite3_stmt* row)
+        {
+            CDbAuthor author(sqlite3_column_int64(row, 0), DbStatementTools::ColumnText(row, 1));
+            author.FirstName = DbStatementTools::ColumnText(row, 2);
+            author.MiddleName = DbStatementTools::ColumnText(row, 3);
+            author.LastName = DbStatementTools::ColumnText(row, 4);
+            author.Company = DbStatementTools::ColumnText(row, 5);
+            author.Comment = DbStatementTools::ColumnText(row, 6);
+            author.Color = DbStatementTools::ColumnOptionalInt32(row, 7);
+            author.CreateUser = DbStatementTools::ColumnText(row, 8);
+            author.CreatedBy = sqlite3_column_int64(row, 9);
+            author.CreatedAtLocalTime = DbStatementTools::ColumnText(row, 10);
+            author.CreatedAt = sqlite3_column_int64(row, 11);
+            author.BanksCount = sqlite3_column_int64(row, 12);
+            author.PresetsCount = sqlite3_column_int64(row, 13);
+            author.Rating = static_cast<std::uint8_t>(sqlite3_column_int(row, 14));
+            authors.push_back(std::move(author));
+        });
 }
 
 } // namespace Nelvo

@@ -113,22 +113,22 @@ bool NelvoDb::SelectBanks(std::vector<CDbBank>& banks, DbError& error)
         {}, SlotSelectBanks, error);
     if (statement == nullptr)
         return false;
-    int result;
-    while ((result = sqlite3_step(statement)) == SQLITE_ROW)
-    {
-        CDbBank bank(sqlite3_column_int64(statement, 0), DbStatementTools::ColumnText(statement, 1));
-        bank.AuthorID = sqlite3_column_int64(statement, 2);
-        bank.AuthorName = DbStatementTools::ColumnText(statement, 3);
-        bank.Comment = DbStatementTools::ColumnText(statement, 4);
-        bank.Color = DbStatementTools::ColumnOptionalInt32(statement, 5);
-        bank.ImportUser = DbStatementTools::ColumnText(statement, 6);
-        bank.ImportedBy = sqlite3_column_int64(statement, 7);
-        bank.ImportedAtLocalTime = DbStatementTools::ColumnText(statement, 8);
-        bank.ImportedAt = sqlite3_column_int64(statement, 9);
-        bank.Rating = static_cast<std::uint8_t>(sqlite3_column_int(statement, 10));
-        banks.push_back(std::move(bank));
-    }
-    return endDbFunction(result, error, nullptr, SQLITE_DONE);
+    return DbStatementTools::ReadRows(
+        *this, statement, {}, error,
+        [&](sqlite3_stmt* row)
+        {
+            CDbBank bank(sqlite3_column_int64(row, 0), DbStatementTools::ColumnText(row, 1));
+            bank.AuthorID = sqlite3_column_int64(row, 2);
+            bank.AuthorName = DbStatementTools::ColumnText(row, 3);
+            bank.Comment = DbStatementTools::ColumnText(row, 4);
+            bank.Color = DbStatementTools::ColumnOptionalInt32(row, 5);
+            bank.ImportUser = DbStatementTools::ColumnText(row, 6);
+            bank.ImportedBy = sqlite3_column_int64(row, 7);
+            bank.ImportedAtLocalTime = DbStatementTools::ColumnText(row, 8);
+            bank.ImportedAt = sqlite3_column_int64(row, 9);
+            bank.Rating = static_cast<std::uint8_t>(sqlite3_column_int(row, 10));
+            banks.push_back(std::move(bank));
+        });
 }
 
 } // namespace Nelvo

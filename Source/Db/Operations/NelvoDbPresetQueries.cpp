@@ -12,28 +12,6 @@
 namespace Nelvo
 {
 
-namespace
-{
-// Binds one ID to ?1 of a cached statement.
-int bindId(sqlite3_stmt* statement, std::int64_t id)
-{
-    return BindParameters(statement, {DbParameter::FromInt64(id)});
-}
-
-// Binds one ID to ?1, hands every result row to readRow and ends the operation.
-template <typename ReadRow>
-bool readRowsForId(Db& db, sqlite3_stmt* statement, std::int64_t id, DbError& error, ReadRow readRow)
-{
-    const int bound = bindId(statement, id);
-    if (bound != SQLITE_OK)
-        return db.endDbFunction(bound, error);
-    int result;
-    while ((result = sqlite3_step(statement)) == SQLITE_ROW)
-        readRow(statement);
-    return db.endDbFunction(result, error, nullptr, SQLITE_DONE);
-}
-} // namespace
-
 bool NelvoDb::SelectPresets(std::vector<CDbPreset>& presets, const std::set<long long>& tagIds,
                             bool tagsAnded, const std::set<long long>& bankIds,
                             const std::set<long long>& authorIds, bool bankOrAuthorsAnded,
@@ -77,19 +55,16 @@ bool NelvoDb::SelectPresets(std::vector<CDbPreset>& presets, const std::set<long
         GetStatement(cached ? Slots[slot] : local, sql, cached ? "" : "SelectPresets", slot, error);
     if (statement == nullptr)
         return false;
-    const int bound = BindParameters(statement, parameters);
-    if (bound != SQLITE_OK)
-        return endDbFunction(bound, error);
-    int result;
-    while ((result = sqlite3_step(statement)) == SQLITE_ROW)
-    {
-        CDbPreset preset(sqlite3_column_int64(statement, 0), DbStatementTools::ColumnText(statement, 1));
-        preset.Rating = static_cast<std::uint8_t>(sqlite3_column_int(statement, 2));
-        if (preset.ID == currentPresetId && !currentIndex.has_value())
-            currentIndex = presets.size();
-        presets.push_back(std::move(preset));
-    }
-    return endDbFunction(result, error, nullptr, SQLITE_DONE);
+    return DbStatementTools::ReadRows(
+        *this, statement, parameters, error,
+        [&](sqlite3_stmt* row)
+        {
+            CDbPreset preset(sqlite3_column_int64(row, 0), DbStatementTools::ColumnText(row, 1));
+            preset.Rating = static_cast<std::uint8_t>(sqlite3_column_int(row, 2));
+            if (preset.ID == currentPresetId && !currentIndex.has_value())
+                currentIndex = presets.size();
+            presets.push_back(std::move(preset));
+        });
 }
 
 bool NelvoDb::SelectPresetsWithHash(std::int64_t hash, std::map<std::string, std::int64_t>& presets,
@@ -101,9 +76,11 @@ bool NelvoDb::SelectPresetsWithHash(std::int64_t hash, std::map<std::string, std
                      SlotSelectPresetsWithHash, error);
     if (statement == nullptr)
         return false;
-    return readRowsForId(*this, statement, hash, error,
-                         [&](sqlite3_stmt* row)
-                         { presets[DbStatementTools::ColumnText(row, 1)] = sqlite3_column_int64(row, 0); });
+    return DbStatementTools::ReadRows(*this, statement, {DbParameter::FromInt64(hash)}, error,
+                                      [&](sqlite3_stmt* row) {
+                                          presets[DbStatementTools::ColumnText(row, 1)] =
+                                              sqlite3_column_int64(row, 0);
+                                      });
 }
 
 bool NelvoDb::GetPresetData(std::int64_t presetId, std::vector<std::uint8_t>& data, DbError& error)
@@ -113,14 +90,14 @@ bool NelvoDb::GetPresetData(std::int64_t presetId, std::vector<std::uint8_t>& da
                                         SlotGetPresetData, error);
     if (statement == nullptr)
         return false;
-    return readRowsForId(*this, statement, presetId, error,
-                         [&](sqlite3_stmt* row)
-                         {
-                             const auto* bytes =
-                                 static_cast<const std::uint8_t*>(sqlite3_column_blob(row, 0));
-                             const int size = sqlite3_column_bytes(row, 0);
-                             data.assign(bytes, bytes != nullptr ? bytes + size : bytes);
-                         });
+    return DbStatementTools::ReadRows(*this, statement, {DbParameter::FromInt64(presetId)}, error,
+                                      [&](sqlite3_stmt* row)
+                                      {
+                                          const auto* bytes =
+                                              static_cast<const std::uint8_t*>(sqlite3_column_blob(row, 0));
+                                          const int size = sqlite3_column_bytes(row, 0);
+                                          data.assign(bytes, bytes != nullptr ? bytes + size : bytes);
+                                      });
 }
 
 bool NelvoDb::GetAdditionalPresetInfo(std::int64_t presetId, AdditionalPresetInfo& info, DbError& error)
@@ -132,13 +109,13 @@ bool NelvoDb::GetAdditionalPresetInfo(std::int64_t presetId, AdditionalPresetInf
                      SlotGetAdditionalPresetInfo, error);
     if (statement == nullptr)
         return false;
-    return readRowsForId(*this, statement, presetId, error,
-                         [&](sqlite3_stmt* row)
-                         {
-                             info.Comment = DbStatementTools::ColumnText(row, 0);
-                             info.ImportedAtLocalTime = DbStatementTools::ColumnText(row, 1);
-                             info.ImportUser = DbStatementTools::ColumnText(row, 2);
-                         });
+    return DbStatementTools::ReadRows(*this, statement, {DbParameter::FromInt64(presetId)}, error,
+                                      [&](sqlite3_stmt* row)
+                                      {
+                                          info.Comment = DbStatementTools::ColumnText(row, 0);
+                                          info.ImportedAtLocalTime = DbStatementTools::ColumnText(row, 1);
+                                          info.ImportUser = DbStatementTools::ColumnText(row, 2);
+                                      });
 }
 
 bool NelvoDb::SelectTagsForPreset(std::int64_t presetId, std::vector<CDbTagForPreset>& tags, DbError& error)
@@ -150,14 +127,14 @@ bool NelvoDb::SelectTagsForPreset(std::int64_t presetId, std::vector<CDbTagForPr
                      SlotSelectTagsForPreset, error);
     if (statement == nullptr)
         return false;
-    return readRowsForId(*this, statement, presetId, error,
-                         [&](sqlite3_stmt* row)
-                         {
-                             CDbTagForPreset tag(sqlite3_column_int64(row, 0),
-                                                 DbStatementTools::ColumnText(row, 1));
-                             tag.TagGroupID = sqlite3_column_int64(row, 2);
-                             tags.push_back(std::move(tag));
-                         });
+    return DbStatementTools::ReadRows(*this, statement, {DbParameter::FromInt64(presetId)}, error,
+                                      [&](sqlite3_stmt* row)
+                                      {
+                                          CDbTagForPreset tag(sqlite3_column_int64(row, 0),
+                                                              DbStatementTools::ColumnText(row, 1));
+                                          tag.TagGroupID = sqlite3_column_int64(row, 2);
+                                          tags.push_back(std::move(tag));
+                                      });
 }
 
 bool NelvoDb::SelectBanksForPreset(std::int64_t presetId, std::vector<CDbBankForPreset>& banks,
@@ -170,13 +147,13 @@ bool NelvoDb::SelectBanksForPreset(std::int64_t presetId, std::vector<CDbBankFor
                      SlotSelectBanksForPreset, error);
     if (statement == nullptr)
         return false;
-    return readRowsForId(*this, statement, presetId, error,
-                         [&](sqlite3_stmt* row)
-                         {
-                             CDbBankForPreset bank(DbStatementTools::ColumnText(row, 0));
-                             bank.OriginalLocation = DbStatementTools::ColumnText(row, 1);
-                             banks.push_back(std::move(bank));
-                         });
+    return DbStatementTools::ReadRows(*this, statement, {DbParameter::FromInt64(presetId)}, error,
+                                      [&](sqlite3_stmt* row)
+                                      {
+                                          CDbBankForPreset bank(DbStatementTools::ColumnText(row, 0));
+                                          bank.OriginalLocation = DbStatementTools::ColumnText(row, 1);
+                                          banks.push_back(std::move(bank));
+                                      });
 }
 
 bool NelvoDb::SelectAuthorsForPreset(std::int64_t presetId, std::vector<CDbAuthorForPreset>& authors,
@@ -189,8 +166,8 @@ bool NelvoDb::SelectAuthorsForPreset(std::int64_t presetId, std::vector<CDbAutho
                      SlotSelectAuthorsForPreset, error);
     if (statement == nullptr)
         return false;
-    return readRowsForId(
-        *this, statement, presetId, error,
+    return DbStatementTools::ReadRows(
+        *this, statement, {DbParameter::FromInt64(presetId)}, error,
         [&](sqlite3_stmt* row)
         { authors.emplace_back(sqlite3_column_int64(row, 0), DbStatementTools::ColumnText(row, 1)); });
 }
@@ -220,16 +197,13 @@ bool NelvoDb::SelectPresetsForColoring(std::uint8_t coloringKind, std::map<long 
     const auto statement = GetStatement(Slots[coloringKind], sql, {}, coloringKind, error);
     if (statement == nullptr)
         return false;
+    std::vector<DbParameter> parameters;
     if (coloringKind == SlotSelectPresetsForColoringTags)
-    {
-        const int bound = bindId(statement, tagGroupId);
-        if (bound != SQLITE_OK)
-            return endDbFunction(bound, error);
-    }
-    int result;
-    while ((result = sqlite3_step(statement)) == SQLITE_ROW)
-        items.emplace(sqlite3_column_int64(statement, 0), sqlite3_column_int64(statement, 1));
-    return endDbFunction(result, error, nullptr, SQLITE_DONE);
+        parameters.push_back(DbParameter::FromInt64(tagGroupId));
+    return DbStatementTools::ReadRows(
+        *this, statement, parameters, error,
+        [&](sqlite3_stmt* row)
+        { items.emplace(sqlite3_column_int64(row, 0), sqlite3_column_int64(row, 1)); });
 }
 
 } // namespace Nelvo

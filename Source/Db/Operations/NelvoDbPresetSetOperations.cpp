@@ -15,21 +15,14 @@ namespace Nelvo
 namespace
 {
 // Runs sql (built for this call) with parameters and hands every result row to readRow.
-template <typename ReadRow>
 bool readRows(NelvoDb& db, const std::string& sql, const char* name, const std::vector<DbParameter>& parameters,
-              DbError& error, ReadRow readRow)
+              DbError& error, const std::function<void(sqlite3_stmt*)>& readRow)
 {
     DbStatement local;
     const auto statement = db.GetStatement(local, sql, name, SlotNone, error);
     if (statement == nullptr)
         return false;
-    const int bound = BindParameters(statement, parameters);
-    if (bound != SQLITE_OK)
-        return db.endDbFunction(bound, error);
-    int result;
-    while ((result = sqlite3_step(statement)) == SQLITE_ROW)
-        readRow(statement);
-    return db.endDbFunction(result, error, nullptr, SQLITE_DONE);
+    return DbStatementTools::ReadRows(db, statement, parameters, error, readRow);
 }
 
 // "DELETE FROM table WHERE otherColumn =?1 AND PresetID IN(...)".

@@ -18,14 +18,13 @@ bool NelvoDb::SelectPresetCountForRatings(std::vector<CDbPresetCountForRating>& 
                      "SelectPresetCountForRatings", SlotSelectPresetCountForRatings, error);
     if (statement == nullptr)
         return false;
-    int result;
-    while ((result = sqlite3_step(statement)) == SQLITE_ROW)
-    {
-        CDbPresetCountForRating row(sqlite3_column_int64(statement, 0) & 0xff);
-        row.Count = sqlite3_column_int64(statement, 1);
-        counts.push_back(row);
-    }
-    return endDbFunction(result, error, nullptr, SQLITE_DONE);
+    return DbStatementTools::ReadRows(*this, statement, {}, error,
+                                      [&](sqlite3_stmt* row)
+                                      {
+                                          CDbPresetCountForRating count(sqlite3_column_int64(row, 0) & 0xff);
+                                          count.Count = sqlite3_column_int64(row, 1);
+                                          counts.push_back(count);
+                                      });
 }
 
 } // namespace Nelvo

@@ -104,19 +104,19 @@ bool NelvoDb::SelectTagGroups(std::vector<CDbTagGroup>& tagGroups, DbError& erro
         {}, SlotSelectTagGroups, error);
     if (statement == nullptr)
         return false;
-    int result;
-    while ((result = sqlite3_step(statement)) == SQLITE_ROW)
-    {
-        CDbTagGroup group(sqlite3_column_int64(statement, 0), DbStatementTools::ColumnText(statement, 1));
-        group.Color = DbStatementTools::ColumnOptionalInt32(statement, 2);
-        group.CreateUser = DbStatementTools::ColumnText(statement, 3);
-        group.CreatedBy = sqlite3_column_int64(statement, 4);
-        group.CreatedAtLocalTime = DbStatementTools::ColumnText(statement, 5);
-        group.CreatedAt = sqlite3_column_int64(statement, 6);
-        group.TagsCount = sqlite3_column_int64(statement, 7);
-        tagGroups.push_back(std::move(group));
-    }
-    return endDbFunction(result, error, nullptr, SQLITE_DONE);
+    return DbStatementTools::ReadRows(*this, statement, {}, error,
+                                      [&](sqlite3_stmt* row)
+                                      {
+                                          CDbTagGroup group(sqlite3_column_int64(row, 0),
+                                                            DbStatementTools::ColumnText(row, 1));
+                                          group.Color = DbStatementTools::ColumnOptionalInt32(row, 2);
+                                          group.CreateUser = DbStatementTools::ColumnText(row, 3);
+                                          group.CreatedBy = sqlite3_column_int64(row, 4);
+                                          group.CreatedAtLocalTime = DbStatementTools::ColumnText(row, 5);
+                                          group.CreatedAt = sqlite3_column_int64(row, 6);
+                                          group.TagsCount = sqlite3_column_int64(row, 7);
+                                          tagGroups.push_back(std::move(group));
+                                      });
 }
 
 } // namespace Nelvo

@@ -148,9 +148,6 @@ bool NelvoDb::SelectTags(std::vector<CDbTag>& tags, DbError& error, const std::v
                                         slot == SlotNone ? "SelectTags" : "", slot, error);
     if (statement == nullptr)
         return false;
-    const int bound = BindParameters(statement, parameters);
-    if (bound != SQLITE_OK)
-        return endDbFunction(bound, error);
 
     // The "no tag" row of a single group: the presets without any of its tags.
     const CDbTagGroup* pseudoGroup = withPseudoRows && groupIds.size() == 1 ? &tagGroups.front() : nullptr;
@@ -168,25 +165,26 @@ bool NelvoDb::SelectTags(std::vector<CDbTag>& tags, DbError& error, const std::v
         pseudoAdded = true;
     };
 
-    int result;
-    while ((result = sqlite3_step(statement)) == SQLITE_ROW)
-    {
-        CDbTag tag(sqlite3_column_int64(statement, 0), DbStatementTools::ColumnText(statement, 1));
-        tag.TagGroupID = sqlite3_column_int64(statement, 2);
-        tag.Color = DbStatementTools::ColumnOptionalInt32(statement, 3);
-        tag.TagGroupColor = DbStatementTools::ColumnOptionalInt32(statement, 4);
-        tag.CreateUser = DbStatementTools::ColumnText(statement, 5);
-        tag.CreatedBy = sqlite3_column_int64(statement, 6);
-        tag.CreatedAtLocalTime = DbStatementTools::ColumnText(statement, 7);
-        tag.CreatedAt = sqlite3_column_int64(statement, 8);
-        tag.PresetsCount = sqlite3_column_int64(statement, 9);
-        if (pseudoGroup != nullptr && !pseudoAdded && tag.TagGroupID == pseudoGroup->ID)
-            addPseudoTag();
-        tags.push_back(std::move(tag));
-    }
-    if (pseudoGroup != nullptr && !pseudoAdded && result == SQLITE_DONE)
+    const bool read = DbStatementTools::ReadRows(
+        *this, statement, parameters, error,
+        [&](sqlite3_stmt* row)
+        {
+            CDbTag tag(sqlite3_column_int64(row, 0), DbStatementTools::ColumnText(row, 1));
+            tag.TagGroupID = sqlite3_column_int64(row, 2);
+            tag.Color = DbStatementTools::ColumnOptionalInt32(row, 3);
+            tag.TagGroupColor = DbStatementTools::ColumnOptionalInt32(row, 4);
+            tag.CreateUser = DbStatementTools::ColumnText(row, 5);
+            tag.CreatedBy = sqlite3_column_int64(row, 6);
+            tag.CreatedAtLocalTime = DbStatementTools::ColumnText(row, 7);
+            tag.CreatedAt = sqlite3_column_int64(row, 8);
+            tag.PresetsCount = sqlite3_column_int64(row, 9);
+            if (pseudoGroup != nullptr && !pseudoAdded && tag.TagGroupID == pseudoGroup->ID)
+                addPseudoTag();
+            tags.push_back(std::move(tag));
+        });
+    if (pseudoGroup != nullptr && !pseudoAdded && read)
         addPseudoTag();
-    return endDbFunction(result, error, nullptr, SQLITE_DONE);
+    return read;
 }
 
 bool NelvoDb::CountPresetsWithoutTagOfGroup(std::int64_t tagGroupId, std::uint64_t& count, DbError& error)
@@ -199,13 +197,9 @@ bool NelvoDb::CountPresetsWithoutTagOfGroup(std::int64_t tagGroupId, std::uint64
                      {}, SlotCountPresetsWithoutTagOfGroup, error);
     if (statement == nullptr)
         return false;
-    const int bound = BindParameters(statement, {DbParameter::FromInt64(tagGroupId)});
-    if (bound != SQLITE_OK)
-        return endDbFunction(bound, error);
-    int result;
-    while ((result = sqlite3_step(statement)) == SQLITE_ROW)
-        count = static_cast<std::uint64_t>(sqlite3_column_int64(statement, 0));
-    return endDbFunction(result, error, nullptr, SQLITE_DONE);
+    return DbStatementTools::ReadRows(*this, statement, {DbParameter::FromInt64(tagGroupId)}, error,
+                                      [&](sqlite3_stmt* row)
+                                      { count = static_cast<std::uint64_t>(sqlite3_column_int64(row, 0)); });
 }
 
 } // namespace Nelvo

@@ -28,18 +28,15 @@ bool NelvoDb::SelectVSTUID(std::string& vstUid, DbError& error)
                                         SlotSelectVSTUID, error);
     if (statement == nullptr)
         return false;
-    const int bound = BindParameters(statement, {DbParameter::FromText(GetInfoKeyText(InfoVSTUID))});
-    if (bound != SQLITE_OK)
-        return endDbFunction(bound, error);
-    int result;
-    while ((result = sqlite3_step(statement)) == SQLITE_ROW)
-    {
-        // The raw ID may hold any byte, a zero byte included: take the stored length.
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-        vstUid.assign(text != nullptr ? text : "",
-                      text != nullptr ? static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)) : 0);
-    }
-    return endDbFunction(result, error, nullptr, SQLITE_DONE);
+    return DbStatementTools::ReadRows(
+        *this, statement, {DbParameter::FromText(GetInfoKeyText(InfoVSTUID))}, error,
+        [&](sqlite3_stmt* row)
+        {
+            // The raw ID may hold any byte, a zero byte included: take the stored length.
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+            vstUid.assign(text != nullptr ? text : "",
+                          text != nullptr ? static_cast<std::size_t>(sqlite3_column_bytes(row, 0)) : 0);
+        });
 }
 
 bool NelvoDb::InsertVSTUIDAsIntAndAsAscii(std::string_view vstUidAsInt, std::string_view vstUidAsAscii,

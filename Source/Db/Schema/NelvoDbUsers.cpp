@@ -61,23 +61,20 @@ bool NelvoDb::SelectCurrentUser(std::string_view userName, std::string_view mach
         SlotSelectCurrentUser, error);
     if (statement == nullptr)
         return false;
-    const int bound =
-        BindParameters(statement, {DbParameter::FromText(userName), DbParameter::FromText(machineName),
-                                   DbParameter::FromText(regionCode)});
-    if (bound != SQLITE_OK)
-        return endDbFunction(bound, error);
-    int result;
-    while ((result = sqlite3_step(statement)) == SQLITE_ROW)
-    {
-        if (CurrentUser.ID != 0)
-            continue;
-        CurrentUser.ID = sqlite3_column_int64(statement, 0);
-        CurrentUser.DisplayName = ColumnText(statement, 1);
-        CurrentUser.Name = userName;
-        CurrentUser.MachineName = machineName;
-        CurrentUser.RegionCode = regionCode;
-    }
-    return endDbFunction(result, error, nullptr, SQLITE_DONE);
+    return DbStatementTools::ReadRows(*this, statement,
+                                      {DbParameter::FromText(userName), DbParameter::FromText(machineName),
+                                       DbParameter::FromText(regionCode)},
+                                      error,
+                                      [&](sqlite3_stmt* row)
+                                      {
+                                          if (CurrentUser.ID != 0)
+                                              return;
+                                          CurrentUser.ID = sqlite3_column_int64(row, 0);
+                                          CurrentUser.DisplayName = ColumnText(row, 1);
+                                          CurrentUser.Name = userName;
+                                          CurrentUser.MachineName = machineName;
+                                          CurrentUser.RegionCode = regionCode;
+                                      });
 }
 
 bool NelvoDb::InsertCurrentUser(std::string_view userName, std::string_view machineName,
