@@ -7,6 +7,7 @@
 #include "LogFunctions.h"
 #include "PilotRevealCommands.h"
 #include "PresetPicker.h"
+#include "QuestionBox.h"
 #include "SLogEntry.h"
 
 namespace
@@ -150,28 +151,22 @@ bool NelvoPilot::SaveChosenFile(const juce::String& path, bool bank)
 void NelvoPilot::AskBeforeReplacing(const juce::String& path, bool bank)
 {
     // The words of the chooser's own question.
-    delete overwriteQuestion.getComponent();
-    auto* question = new juce::AlertWindow("File already exists",
-                                           "There's already a file called: " + path
-                                               + "\n\nAre you sure you want to overwrite it?",
-                                           juce::MessageBoxIconType::WarningIcon, this);
-    question->addButton("Overwrite", 1, juce::KeyPress(juce::KeyPress::returnKey));
-    question->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
-    overwriteQuestion = question;
-    question->enterModalState(true,
-                              juce::ModalCallbackFunction::create(
-                                  [bar = self, path, bank](int result)
-                                  {
-                                      if (bar == nullptr)
-                                          return;
-                                      if (result == 1)
-                                          bar->SaveChosenFile(path, bank);
-                                      else
-                                          bar->setEnabled(true);
-                                      if (bar->isShowing())
-                                          bar->grabKeyboardFocus();
-                                  }),
-                              true);
+    Nelvo::QuestionBox::Ask({"File already exists",
+                             "There's already a file called: " + path
+                                 + "\n\nAre you sure you want to overwrite it?",
+                             "Overwrite", "Cancel"},
+                            juce::MessageBoxIconType::WarningIcon, this, overwriteQuestion,
+                            [bar = self, path, bank](bool overwrite)
+                            {
+                                if (bar == nullptr)
+                                    return;
+                                if (overwrite)
+                                    bar->SaveChosenFile(path, bank);
+                                else
+                                    bar->setEnabled(true);
+                                if (bar->isShowing())
+                                    bar->grabKeyboardFocus();
+                            });
 }
 
 bool NelvoPilot::SaveBankOrPresetFile(const juce::String& path, bool bank)

@@ -6,6 +6,7 @@
 #include "CDbAuthorContainer.h"
 #include "CDbTagGroupContainer.h"
 #include "PickerDialogResults.h"
+#include "QuestionBox.h"
 #include "ScopedChoosersEnabler.h"
 #include "TagComponent.h"
 #include "TagGroupComponent.h"
@@ -151,21 +152,14 @@ bool PickerDialogs::showColorDialog(const IPickerActionsHost::ColorRequest& requ
 
 void PickerDialogs::askDeletePresets(const juce::String& message, juce::Component* associated)
 {
-    delete question.getComponent();
-    auto* alert =
-        new juce::AlertWindow("Delete presets?", message, juce::MessageBoxIconType::QuestionIcon, associated);
-    alert->addButton("Yes", 1, juce::KeyPress(juce::KeyPress::returnKey));
-    alert->addButton("No", 0, juce::KeyPress(juce::KeyPress::escapeKey));
-    question = alert;
     juce::WeakReference<PickerDialogs> self(this);
-    alert->enterModalState(true,
-                           juce::ModalCallbackFunction::create(
-                               [self](int result)
-                               {
-                                   if (auto* dialogs = self.get())
-                                       dialogs->actions.deleteSelectedPresets(result != 1);
-                               }),
-                           true);
+    Nelvo::QuestionBox::Ask({"Delete presets?", message, "Yes", "No"}, juce::MessageBoxIconType::QuestionIcon,
+                            associated, question,
+                            [self](bool yes)
+                            {
+                                if (auto* dialogs = self.get())
+                                    dialogs->actions.deleteSelectedPresets(!yes);
+                            });
 }
 
 void PickerDialogs::closeAll()
