@@ -44,7 +44,7 @@ TEST(PropertiesPanel, NothingOneAndSeveralPresets)
     auto& p = *f.panel;
     std::optional<juce::String> name, comment;
     std::optional<std::uint8_t> rating;
-    p.setPresets({});
+    p.setPresets({}, std::nullopt);
     f.settle();
     EXPECT_FALSE(p.nameEditor.isEnabled());
     EXPECT_FALSE(p.ratingComboBox.isEnabled());
@@ -52,7 +52,7 @@ TEST(PropertiesPanel, NothingOneAndSeveralPresets)
     EXPECT_TRUE(p.getChanges(name, comment, rating).empty());
     EXPECT_FALSE(name || comment || rating);
 
-    p.setPresets({{4, preset(11, "Warm Pad", 3, "Soft")}});
+    p.setPresets({{4, preset(11, "Warm Pad", 3, "Soft")}}, std::string("Soft"));
     f.settle();
     EXPECT_TRUE(p.nameEditor.isEnabled());
     EXPECT_EQ(p.nameEditor.getText(), "Warm Pad");
@@ -62,7 +62,7 @@ TEST(PropertiesPanel, NothingOneAndSeveralPresets)
     EXPECT_TRUE(f.calls.empty());
 
     // Equal names, different comments and ratings: the name shows but is not editable.
-    p.setPresets({{2, preset(7, "Pad", 1, "a")}, {9, preset(8, "Pad", 2, "b")}});
+    p.setPresets({{2, preset(7, "Pad", 1, "a")}, {9, preset(8, "Pad", 2, "b")}}, std::nullopt);
     f.settle();
     EXPECT_FALSE(p.nameEditor.isEnabled());
     EXPECT_EQ(p.nameEditor.getText(), "Pad");
@@ -75,7 +75,7 @@ TEST(PropertiesPanel, NothingOneAndSeveralPresets)
     EXPECT_EQ(rows, (std::map<long long, long long>{{2, 7}, {9, 8}}));
 
     // Back to a shared rating: the "mixed" item goes.
-    p.setPresets({{2, preset(7, "Pad", 2, "a")}, {9, preset(8, "Pad", 2, "b")}});
+    p.setPresets({{2, preset(7, "Pad", 2, "a")}, {9, preset(8, "Pad", 2, "b")}}, std::nullopt);
     f.settle();
     EXPECT_EQ(p.ratingComboBox.indexOfItemId(Panel::mixedRatingId), -1);
     EXPECT_EQ(p.ratingComboBox.getSelectedId(), 3);
@@ -87,7 +87,7 @@ TEST(PropertiesPanel, ChangedStateFollowsTheEditsAndTheirUndo)
     auto& p = *f.panel;
     std::optional<juce::String> name, comment;
     std::optional<std::uint8_t> rating;
-    p.setPresets({{0, preset(1, "A", 1, "x")}, {1, preset(2, "B", 4, "y")}});
+    p.setPresets({{0, preset(1, "A", 1, "x")}, {1, preset(2, "B", 4, "y")}}, std::nullopt);
     f.settle();
 
     // Typing over a mixed comment is a change; deleting it again is none.
@@ -113,7 +113,7 @@ TEST(PropertiesPanel, ChangedStateFollowsTheEditsAndTheirUndo)
 
     // setPresets while changed reports false once.
     f.calls.clear();
-    p.setPresets({{0, preset(1, "A", 1, "x")}});
+    p.setPresets({{0, preset(1, "A", 1, "x")}}, std::string("x"));
     f.settle();
     EXPECT_EQ(f.calls, std::vector<bool>{false});
 

@@ -44,22 +44,6 @@ void CPresetsPropertiesComponent::setControlsEnabled(bool nameEnabled, bool othe
     ratingComboBox.setEnabled(othersEnabled);
 }
 
-void CPresetsPropertiesComponent::setPresets(const Presets& presets)
-{
-    std::optional<std::string> sharedComment;
-    if (!presets.empty())
-    {
-        sharedComment = presets.begin()->second.Comment;
-        for (const auto& [row, preset] : presets)
-            if (preset.Comment != *sharedComment)
-            {
-                sharedComment.reset();
-                break;
-            }
-    }
-    setPresets(presets, sharedComment);
-}
-
 void CPresetsPropertiesComponent::setPresets(const Presets& presets, const std::optional<std::string>& sharedComment)
 {
     presetIdsByRow.clear();

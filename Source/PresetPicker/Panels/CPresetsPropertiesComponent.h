@@ -42,8 +42,6 @@ public:
     CPresetsPropertiesComponent(const std::vector<SRating>* ratings, RatingImages* ratingImages);
     ~CPresetsPropertiesComponent() override;
 
-    // The presets with the comment each one carries.
-    void setPresets(const Presets& presets);
     // The presets with the comment that all of them share, or none when their comments differ;
     // the entries' own comments are not looked at.
     void setPresets(const Presets& presets, const std::optional<std::string>& sharedComment);

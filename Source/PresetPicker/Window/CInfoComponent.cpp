@@ -27,7 +27,7 @@ CInfoComponent::CInfoComponent(IPresetPickerBar& bar, const SAboutInfo& details,
     propertiesComponent =
         std::make_unique<CPresetsPropertiesComponent>(&bar.GetRatings(), &bar.GetRatingImages());
     selectionGroup.setText(selectionTitle(0));
-    propertiesComponent->setPresets({});
+    propertiesComponent->setPresets({}, std::nullopt);
     propertiesComponent->onChanged = [this](bool changed) { setApplyButtonEnabled(changed); };
 
     optionsGroup.setText("Options");
