@@ -22,9 +22,16 @@ done
 folder="$(mktemp -d "${TMPDIR:-/tmp}/own-display.XXXXXX")" || exit 1
 server=""
 number=""
+# The server is asked to end and given five seconds before it is killed: a test run never waits
+# on a server that does not end.
 stop_server() {
   if [ -n "$server" ]; then
     kill "$server" 2>/dev/null
+    for _ in $(seq 1 50); do
+      kill -0 "$server" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL "$server" 2>/dev/null
     wait "$server" 2>/dev/null
   fi
   rm -rf "$folder"
@@ -36,8 +43,10 @@ for attempt in $(seq 1 20); do
   mkfifo "$folder/ready" || break
   # The server writes the number to descriptor 3 once it accepts connections, and closes it
   # without a number when it cannot start.
+  # Its output goes to its log, never to the test's own output, which the test runner reads to
+  # its end.
   Xvfb ":$candidate" -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp \
-    3>"$folder/ready" 2>"$folder/xvfb.log" &
+    3>"$folder/ready" >"$folder/xvfb.log" 2>&1 &
   server=$!
   reported=""
   read -r -t 30 reported <"$folder/ready" || true
