@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -19,6 +20,20 @@ namespace
 int ignoreXError(Display*, XErrorEvent*)
 {
     return 0;
+}
+
+// The children of parent, bottom to top; none when the server cannot tell.
+std::vector<Window> childrenOf(Display* d, Window parent)
+{
+    Window root = 0, itsParent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(d, parent, &root, &itsParent, &children, &count) == 0)
+        return {};
+    std::vector<Window> list(children, children + count);
+    if (children != nullptr)
+        XFree(children);
+    return list;
 }
 } // namespace
 
@@ -87,27 +102,14 @@ bool HostWindow::childWindow(int& width, int& height, bool& mapped)
         return false;
 
     auto* d = static_cast<Display*>(display);
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(d, window, &root, &parent, &children, &count) == 0)
+    const auto children = childrenOf(d, window);
+    XWindowAttributes attributes{};
+    if (children.empty() || XGetWindowAttributes(d, children[0], &attributes) == 0)
         return false;
-
-    bool found = false;
-    if (count > 0)
-    {
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(d, children[0], &attributes) != 0)
-        {
-            width = attributes.width;
-            height = attributes.height;
-            mapped = attributes.map_state != IsUnmapped;
-            found = true;
-        }
-    }
-    if (children != nullptr)
-        XFree(children);
-    return found;
+    width = attributes.width;
+    height = attributes.height;
+    mapped = attributes.map_state != IsUnmapped;
+    return true;
 }
 
 void HostWindow::resize(int width, int height)
@@ -125,17 +127,11 @@ bool HostWindow::resizeChild(int width, int height)
         return false;
 
     auto* d = static_cast<Display*>(display);
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(d, window, &root, &parent, &children, &count) == 0)
-        return false;
-    if (count > 0)
+    const auto children = childrenOf(d, window);
+    if (!children.empty())
         XResizeWindow(d, children[0], (unsigned)width, (unsigned)height);
-    if (children != nullptr)
-        XFree(children);
     XSync(d, False);
-    return count > 0;
+    return !children.empty();
 }
 
 bool HostWindow::topmostOtherWindow(int& x, int& y, int& width, int& height)
@@ -144,18 +140,12 @@ bool HostWindow::topmostOtherWindow(int& x, int& y, int& width, int& height)
         return false;
 
     auto* d = static_cast<Display*>(display);
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count) == 0)
-        return false;
-
     bool found = false;
     // Bottom to top: the last viewable one is the topmost.
-    for (unsigned int i = 0; i < count; ++i)
+    for (const Window child : childrenOf(d, DefaultRootWindow(d)))
     {
         XWindowAttributes attributes{};
-        if (children[i] == window || XGetWindowAttributes(d, children[i], &attributes) == 0
+        if (child == window || XGetWindowAttributes(d, child, &attributes) == 0
             || attributes.map_state != IsViewable)
             continue;
         x = attributes.x;
@@ -164,8 +154,6 @@ bool HostWindow::topmostOtherWindow(int& x, int& y, int& width, int& height)
         height = attributes.height;
         found = true;
     }
-    if (children != nullptr)
-        XFree(children);
     return found;
 }
 
@@ -175,22 +163,14 @@ int HostWindow::widestOtherWindow()
         return 0;
 
     auto* d = static_cast<Display*>(display);
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count) == 0)
-        return 0;
-
     int widest = 0;
-    for (unsigned int i = 0; i < count; ++i)
+    for (const Window child : childrenOf(d, DefaultRootWindow(d)))
     {
         XWindowAttributes attributes{};
-        if (children[i] != window && XGetWindowAttributes(d, children[i], &attributes) != 0
+        if (child != window && XGetWindowAttributes(d, child, &attributes) != 0
             && attributes.map_state == IsViewable && attributes.width > widest)
             widest = attributes.width;
     }
-    if (children != nullptr)
-        XFree(children);
     return widest;
 }
 
