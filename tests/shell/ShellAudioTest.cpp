@@ -186,22 +186,26 @@ TEST(ShellLatency, TheWrappedPluginsLatencyReachesTheHost)
     EXPECT_EQ(wrapped.effect()->initialDelay, 256);
 }
 
-TEST(ShellBypass, ABypassedEffectPassesItsInputThrough)
+// Bypass is the plug-in's: it hears the request and answers it; one that cannot bypass (answer 0)
+// goes on processing, for the host to bypass it, exactly as without the wrapper.
+TEST(ShellBypass, TheRequestAndTheAnswerAreThePluginsOwn)
 {
     WrapperSandbox sandbox;
-    RawHost wrapped;
+    RawHost wrapped, plain;
     std::string error;
     ASSERT_TRUE(wrapped.load(sandbox.wrap(fp::fixture_effect_params, "Plug"), &error)) << error;
+    ASSERT_TRUE(plain.load(fp::fixture_effect_params, &error)) << error;
     wrapped.start();
+    plain.start();
 
     const auto in = noise<float>(2, 128, 7);
-    EXPECT_NE(wrapped.processReplacing(in, 128), in);
-
-    EXPECT_EQ(wrapped.dispatch(effSetBypass, 0, 1), 1);
-    EXPECT_EQ(wrapped.processReplacing(in, 128), in);
-
-    EXPECT_EQ(wrapped.dispatch(effSetBypass, 0, 0), 1);
-    EXPECT_NE(wrapped.processReplacing(in, 128), in);
+    for (const VstIntPtr bypass : {1, 0})
+    {
+        EXPECT_EQ(wrapped.dispatch(effSetBypass, 0, bypass), plain.dispatch(effSetBypass, 0, bypass));
+        const auto out = wrapped.processReplacing(in, 128);
+        EXPECT_EQ(out, plain.processReplacing(in, 128));
+        EXPECT_NE(out, in);
+    }
 }
 
 TEST(ShellSpeakers, OnlyMonoAndStereoLayoutsAreAccepted)

@@ -14,8 +14,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <thread>
 #include <sstream>
 
 using nelvo::test::RawHost;
@@ -187,33 +185,3 @@ TEST(ShellLoadingOutput, NothingReachesTheHostsStandardError)
         EXPECT_EQ(text.str().find(line), std::string::npos) << text.str();
 }
 
-// New values in the wrapped plug-in reach the host as a display update: a program the host set and
-// a state it restored.
-TEST(ShellHostDisplay, TheHostHearsOfEveryLoad)
-{
-    WrapperSandbox sandbox;
-    RawHost host;
-    std::string error;
-    ASSERT_TRUE(host.load(sandbox.wrap(fp::fixture_effect_chunk, "Plug"), &error)) << error;
-    host.start();
-    const auto bank = host.getChunk(false);
-
-    const std::pair<const char*, std::function<void()>> loads[] = {
-        {"program", [&] { host.setProgram(2); }},
-        {"state", [&] { host.setChunk(bank, false); }},
-    };
-    for (const auto& [what, load] : loads)
-    {
-        SCOPED_TRACE(what);
-        const int before = host.count(audioMasterUpdateDisplay);
-        load();
-        bool told = false;
-        for (int waited = 0; waited < 5000 && !told; waited += 10)
-        {
-            told = host.count(audioMasterUpdateDisplay) > before;
-            if (!told)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        EXPECT_TRUE(told);
-    }
-}

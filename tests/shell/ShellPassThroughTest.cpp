@@ -89,13 +89,6 @@ std::string cutUtf8(const std::string& text, size_t bytes)
     return text.substr(0, n);
 }
 
-std::string trimmed(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
-}
-
 class ShellPassThrough : public ::testing::TestWithParam<Subject>
 {
 };
@@ -146,9 +139,9 @@ TEST_P(ShellPassThrough, ParametersPinsAndNameAreThePluginsOwn)
             EXPECT_EQ(wPin.second, dPin.second);
         }
 
-    // The name: the plug-in's (as JUCE reads it) cut so that the whole "Vo" fits the host's 32 or
-    // 64 bytes.
-    const auto name = trimmed(p.direct.getString(effGetEffectName, 0, 256));
+    // The name: the plug-in's as it gives it (spaces and all), cut so that the whole "Vo" fits the
+    // host's 32 or 64 bytes.
+    const auto name = p.direct.getString(effGetEffectName, 0, 256);
     EXPECT_EQ(p.wrapped.getString(effGetEffectName, 0, 32), cutUtf8(name, 29) + "Vo");
     EXPECT_EQ(p.wrapped.getString(effGetProductString, 0, 64), cutUtf8(name, 61) + "Vo");
     EXPECT_FALSE(p.wrapped.overflowed());

@@ -4,6 +4,7 @@
 #include "JuceVSTWrapperEditorComp.h"
 #include "NelvoProcessor.h"
 #include "PluginMessageThread.h"
+#include "WrappedEffectGate.h"
 
 #include <cstddef>
 #include <cstring>
@@ -40,7 +41,6 @@ JuceVSTWrapper::JuceVSTWrapper(Vst2::audioMasterCallback cb, std::unique_ptr<Nel
       hostCallback(cb),
       processor(std::move(proc))
 {
-    inParameterChangedCallback = false;
     wrappedEffect = processor->wrappedEffect;
 
     if (processor->wrappedPlugin != nullptr)
@@ -91,9 +91,6 @@ JuceVSTWrapper::JuceVSTWrapper(Vst2::audioMasterCallback cb, std::unique_ptr<Nel
     vstEffect.user = processor->getProductRecord();
     vstEffect.flags |= Vst2::effFlagsHasEditor;
 
-    maxNumInChannels = vstEffect.numInputs;
-    maxNumOutChannels = vstEffect.numOutputs;
-
     if ((vstEffect.flags & Vst2::effFlagsCanDoubleReplacing) != 0 && processor->wrappedPlugin != nullptr
         && processor->wrappedPlugin->getProcessingPrecision() == AudioProcessor::doublePrecision)
         processor->setProcessingPrecision(AudioProcessor::doublePrecision);
@@ -102,10 +99,10 @@ JuceVSTWrapper::JuceVSTWrapper(Vst2::audioMasterCallback cb, std::unique_ptr<Nel
     processor->setPlayHead(this);
     processor->addListener(this);
 
-    if (auto* bypass = processor->getBypassParameter())
-        bypass->addListener(this);
-
     juceParameters.update(*processor, false);
+
+    // From here on the wrapped plug-in's reports reach the host as from this AEffect.
+    processor->AttachHost(&vstEffect, hostCallback);
 }
 
 JuceVSTWrapper::~JuceVSTWrapper()
@@ -113,6 +110,7 @@ JuceVSTWrapper::~JuceVSTWrapper()
     {
         const MessageManagerLock mmLock;
 
+        processor->DetachHost();
         stopTimer();
         deleteEditor();
 
@@ -121,9 +119,6 @@ JuceVSTWrapper::~JuceVSTWrapper()
         // The wrapped plug-in may still report changes from its own threads while the processor
         // is deleted: stop listening before the pointer goes.
         processor->removeListener(this);
-
-        if (auto* bypass = processor->getBypassParameter())
-            bypass->removeListener(this);
 
         hostChangeUpdater.cancel();
         processor = nullptr;
@@ -149,7 +144,17 @@ juce::pointer_sized_int JuceVSTWrapper::dispatcherCB(Vst2::AEffect* effect, int3
         return 1;
     }
 
-    return wrapper->dispatcher(opCode, args);
+    const auto answer = wrapper->dispatcher(opCode, args);
+    wrapper->followWrappedDelay();
+    return answer;
+}
+
+void JuceVSTWrapper::followWrappedDelay() noexcept
+{
+    // The plug-in may change its delay in any of its calls without telling anybody: the host reads
+    // the plug-in's own value whenever it looks.
+    if (wrappedEffect != nullptr && !hasShutdown)
+        vstEffect.initialDelay = wrappedEffect->initialDelay;
 }
 
 juce::pointer_sized_int JuceVSTWrapper::dispatcher(int32 opCode, OpCodeArgs args)
@@ -168,8 +173,8 @@ juce::pointer_sized_int JuceVSTWrapper::dispatcher(int32 opCode, OpCodeArgs args
         case Vst2::effGetParamLabel: return handleGetParameterLabel(args);
         case Vst2::effGetParamDisplay: return handleGetParameterText(args);
         case Vst2::effGetParamName: return handleGetParameterName(args);
-        case Vst2::effSetSampleRate: sampleRate = args.opt; return 0;
-        case Vst2::effSetBlockSize: blockSize = (int32)args.value; return 0;
+        case Vst2::effSetSampleRate: sampleRate = args.opt; return forwardToWrapped(opCode, args, 0);
+        case Vst2::effSetBlockSize: blockSize = (int32)args.value; return forwardToWrapped(opCode, args, 0);
         case Vst2::effMainsChanged: return handleMainsChanged(args);
         case Vst2::effEditGetRect: return handleGetEditorBounds(args);
         case Vst2::effEditOpen: return handleOpenEditor(args);
@@ -202,6 +207,8 @@ juce::pointer_sized_int JuceVSTWrapper::dispatcher(int32 opCode, OpCodeArgs args
         case Vst2::effGetCurrentMidiProgram: return -1;
         case Vst2::effGetSpeakerArrangement: return handleGetSpeakerArrangement(args);
         case Vst2::effSetTotalSampleToProcess: return args.value;
+        case Vst2::effStartProcess:
+        case Vst2::effStopProcess: return forwardToWrapped(opCode, args, 0);
         case Vst2::effSetProcessPrecision: return handleSetProcessPrecision(args);
         case Vst2::effGetNumMidiInputChannels:
         case Vst2::effGetNumMidiOutputChannels: return forwardToWrapped(opCode, {0, 0, nullptr, 0.0f}, 0);
@@ -313,11 +320,11 @@ void JuceVSTWrapper::processInternal(FloatType** inputs, FloatType** outputs, in
                 const int numChannels = jmax(numIn, numOut);
                 AudioBuffer<FloatType> chans(tmp.channels, isMidiEffect ? 0 : numChannels, numSamples);
 
-                if (isBypassed && processor->getBypassParameter() == nullptr)
-                    processor->processBlockBypassed(chans, midiEvents);
-                else
-                    processor->processBlock(chans, midiEvents);
+                // Bypass is the plug-in's own (effSetBypass reaches it).
+                processor->processBlock(chans, midiEvents);
             }
+
+            followWrappedDelay();
 
             for (i = 0; i < numOut; ++i)
                 if (auto* chan = tmp.tempChannels.getUnchecked(i))
@@ -452,6 +459,13 @@ void JuceVSTWrapper::resume()
     if (processor->producesMidi() || processor->isMidiEffect())
         outgoingEvents.ensureSize(512);
 
+    if (wrappedEffect != nullptr)
+    {
+        // The plug-in itself asks the host for MIDI, or not, as it does without the wrapper.
+        followWrappedDelay();
+        return;
+    }
+
     vstEffect.initialDelay = processor->getLatencySamples();
 
     // Hosts still rely on this deprecated call to start sending MIDI.
@@ -492,12 +506,15 @@ void JuceVSTWrapper::deleteTempChannels()
 
 juce::pointer_sized_int JuceVSTWrapper::handleMainsChanged(OpCodeArgs args)
 {
+    // The plug-in hears the host's call itself; JUCE's hosting only prepares or frees its buffers.
+    const auto answer = forwardToWrapped(Vst2::effMainsChanged, args, 0);
+
     if (args.value != 0)
         resume();
     else
         suspend();
 
-    return 0;
+    return answer;
 }
 
 //==============================================================================
@@ -522,6 +539,9 @@ float JuceVSTWrapper::getParameterCB(Vst2::AEffect* effect, int32 index)
 {
     auto* w = static_cast<JuceVSTWrapper*>(effect->object);
 
+    if (auto* wrapped = w->wrappedEffect)
+        return wrapped->getParameter(wrapped, index);
+
     if (auto* param = w->findParameter(index))
         return param->getValue();
 
@@ -532,6 +552,22 @@ void JuceVSTWrapper::setParameterCB(Vst2::AEffect* effect, int32 index, float va
 {
     auto* w = static_cast<JuceVSTWrapper*>(effect->object);
 
+    if (auto* wrapped = w->wrappedEffect)
+    {
+        // Exactly the host's call; then the generic editor shows the value. The host made the
+        // change: it hears nothing back but what the plug-in itself reports.
+        wrapped->setParameter(wrapped, index, value);
+        w->followWrappedDelay();
+
+        if (auto* param = w->findParameter(index))
+        {
+            const WrappedEffectGate::Quiet quiet;
+            param->sendValueChangedMessageToListeners(value);
+        }
+
+        return;
+    }
+
     if (auto* param = w->findParameter(index))
         w->setValueAndNotifyIfChanged(*param, value);
 }
@@ -541,17 +577,14 @@ void JuceVSTWrapper::setValueAndNotifyIfChanged(AudioProcessorParameter& param, 
     if (param.getValue() == newValue)
         return;
 
-    inParameterChangedCallback = true;
+    const WrappedEffectGate::Quiet quiet;
     param.setValueNotifyingHost(newValue);
 }
 
 void JuceVSTWrapper::audioProcessorParameterChanged(AudioProcessor*, int index, float newValue)
 {
-    if (inParameterChangedCallback.get())
-    {
-        inParameterChangedCallback = false;
+    if (WrappedEffectGate::IsQuiet())
         return;
-    }
 
     if (hostCallback != nullptr)
         hostCallback(&vstEffect, Vst2::audioMasterAutomate, index, 0, nullptr, newValue);
@@ -569,12 +602,6 @@ void JuceVSTWrapper::audioProcessorParameterChangeGestureEnd(AudioProcessor*, in
         hostCallback(&vstEffect, Vst2::audioMasterEndEdit, index, 0, nullptr, 0);
 }
 
-void JuceVSTWrapper::parameterValueChanged(int, float newValue)
-{
-    // Only the bypass parameter reports here.
-    isBypassed = newValue >= 0.5f;
-}
-
 void JuceVSTWrapper::audioProcessorChanged(AudioProcessor*, const ChangeDetails& details)
 {
     hostChangeUpdater.update(details);
@@ -582,18 +609,12 @@ void JuceVSTWrapper::audioProcessorChanged(AudioProcessor*, const ChangeDetails&
 
 void JuceVSTWrapper::HostChangeUpdater::update(const ChangeDetails& details)
 {
-    if (details.latencyChanged)
-    {
-        if (auto* p = owner.processor.get())
-            owner.vstEffect.initialDelay = p->getLatencySamples();
-
-        callbackBits |= ioChangedBit;
-    }
-
+    // Latency: the shell's delay is the plug-in's own, and the plug-in reports its changes itself.
     if (details.parameterInfoChanged || details.programChanged)
+    {
         callbackBits |= updateDisplayBit;
-
-    triggerAsyncUpdate();
+        triggerAsyncUpdate();
+    }
 }
 
 void JuceVSTWrapper::HostChangeUpdater::handleAsyncUpdate()
@@ -604,9 +625,6 @@ void JuceVSTWrapper::HostChangeUpdater::handleAsyncUpdate()
     {
         if ((bits & updateDisplayBit) != 0)
             callback(&owner.vstEffect, Vst2::audioMasterUpdateDisplay, 0, 0, nullptr, 0);
-
-        if ((bits & ioChangedBit) != 0)
-            callback(&owner.vstEffect, Vst2::audioMasterIOChanged, 0, 0, nullptr, 0);
     }
 }
 
@@ -691,6 +709,16 @@ juce::pointer_sized_int JuceVSTWrapper::handleStringToParameter(OpCodeArgs args)
 // Programs.
 juce::pointer_sized_int JuceVSTWrapper::handleSetProgram(OpCodeArgs args)
 {
+    if (wrappedEffect != nullptr)
+    {
+        const auto answer = forwardToWrapped(Vst2::effSetProgram, args, 0);
+
+        if (isPositiveAndBelow((int)args.value, processor->getNumPrograms()))
+            processor->afterProgramChange((int)args.value);
+
+        return answer;
+    }
+
     if (isPositiveAndBelow((int)args.value, processor->getNumPrograms()))
         processor->setCurrentProgram((int)args.value);
 
@@ -699,11 +727,19 @@ juce::pointer_sized_int JuceVSTWrapper::handleSetProgram(OpCodeArgs args)
 
 juce::pointer_sized_int JuceVSTWrapper::handleGetProgram()
 {
+    if (wrappedEffect != nullptr)
+        return forwardToWrapped(Vst2::effGetProgram, {0, 0, nullptr, 0.0f}, 0);
+
     return processor->getNumPrograms() > 0 ? processor->getCurrentProgram() : 0;
 }
 
+// Program names pass as the plug-in takes and gives them (JUCE's hosting trims them, and steps
+// through the programs to learn names the plug-in does not give by index).
 juce::pointer_sized_int JuceVSTWrapper::handleSetProgramName(OpCodeArgs args)
 {
+    if (wrappedEffect != nullptr)
+        return forwardToWrapped(Vst2::effSetProgramName, args, 0);
+
     if (processor->getNumPrograms() > 0 && args.ptr != nullptr)
         processor->changeProgramName(processor->getCurrentProgram(), String::fromUTF8((const char*)args.ptr));
 
@@ -712,6 +748,9 @@ juce::pointer_sized_int JuceVSTWrapper::handleSetProgramName(OpCodeArgs args)
 
 juce::pointer_sized_int JuceVSTWrapper::handleGetProgramName(OpCodeArgs args)
 {
+    if (wrappedEffect != nullptr)
+        return forwardToWrapped(Vst2::effGetProgramName, args, 0);
+
     if (processor->getNumPrograms() > 0)
         processor->getProgramName(processor->getCurrentProgram()).copyToUTF8((char*)args.ptr, 24 + 1);
 
@@ -720,6 +759,9 @@ juce::pointer_sized_int JuceVSTWrapper::handleGetProgramName(OpCodeArgs args)
 
 juce::pointer_sized_int JuceVSTWrapper::handleGetProgramNameIndexed(OpCodeArgs args)
 {
+    if (wrappedEffect != nullptr)
+        return forwardToWrapped(Vst2::effGetProgramNameIndexed, args, 0);
+
     if (isPositiveAndBelow(args.index, processor->getNumPrograms()))
     {
         processor->getProgramName(args.index).copyToUTF8((char*)args.ptr, 24 + 1);
@@ -761,6 +803,18 @@ juce::pointer_sized_int JuceVSTWrapper::handleSetChunk(OpCodeArgs args)
         const ScopedLock lock(stateInformationLock);
         chunkMemory.reset();
         chunkMemoryTime = 0;
+    }
+
+    if (wrappedEffect != nullptr)
+    {
+        // Exactly the host's call (JUCE's hosting would step through the programs afterwards to
+        // read their names); then the open bar rereads the programs.
+        const auto answer = forwardToWrapped(Vst2::effSetChunk, args, 0);
+
+        if (byteSize > 0 && args.ptr != nullptr)
+            processor->afterStateRestored();
+
+        return answer;
     }
 
     if (byteSize > 0 && args.ptr != nullptr)
@@ -915,12 +969,8 @@ juce::pointer_sized_int JuceVSTWrapper::handleGetSpeakerArrangement(OpCodeArgs a
 
 juce::pointer_sized_int JuceVSTWrapper::handleSetBypass(OpCodeArgs args)
 {
-    isBypassed = args.value != 0;
-
-    if (auto* param = processor->getBypassParameter())
-        param->setValueNotifyingHost(isBypassed ? 1.0f : 0.0f);
-
-    return 1;
+    // The plug-in bypasses itself, or says it cannot and the host does it.
+    return forwardToWrapped(Vst2::effSetBypass, args, 0);
 }
 
 juce::pointer_sized_int JuceVSTWrapper::handleGetEffectName(OpCodeArgs args, int bufferSize)
@@ -930,10 +980,18 @@ juce::pointer_sized_int JuceVSTWrapper::handleGetEffectName(OpCodeArgs args, int
 
     if (processor->wrappedPlugin != nullptr)
     {
-        // The plug-in's name is cut (never inside a character) so that the whole "Vo" fits.
+        // The plug-in is asked as the host asked (for the call itself); the name shown is its
+        // own, untrimmed, followed by "Vo", cut (never inside a character) so that the whole "Vo"
+        // fits. The product string is that name too.
+        const auto opcode = bufferSize == 32 ? Vst2::effGetEffectName : Vst2::effGetProductString;
+        String name = askWrappedForText(opcode);
+
+        if (opcode != Vst2::effGetEffectName || name.isEmpty())
+            name = processor->wrappedDescription.descriptiveName;
+
         const String suffix("Vo");
         const auto room = (size_t)bufferSize - suffix.getNumBytesAsUTF8();
-        const auto written = processor->wrappedDescription.descriptiveName.copyToUTF8((char*)args.ptr, room);
+        const auto written = name.copyToUTF8((char*)args.ptr, room);
         suffix.copyToUTF8((char*)args.ptr + (written - 1), suffix.getNumBytesAsUTF8() + 1);
         return 1;
     }
@@ -949,7 +1007,7 @@ juce::pointer_sized_int JuceVSTWrapper::handleGetVendorString(OpCodeArgs args)
     if (args.ptr == nullptr)
         return 0;
 
-    const String vendor = processor->wrappedPlugin != nullptr ? processor->wrappedDescription.manufacturerName
+    const String vendor = processor->wrappedPlugin != nullptr ? askWrappedForText(Vst2::effGetVendorString)
                                                               : processor->getFallbackVendor();
 
     // The host's buffer holds 64 bytes.
@@ -957,8 +1015,19 @@ juce::pointer_sized_int JuceVSTWrapper::handleGetVendorString(OpCodeArgs args)
     return 1;
 }
 
+String JuceVSTWrapper::askWrappedForText(int32 opcode)
+{
+    // Room for plug-ins that write more than the 2.4 limits.
+    char buffer[513] = {};
+    forwardToWrapped(opcode, {0, 0, buffer, 0.0f}, 0);
+    return String::fromUTF8(buffer);
+}
+
 juce::pointer_sized_int JuceVSTWrapper::handleGetTailSize()
 {
+    if (wrappedEffect != nullptr)
+        return forwardToWrapped(Vst2::effGetTailSize, {0, 0, nullptr, 0.0f}, 0);
+
     const auto tailSeconds = processor->getTailLengthSeconds();
 
     if (tailSeconds == std::numeric_limits<double>::infinity())
@@ -969,6 +1038,18 @@ juce::pointer_sized_int JuceVSTWrapper::handleGetTailSize()
 
 juce::pointer_sized_int JuceVSTWrapper::handleSetProcessPrecision(OpCodeArgs args)
 {
+    if (wrappedEffect != nullptr)
+    {
+        const auto answer = forwardToWrapped(Vst2::effSetProcessPrecision, args, 0);
+
+        if (!isProcessing)
+            processor->setProcessingPrecision(args.value == Vst2::kVstProcessPrecision64
+                                                      && processor->supportsDoublePrecisionProcessing()
+                                                  ? AudioProcessor::doublePrecision
+                                                  : AudioProcessor::singlePrecision);
+        return answer;
+    }
+
     if (isProcessing)
         return 0;
 

@@ -20,8 +20,7 @@ class PluginMessageThread;
 
 class JuceVSTWrapper : public juce::AudioProcessorListener,
                        public juce::AudioPlayHead,
-                       private juce::Timer,
-                       private juce::AudioProcessorParameter::Listener
+                       private juce::Timer
 {
 public:
     JuceVSTWrapper(Vst2::audioMasterCallback hostCallback, std::unique_ptr<NelvoProcessor> processor);
@@ -84,7 +83,6 @@ private:
         void handleAsyncUpdate() override;
 
         static constexpr int updateDisplayBit = 1 << 0;
-        static constexpr int ioChangedBit = 1 << 1;
 
         JuceVSTWrapper& owner;
         std::atomic<int> callbackBits{0};
@@ -105,8 +103,7 @@ private:
     void setValueAndNotifyIfChanged(juce::AudioProcessorParameter&, float newValue);
 
     void timerCallback() override;
-    void parameterValueChanged(int, float newValue) override;
-    void parameterGestureChanged(int, bool) override {}
+    void followWrappedDelay() noexcept;
 
     // Opcode handlers.
     juce::pointer_sized_int forwardToWrapped(juce::int32 opCode, OpCodeArgs args,
@@ -136,6 +133,7 @@ private:
     juce::pointer_sized_int handleSetBypass(OpCodeArgs);
     juce::pointer_sized_int handleGetEffectName(OpCodeArgs, int bufferSize);
     juce::pointer_sized_int handleGetVendorString(OpCodeArgs);
+    juce::String askWrappedForText(juce::int32 opcode);
     juce::pointer_sized_int handleVendorSpecific(OpCodeArgs);
     juce::pointer_sized_int handleGetTailSize();
     juce::pointer_sized_int handleSetProcessPrecision(OpCodeArgs);
@@ -168,15 +166,13 @@ private:
     juce::Optional<PositionInfo> currentPosition;
     juce::LegacyAudioParametersWrapper juceParameters;
 
-    bool isProcessing = false, isBypassed = false, hasShutdown = false;
+    bool isProcessing = false, hasShutdown = false;
     bool firstProcessCallback = true;
 
     TempBuffers<float> floatTempBuffers;
     TempBuffers<double> doubleTempBuffers;
-    int maxNumInChannels = 0, maxNumOutChannels = 0;
 
     juce::HeapBlock<Vst2::VstSpeakerArrangement> cachedInArrangement, cachedOutArrangement;
-    juce::ThreadLocalValue<bool> inParameterChangedCallback;
     HostChangeUpdater hostChangeUpdater{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(JuceVSTWrapper)

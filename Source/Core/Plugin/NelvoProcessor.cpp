@@ -50,7 +50,7 @@ NelvoProcessor::NelvoProcessor()
         options = COptions();
         productInfo = std::make_unique<SProductInfo>(*buildInfo);
 
-        latencyFollower = std::make_unique<LatencyFollower>(*this);
+        reportForwarder = std::make_unique<ReportForwarder>(*this);
         programChangeForwarder = std::make_unique<ProgramChangeForwarder>(*this);
 
         const auto liveCount = CountInstanceCreated();
@@ -87,7 +87,7 @@ NelvoProcessor::~NelvoProcessor()
     // The wrapped plug-in may report a latency change from its own thread until it is unloaded.
     if (wrappedPlugin != nullptr)
     {
-        wrappedPlugin->removeListener(latencyFollower.get());
+        wrappedPlugin->removeListener(reportForwarder.get());
         wrappedPlugin->removeListener(&editorChanges);
     }
 
@@ -115,7 +115,8 @@ NelvoProcessor::~NelvoProcessor()
     // Unloading the wrapped plug-in may wait for the message thread: never under the lock.
     wrappedEffect = nullptr;
     wrappedPlugin.reset();
-    latencyFollower.reset();
+    gate.reset();
+    reportForwarder.reset();
 
     logData.reset();
 }
@@ -164,11 +165,8 @@ void NelvoProcessor::loadWrappedPlugin()
     wrappedDescription.descriptiveName = name;
 
     {
-        AudioPluginFormatManager formatManager;
-        formatManager.addFormat(new VSTPluginFormat());
-
         String error;
-        wrappedPlugin = formatManager.createPluginInstance(wrappedDescription, 44100.0, 512, error);
+        wrappedPlugin = WrappedEffectGate::CreateInstance(wrappedFile, 44100.0, 512, gate, error);
 
         if (wrappedPlugin == nullptr)
         {
@@ -191,8 +189,12 @@ void NelvoProcessor::loadWrappedPlugin()
                          + "is strange because no AEffect is available!" + crlf
                          + "Therefore it cannot be considered as a valid VST plugin.");
             wrappedPlugin.reset();
+            gate.reset();
             return;
         }
+
+        // The plug-in's own AEffect: JUCE's instance sees the gate's.
+        visitor.effect = gate->GetPluginEffect();
 
         if (visitor.effect->user != nullptr && SProductInfo::IsProductCodeAt(visitor.effect->user))
         {
@@ -200,13 +202,30 @@ void NelvoProcessor::loadWrappedPlugin()
                          + productName + " VST." + crlf + "It is not allowed to wrap a " + productName
                          + " VST.");
             wrappedPlugin.reset();
+            gate.reset();
             return;
         }
 
         wrappedEffect = visitor.effect;
     }
 
+    // A name as the plug-in gives it, spaces and all.
+    const auto readWrappedText = [effect = wrappedEffect](int32 opcode)
+    {
+        char buffer[513] = {};
+        effect->dispatcher(effect, opcode, 0, 0, buffer, 0.0f);
+        return String::fromUTF8(buffer);
+    };
+
     wrappedPlugin->fillInPluginDescription(wrappedDescription);
+    // JUCE's description trims the names and knows the instance by its entry only.
+    wrappedDescription.name = wrappedFile.getFileNameWithoutExtension();
+    wrappedDescription.fileOrIdentifier = wrappedPath;
+    wrappedDescription.lastFileModTime = wrappedFile.getLastModificationTime();
+    wrappedDescription.descriptiveName = readWrappedText(Vst2::effGetEffectName);
+    if (wrappedDescription.descriptiveName.isEmpty())
+        wrappedDescription.descriptiveName = wrappedDescription.name;
+    wrappedDescription.manufacturerName = readWrappedText(Vst2::effGetVendorString);
     wrappedInfo.uniqueId = wrappedEffect->uniqueID;
 
     settings->defaultFolder = wrappedFile.getParentDirectory();
@@ -219,7 +238,7 @@ void NelvoProcessor::loadWrappedPlugin()
     fillWrappedInfo();
     rememberWrappedIdentity();
 
-    wrappedPlugin->addListener(latencyFollower.get());
+    wrappedPlugin->addListener(reportForwarder.get());
     wrappedPlugin->addListener(&editorChanges);
     setLatencySamples(wrappedPlugin->getLatencySamples());
 }
@@ -314,11 +333,27 @@ std::atomic<float>* NelvoProcessor::keptParameter(int index) const
 
 void NelvoProcessor::AnnounceLoad(AudioPluginInstance& wrapped)
 {
-    for (auto* parameter : wrapped.getParameters())
-        if (parameter != nullptr)
-            parameter->sendValueChangedMessageToListeners(parameter->getValue());
+    {
+        // New values for the generic editor; the host hears one display update, not every value.
+        const WrappedEffectGate::Quiet quiet;
+        for (auto* parameter : wrapped.getParameters())
+            if (parameter != nullptr)
+                parameter->sendValueChangedMessageToListeners(parameter->getValue());
+    }
 
     wrapped.updateHostDisplay(ChangeDetails().withProgramChanged(true).withParameterInfoChanged(true));
+}
+
+void NelvoProcessor::AttachHost(Vst2::AEffect* shellEffect, Vst2::audioMasterCallback host)
+{
+    if (gate != nullptr)
+        gate->AttachHost(shellEffect, host);
+}
+
+void NelvoProcessor::DetachHost()
+{
+    if (gate != nullptr)
+        gate->DetachHost();
 }
 
 //==============================================================================
@@ -396,15 +431,24 @@ void NelvoProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
     if (wrappedPlugin->supportsDoublePrecisionProcessing())
         wrappedPlugin->setProcessingPrecision(getProcessingPrecision());
 
-    wrappedPlugin->prepareToPlay(sampleRate, samplesPerBlock);
-    wrappedProducesMidi = wrappedPlugin->producesMidi();
+    {
+        // The shell hands the host's own resume calls to the plug-in: JUCE's stop at the gate.
+        const WrappedEffectGate::Muted muted;
+        wrappedPlugin->prepareToPlay(sampleRate, samplesPerBlock);
+    }
+
+    // Whether it sends MIDI was asked while loading: resuming asks the plug-in nothing the host
+    // did not.
     setLatencySamples(wrappedPlugin->getLatencySamples());
 }
 
 void NelvoProcessor::releaseResources()
 {
     if (wrappedPlugin != nullptr)
+    {
+        const WrappedEffectGate::Muted muted;
         wrappedPlugin->releaseResources();
+    }
 }
 
 void NelvoProcessor::processBlock(AudioBuffer<double>& buffer, MidiBuffer& midi)
@@ -448,7 +492,7 @@ bool NelvoProcessor::acceptsMidi() const
 
 bool NelvoProcessor::producesMidi() const
 {
-    // Asked on the audio thread: the answer was taken when loading and when preparing.
+    // Asked on the audio thread: the answer was taken when loading.
     return wrappedProducesMidi.load();
 }
 
@@ -485,16 +529,36 @@ AudioProcessorParameter* NelvoProcessor::getBypassParameter() const
     return wrappedPlugin != nullptr ? wrappedPlugin->getBypassParameter() : nullptr;
 }
 
-void NelvoProcessor::LatencyFollower::audioProcessorChanged(AudioProcessor* reporter, const ChangeDetails& details)
+void NelvoProcessor::ReportForwarder::audioProcessorParameterChanged(AudioProcessor*, int index, float value)
+{
+    if (!WrappedEffectGate::IsQuiet())
+        owner.sendParamChangeMessageToListeners(index, value);
+}
+
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wdeprecated-declarations")
+
+void NelvoProcessor::ReportForwarder::audioProcessorParameterChangeGestureBegin(AudioProcessor*, int index)
+{
+    if (!WrappedEffectGate::IsQuiet())
+        owner.beginParameterChangeGesture(index);
+}
+
+void NelvoProcessor::ReportForwarder::audioProcessorParameterChangeGestureEnd(AudioProcessor*, int index)
+{
+    if (!WrappedEffectGate::IsQuiet())
+        owner.endParameterChangeGesture(index);
+}
+
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+void NelvoProcessor::ReportForwarder::audioProcessorChanged(AudioProcessor* reporter, const ChangeDetails& details)
 {
     // The wrapped plug-in may report from its own thread while the processor lets go of it: the
     // reporter, alive for its own call, is asked, never the processor's pointer to it.
     if (details.latencyChanged && reporter != nullptr)
         owner.setLatencySamples(reporter->getLatencySamples());
 
-    // Program and parameter reports of the wrapped plug-in reach the host as they would without
-    // the wrapper (the shell sends them from the message thread).
-    if (details.programChanged || details.parameterInfoChanged)
+    if ((details.programChanged || details.parameterInfoChanged) && !WrappedEffectGate::IsQuiet())
         owner.updateHostDisplay(ChangeDetails()
                                     .withProgramChanged(details.programChanged)
                                     .withParameterInfoChanged(details.parameterInfoChanged));
@@ -587,9 +651,13 @@ void NelvoProcessor::ProgramChangeForwarder::handleAsyncUpdate()
     const bool restored = stateRestored.exchange(false);
     const bool changed = programChanged.exchange(false);
 
-    // New values in the wrapped plug-in: its generic editor and the host reread them.
+    // New values in the wrapped plug-in: its generic editor rereads them. The host made the
+    // change and hears nothing of it, as from the plug-in alone.
     if ((restored || changed) && owner.wrappedPlugin != nullptr)
+    {
+        const WrappedEffectGate::Quiet quiet;
         AnnounceLoad(*owner.wrappedPlugin);
+    }
 
     if (restored && owner.getActiveEditor() != nullptr)
         owner.editorChanges.HostStateRestored();

@@ -8,6 +8,7 @@
 #include "VstInterface.h"
 
 #include "EditorChangesForwarder.h"
+#include "WrappedEffectGate.h"
 
 #include "SWrappedIdentity.h"
 #include "SWrappedVSTInfo.h"
@@ -110,6 +111,13 @@ public:
     // and the host (through this processor's listeners) that programs and parameters changed:
     // after anything loaded values into the wrapped plug-in. Any thread but the audio thread.
     static void AnnounceLoad(juce::AudioPluginInstance& wrapped);
+    // The host's program change and state restore reached the wrapped plug-in: the open editor
+    // follows them. Any thread.
+    void afterProgramChange(int program);
+    void afterStateRestored();
+    // The plug-in's reports go to the host as from `shellEffect` (see WrappedEffectGate).
+    void AttachHost(Vst2::AEffect* shellEffect, Vst2::audioMasterCallback host);
+    void DetachHost();
     // Identity texts the shell shows when nothing is wrapped.
     juce::String getFallbackEffectName() const;
     juce::String getFallbackProductString() const;
@@ -153,11 +161,16 @@ protected:
     bool canApplyBusCountChange(bool isInput, bool isAdding, BusProperties& outProperties) override;
 
 private:
-    // Follows the wrapped plug-in's latency, so that the host's delay compensation stays right.
-    struct LatencyFollower : public juce::AudioProcessorListener
+    // Hands what is changed on the wrapped plug-in through JUCE (the generic editor, the bar's
+    // loads) to the host as the plug-in's own reports: automation, edit gestures, display
+    // updates. Reports the plug-in made itself reach the host directly (WrappedEffectGate); JUCE
+    // repeats them here inside a quiet scope, where they stop. Also keeps the processor's latency.
+    struct ReportForwarder : public juce::AudioProcessorListener
     {
-        explicit LatencyFollower(NelvoProcessor& o) : owner(o) {}
-        void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
+        explicit ReportForwarder(NelvoProcessor& o) : owner(o) {}
+        void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float value) override;
+        void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override;
+        void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override;
         void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override;
         NelvoProcessor& owner;
     };
@@ -188,14 +201,14 @@ private:
     void loadWrappedPlugin();
     void rememberWrappedIdentity();
     void presentRecordedIdentity();
-    void afterStateRestored();
     std::atomic<float>* keptParameter(int index) const;
     void fillWrappedInfo();
     juce::AudioProcessorParameter* wrappedParameter(int index) const;
     void followWrappedLatency();
-    void afterProgramChange(int program);
 
-    std::unique_ptr<LatencyFollower> latencyFollower;
+    std::unique_ptr<ReportForwarder> reportForwarder;
+    // Outlives wrappedPlugin: it unloads the plug-in's file.
+    std::unique_ptr<WrappedEffectGate> gate;
     std::unique_ptr<ProgramChangeForwarder> programChangeForwarder;
     std::atomic<bool> wrappedProducesMidi{false};
     std::optional<BusProperties> pendingBus;

@@ -1,0 +1,348 @@
+#include "WrappedEffectGate.h"
+
+#include <dlfcn.h>
+
+#include <cstddef>
+#include <cstring>
+
+using namespace juce;
+
+namespace
+{
+// The gate whose plug-in is being created on this thread: the plug-in may call its host before its
+// entry has returned its AEffect.
+thread_local WrappedEffectGate* tCreatingGate = nullptr;
+thread_local int tMutedDepth = 0;
+thread_local int tQuietDepth = 0;
+
+using PluginMain = Vst2::AEffect* (*)(Vst2::audioMasterCallback);
+} // namespace
+
+WrappedEffectGate::Muted::Muted()
+{
+    ++tMutedDepth;
+}
+
+WrappedEffectGate::Muted::~Muted()
+{
+    --tMutedDepth;
+}
+
+WrappedEffectGate::Quiet::Quiet()
+{
+    ++tQuietDepth;
+}
+
+WrappedEffectGate::Quiet::~Quiet()
+{
+    --tQuietDepth;
+}
+
+bool WrappedEffectGate::IsQuiet() noexcept
+{
+    return tQuietDepth > 0;
+}
+
+WrappedEffectGate::~WrappedEffectGate()
+{
+    cancelPendingUpdate();
+
+    if (library != nullptr)
+        dlclose(library);
+}
+
+//==============================================================================
+std::unique_ptr<AudioPluginInstance> WrappedEffectGate::CreateInstance(const File& file, double sampleRate,
+                                                                        int blockSize,
+                                                                        std::unique_ptr<WrappedEffectGate>& gateOut,
+                                                                        String& error)
+{
+    const auto failed = [&error]
+    {
+        error = TRANS("Unable to load XXX plug-in file").replace("XXX", "VST-2");
+        return nullptr;
+    };
+
+    if (!VSTPluginFormat().fileMightContainThisPluginType(file.getFullPathName()))
+        return failed();
+
+    std::unique_ptr<WrappedEffectGate> gate(new WrappedEffectGate());
+
+    // As JUCE's hosting opens plug-in files.
+    gate->library = dlopen(file.getFullPathName().toRawUTF8(), RTLD_LOCAL | RTLD_NOW);
+
+    if (gate->library == nullptr)
+        return failed();
+
+    gate->pluginMain = reinterpret_cast<PluginMain>(dlsym(gate->library, "VSTPluginMain"));
+
+    if (gate->pluginMain == nullptr)
+        gate->pluginMain = reinterpret_cast<PluginMain>(dlsym(gate->library, "main"));
+
+    if (gate->pluginMain == nullptr)
+        return failed();
+
+    std::unique_ptr<AudioPluginInstance> instance;
+    {
+        // Plug-ins may read files beside them by relative paths while they start, as under JUCE.
+        const auto previousWorkingDirectory = File::getCurrentWorkingDirectory();
+        file.getParentDirectory().setAsCurrentWorkingDirectory();
+
+        const ScopedValueSetter<WrappedEffectGate*> creatingHere(tCreatingGate, gate.get());
+        gate->creating = true;
+        instance.reset(VSTPluginFormat::createCustomVSTFromMainCall(reinterpret_cast<void*>(&JuceMain),
+                                                                    sampleRate, blockSize));
+        gate->creating = false;
+
+        previousWorkingDirectory.setAsCurrentWorkingDirectory();
+    }
+
+    if (instance == nullptr)
+        return failed();
+
+    gate->instance = instance.get();
+    gateOut = std::move(gate);
+    return instance;
+}
+
+Vst2::AEffect* WrappedEffectGate::JuceMain(Vst2::audioMasterCallback juceCallback)
+{
+    auto* gate = tCreatingGate;
+
+    if (gate == nullptr || gate->plugin != nullptr)
+        return nullptr;
+
+    gate->juceCallback = juceCallback;
+    auto* effect = gate->pluginMain(&PluginCallback);
+
+    if (effect == nullptr || effect->magic != Vst2::kEffectMagic)
+        return nullptr;
+
+    gate->plugin = effect;
+    // The second reserved word belongs to the host: the gate's calls find the gate there.
+    effect->resvd2 = (pointer_sized_int)gate;
+
+    // Plug-ins built with VST 2.3 headers end their AEffect before processDoubleReplacing.
+    std::memcpy(&gate->gateEffect, effect, offsetof(Vst2::AEffect, processDoubleReplacing));
+    gate->gateEffect.resvd1 = 0;
+    gate->gateEffect.resvd2 = 0;
+    gate->gateEffect.object = gate;
+    gate->gateEffect.dispatcher = (Vst2::AEffectDispatcherProc)GateDispatcher;
+    gate->gateEffect.process = (Vst2::AEffectProcessProc)GateProcess;
+    gate->gateEffect.processReplacing = (Vst2::AEffectProcessProc)GateProcessReplacing;
+    gate->gateEffect.processDoubleReplacing = (Vst2::AEffectProcessDoubleProc)GateProcessDoubleReplacing;
+    gate->gateEffect.setParameter = (Vst2::AEffectSetParameterProc)GateSetParameter;
+    gate->gateEffect.getParameter = (Vst2::AEffectGetParameterProc)GateGetParameter;
+    return &gate->gateEffect;
+}
+
+void WrappedEffectGate::copyPluginFields() noexcept
+{
+    // What JUCE's instance reads of the AEffect after creating it.
+    gateEffect.numPrograms = plugin->numPrograms;
+    gateEffect.numParams = plugin->numParams;
+    gateEffect.numInputs = plugin->numInputs;
+    gateEffect.numOutputs = plugin->numOutputs;
+    gateEffect.flags = plugin->flags;
+    gateEffect.initialDelay = plugin->initialDelay;
+    gateEffect.uniqueID = plugin->uniqueID;
+    gateEffect.version = plugin->version;
+}
+
+//==============================================================================
+void WrappedEffectGate::AttachHost(Vst2::AEffect* shell, Vst2::audioMasterCallback host)
+{
+    shellEffect = shell;
+    hostCallback = host;
+}
+
+void WrappedEffectGate::DetachHost()
+{
+    hostCallback = nullptr;
+    shellEffect = nullptr;
+    cancelPendingUpdate();
+}
+
+//==============================================================================
+// JUCE's calls to the plug-in.
+bool WrappedEffectGate::stopsAtGate(int32 opcode, pointer_sized_int value, pointer_sized_int& answer)
+{
+    answer = 0;
+
+    // A question of JUCE's own that no host asks.
+    if (opcode == Vst2::effIdentify)
+        return true;
+
+    if (tMutedDepth > 0)
+        return opcode != Vst2::effClose;
+
+    if (!creating)
+        return false;
+
+    switch (opcode)
+    {
+        case Vst2::effOpen: return opensDuringCreation++ > 0;
+        case Vst2::effSetSampleRate:
+        case Vst2::effSetBlockSize:
+        case Vst2::effSetProgram:
+        case Vst2::effConnectInput:
+        case Vst2::effConnectOutput:
+        case Vst2::effMainsChanged:
+        case Vst2::effSetSpeakerArrangement:
+        case Vst2::effSetProcessPrecision:
+        case Vst2::effStartProcess:
+        case Vst2::effStopProcess: return true;
+        case Vst2::effGetProgramNameIndexed:
+            // JUCE's probe (value -1) for indexed names: answered yes, so that it does not step
+            // through the programs to read their names.
+            if (value == -1)
+            {
+                answer = 1;
+                return true;
+            }
+            return false;
+        default: return false;
+    }
+}
+
+pointer_sized_int WrappedEffectGate::GateDispatcher(Vst2::AEffect* effect, int32 opcode, int32 index,
+                                                    pointer_sized_int value, void* ptr, float opt)
+{
+    auto* gate = static_cast<WrappedEffectGate*>(effect->object);
+    pointer_sized_int answer = 0;
+
+    if (gate->stopsAtGate(opcode, value, answer))
+        return answer;
+
+    auto* plugin = gate->plugin;
+    answer = plugin->dispatcher(plugin, opcode, index, value, ptr, opt);
+
+    if (opcode == Vst2::effClose)
+    {
+        // The plug-in deleted itself.
+        gate->plugin = nullptr;
+        gate->gateEffect.magic = 0;
+        return answer;
+    }
+
+    gate->copyPluginFields();
+    return answer;
+}
+
+void WrappedEffectGate::GateProcess(Vst2::AEffect* effect, float** inputs, float** outputs, int32 frames)
+{
+    auto* plugin = static_cast<WrappedEffectGate*>(effect->object)->plugin;
+    plugin->process(plugin, inputs, outputs, frames);
+}
+
+void WrappedEffectGate::GateProcessReplacing(Vst2::AEffect* effect, float** inputs, float** outputs,
+                                             int32 frames)
+{
+    auto* plugin = static_cast<WrappedEffectGate*>(effect->object)->plugin;
+    plugin->processReplacing(plugin, inputs, outputs, frames);
+}
+
+void WrappedEffectGate::GateProcessDoubleReplacing(Vst2::AEffect* effect, double** inputs, double** outputs,
+                                                   int32 frames)
+{
+    auto* plugin = static_cast<WrappedEffectGate*>(effect->object)->plugin;
+
+    // Only a 2.4 AEffect has the field; JUCE calls it only for plug-ins that have the flag.
+    if ((plugin->flags & Vst2::effFlagsCanDoubleReplacing) != 0)
+        plugin->processDoubleReplacing(plugin, inputs, outputs, frames);
+}
+
+void WrappedEffectGate::GateSetParameter(Vst2::AEffect* effect, int32 index, float value)
+{
+    if (tMutedDepth > 0)
+        return;
+
+    auto* plugin = static_cast<WrappedEffectGate*>(effect->object)->plugin;
+    plugin->setParameter(plugin, index, value);
+}
+
+float WrappedEffectGate::GateGetParameter(Vst2::AEffect* effect, int32 index)
+{
+    if (tMutedDepth > 0)
+        return 0.0f;
+
+    auto* plugin = static_cast<WrappedEffectGate*>(effect->object)->plugin;
+    return plugin->getParameter(plugin, index);
+}
+
+//==============================================================================
+// The plug-in's calls to its host.
+Vst2::VstIntPtr WrappedEffectGate::PluginCallback(Vst2::AEffect* effect, Vst2::VstInt32 opcode,
+                                                  Vst2::VstInt32 index, Vst2::VstIntPtr value, void* ptr, float opt)
+{
+    auto* gate = effect != nullptr && effect->resvd2 != 0 ? (WrappedEffectGate*)effect->resvd2 : tCreatingGate;
+
+    if (gate == nullptr)
+        return opcode == Vst2::audioMasterVersion ? kVstVersion : 0;
+
+    return gate->fromPlugin(opcode, index, value, ptr, opt);
+}
+
+pointer_sized_int WrappedEffectGate::toJuce(int32 opcode, int32 index, pointer_sized_int value, void* ptr, float opt)
+{
+    // Before the plug-in's entry has returned, JUCE knows no AEffect yet.
+    auto* effect = plugin != nullptr ? &gateEffect : nullptr;
+    return juceCallback != nullptr ? juceCallback(effect, opcode, index, value, ptr, opt) : 0;
+}
+
+pointer_sized_int WrappedEffectGate::fromPlugin(int32 opcode, int32 index, pointer_sized_int value, void* ptr,
+                                                float opt)
+{
+    if (plugin != nullptr)
+        copyPluginFields();
+
+    auto* shell = shellEffect.load();
+    const auto host = hostCallback.load();
+
+    if (host == nullptr || shell == nullptr)
+        return toJuce(opcode, index, value, ptr, opt);
+
+    switch (opcode)
+    {
+        case Vst2::audioMasterSizeWindow:
+        case Vst2::audioMasterProcessEvents:
+        case Vst2::audioMasterIdle:
+        case Vst2::audioMasterNeedIdle: return toJuce(opcode, index, value, ptr, opt);
+
+        case Vst2::audioMasterIOChanged:
+            // The host reads the new delay while it handles the report.
+            shell->initialDelay = plugin->initialDelay;
+            [[fallthrough]];
+        case Vst2::audioMasterAutomate:
+        case Vst2::audioMasterBeginEdit:
+        case Vst2::audioMasterEndEdit:
+        case Vst2::audioMasterWantMidi:
+        {
+            const auto answer = host(shell, opcode, index, value, ptr, opt);
+            const Quiet quiet;
+            toJuce(opcode, index, value, ptr, opt);
+            return answer;
+        }
+
+        case Vst2::audioMasterUpdateDisplay:
+        {
+            const auto answer = host(shell, opcode, index, value, ptr, opt);
+            // JUCE's own handling is asynchronous too; its listeners (an open editor) hear of it
+            // from the message thread.
+            triggerAsyncUpdate();
+            return answer;
+        }
+
+        default: return host(shell, opcode, index, value, ptr, opt);
+    }
+}
+
+void WrappedEffectGate::handleAsyncUpdate()
+{
+    if (instance == nullptr || hostCallback.load() == nullptr)
+        return;
+
+    const Quiet quiet;
+    instance->updateHostDisplay(
+        AudioProcessorListener::ChangeDetails().withProgramChanged(true).withParameterInfoChanged(true));
+}

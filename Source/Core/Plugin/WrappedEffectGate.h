@@ -1,0 +1,95 @@
+// Stands between JUCE's VST hosting and the wrapped plug-in, so that the plug-in receives only the
+// host's calls and the host hears the plug-in's reports as the plug-in makes them.
+//
+// JUCE's instance is created on an AEffect of the gate's own, whose callbacks pass JUCE's calls on
+// to the plug-in's AEffect; the plug-in is given a host callback of the gate's own.
+// - While JUCE creates its instance, JUCE's settings (sample rate, block size, program, pin
+//   connections, its second effOpen) stop at the gate, and JUCE's probe for indexed program names
+//   is answered yes, so that JUCE never steps through the plug-in's programs. Its questions pass.
+// - Inside a Muted scope nothing JUCE sends reaches the plug-in (its preparing and releasing: the
+//   shell hands the host's own calls to the plug-in itself).
+// - Once the shell is attached, the plug-in's calls to its host reach the host as made, from the
+//   shell's AEffect. JUCE hears those it keeps state by (automation, edit gestures, latency, MIDI
+//   wishes, display updates) inside a Quiet scope, in which the processor sends the host nothing
+//   of its own; window sizes, MIDI output and idle requests go to JUCE only (the shell's editor
+//   and processing hand them on).
+#pragma once
+
+#include "VstInterface.h"
+
+#include <atomic>
+#include <memory>
+
+class WrappedEffectGate : private juce::AsyncUpdater
+{
+public:
+    ~WrappedEffectGate() override;
+
+    // Loads the plug-in file and creates JUCE's instance on the gate, at this sample rate and
+    // block size. Null on failure, with JUCE's message in `error`. The instance must be deleted
+    // before the gate, which then unloads the file.
+    static std::unique_ptr<juce::AudioPluginInstance> CreateInstance(const juce::File& file, double sampleRate,
+                                                                     int blockSize,
+                                                                     std::unique_ptr<WrappedEffectGate>& gate,
+                                                                     juce::String& error);
+
+    // The plug-in's own AEffect.
+    Vst2::AEffect* GetPluginEffect() const noexcept { return plugin; }
+
+    // From now on the plug-in's calls reach `host` as from `shellEffect`; before and after, JUCE's
+    // hosting answers them.
+    void AttachHost(Vst2::AEffect* shellEffect, Vst2::audioMasterCallback host);
+    void DetachHost();
+
+    // On this thread, JUCE's calls stop at the gate.
+    struct Muted
+    {
+        Muted();
+        ~Muted();
+        JUCE_DECLARE_NON_COPYABLE(Muted)
+    };
+
+    // On this thread, what JUCE's instance tells its listeners is already known to the host.
+    struct Quiet
+    {
+        Quiet();
+        ~Quiet();
+        JUCE_DECLARE_NON_COPYABLE(Quiet)
+    };
+    static bool IsQuiet() noexcept;
+
+private:
+    WrappedEffectGate() = default;
+
+    static Vst2::AEffect* JuceMain(Vst2::audioMasterCallback juceCallback);
+    static Vst2::VstIntPtr PluginCallback(Vst2::AEffect*, Vst2::VstInt32 opcode, Vst2::VstInt32 index,
+                                          Vst2::VstIntPtr value, void* ptr, float opt);
+    static juce::pointer_sized_int GateDispatcher(Vst2::AEffect*, juce::int32 opcode, juce::int32 index,
+                                                  juce::pointer_sized_int value, void* ptr, float opt);
+    static void GateProcess(Vst2::AEffect*, float** inputs, float** outputs, juce::int32 frames);
+    static void GateProcessReplacing(Vst2::AEffect*, float** inputs, float** outputs, juce::int32 frames);
+    static void GateProcessDoubleReplacing(Vst2::AEffect*, double** inputs, double** outputs, juce::int32 frames);
+    static void GateSetParameter(Vst2::AEffect*, juce::int32 index, float value);
+    static float GateGetParameter(Vst2::AEffect*, juce::int32 index);
+
+    juce::pointer_sized_int fromPlugin(juce::int32 opcode, juce::int32 index, juce::pointer_sized_int value,
+                                       void* ptr, float opt);
+    juce::pointer_sized_int toJuce(juce::int32 opcode, juce::int32 index, juce::pointer_sized_int value, void* ptr,
+                                   float opt);
+    bool stopsAtGate(juce::int32 opcode, juce::pointer_sized_int value, juce::pointer_sized_int& answer);
+    void copyPluginFields() noexcept;
+    void handleAsyncUpdate() override;
+
+    void* library = nullptr;
+    Vst2::AEffect* (*pluginMain)(Vst2::audioMasterCallback) = nullptr;
+    Vst2::AEffect* plugin = nullptr;
+    Vst2::AEffect gateEffect{};
+    Vst2::audioMasterCallback juceCallback = nullptr;
+    juce::AudioPluginInstance* instance = nullptr;
+    std::atomic<bool> creating{false};
+    int opensDuringCreation = 0;
+    std::atomic<Vst2::AEffect*> shellEffect{nullptr};
+    std::atomic<Vst2::audioMasterCallback> hostCallback{nullptr};
+
+    JUCE_DECLARE_NON_COPYABLE(WrappedEffectGate)
+};

@@ -1,0 +1,360 @@
+// The wrapper stands in for the plug-in: one host drives the plain plug-in and the wrapped one the
+// same way, the recording fixture writes down every call it receives, and the two records must be
+// the same, phase by phase; the plug-in's reports reach the host as from the plain plug-in.
+//
+// What cannot be the same, and is checked as such here: the wrapper opens the plug-in (effOpen)
+// and asks it about itself while loading (its name, vendor, category, VST version, canDo answers,
+// pins, which parameters can be automated, its current program), before the host's first call.
+#include "RawHost.h"
+#include "WrapperSandbox.h"
+
+#include <FixtureModel.h>
+#include <FixturePaths.h>
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstdint>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using nelvo::test::HostCall;
+using nelvo::test::RawHost;
+using nelvo::test::WrapperSandbox;
+
+namespace
+{
+// The recording fixture's exports, from one loaded copy of it (kept loaded while the test runs, so
+// that the record outlives the host's effClose and dlclose).
+class Recorder
+{
+public:
+    explicit Recorder(const std::string& path) : handle(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))
+    {
+        if (handle == nullptr)
+            return;
+        recordText = reinterpret_cast<int (*)(char*, int)>(dlsym(handle, "nelvoFixtureRecord"));
+        clearRecord = reinterpret_cast<void (*)()>(dlsym(handle, "nelvoFixtureRecordClear"));
+        hostCall = reinterpret_cast<intptr_t (*)(int, int, intptr_t, float)>(dlsym(handle, "nelvoFixtureHostCall"));
+        setDelay = reinterpret_cast<int (*)(int, int)>(dlsym(handle, "nelvoFixtureSetDelay"));
+    }
+    ~Recorder()
+    {
+        if (handle != nullptr)
+            dlclose(handle);
+    }
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
+
+    bool ready() const { return recordText != nullptr && clearRecord != nullptr && hostCall != nullptr && setDelay != nullptr; }
+
+    // The record since it was last cleared, one call per entry; then cleared.
+    std::vector<std::string> take()
+    {
+        std::string text(recordText(nullptr, 0) + 1, '\0');
+        recordText(text.data(), (int)text.size());
+        clearRecord();
+        std::vector<std::string> lines;
+        std::istringstream in(text.c_str());
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    intptr_t (*hostCall)(int, int, intptr_t, float) = nullptr;
+    int (*setDelay)(int, int) = nullptr;
+
+private:
+    void* handle = nullptr;
+    int (*recordText)(char*, int) = nullptr;
+    void (*clearRecord)() = nullptr;
+};
+
+bool isOpcode(const std::string& line, int opcode)
+{
+    return line.rfind("dispatch " + std::to_string(opcode) + " ", 0) == 0;
+}
+
+int countOpcode(const std::vector<std::string>& lines, int opcode)
+{
+    int n = 0;
+    for (const auto& line : lines)
+        n += isOpcode(line, opcode) ? 1 : 0;
+    return n;
+}
+
+// What JUCE's hosting sends on its own and a host never asked for: settings, program changes,
+// parameter writes, power.
+bool isSetting(const std::string& line)
+{
+    for (const int opcode : std::initializer_list<int>{effSetProgram, effSetSampleRate, effSetBlockSize, effMainsChanged, effConnectInput,
+                             effConnectOutput, effSetSpeakerArrangement, effSetProcessPrecision, effStartProcess,
+                             effStopProcess, effSetBypass, effSetChunk, effSetProgramName, effIdentify})
+        if (isOpcode(line, opcode))
+            return true;
+    return line.rfind("setParameter", 0) == 0;
+}
+
+// The plain plug-in and the wrapped one, each in the same kind of host, each with its recorder.
+struct RecordedPair
+{
+    WrapperSandbox sandbox;
+    std::string wrappedCopy;
+    std::unique_ptr<Recorder> plainRecorder, wrappedRecorder;
+    RawHost plain, wrapped;
+    std::vector<std::string> wrappedLoadRecord;
+
+    explicit RecordedPair(const std::string& fixture)
+    {
+        const auto wrapperPath = sandbox.wrap(fixture, "Rec");
+        wrappedCopy = (sandbox.plugins() / "Rec.so").string();
+        plainRecorder = std::make_unique<Recorder>(fixture);
+        wrappedRecorder = std::make_unique<Recorder>(wrappedCopy);
+        EXPECT_TRUE(plainRecorder->ready());
+        EXPECT_TRUE(wrappedRecorder->ready());
+        plainRecorder->take();
+        wrappedRecorder->take();
+
+        std::string error;
+        EXPECT_TRUE(plain.load(fixture, &error)) << error;
+        EXPECT_TRUE(wrapped.load(wrapperPath, &error)) << error;
+        EXPECT_TRUE(plainRecorder->take().empty());
+        wrappedLoadRecord = wrappedRecorder->take();
+    }
+
+    void open()
+    {
+        for (auto* host : {&plain, &wrapped})
+        {
+            host->dispatch(effOpen);
+            host->dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
+            host->dispatch(effSetBlockSize, 0, 256);
+        }
+    }
+};
+
+std::string joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const auto& line : lines)
+        text += "  " + line + "\n";
+    return text;
+}
+
+std::vector<std::string> without(std::vector<std::string> lines, int opcode)
+{
+    std::erase_if(lines, [opcode](const std::string& line) { return isOpcode(line, opcode); });
+    return lines;
+}
+
+// One phase: the same calls on both hosts, the answers the host sees as text.
+struct Phase
+{
+    const char* name;
+    std::function<std::string(RawHost&)> calls;
+};
+
+std::string answers(std::initializer_list<long long> values)
+{
+    std::string text;
+    for (const auto v : values)
+        text += std::to_string(v) + " ";
+    return text;
+}
+
+const Phase kPhases[] = {
+    {"resume",
+     [](RawHost& h) { return answers({h.dispatch(effMainsChanged, 0, 1), h.dispatch(effStartProcess)}); }},
+    {"programs",
+     [](RawHost& h)
+     {
+         h.setProgram(2);
+         h.setProgram(2);
+         h.setProgram(7); // out of range: the plug-in decides
+         std::string seen = std::to_string(h.getProgram()) + " '" + h.programName() + "' ";
+         char name[] = " Swp Name ";
+         h.dispatch(effSetProgramName, 0, 0, name);
+         seen += "'" + h.programName() + "' ";
+         for (int i = -1; i <= 4; ++i)
+             seen += std::to_string(h.dispatch(effGetProgramNameIndexed, i, 0, nullptr)) + ":'"
+                     + h.programNameIndexed(i) + "' ";
+         return seen;
+     }},
+    {"parameters",
+     [](RawHost& h)
+     {
+         h.setParameter(0, 0.25f);
+         h.setParameter(0, 0.25f); // the same value again
+         h.setParameter(2, 0.75f);
+         char text[] = "0.5";
+         const auto taken = h.dispatch(effString2Parameter, 1, 0, text);
+         return answers({taken}) + std::to_string(h.getParameter(0)) + " " + std::to_string(h.getParameter(1)) + " "
+                + h.paramDisplay(2) + " " + h.paramName(0) + " " + h.paramLabel(0);
+     }},
+    {"bypass",
+     [](RawHost& h) { return answers({h.dispatch(effSetBypass, 0, 1), h.dispatch(effSetBypass, 0, 0)}); }},
+    {"state",
+     [](RawHost& h)
+     {
+         const std::vector<uint8_t> bytes{1, 2, 3, 4, 5, 6, 7, 8};
+         return answers({h.setChunk(bytes, false), h.setChunk(bytes, true), h.dispatch(effGetTailSize)});
+     }},
+    {"suspend",
+     [](RawHost& h) { return answers({h.dispatch(effStopProcess), h.dispatch(effMainsChanged, 0, 0)}); }},
+};
+
+constexpr const char* kSpacedName = " Spaced Name ";
+constexpr const char* kSpacedVendor = " Spaced Vendor ";
+} // namespace
+
+// Loading sends the plug-in questions only, and one effOpen: none of JUCE's own settings, no
+// program change, no parameter write.
+TEST(ShellCallRecord, LoadingOnlyOpensAndAsks)
+{
+    for (const char* fixture : {NELVO_SHELL_FIXTURE_RECORDER, NELVO_SHELL_FIXTURE_RECORDER_UNINDEXED})
+    {
+        SCOPED_TRACE(fixture);
+        RecordedPair p(fixture);
+        EXPECT_EQ(countOpcode(p.wrappedLoadRecord, effOpen), 1) << joined(p.wrappedLoadRecord);
+        for (const auto& line : p.wrappedLoadRecord)
+            EXPECT_FALSE(isSetting(line)) << line;
+        std::cout << "calls of the wrapper while loading " << fixture << ":\n" << joined(p.wrappedLoadRecord);
+    }
+}
+
+// Each phase, from opening to closing: the plug-in receives exactly the host's calls, and the host
+// sees the plug-in's answers.
+TEST(ShellCallRecord, EveryPhaseReachesThePluginAsFromTheHost)
+{
+    for (const char* fixture : {NELVO_SHELL_FIXTURE_RECORDER, NELVO_SHELL_FIXTURE_RECORDER_UNINDEXED})
+    {
+        SCOPED_TRACE(fixture);
+        RecordedPair p(fixture);
+
+        p.open();
+        const auto plainOpen = p.plainRecorder->take();
+        const auto wrappedOpen = p.wrappedRecorder->take();
+        // The plug-in was opened while the wrapper loaded it.
+        EXPECT_EQ(countOpcode(plainOpen, effOpen), 1);
+        EXPECT_EQ(joined(wrappedOpen), joined(without(plainOpen, effOpen)));
+
+        for (const auto& phase : kPhases)
+        {
+            SCOPED_TRACE(phase.name);
+            const auto plainAnswers = phase.calls(p.plain);
+            const auto wrappedAnswers = phase.calls(p.wrapped);
+            EXPECT_EQ(wrappedAnswers, plainAnswers);
+            EXPECT_EQ(joined(p.wrappedRecorder->take()), joined(p.plainRecorder->take()));
+        }
+
+        // Names: the plug-in is asked as the host asks; the wrapper shows its name untrimmed, with
+        // "Vo" after it, and its vendor as it is.
+        const auto plainName = p.plain.getString(effGetEffectName, 0, 64);
+        const auto plainVendor = p.plain.getString(effGetVendorString, 0, 64);
+        p.plain.getString(effGetProductString, 0, 64);
+        EXPECT_EQ(p.wrapped.getString(effGetEffectName, 0, 64), plainName + "Vo");
+        EXPECT_EQ(p.wrapped.getString(effGetVendorString, 0, 64), plainVendor);
+        EXPECT_EQ(p.wrapped.getString(effGetProductString, 0, 64), plainName + "Vo");
+        EXPECT_EQ(joined(p.wrappedRecorder->take()), joined(p.plainRecorder->take()));
+
+        // Closing: effClose and nothing else.
+        p.plain.unload();
+        p.wrapped.unload();
+        const auto plainClose = p.plainRecorder->take();
+        EXPECT_EQ(countOpcode(plainClose, effClose), 1);
+        EXPECT_EQ(joined(p.wrappedRecorder->take()), joined(plainClose));
+    }
+}
+
+// The plug-in's names with their spaces: the wrapper shows them as they are.
+TEST(ShellCallRecord, NamesKeepTheirSpaces)
+{
+    RecordedPair p(NELVO_SHELL_FIXTURE_RECORDER);
+    p.open();
+    EXPECT_EQ(p.plain.getString(effGetEffectName, 0, 64), kSpacedName);
+    EXPECT_EQ(p.wrapped.getString(effGetEffectName, 0, 32), std::string(kSpacedName) + "Vo");
+    EXPECT_EQ(p.wrapped.getString(effGetVendorString, 0, 64), kSpacedVendor);
+}
+
+// Every report the plug-in makes reaches the host at once, as from the plain plug-in: the same
+// calls with the same arguments and answers, in the same order, and the delay the host reads
+// while it hears of a new one is the new one.
+TEST(ShellCallRecord, ThePluginsReportsReachTheHostAsMade)
+{
+    RecordedPair p(NELVO_SHELL_FIXTURE_RECORDER);
+    std::vector<int> plainDelays, wrappedDelays;
+    const auto watchDelay = [](RawHost& host, std::vector<int>& delays)
+    {
+        host.options().hook = [&host, &delays](int opcode, int, VstIntPtr, void*, float) -> std::optional<VstIntPtr>
+        {
+            if (opcode == audioMasterIOChanged)
+                delays.push_back(host.effect()->initialDelay);
+            return std::nullopt;
+        };
+    };
+    watchDelay(p.plain, plainDelays);
+    watchDelay(p.wrapped, wrappedDelays);
+    p.open();
+    p.plain.dispatch(effMainsChanged, 0, 1);
+    p.wrapped.dispatch(effMainsChanged, 0, 1);
+    p.plain.clearRecords();
+    p.wrapped.clearRecords();
+
+    struct Report
+    {
+        int opcode, index;
+        intptr_t value;
+        float opt;
+    };
+    const Report reports[] = {
+        {audioMasterBeginEdit, 1, 0, 0.0f}, {audioMasterAutomate, 1, 0, 0.3125f}, {audioMasterEndEdit, 1, 0, 0.0f},
+        {audioMasterAutomate, 2, 0, 0.75f}, {audioMasterUpdateDisplay, 0, 0, 0.0f}, {audioMasterWantMidi, 0, 1, 0.0f},
+        {audioMasterIOChanged, 0, 0, 0.0f}, {audioMasterGetSampleRate, 0, 0, 0.0f},
+    };
+    for (auto* recorder : {p.plainRecorder.get(), p.wrappedRecorder.get()})
+    {
+        recorder->setDelay(77, 0);
+        for (const auto& r : reports)
+            recorder->hostCall(r.opcode, r.index, r.value, r.opt);
+    }
+
+    const auto text = [](const std::vector<HostCall>& calls)
+    {
+        std::string s;
+        for (const auto& c : calls)
+            s += std::to_string(c.opcode) + " " + std::to_string(c.index) + " " + std::to_string(c.value) + " "
+                 + std::to_string(c.opt) + " -> " + std::to_string(c.answer) + "\n";
+        return s;
+    };
+    EXPECT_EQ(text(p.wrapped.calls()), text(p.plain.calls()));
+    EXPECT_EQ(wrappedDelays, plainDelays);
+    EXPECT_EQ(plainDelays, std::vector<int>{77});
+}
+
+// A delay the plug-in sets in a process call without telling anybody: the host reads the new one
+// from the wrapper as from the plug-in.
+TEST(ShellCallRecord, TheDelayIsThePluginsWheneverTheHostLooks)
+{
+    RecordedPair p(NELVO_SHELL_FIXTURE_RECORDER);
+    p.plain.start();
+    p.wrapped.start();
+    EXPECT_EQ(p.wrapped.effect()->initialDelay, p.plain.effect()->initialDelay);
+
+    for (auto* recorder : {p.plainRecorder.get(), p.wrappedRecorder.get()})
+    {
+        recorder->setDelay(480, 1);
+        (recorder == p.plainRecorder.get() ? p.plain : p.wrapped).processReplacing({}, 64);
+    }
+    EXPECT_EQ(p.plain.effect()->initialDelay, 480);
+    EXPECT_EQ(p.wrapped.effect()->initialDelay, 480);
+
+    // Set between two calls: the next call of the host shows it.
+    p.plainRecorder->setDelay(96, 0);
+    p.wrappedRecorder->setDelay(96, 0);
+    p.plain.getProgram();
+    p.wrapped.getProgram();
+    EXPECT_EQ(p.wrapped.effect()->initialDelay, p.plain.effect()->initialDelay);
+}
