@@ -6,6 +6,41 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstring>
+#include <string>
+
+namespace
+{
+std::string gHostHeard;
+
+Vst2::VstIntPtr recordHostCall(Vst2::AEffect*, Vst2::VstInt32 opcode, Vst2::VstInt32 index, Vst2::VstIntPtr,
+                               void*, float opt)
+{
+    gHostHeard += std::to_string(opcode) + " " + std::to_string(index) + " " + juce::String(opt).toStdString() + ";";
+    return 1;
+}
+
+// What the shell, a listener of the processor, hears.
+struct HeardByShell : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float value) override
+    {
+        text += "changed " + std::to_string(index) + " " + juce::String(value).toStdString() + ";";
+    }
+    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override
+    {
+        text += "begin " + std::to_string(index) + ";";
+    }
+    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override
+    {
+        text += "end " + std::to_string(index) + ";";
+    }
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+    std::string text;
+};
+
+// The fixture's vendor-specific edit: begin edit, automate, end edit (FixtureModel.h).
+constexpr int32_t fixtureAutomate = ('N' << 24) | ('l' << 16) | ('A' << 8) | 'u';
+} // namespace
 
 extern "C" __attribute__((visibility("default"))) int nelvoProbeProcessor(char* out, int size)
 {
@@ -44,6 +79,34 @@ extern "C" __attribute__((visibility("default"))) int nelvoProbeProcessor(char* 
         line("producesMidi", juce::String((int)p.producesMidi()));
         line("latency", juce::String(p.getLatencySamples()));
         line("vendor", p.wrappedDescription.manufacturerName);
+
+        // Reports, with a host attached: a change made through JUCE's parameters (as the generic
+        // editor makes it), then an edit the plug-in makes itself.
+        if (p.wrappedPlugin != nullptr && p.wrappedPlugin->getParameters().size() > 2)
+        {
+            HeardByShell shell;
+            p.addListener(&shell);
+            Vst2::AEffect shellEffect{};
+            p.AttachHost(&shellEffect, &recordHostCall);
+
+            auto* parameter = p.wrappedPlugin->getParameters()[1];
+            parameter->beginChangeGesture();
+            parameter->setValueNotifyingHost(0.25f);
+            parameter->endChangeGesture();
+            line("reports.juce.shell", shell.text);
+            line("reports.juce.host", gHostHeard);
+
+            shell.text.clear();
+            gHostHeard.clear();
+            auto* effect = p.wrappedEffect;
+            effect->dispatcher(effect, Vst2::effVendorSpecific, fixtureAutomate, 2, nullptr, 0.5f);
+            line("reports.plugin.shell", shell.text);
+            line("reports.plugin.host", gHostHeard);
+            line("reports.plugin.juceValue", juce::String(p.wrappedPlugin->getParameters()[2]->getValue()));
+
+            p.DetachHost();
+            p.removeListener(&shell);
+        }
     }
 
     const auto bytes = (int)text.getNumBytesAsUTF8();

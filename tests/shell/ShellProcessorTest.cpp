@@ -67,6 +67,15 @@ TEST(ShellProcessor, WrappedInfoOfAnEffect)
     EXPECT_EQ(v["vendor"], "Nelvo Fixtures");
     EXPECT_EQ(v["acceptsMidi"], "0");
     EXPECT_EQ(v["producesMidi"], "0");
+
+    // A change through JUCE's parameters (the generic editor's way) reaches the shell as the
+    // plug-in's own editor would report it; an edit the plug-in reports itself reaches the host
+    // directly and is not repeated, while JUCE's side learns the value.
+    EXPECT_EQ(v["reports.juce.shell"], "begin 1;changed 1 0.25;end 1;");
+    EXPECT_EQ(v["reports.juce.host"], "");
+    EXPECT_EQ(v["reports.plugin.host"], "43 2 0;0 2 0.5;44 2 0;");
+    EXPECT_EQ(v["reports.plugin.shell"], "");
+    EXPECT_EQ(v["reports.plugin.juceValue"], "0.5");
 }
 
 TEST(ShellProcessor, SynthWithMidiAndChunks)
