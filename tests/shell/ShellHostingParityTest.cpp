@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iostream>
+#include <string>
 #include <vector>
 
 using nelvo::test::JuceHost;
@@ -150,4 +152,27 @@ TEST(ShellHostingParity, ZynReverbDependsOnInPlaceProcessingAsJuceHostsIt)
 
     // The plug-in itself answers differently when its input and output buffers are separate.
     EXPECT_GT(maxDifference(separate, inPlace), 1.0e-4f);
+}
+
+// Plug-ins without an editor of their own sound through the wrapper exactly as in a plain host
+// that processes in place: resuming the wrapper sends them only the host's calls (JUCE's hosting
+// would set their first parameter to another value and back on every resume).
+TEST(ShellHostingParity, PluginsWithoutAnEditorSoundAsWithoutTheWrapper)
+{
+    for (const char* name : {"ZynChorus", "ZynAlienWah", "ZynPhaser", "ZynDynamicFilter"})
+    {
+        SCOPED_TRACE(name);
+        const std::string plugin = std::string("/usr/lib/vst/") + name + ".so";
+        if (!std::filesystem::exists(plugin))
+            continue;
+
+        WrapperSandbox sandbox;
+        const auto wrapped = runRaw(sandbox.wrap(plugin, name), false);
+        const auto plain = runRaw(sandbox.copyIn(plugin, std::string(name) + "Direct.so"), true);
+        ASSERT_EQ(wrapped.size(), 2u);
+        ASSERT_EQ(plain.size(), 2u);
+        const auto difference = maxDifference(wrapped, plain);
+        std::cout << name << ": largest difference to the plain plug-in " << difference << std::endl;
+        EXPECT_EQ(difference, 0.0f);
+    }
 }
