@@ -66,7 +66,7 @@ float maxDifference(const Signal& a, const Signal& b)
 }
 
 // A plain host: separate input and output buffers, or the same ones (in place).
-Signal runRaw(const std::string& path, bool inPlace)
+Signal runRaw(const std::string& path, bool inPlace, bool writeParameters = true)
 {
     RawHost host;
     std::string error;
@@ -76,7 +76,7 @@ Signal runRaw(const std::string& path, bool inPlace)
     host.dispatch(effOpen);
     host.dispatch(effSetSampleRate, 0, 0, nullptr, 44100.0f);
     host.dispatch(effSetBlockSize, 0, blockSize);
-    for (int p = 0; p < numWrittenParameters; ++p)
+    for (int p = 0; writeParameters && p < numWrittenParameters; ++p)
         host.setParameter(p, parameterValue(p));
     host.dispatch(effMainsChanged, 0, 1);
     host.dispatch(effStartProcess);
@@ -167,8 +167,9 @@ TEST(ShellHostingParity, PluginsWithoutAnEditorSoundAsWithoutTheWrapper)
             continue;
 
         WrapperSandbox sandbox;
-        const auto wrapped = runRaw(sandbox.wrap(plugin, name), false);
-        const auto plain = runRaw(sandbox.copyIn(plugin, std::string(name) + "Direct.so"), true);
+        // At the plug-in's own start-up values.
+        const auto wrapped = runRaw(sandbox.wrap(plugin, name), false, false);
+        const auto plain = runRaw(sandbox.copyIn(plugin, std::string(name) + "Direct.so"), true, false);
         ASSERT_EQ(wrapped.size(), 2u);
         ASSERT_EQ(plain.size(), 2u);
         const auto difference = maxDifference(wrapped, plain);
