@@ -155,6 +155,8 @@ struct Phase
 {
     const char* name;
     std::function<std::string(RawHost&)> calls;
+    // Only for plug-ins that take MIDI: the wrapper keeps events from one that does not.
+    bool needsMidiInput = false;
 };
 
 std::string answers(std::initializer_list<long long> values)
@@ -202,6 +204,16 @@ const Phase kPhases[] = {
          const std::vector<uint8_t> bytes{1, 2, 3, 4, 5, 6, 7, 8};
          return answers({h.setChunk(bytes, false), h.setChunk(bytes, true), h.dispatch(effGetTailSize)});
      }},
+    {"midi",
+     [](RawHost& h)
+     {
+         // A note, then a block without any.
+         const auto taken = h.sendMidi({{3, {0x90, 60, 100}}});
+         h.process({}, 64);
+         h.process({}, 64);
+         return answers({taken});
+     },
+     true},
     {"suspend",
      [](RawHost& h) { return answers({h.dispatch(effStopProcess), h.dispatch(effMainsChanged, 0, 0)}); }},
 };
@@ -229,7 +241,8 @@ TEST(ShellCallRecord, LoadingOnlyOpensAndAsks)
 // sees the plug-in's answers.
 TEST(ShellCallRecord, EveryPhaseReachesThePluginAsFromTheHost)
 {
-    for (const char* fixture : {NELVO_SHELL_FIXTURE_RECORDER, NELVO_SHELL_FIXTURE_RECORDER_UNINDEXED})
+    for (const char* fixture :
+         {NELVO_SHELL_FIXTURE_RECORDER, NELVO_SHELL_FIXTURE_RECORDER_UNINDEXED, NELVO_SHELL_FIXTURE_RECORDER_SYNTH})
     {
         SCOPED_TRACE(fixture);
         RecordedPair p(fixture);
@@ -241,9 +254,14 @@ TEST(ShellCallRecord, EveryPhaseReachesThePluginAsFromTheHost)
         EXPECT_EQ(countOpcode(plainOpen, effOpen), 1);
         EXPECT_EQ(joined(wrappedOpen), joined(without(plainOpen, effOpen)));
 
+        const bool takesMidi = p.plain.canDo("receiveVstMidiEvent") > 0;
+        p.plainRecorder->take();
+        p.wrappedRecorder->take();
         for (const auto& phase : kPhases)
         {
             SCOPED_TRACE(phase.name);
+            if (phase.needsMidiInput && !takesMidi)
+                continue;
             const auto plainAnswers = phase.calls(p.plain);
             const auto wrappedAnswers = phase.calls(p.wrapped);
             EXPECT_EQ(wrappedAnswers, plainAnswers);

@@ -165,12 +165,16 @@ void WrappedEffectGate::DetachHost()
 
 //==============================================================================
 // JUCE's calls to the plug-in.
-bool WrappedEffectGate::stopsAtGate(int32 opcode, pointer_sized_int value, pointer_sized_int& answer)
+bool WrappedEffectGate::stopsAtGate(int32 opcode, pointer_sized_int value, void* ptr, pointer_sized_int& answer)
 {
     answer = 0;
 
     // A question of JUCE's own that no host asks.
     if (opcode == Vst2::effIdentify)
+        return true;
+
+    // JUCE hands MIDI on before every block, also when the host sent none.
+    if (opcode == Vst2::effProcessEvents && (ptr == nullptr || static_cast<Vst2::VstEvents*>(ptr)->numEvents <= 0))
         return true;
 
     if (tMutedDepth > 0)
@@ -211,7 +215,7 @@ pointer_sized_int WrappedEffectGate::GateDispatcher(Vst2::AEffect* effect, int32
     auto* gate = static_cast<WrappedEffectGate*>(effect->object);
     pointer_sized_int answer = 0;
 
-    if (gate->stopsAtGate(opcode, value, answer))
+    if (gate->stopsAtGate(opcode, value, ptr, answer))
         return answer;
 
     auto* plugin = gate->plugin;

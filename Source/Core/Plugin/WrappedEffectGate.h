@@ -6,6 +6,7 @@
 // - While JUCE creates its instance, JUCE's settings (sample rate, block size, program, pin
 //   connections, its second effOpen) stop at the gate, and JUCE's probe for indexed program names
 //   is answered yes, so that JUCE never steps through the plug-in's programs. Its questions pass.
+// - JUCE's MIDI hand-over with no events (before every block) stops at the gate.
 // - Inside a Muted scope nothing JUCE sends reaches the plug-in (its preparing and releasing: the
 //   shell hands the host's own calls to the plug-in itself).
 // - Once the shell is attached, the plug-in's calls to its host reach the host as made, from the
@@ -76,7 +77,7 @@ private:
                                        void* ptr, float opt);
     juce::pointer_sized_int toJuce(juce::int32 opcode, juce::int32 index, juce::pointer_sized_int value, void* ptr,
                                    float opt);
-    bool stopsAtGate(juce::int32 opcode, juce::pointer_sized_int value, juce::pointer_sized_int& answer);
+    bool stopsAtGate(juce::int32 opcode, juce::pointer_sized_int value, void* ptr, juce::pointer_sized_int& answer);
     void copyPluginFields() noexcept;
     void handleAsyncUpdate() override;
 
