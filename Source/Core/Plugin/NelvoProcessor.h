@@ -204,7 +204,6 @@ private:
     std::atomic<float>* keptParameter(int index) const;
     void fillWrappedInfo();
     juce::AudioProcessorParameter* wrappedParameter(int index) const;
-    void followWrappedLatency();
 
     std::unique_ptr<ReportForwarder> reportForwarder;
     // Outlives wrappedPlugin: it unloads the plug-in's file.
