@@ -281,19 +281,22 @@ TEST(EditorWindow, AStateTheHostRestoresReachesTheBarAndTheGenericEditor)
 // A program step on the bar changes the values of a plug-in without an editor of its own: the
 // generic editor shows the new ones, and the wrapped plug-in's listeners (through which the host
 // hears of it) are told that they changed.
+// Counts the display updates that the wrapped plug-in's listeners hear (the host hears of them
+// that way).
+struct HostDisplay : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (details.parameterInfoChanged)
+            ++updates;
+    }
+    std::atomic<int> updates{0};
+};
+
 TEST(EditorWindow, AProgramStepReachesTheGenericEditorAndTheHost)
 {
-    struct HostDisplay : juce::AudioProcessorListener
-    {
-        void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
-        void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override
-        {
-            if (details.parameterInfoChanged)
-                ++updates;
-        }
-        std::atomic<int> updates{0};
-    } hostDisplay;
-
+    HostDisplay hostDisplay;
     EditorHarness h(NELVO_EDITOR_FIXTURE_NO_EDITOR);
     auto* editor = h.Open();
     ASSERT_NE(editor, nullptr);
@@ -316,5 +319,54 @@ TEST(EditorWindow, AProgramStepReachesTheGenericEditorAndTheHost)
     }
 
     h.processor->wrappedPlugin->removeListener(&hostDisplay);
+}
+
+// Preset > "Load preset..." and Bank > "Load bank..." (the job item the bar runs for the chosen
+// file): the plug-in takes the file's values, and the generic editor and the host learn of them.
+TEST(EditorWindow, APresetOrBankLoadedFromAFileReachesTheGenericEditorAndTheHost)
+{
+    HostDisplay hostDisplay;
+    EditorHarness h(nelvo::fixture_paths::fixture_128_params);
+    auto* editor = h.Open();
+    ASSERT_NE(editor, nullptr);
+    auto& bar = editor->GetPilot();
+    auto* generic = editor->GetWrappedEditor();
+    ASSERT_NE(generic, nullptr);
+    const auto sliders = slidersOf(*generic);
+    ASSERT_FALSE(sliders.empty());
+    auto& plugin = *h.processor->wrappedPlugin;
+    auto* gain = plugin.getParameters()[0];
+    ASSERT_NE(gain, nullptr);
+    plugin.addListener(&hostDisplay);
+
+    struct Case
+    {
+        const char* file;
+        bool bank;
+        float value;
+    };
+    for (const Case& c : {Case{"Lead.fxp", false, 0.75f}, Case{"Strings.fxb", true, 0.25f}})
+    {
+        SCOPED_TRACE(c.file);
+        // The file holds a gain of its own; then the plug-in goes back, unannounced, to the gain
+        // the generic editor shows.
+        const auto shown = (float)sliders[0]->getValue();
+        ASSERT_NE(shown, c.value);
+        const auto file = h.wrapped.folder.getChildFile(c.file).getFullPathName();
+        gain->setValue(c.value);
+        ASSERT_TRUE(bar.SaveBankOrPresetFile(file, c.bank));
+        gain->setValue(shown);
+
+        const int updatesBefore = hostDisplay.updates;
+        std::int32_t programs = 0;
+        ASSERT_TRUE(c.bank ? bar.ImportOrLoadBankFile(-1, false, 0, true, file, &programs)
+                           : bar.ImportOrLoadPresetFile(-1, false, -1, true, file, nullptr));
+        EXPECT_EQ(gain->getValue(), c.value);
+        EXPECT_TRUE(nelvo::test::runMessagesUntil([&] { return sliders[0]->getValue() == c.value; }, 5000))
+            << sliders[0]->getValue();
+        EXPECT_TRUE(nelvo::test::runMessagesUntil([&] { return hostDisplay.updates > updatesBefore; }, 5000));
+    }
+
+    plugin.removeListener(&hostDisplay);
 }
 } // namespace
