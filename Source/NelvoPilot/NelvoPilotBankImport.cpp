@@ -4,6 +4,7 @@
 #include "DbTransaction.h"
 #include "LogFunctions.h"
 #include "NelvoDb.h"
+#include "NelvoProcessor.h"
 #include "VstFileReader.h"
 
 #include <algorithm>
@@ -120,8 +121,13 @@ bool NelvoPilot::LoadOrImportBank(const SImportContext* context, std::int32_t au
                 }
                 data.reset();
                 wrapped->setCurrentProgram(current);
+                // A loaded bank stays: the generic editor and the host reread the values. An
+                // import puts the plug-in's own bank back at the end of its job.
                 if (loadMode)
+                {
+                    NelvoProcessor::AnnounceLoad(*wrapped);
                     return true;
+                }
             }
             else
                 outcome.Result = TestResult::NativeLoadProblem;

@@ -372,7 +372,10 @@ bool NelvoPilot::ImportOrLoadPresetFile(const SImportContext* context, juce::Aud
             static_cast<std::size_t>(current), {}, name, &data, false, alreadyStored);
     }
     if (LoadFileDataIntoVST(wrapped, data, false))
+    {
+        NelvoProcessor::AnnounceLoad(*wrapped);
         return true;
+    }
     outcome.Result = TestResult::NativeLoadProblem;
     HandleLoadBankOrPresetIntoVSTError(context, path, false, outcome);
     return false;

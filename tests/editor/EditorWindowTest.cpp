@@ -281,40 +281,105 @@ TEST(EditorWindow, AStateTheHostRestoresReachesTheBarAndTheGenericEditor)
 // A program step on the bar changes the values of a plug-in without an editor of its own: the
 // generic editor shows the new ones, and the wrapped plug-in's listeners (through which the host
 // hears of it) are told that they changed.
-TEST(EditorWindow, AProgramStepReachesTheGenericEditorAndTheHost)
+// Counts the display updates that the wrapped plug-in's listeners hear (the host hears of them
+// that way).
+struct HostDisplay : juce::AudioProcessorListener
 {
-    struct HostDisplay : juce::AudioProcessorListener
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override
     {
-        void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
-        void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override
-        {
-            if (details.parameterInfoChanged)
-                ++updates;
-        }
-        std::atomic<int> updates{0};
-    } hostDisplay;
+        if (details.parameterInfoChanged)
+            ++updates;
+    }
+    std::atomic<int> updates{0};
+};
 
-    EditorHarness h(NELVO_EDITOR_FIXTURE_NO_EDITOR);
-    auto* editor = h.Open();
-    ASSERT_NE(editor, nullptr);
-    auto& bar = editor->GetPilot();
-    auto* generic = editor->GetWrappedEditor();
-    ASSERT_NE(generic, nullptr);
-    const auto sliders = slidersOf(*generic);
-    ASSERT_FALSE(sliders.empty());
-    h.processor->wrappedPlugin->addListener(&hostDisplay);
-
-    for (const int program : {2, 1, 3})
+// The editor around a plug-in without an editor of its own: the bar, the generic editor's sliders
+// and the display updates the host hears.
+struct GenericEditorWatch
+{
+    explicit GenericEditorWatch(const char* plugin) : h(plugin) {}
+    ~GenericEditorWatch()
     {
-        SCOPED_TRACE(program);
-        const double expected = fx::defaultParamValue(program, 0);
-        const int updatesBefore = hostDisplay.updates;
-        bar.SelectInternalProgram(program);
-        EXPECT_TRUE(nelvo::test::runMessagesUntil([&] { return sliders[0]->getValue() == expected; }, 5000))
+        if (listening)
+            h.processor->wrappedPlugin->removeListener(&hostDisplay);
+    }
+
+    // False when the editor, the generic editor or its sliders are missing.
+    bool Open()
+    {
+        editor = h.Open();
+        if (editor == nullptr || editor->GetWrappedEditor() == nullptr)
+            return false;
+        sliders = slidersOf(*editor->GetWrappedEditor());
+        h.processor->wrappedPlugin->addListener(&hostDisplay);
+        listening = true;
+        return !sliders.empty();
+    }
+
+    // After a load: the generic editor comes to show the gain, and the host hears of new values.
+    void ExpectShownAndAnnounced(double gain, int updatesBefore)
+    {
+        EXPECT_TRUE(nelvo::test::runMessagesUntil([&] { return sliders[0]->getValue() == gain; }, 5000))
             << sliders[0]->getValue();
         EXPECT_TRUE(nelvo::test::runMessagesUntil([&] { return hostDisplay.updates > updatesBefore; }, 5000));
     }
 
-    h.processor->wrappedPlugin->removeListener(&hostDisplay);
+    HostDisplay hostDisplay;
+    EditorHarness h;
+    NelvoEditor* editor = nullptr;
+    std::vector<juce::Slider*> sliders;
+    bool listening = false;
+};
+
+TEST(EditorWindow, AProgramStepReachesTheGenericEditorAndTheHost)
+{
+    GenericEditorWatch w(NELVO_EDITOR_FIXTURE_NO_EDITOR);
+    ASSERT_TRUE(w.Open());
+
+    for (const int program : {2, 1, 3})
+    {
+        SCOPED_TRACE(program);
+        const int updatesBefore = w.hostDisplay.updates;
+        w.editor->GetPilot().SelectInternalProgram(program);
+        w.ExpectShownAndAnnounced(fx::defaultParamValue(program, 0), updatesBefore);
+    }
+}
+
+// Preset > "Load preset..." and Bank > "Load bank..." (the job item the bar runs for the chosen
+// file): the plug-in takes the file's values, and the generic editor and the host learn of them.
+TEST(EditorWindow, APresetOrBankLoadedFromAFileReachesTheGenericEditorAndTheHost)
+{
+    GenericEditorWatch w(nelvo::fixture_paths::fixture_128_params);
+    ASSERT_TRUE(w.Open());
+    auto& bar = w.editor->GetPilot();
+    auto* gain = w.h.processor->wrappedPlugin->getParameters()[0];
+    ASSERT_NE(gain, nullptr);
+
+    struct Case
+    {
+        const char* file;
+        bool bank;
+        float value;
+    };
+    for (const Case& c : {Case{"Lead.fxp", false, 0.75f}, Case{"Strings.fxb", true, 0.25f}})
+    {
+        SCOPED_TRACE(c.file);
+        // The file holds a gain of its own; then the plug-in goes back, unannounced, to the gain
+        // the generic editor shows.
+        const auto shown = (float)w.sliders[0]->getValue();
+        ASSERT_NE(shown, c.value);
+        const auto file = w.h.wrapped.folder.getChildFile(c.file).getFullPathName();
+        gain->setValue(c.value);
+        ASSERT_TRUE(bar.SaveBankOrPresetFile(file, c.bank));
+        gain->setValue(shown);
+
+        const int updatesBefore = w.hostDisplay.updates;
+        std::int32_t programs = 0;
+        ASSERT_TRUE(c.bank ? bar.ImportOrLoadBankFile(-1, false, 0, true, file, &programs)
+                           : bar.ImportOrLoadPresetFile(-1, false, -1, true, file, nullptr));
+        EXPECT_EQ(gain->getValue(), c.value);
+        w.ExpectShownAndAnnounced(c.value, updatesBefore);
+    }
 }
 } // namespace

@@ -1,7 +1,8 @@
 // A wrapped plug-in that goes missing after it once started: the wrapper still shows the host the
-// plug-in it knew, keeps whatever state the host hands over and gives it back unchanged, so that
-// a project saved meanwhile reopens whole once the plug-in is back. Also: loading prints nothing
-// to the host's standard error, and the host hears of new values in the wrapped plug-in.
+// plug-in it knew, keeps whatever state the host hands over (chunks, or every program's values and
+// name) and gives it back unchanged, so that a project saved meanwhile reopens whole once the
+// plug-in is back. Also: loading prints nothing to the host's standard error, and the host hears
+// of new values in the wrapped plug-in.
 #include "RawHost.h"
 #include "WrapperSandbox.h"
 
@@ -15,6 +16,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 using nelvo::test::RawHost;
 using nelvo::test::WrapperSandbox;
@@ -140,6 +143,147 @@ INSTANTIATE_TEST_SUITE_P(Plugins, ShellMissingPlugin,
                                            Case{"ParameterState", fp::fixture_effect_params},
                                            Case{"Synth", fp::fixture_synth_chunk}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+namespace
+{
+// A bank as hosts store a plug-in that keeps its programs as parameters: every program's values
+// and name, and the current program.
+struct HostBank
+{
+    std::vector<std::vector<float>> values;
+    std::vector<std::string> names;
+    int current = 0;
+};
+
+HostBank distinctBank(int numPrograms, int numParams, int current)
+{
+    HostBank bank;
+    bank.current = current;
+    for (int p = 0; p < numPrograms; ++p)
+    {
+        bank.values.emplace_back();
+        for (int j = 0; j < numParams; ++j)
+            bank.values.back().push_back((float)((p * numParams + j) % 1021 + 1) / 1024.0f);
+        bank.names.push_back("Kept " + std::to_string(p + 1) + (p % 2 != 0 ? " odd" : ""));
+    }
+    return bank;
+}
+
+// As hosts hand such a bank over: each program selected, its parameters set, then named.
+void handOver(RawHost& host, const HostBank& bank)
+{
+    for (size_t p = 0; p < bank.values.size(); ++p)
+    {
+        host.setProgram((int)p);
+        for (size_t j = 0; j < bank.values[p].size(); ++j)
+            host.setParameter((int)j, bank.values[p][j]);
+        std::string name = bank.names[p];
+        host.dispatch(effSetProgramName, 0, 0, name.data());
+    }
+    host.setProgram(bank.current);
+}
+
+// As hosts read it back. The names are asked both ways (of the current program, and by index).
+HostBank takeBack(RawHost& host)
+{
+    HostBank bank;
+    bank.current = host.getProgram();
+    for (int p = 0; p < host.numPrograms(); ++p)
+    {
+        host.setProgram(p);
+        bank.values.emplace_back();
+        for (int j = 0; j < host.numParams(); ++j)
+            bank.values.back().push_back(host.getParameter(j));
+        bank.names.push_back(host.programName());
+        const auto indexed = host.programNameIndexed(p);
+        if (indexed != bank.names.back())
+            bank.names.back() += " | by index: " + indexed;
+    }
+    host.setProgram(bank.current);
+    return bank;
+}
+
+// Programs the plug-in does not have: selecting them changes nothing.
+void selectMissingPrograms(RawHost& host)
+{
+    for (const int program : {host.numPrograms(), host.numPrograms() + 7, -1})
+        host.setProgram(program);
+}
+
+// "" when equal, else what differs.
+std::string differences(const HostBank& got, const HostBank& expected)
+{
+    if (got.values.size() != expected.values.size() || got.names.size() != expected.names.size())
+        return "programs: " + std::to_string(got.values.size()) + " instead of "
+               + std::to_string(expected.values.size());
+    int values = 0, wrongValues = 0, wrongNames = 0;
+    std::string first;
+    for (size_t p = 0; p < expected.values.size(); ++p)
+    {
+        for (size_t j = 0; j < expected.values[p].size(); ++j, ++values)
+            if (j >= got.values[p].size() || got.values[p][j] != expected.values[p][j])
+                ++wrongValues;
+        if (got.names[p] != expected.names[p])
+        {
+            if (wrongNames++ == 0)
+                first = " (program " + std::to_string(p) + ": '" + got.names[p] + "' instead of '"
+                        + expected.names[p] + "')";
+        }
+    }
+    std::string text;
+    if (wrongValues > 0)
+        text += "values wrong: " + std::to_string(wrongValues) + " of " + std::to_string(values) + "; ";
+    if (wrongNames > 0)
+        text += "names wrong: " + std::to_string(wrongNames) + " of " + std::to_string(expected.names.size())
+                + first + "; ";
+    if (got.current != expected.current)
+        text += "current program " + std::to_string(got.current) + " instead of " + std::to_string(expected.current);
+    return text;
+}
+} // namespace
+
+// A plug-in with 128 programs of parameters: while it is missing, the wrapper keeps every
+// program's values and name that the host hands over and refuses programs the plug-in does not
+// have, as the plug-in itself does; the bank saved meanwhile opens whole once the plug-in is back.
+TEST(ShellMissingPluginBank, KeepsEveryProgramsValuesAndNameAsThePluginDoes)
+{
+    WrapperSandbox sandbox;
+    const auto wrapper = sandbox.wrap(fp::fixture_128_params, "Plug");
+    const auto plugin = sandbox.plugins() / "Plug.so";
+    const auto away = sandbox.root() / "Plug.so";
+    std::string error;
+    {
+        RawHost host;
+        ASSERT_TRUE(host.load(wrapper, &error)) << error;
+        host.start();
+        ASSERT_EQ(host.numPrograms(), 128);
+        ASSERT_EQ(host.numParams(), 8);
+    }
+    const auto handed = distinctBank(128, 8, 5);
+
+    const auto session = [&](const std::string& path, const HostBank& bank)
+    {
+        RawHost host;
+        std::string loadError;
+        EXPECT_TRUE(host.load(path, &loadError)) << loadError;
+        if (!host.loaded())
+            return HostBank{};
+        host.start();
+        handOver(host, bank);
+        selectMissingPrograms(host);
+        return takeBack(host);
+    };
+
+    // The plain plug-in, for reference.
+    EXPECT_EQ(differences(session(fp::fixture_128_params, handed), handed), "");
+
+    std::filesystem::rename(plugin, away);
+    const auto meanwhile = session(wrapper, handed);
+    EXPECT_EQ(differences(meanwhile, handed), "") << "while the plug-in is missing";
+
+    std::filesystem::rename(away, plugin);
+    EXPECT_EQ(differences(session(wrapper, meanwhile), handed), "") << "once the plug-in is back";
+}
 
 TEST(ShellMissingPluginNeverStarted, ShowsTheProductsOwnIdentity)
 {

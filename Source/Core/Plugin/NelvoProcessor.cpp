@@ -302,10 +302,23 @@ void NelvoProcessor::presentRecordedIdentity()
     if (!presentedIdentity.has_value())
         return;
 
+    // Every program keeps values of its own (a plug-in without programs has one set). The
+    // remembered counts are bounded one by one, and so is the number of values (16 MiB): the
+    // programs past that bound read 0 and keep nothing.
+    constexpr int maxKeptValues = 1 << 22;
+    const int numPrograms = presentedIdentity->numPrograms;
     kept.numParameters = presentedIdentity->numParameters;
-    kept.parameters = std::make_unique<std::atomic<float>[]>((size_t)kept.numParameters);
-    for (int i = 0; i < kept.numParameters; ++i)
-        kept.parameters[(size_t)i] = 0.0f;
+    kept.numKeptPrograms = jmax(1, numPrograms);
+    if (kept.numParameters > 0)
+        kept.numKeptPrograms = jmin(kept.numKeptPrograms, jmax(1, maxKeptValues / kept.numParameters));
+
+    // Value-initialised: every value starts at 0.
+    kept.parameters = std::make_unique<std::atomic<float>[]>((size_t)kept.numKeptPrograms
+                                                             * (size_t)kept.numParameters);
+
+    kept.programNames.clear();
+    for (int i = 0; i < numPrograms; ++i)
+        kept.programNames.add({});
 
     // The host hands buffers for the remembered channel counts.
     for (const bool isInput : {true, false})
@@ -328,7 +341,11 @@ void NelvoProcessor::presentRecordedIdentity()
 
 std::atomic<float>* NelvoProcessor::keptParameter(int index) const
 {
-    return isPositiveAndBelow(index, kept.numParameters) ? &kept.parameters[(size_t)index] : nullptr;
+    const int program = kept.currentProgram.load();
+    if (!isPositiveAndBelow(index, kept.numParameters) || !isPositiveAndBelow(program, kept.numKeptPrograms))
+        return nullptr;
+
+    return &kept.parameters[(size_t)program * (size_t)kept.numParameters + (size_t)index];
 }
 
 void NelvoProcessor::AnnounceLoad(AudioPluginInstance& wrapped)
@@ -611,7 +628,8 @@ void NelvoProcessor::setCurrentProgram(int index)
 {
     if (wrappedPlugin == nullptr)
     {
-        if (presentedIdentity.has_value())
+        // As the plug-in does: a program it does not have is refused.
+        if (presentedIdentity.has_value() && isPositiveAndBelow(index, presentedIdentity->numPrograms))
             kept.currentProgram = index;
         return;
     }
@@ -622,13 +640,24 @@ void NelvoProcessor::setCurrentProgram(int index)
 
 const String NelvoProcessor::getProgramName(int index)
 {
-    return wrappedPlugin != nullptr ? wrappedPlugin->getProgramName(index) : String();
+    if (wrappedPlugin != nullptr)
+        return wrappedPlugin->getProgramName(index);
+
+    const ScopedLock sl(kept.lock);
+    return kept.programNames[index];
 }
 
 void NelvoProcessor::changeProgramName(int index, const String& newName)
 {
     if (wrappedPlugin != nullptr)
+    {
         wrappedPlugin->changeProgramName(index, newName);
+        return;
+    }
+
+    const ScopedLock sl(kept.lock);
+    if (isPositiveAndBelow(index, kept.programNames.size()))
+        kept.programNames.set(index, newName);
 }
 
 void NelvoProcessor::afterProgramChange(int program)

@@ -188,13 +188,17 @@ private:
         std::atomic<bool> stateRestored{false};
     };
 
-    // What the host stores while the wrapped plug-in is missing, given back unchanged.
+    // What the host stores while the wrapped plug-in is missing, given back unchanged: the
+    // chunks, and every program's parameter values and name, as the plug-in keeps them.
     struct KeptHostState
     {
         juce::CriticalSection lock;
         juce::MemoryBlock bank, program;
+        juce::StringArray programNames; // under the lock
+        // Program after program (numKeptPrograms of them), numParameters values each.
         std::unique_ptr<std::atomic<float>[]> parameters;
         int numParameters = 0;
+        int numKeptPrograms = 0;
         std::atomic<int> currentProgram{0};
     };
 
