@@ -192,7 +192,7 @@ TEST(BarJobs, BankImportPutsTheBankAndProgramBackALoadKeepsWhatItLoaded)
         h.editor.setEnabled(false);
         // The job's one item, as the import dialog runs it.
         std::int32_t programs = 0;
-        ASSERT_TRUE(bar->ImportOrLoadBankFile(-1, false, 0, c.load, bankFile, &programs))
+        ASSERT_TRUE(bar->ImportOrLoadBankFile(-1, false, 0, c.load, bankFile, &programs, nullptr))
             << ::testing::PrintToString(h.Logged(SLogEntry::Warning));
         EXPECT_EQ(plugin.getProgramName(0), saved0);
 
@@ -370,7 +370,7 @@ TEST(BarJobs, ARequestDuringAJobKeepsItsBankCopyAndNothingCanStartAnother)
     ASSERT_FALSE(bar->isEnabled());
     ASSERT_TRUE(bar->StartImportJob({bankFile}, nullptr, false, 1, {}, false));
     std::int32_t programs = 0;
-    ASSERT_TRUE(bar->ImportOrLoadBankFile(-1, false, 0, false, bankFile, &programs));
+    ASSERT_TRUE(bar->ImportOrLoadBankFile(-1, false, 0, false, bankFile, &programs, nullptr));
     ASSERT_TRUE(bar->wrappedBankCopy.taken);
     ASSERT_NE(plugin.getProgramName(0), "Mine");
 

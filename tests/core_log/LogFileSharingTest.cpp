@@ -89,8 +89,9 @@ TEST(LogFileLinks, ALinkAtTheLogPathIsRefusedAndItsTargetStaysUntouched)
         const auto records = log.CopyRecordsAfter(0);
         ASSERT_EQ(records.size(), 2u);
         EXPECT_EQ(records[0].level, SLogEntry::Error);
-        EXPECT_EQ(records[0].text.toStdString(), "The log file '" + logFile
-                                       + "' is a symbolic link. It was left as it is, and no log file gets written.");
+        EXPECT_EQ(records[0].text.toStdString(),
+                  "The log file '" + logFile
+                      + "' is a symbolic link. It was left as it is, and no log file gets written.");
 
         EXPECT_TRUE(std::filesystem::is_symlink(logFile));
         EXPECT_EQ(std::filesystem::exists(target), c.targetExists);
@@ -112,9 +113,10 @@ TEST(LogFileSharing, AnOpeningWaitsForTheSharedHoldAndGivesUpWithoutOne)
         juce::String failure;
         EXPECT_FALSE(logger.Open(juce::File(logFile), &failure, std::chrono::milliseconds(50)));
         EXPECT_FALSE(logger.IsOpen());
-        EXPECT_EQ(failure.toStdString(), "The log file '" + logFile
-                               + "' is held by another process that did not share it within 50 milliseconds, "
-                                 "so no log file gets written.");
+        EXPECT_EQ(failure.toStdString(),
+                  "The log file '" + logFile
+                      + "' is held by another process that did not share it within 50 milliseconds, "
+                        "so no log file gets written.");
     }
     EXPECT_EQ(ReadWholeFile(logFile), "the other process's line\n");
 

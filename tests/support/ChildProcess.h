@@ -84,7 +84,8 @@ inline bool ReadByteWithin(int fd, std::chrono::milliseconds deadline)
     const auto end = std::chrono::steady_clock::now() + deadline;
     for (;;)
     {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return false;
         pollfd entry{fd, POLLIN, 0};

@@ -48,8 +48,8 @@ bool DbFileLock::Ready()
         struct stat current
         {
         };
-        if (::fstat(fd, &opened) != 0 || ::lstat(LockPath.c_str(), &current) != 0 || opened.st_ino != current.st_ino
-            || opened.st_dev != current.st_dev)
+        if (::fstat(fd, &opened) != 0 || ::lstat(LockPath.c_str(), &current) != 0
+            || opened.st_ino != current.st_ino || opened.st_dev != current.st_dev)
         {
             ::close(fd);
             fd = -1;
