@@ -420,6 +420,23 @@ TEST(BarJobs, ARequestDuringAJobKeepsItsBankCopyAndNothingCanStartAnother)
     h.editor.removeFromDesktop();
 }
 
+// A bar whose import dialog has gone (as while the bar is being deleted) starts nothing and says
+// why, not that a job is still running.
+TEST(BarJobs, WithoutTheImportDialogNoJobStarts)
+{
+    BarHarness h(83, paths::fixture_effect_params);
+    auto bar = h.MakeBar();
+    bar->importComponent->listeners.removeAllInstancesOf(bar.get());
+    bar->importComponent.reset();
+    EXPECT_FALSE(
+        bar->StartImportJob({FileChooserRequest::currentProgramItem}, &h.editor, false, 0, "x", true));
+    EXPECT_FALSE(bar->IsImportJobRunning());
+    const auto errors = h.Logged(SLogEntry::InternalError);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "'NelvoPilot::StartImportJob' was called without an import dialog.");
+    bar->importComponent = std::make_unique<Nelvo::ImportBanksAndPresetsComponent>(bar.get());
+}
+
 TEST(BarJobs, SavingOverAnExistingFileAsksAboutTheFileWritten)
 {
     if (juce::FileChooser::isPlatformDialogAvailable())

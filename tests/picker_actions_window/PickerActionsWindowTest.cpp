@@ -133,7 +133,7 @@ TEST(PickerActionsWindow, TheEditorClosesWhileAnEditDialogIsOpen)
 // deleted, the screen changes to the count the list now holds, 2.
 TEST(PickerActionsWindow, ADeleteShowsTheNewRatingCountsOnScreen)
 {
-    PickerHarness p(93);
+    PickerHarness p(99);
     p.Fill(12);
     // Three two-star presets that no bank lists (a preset of a bank cannot be deleted), without
     // tags or authors: the delete changes no other list.

@@ -45,7 +45,13 @@ bool NelvoPilot::StartImportJob(const juce::StringArray& files, juce::Component*
 {
     // One job at a time: a request during a job (or before the last one's worker has returned)
     // leaves that job's bank copy and kind alone.
-    if (importComponent == nullptr || !importComponent->canStartJob())
+    if (importComponent == nullptr)
+    {
+        LogInternalError("'NelvoPilot::StartImportJob' was called without an import dialog.", instanceId,
+                         __FILE__, __LINE__);
+        return false;
+    }
+    if (!importComponent->canStartJob())
     {
         LogInternalError("'NelvoPilot::StartImportJob' was called while a job was still running.", instanceId,
                          __FILE__, __LINE__);
