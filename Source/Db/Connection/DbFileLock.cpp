@@ -3,7 +3,7 @@
 #include "AdvisoryLock.h"
 
 #include <cerrno>
-#include <cstring>
+#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -65,7 +65,12 @@ bool DbFileLock::Ready()
 
 std::string DbFileLock::UnusableReason() const
 {
-    return std::strerror(openErrno);
+    switch (openErrno)
+    {
+        case ELOOP: return "it is a symbolic link, which is never followed";
+        case EINVAL: return "it is no regular file";
+        default: return std::system_category().message(openErrno);
+    }
 }
 
 DbFileLock::Opening DbFileLock::LockOpening(std::chrono::milliseconds timeout)

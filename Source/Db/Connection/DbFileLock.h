@@ -47,7 +47,7 @@ public:
 
     // The lock file's path.
     const std::string LockPath;
-    // The system's text for the last failure to open the lock file.
+    // Why the lock file could not be opened the last time.
     std::string UnusableReason() const;
 
 private:
