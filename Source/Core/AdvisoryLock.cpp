@@ -4,6 +4,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -57,7 +58,20 @@ int AdvisoryLock::OpenLockableFile(const char* path, int extraFlags)
 {
     int fd = -1;
     do
-        fd = ::open(path, O_RDWR | O_CREAT | O_CLOEXEC | extraFlags, 0666);
+        fd = ::open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | extraFlags, 0666);
     while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return -1;
+    // Non-blocking only for the opening itself (a FIFO there must not hang the caller).
+    struct stat status
+    {
+    };
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)
+        || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+    {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
     return fd;
 }

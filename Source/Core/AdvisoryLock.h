@@ -24,6 +24,8 @@ public:
     // Removes this description's lock on the byte.
     static void Unlock(int fd, off_t byte);
 
-    // Opens (creating when missing) a file for locking, close-on-exec; -1 when it cannot.
+    // Opens (creating when missing) a regular file for locking, close-on-exec; -1 when it cannot.
+    // A symbolic link at the path is never followed (errno ELOOP), so nothing is created, emptied
+    // or locked where it points; anything else that is no regular file is refused (errno EINVAL).
     static int OpenLockableFile(const char* path, int extraFlags = 0);
 };

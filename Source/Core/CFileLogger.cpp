@@ -2,6 +2,7 @@
 
 #include "AdvisoryLock.h"
 #include "CLoggerRegistry.h"
+#include "LogFunctions.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -21,21 +22,38 @@ CFileLogger::~CFileLogger()
     Close();
 }
 
-bool CFileLogger::Open(const juce::File& file)
+bool CFileLogger::Open(const juce::File& file, juce::String* failure, std::chrono::milliseconds shareWait)
 {
     Close();
-    if (file.getFullPathName().isEmpty())
+    if (failure != nullptr)
+        failure->clear();
+    const juce::String path = file.getFullPathName();
+    if (path.isEmpty())
         return false;
     // Append mode: every line goes to the end as the file is now, so a line never lands past an
     // end that someone else has moved (which would leave a hole of zero bytes).
-    fd = AdvisoryLock::OpenLockableFile(file.getFullPathName().toRawUTF8(), O_APPEND);
+    fd = AdvisoryLock::OpenLockableFile(path.toRawUTF8(), O_APPEND);
     if (fd < 0)
+    {
+        if (errno == ELOOP && failure != nullptr)
+            *failure = "The log file '" + path
+                       + "' is a symbolic link. It was left as it is, and no log file gets written.";
         return false;
+    }
     // Emptied only when this is the only logger with the file open; converted to the shared lock
-    // in one step, so that no other can take it alone in between.
+    // in one step, so that no other can take it alone in between. Another logger that holds it
+    // alone is emptying it just now: wait for its shared hold rather than write unheld, where a
+    // later opener would empty the file under this one.
     if (AdvisoryLock::TryLock(fd, 0, AdvisoryLock::Kind::Exclusive))
         (void)!::ftruncate(fd, 0);
-    AdvisoryLock::TryLock(fd, 0, AdvisoryLock::Kind::Shared);
+    if (!AdvisoryLock::Lock(fd, 0, AdvisoryLock::Kind::Shared, shareWait))
+    {
+        Close();
+        if (failure != nullptr)
+            *failure = "The log file '" + path + "' is held by another process that did not share it within "
+                       + juce::String(shareWait.count()) + " milliseconds, so no log file gets written.";
+        return false;
+    }
     return true;
 }
 
@@ -131,7 +149,8 @@ void CFileLogger::FinishInstanceStartUp(CLogData& logData, bool onlyLiveInstance
     if (onlyLiveInstance && gFileLogger == nullptr)
     {
         gFileLogger = std::make_unique<CFileLogger>();
-        if (gFileLogger->Open(logFile))
+        juce::String failure;
+        if (gFileLogger->Open(logFile, &failure))
         {
             // Written directly (these entries have passed the levels and listeners already), and
             // before the logger is registered, so no other thread writes to the file meanwhile.
@@ -143,6 +162,8 @@ void CFileLogger::FinishInstanceStartUp(CLogData& logData, bool onlyLiveInstance
             gFileLogger->Write(lines);
             CLoggerRegistry::Register(*gFileLogger);
         }
+        else if (failure.isNotEmpty())
+            LogError(failure.toRawUTF8(), logData.GetId());
     }
 
     logData.SetMinLevel(SLogEntry::Verbose);

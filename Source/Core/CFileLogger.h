@@ -6,6 +6,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -21,9 +22,12 @@ public:
 
     // Opens the file for appending and empties it when no other logger (of this process or
     // another, such as a host's plug-in scanner loading the same library) has it open; then holds
-    // it shared, so that no later one empties it meanwhile. Returns false (and stays closed) when
-    // it cannot.
-    bool Open(const juce::File& file);
+    // it shared, so that no later one empties it meanwhile, waiting up to shareWait for one that
+    // is emptying it now. Returns false (and stays closed) when it cannot; failure (may be null)
+    // then receives a line worth logging when the reason is no plain missing or unwritable path:
+    // a symbolic link at the path (never followed), or no shared hold in time.
+    bool Open(const juce::File& file, juce::String* failure = nullptr,
+              std::chrono::milliseconds shareWait = defaultShareWait);
     bool IsOpen() const;
     void Close();
 
@@ -43,6 +47,9 @@ public:
     // When the last live instance goes: unregisters the file logger (when its file is open),
     // closes the file and deletes the logger.
     static void DeleteShared();
+
+    // How long an opening waits for another logger that is emptying the file.
+    static constexpr std::chrono::milliseconds defaultShareWait{2000};
 
 private:
     // Writes the bytes at the end of the file; false when not all of them went out.

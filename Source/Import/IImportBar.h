@@ -36,15 +36,17 @@ public:
     virtual bool hasWrappedPlugin() const = 0;
 
     // One job item, with the bar's accepted IDs and bank copy: true when it succeeded. The bank
-    // entries write the wrapped plug-in's program count, the preset entries whether an equal
-    // preset was already stored (so nothing was added).
+    // entries write the wrapped plug-in's program count and how many of the bank's programs were
+    // already stored, the preset entries whether an equal preset was already stored (so nothing
+    // was added).
     virtual bool ImportOrLoadBankFile(std::int32_t authorId, bool autoAssign, std::int32_t typeId,
-                                      bool loadOnly, const juce::String& path,
-                                      std::int32_t* programCount) = 0;
+                                      bool loadOnly, const juce::String& path, std::int32_t* programCount,
+                                      std::int32_t* alreadyStoredCount) = 0;
     virtual bool ImportOrLoadPresetFile(std::int32_t authorId, bool autoAssign, std::int32_t typeId,
                                         bool loadOnly, const juce::String& path, bool* alreadyStored) = 0;
     virtual bool ImportInternalBank(std::int32_t authorId, bool autoAssign, std::int32_t typeId,
-                                    const juce::String& bankName, std::int32_t* programCount) = 0;
+                                    const juce::String& bankName, std::int32_t* programCount,
+                                    std::int32_t* alreadyStoredCount) = 0;
     virtual bool ImportInternalPreset(std::int32_t authorId, bool autoAssign, std::int32_t typeId,
                                       const juce::String& name, bool* alreadyStored) = 0;
     // Puts back the bank that an import set aside, with the program that was current before;

@@ -20,6 +20,23 @@ juce::String FirstName(const juce::StringArray& failed, const juce::StringArray&
     return "???";
 }
 
+// "n were already in the database" (or "1 was ..."); empty when none was.
+juce::String AlreadyStored(const Nelvo::SImportResult& job)
+{
+    if (job.presetsAlreadyStored < 1)
+        return {};
+    return juce::String(job.presetsAlreadyStored) + (job.presetsAlreadyStored == 1 ? " was" : " were")
+           + " already in the database";
+}
+
+// The count of a bank job's presets, with how many of them were stored already.
+juce::String BankPresets(const Nelvo::SImportResult& job, const juce::String& done)
+{
+    const juce::String stored = AlreadyStored(job);
+    return juce::String(job.presetsImportedOrLoaded) + " presets were " + done
+           + (stored.isEmpty() ? juce::String() : " (" + stored + ")") + ".";
+}
+
 juce::String OneBank(const Nelvo::SImportResult& job, const juce::String& done)
 {
     const juce::String name = FirstName(job.failedBanks, job.importedBanks);
@@ -27,7 +44,7 @@ juce::String OneBank(const Nelvo::SImportResult& job, const juce::String& done)
     juce::String text = file ? "The bank file '" + name + "' " : juce::String("The internal bank ");
     if (job.failedBanks.isEmpty())
         return text + "got " + done + " successfully" + (file ? juce::String() : " as '" + name + "'") + ". "
-               + juce::String(job.presetsImportedOrLoaded) + " presets were " + done + ".";
+               + BankPresets(job, done);
     return text + "could not be " + done + ". " + "No presets were " + done + ".";
 }
 
@@ -42,17 +59,17 @@ juce::String OnePreset(const Nelvo::SImportResult& job, const juce::String& done
     return text + (file ? juce::String() : "'" + name + "' ") + "could not be " + done + ".";
 }
 
+// storedNote: the preset files found already stored (a bank job tells those with its presets).
 juce::String Several(const Nelvo::SImportResult& job, int imported, int failed, const char* kind,
-                     const juce::String& done)
+                     const juce::String& done, const juce::String& storedNote)
 {
     juce::String text = failed == 0 ? juce::String("All ") : juce::String(imported) + " of ";
     text << job.processedCount << " " << kind << " files got " << done << " successfully";
     juce::StringArray notes;
     if (failed != 0)
         notes.add(juce::String(failed) + " could not be " + done);
-    if (job.presetsAlreadyStored > 0)
-        notes.add(juce::String(job.presetsAlreadyStored) + (job.presetsAlreadyStored == 1 ? " was" : " were")
-                  + " already in the database");
+    if (storedNote.isNotEmpty())
+        notes.add(storedNote);
     if (!notes.isEmpty())
         text << " (" << notes.joinIntoString(", ") << ")";
     return text;
@@ -77,14 +94,16 @@ juce::String ImportJobReport::ItemsText(const Nelvo::SImportResult& job)
     {
         if (job.processedCount == 1)
             return OneBank(job, done);
-        return Several(job, job.importedBanks.size(), job.failedBanks.size(), "bank", done) + ". "
-               + juce::String(job.presetsImportedOrLoaded) + " presets were " + done + ".";
+        return Several(job, job.importedBanks.size(), job.failedBanks.size(), "bank", done, {}) + ". "
+               + BankPresets(job, done);
     }
     if (presets == job.processedCount)
     {
         if (job.processedCount == 1)
             return OnePreset(job, done);
-        return Several(job, job.importedPresets.size(), job.failedPresets.size(), "preset", done) + ".";
+        return Several(job, job.importedPresets.size(), job.failedPresets.size(), "preset", done,
+                       AlreadyStored(job))
+               + ".";
     }
     return {};
 }

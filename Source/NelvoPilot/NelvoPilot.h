@@ -137,11 +137,14 @@ public:
 
     // Loads the bank file bankText into the wrapped plug-in (loadMode), or imports it, or, when
     // bankText is no absolute path, imports the wrapped plug-in's internal bank under that
-    // name, as one transaction. programCount receives the wrapped plug-in's program count.
+    // name, as one transaction. programCount receives the wrapped plug-in's program count;
+    // alreadyStoredCount (may be null) how many of the imported programs were found already
+    // stored (linked into the bank, not added again).
     static bool LoadOrImportBank(const SImportContext* context, std::int32_t authorId, bool autoAssign,
                                  std::int32_t typeId, juce::AudioPluginInstance* wrapped,
                                  const std::vector<std::int32_t>& acceptedIds, bool loadMode,
-                                 const juce::String& bankText, std::int32_t* programCount);
+                                 const juce::String& bankText, std::int32_t* programCount,
+                                 std::int32_t* alreadyStoredCount = nullptr);
 
     // Hands bytes of a tested bank or preset file to the wrapped plug-in, as a copy that holds
     // only what the file's header declares and was checked to be present. False when the image
@@ -166,12 +169,13 @@ public:
                                      const std::vector<std::int32_t>& acceptedIds,
                                      BankSnapshot& wrappedBankCopy, bool load, std::int32_t authorId,
                                      bool autoAssign, std::int32_t typeId, const juce::String& path,
-                                     std::int32_t* programCount);
+                                     std::int32_t* programCount, std::int32_t* alreadyStoredCount = nullptr);
 
     // The wrapped plug-in's own programs as a 'virtual' bank named bankName.
     static bool ImportInternalBank(const SImportContext* context, juce::AudioPluginInstance* wrapped,
                                    std::int32_t authorId, bool autoAssign, std::int32_t typeId,
-                                   const juce::String& bankName, std::int32_t* programCount);
+                                   const juce::String& bankName, std::int32_t* programCount,
+                                   std::int32_t* alreadyStoredCount = nullptr);
 
     // The wrapped plug-in's current program as a preset named name (its program name when empty).
     static bool ImportInternalPreset(const SImportContext* context, juce::AudioPluginInstance* wrapped,
@@ -338,11 +342,13 @@ public:
     juce::Component* getJobDialogCentre() override { return editor; }
     bool hasWrappedPlugin() const override { return wrappedPlugin != nullptr; }
     bool ImportOrLoadBankFile(std::int32_t authorId, bool autoAssign, std::int32_t typeId, bool loadOnly,
-                              const juce::String& path, std::int32_t* programCount) override;
+                              const juce::String& path, std::int32_t* programCount,
+                              std::int32_t* alreadyStoredCount) override;
     bool ImportOrLoadPresetFile(std::int32_t authorId, bool autoAssign, std::int32_t typeId, bool loadOnly,
                                 const juce::String& path, bool* alreadyStored) override;
     bool ImportInternalBank(std::int32_t authorId, bool autoAssign, std::int32_t typeId,
-                            const juce::String& bankName, std::int32_t* programCount) override;
+                            const juce::String& bankName, std::int32_t* programCount,
+                            std::int32_t* alreadyStoredCount) override;
     bool ImportInternalPreset(std::int32_t authorId, bool autoAssign, std::int32_t typeId,
                               const juce::String& name, bool* alreadyStored) override;
     // Puts back the bank (and current program) that an import of bank files set aside.

@@ -57,8 +57,11 @@ int ProgramsOfBankFile(const std::uint8_t* bytes, std::size_t size, int pluginPr
 bool NelvoPilot::LoadOrImportBank(const SImportContext* context, std::int32_t authorId, bool autoAssign,
                                   std::int32_t typeId, juce::AudioPluginInstance* wrapped,
                                   const std::vector<std::int32_t>& acceptedIds, bool loadMode,
-                                  const juce::String& bankText, std::int32_t* programCount)
+                                  const juce::String& bankText, std::int32_t* programCount,
+                                  std::int32_t* alreadyStoredCount)
 {
+    if (alreadyStoredCount != nullptr)
+        *alreadyStoredCount = 0;
     const std::uint16_t instance = context != nullptr ? context->instance : 0;
     if (wrapped == nullptr || (!loadMode && (context == nullptr || context->db == nullptr)))
     {
@@ -145,6 +148,7 @@ bool NelvoPilot::LoadOrImportBank(const SImportContext* context, std::int32_t au
     DbError error;
 
     // 4. to 7. One transaction, rolled back on every way out that does not commit.
+    std::int32_t found = 0;
     bool begun = false;
     bool stepsDone = false;
     const bool committed = Nelvo::DbTransaction::Run(
@@ -207,16 +211,22 @@ bool NelvoPilot::LoadOrImportBank(const SImportContext* context, std::int32_t au
                 const juce::String name = index < fileNames.size()
                                               ? juce::String::fromUTF8(fileNames[index].c_str())
                                               : juce::String();
+                bool stored = false;
                 if (!ImportBankOrPresetDataIntoDb(context, authorId, autoAssign, typeId, wrapped,
                                                   db.CurrentUser.ID, importedAt, bankId, index, bankText,
-                                                  name, nullptr, !bankFile))
+                                                  name, nullptr, !bankFile, &stored))
                     return false;
+                found += stored ? 1 : 0;
             }
             stepsDone = true;
             return true;
         });
     if (committed)
+    {
+        if (alreadyStoredCount != nullptr)
+            *alreadyStoredCount = found;
         return true;
+    }
     if (!begun)
         LogError(("Failed to import bank '" + T
                   + "', because 'BeginTransaction' failed with the following error: " + error.ToString())
@@ -234,7 +244,7 @@ bool NelvoPilot::ImportOrLoadBankFile(const SImportContext* context, juce::Audio
                                       const std::vector<std::int32_t>& acceptedIds,
                                       BankSnapshot& wrappedBankCopy, bool load, std::int32_t authorId,
                                       bool autoAssign, std::int32_t typeId, const juce::String& path,
-                                      std::int32_t* programCount)
+                                      std::int32_t* programCount, std::int32_t* alreadyStoredCount)
 {
     if (wrapped == nullptr)
         return ReportNoWrappedPlugin(context, "ImportOrLoadBankFile", __FILE__, __LINE__);
@@ -264,15 +274,16 @@ bool NelvoPilot::ImportOrLoadBankFile(const SImportContext* context, juce::Audio
         wrappedBankCopy.currentProgram = current;
     }
     return LoadOrImportBank(context, authorId, autoAssign, typeId, wrapped, acceptedIds, load, path,
-                            programCount);
+                            programCount, alreadyStoredCount);
 }
 
 bool NelvoPilot::ImportInternalBank(const SImportContext* context, juce::AudioPluginInstance* wrapped,
                                     std::int32_t authorId, bool autoAssign, std::int32_t typeId,
-                                    const juce::String& bankName, std::int32_t* programCount)
+                                    const juce::String& bankName, std::int32_t* programCount,
+                                    std::int32_t* alreadyStoredCount)
 {
     if (wrapped == nullptr)
         return ReportNoWrappedPlugin(context, "ImportInternalBank", __FILE__, __LINE__);
-    return LoadOrImportBank(context, authorId, autoAssign, typeId, wrapped, {}, false, bankName,
-                            programCount);
+    return LoadOrImportBank(context, authorId, autoAssign, typeId, wrapped, {}, false, bankName, programCount,
+                            alreadyStoredCount);
 }

@@ -5,6 +5,7 @@
 #include "ChooserTooltipText.h"
 #include "LogFunctions.h"
 #include "NelvoDb.h"
+#include "PickerReadFailure.h"
 
 #include <map>
 #include <vector>
@@ -163,11 +164,7 @@ juce::String PresetsChooser::getTooltipForCell(int cell)
     std::string text = preset.Name;
     const auto isOpen = [this] { return db != nullptr && db->Handle != nullptr; };
     const auto logFailure = [this](const char* operation, const DbError& error)
-    {
-        const std::string message = std::string("In 'PresetsChooser::getTooltipForCell' '") + operation
-                                    + "' failed with the following error: " + error.ToString();
-        LogError(message.c_str(), instanceNumber);
-    };
+    { LogPickerReadFailure(instanceNumber, "PresetsChooser::getTooltipForCell", operation, error); };
 
     DbError error;
     std::vector<Nelvo::CDbTagForPreset> tags;

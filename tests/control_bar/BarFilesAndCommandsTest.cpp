@@ -192,7 +192,7 @@ TEST(BarJobs, BankImportPutsTheBankAndProgramBackALoadKeepsWhatItLoaded)
         h.editor.setEnabled(false);
         // The job's one item, as the import dialog runs it.
         std::int32_t programs = 0;
-        ASSERT_TRUE(bar->ImportOrLoadBankFile(-1, false, 0, c.load, bankFile, &programs))
+        ASSERT_TRUE(bar->ImportOrLoadBankFile(-1, false, 0, c.load, bankFile, &programs, nullptr))
             << ::testing::PrintToString(h.Logged(SLogEntry::Warning));
         EXPECT_EQ(plugin.getProgramName(0), saved0);
 
@@ -370,7 +370,7 @@ TEST(BarJobs, ARequestDuringAJobKeepsItsBankCopyAndNothingCanStartAnother)
     ASSERT_FALSE(bar->isEnabled());
     ASSERT_TRUE(bar->StartImportJob({bankFile}, nullptr, false, 1, {}, false));
     std::int32_t programs = 0;
-    ASSERT_TRUE(bar->ImportOrLoadBankFile(-1, false, 0, false, bankFile, &programs));
+    ASSERT_TRUE(bar->ImportOrLoadBankFile(-1, false, 0, false, bankFile, &programs, nullptr));
     ASSERT_TRUE(bar->wrappedBankCopy.taken);
     ASSERT_NE(plugin.getProgramName(0), "Mine");
 
@@ -418,6 +418,23 @@ TEST(BarJobs, ARequestDuringAJobKeepsItsBankCopyAndNothingCanStartAnother)
     EXPECT_EQ(info.flags & juce::ApplicationCommandInfo::isDisabled, 0);
     h.editor.removeChildComponent(bar.get());
     h.editor.removeFromDesktop();
+}
+
+// A bar whose import dialog has gone (as while the bar is being deleted) starts nothing and says
+// why, not that a job is still running.
+TEST(BarJobs, WithoutTheImportDialogNoJobStarts)
+{
+    BarHarness h(83, paths::fixture_effect_params);
+    auto bar = h.MakeBar();
+    bar->importComponent->listeners.removeAllInstancesOf(bar.get());
+    bar->importComponent.reset();
+    EXPECT_FALSE(
+        bar->StartImportJob({FileChooserRequest::currentProgramItem}, &h.editor, false, 0, "x", true));
+    EXPECT_FALSE(bar->IsImportJobRunning());
+    const auto errors = h.Logged(SLogEntry::InternalError);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "'NelvoPilot::StartImportJob' was called without an import dialog.");
+    bar->importComponent = std::make_unique<Nelvo::ImportBanksAndPresetsComponent>(bar.get());
 }
 
 TEST(BarJobs, SavingOverAnExistingFileAsksAboutTheFileWritten)

@@ -73,9 +73,11 @@ TEST_F(BankImport, ParameterBankFileOf128ProgramsWithDuplicatesInside)
     const std::string file = saveBank(*plugin, "Big Bank.fxb");
     plugin->setCurrentProgram(5);
     std::int32_t programs = -1;
+    std::int32_t stored = -1;
     ASSERT_TRUE(NelvoPilot::LoadOrImportBank(&store.context, ImportDb::alice, true, -1, plugin.get(),
-                                             idOf(*plugin), false, juce::String(file), &programs));
+                                             idOf(*plugin), false, juce::String(file), &programs, &stored));
     EXPECT_EQ(programs, 128);
+    EXPECT_EQ(stored, 64) << "programs 65 to 128 repeat 1 to 64";
     EXPECT_EQ(plugin->getCurrentProgram(), 5);
     // The fixture's values repeat every 64 programs: program p + 64 is stored once, linked twice.
     EXPECT_EQ(count("Presets"), 64);
@@ -113,8 +115,10 @@ TEST_F(BankImport, SameBankTwiceIsRefusedAndACopyOnlyLinks)
     EXPECT_EQ(count("Presets"), 4);
 
     const std::string copy = saveBank(*plugin, "Four copy.fxb");
+    std::int32_t stored = -1;
     ASSERT_TRUE(NelvoPilot::LoadOrImportBank(&store.context, 0, false, -1, plugin.get(), idOf(*plugin), false,
-                                             juce::String(copy), nullptr));
+                                             juce::String(copy), nullptr, &stored));
+    EXPECT_EQ(stored, 4);
     EXPECT_EQ(count("Banks"), 2);
     EXPECT_EQ(count("Presets"), 4);
     EXPECT_EQ(count("BankPresets"), 8);

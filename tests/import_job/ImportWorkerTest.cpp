@@ -99,7 +99,9 @@ public:
             if (itemMs > 0)
                 juce::Thread::sleep(itemMs);
             const auto outcome = itemOutcome ? itemOutcome(item) : std::pair<bool, int>{true, 0};
-            worker.answer(jobNumber, outcome.first, outcome.second);
+            const auto stored = storedCounts.find(item.nameOrPath);
+            worker.answer(jobNumber, outcome.first, outcome.second,
+                          stored != storedCounts.end() ? stored->second : 0);
         }
     }
 
@@ -111,6 +113,7 @@ public:
     bool answerItems = true;
     int itemMs = 0;
     std::function<std::pair<bool, int>(const SImportItem&)> itemOutcome;
+    std::map<juce::String, int> storedCounts; // per item: how many of its presets were stored already
     juce::StringArray messages;
     std::vector<SImportProgress> progresses;
     std::vector<SImportItem> items;
@@ -293,6 +296,23 @@ TEST(ImportWorker, ResultsCountsAndFolders)
         EXPECT_EQ(c.presetsImported, r.presetsImportedOrLoaded) << c.what;
         EXPECT_EQ(r.importedBanks.size() + r.failedBanks.size(), r.banksCount) << c.what;
     }
+}
+
+// The presets found already stored are counted for the items that succeeded: all of a bank's that
+// its answer names, one for a preset.
+TEST(ImportWorker, CountsPresetsAlreadyStoredOfBanksAndPresets)
+{
+    FakeDialog dialog;
+    const std::map<juce::String, std::pair<bool, int>> outcomes{{"/F/twice.fxb", {true, 128}},
+                                                                {"/F/failed.fxb", {false, 128}},
+                                                                {"/G/p.fxp", {true, 0}},
+                                                                {"/G/q.fxp", {true, 0}}};
+    dialog.itemOutcome = [&](const SImportItem& item) { return outcomes.at(item.nameOrPath); };
+    dialog.storedCounts = {{"/F/twice.fxb", 64}, {"/F/failed.fxb", 5}, {"/G/p.fxp", 1}};
+    dialog.start({"/F/twice.fxb", "/F/failed.fxb", "/G/p.fxp", "/G/q.fxp"}, false, 0);
+    ASSERT_TRUE(dialog.waitForEnd());
+    EXPECT_EQ(dialog.worker.result.presetsImportedOrLoaded, 130);
+    EXPECT_EQ(dialog.worker.result.presetsAlreadyStored, 65);
 }
 
 TEST(ImportWorker, EstimatesFromTheAverageItemTime)

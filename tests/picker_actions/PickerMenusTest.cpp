@@ -306,3 +306,14 @@ TEST_F(MenusTest, PresetsMenuLogsAFailedReadAndStillShowsTheRest)
     EXPECT_EQ(host.calls.front(), "busy 1");
     EXPECT_EQ(host.calls.back(), "busy 0");
 }
+
+TEST_F(MenusTest, PresetsMenuLogsAFailedBankReadAndOffersNoDelete)
+{
+    PresetsMenuContext context;
+    Sql("ALTER TABLE BankPresets RENAME TO BankPresetsGone");
+    const auto menu = PickerMenus::presetsMenu(host, -1, {0, 3}, context);
+    EXPECT_FALSE(menu.findItem(PresetsMenuIds::delete_)->enabled);
+    EXPECT_TRUE(log.Has(
+        50, "In 'PresetPicker::cellTableExPopup' 'SelectPresetsInBanks' failed with the following error: ",
+        false));
+}

@@ -140,7 +140,7 @@ TEST_F(PresetActionsTest, DeletingTakesThePresetsWaitingAndEmptiesTheSetOnEveryP
     EXPECT_EQ(log.TextsAt(30), std::vector<std::string>{"Successfully deleted 3 presets."});
     EXPECT_THAT(host.takeCalls(),
                 ::testing::ElementsAre("busy 1", "updatePresets 0 0", "buttonsAuthors", "barTags",
-                                       "buttonsTags", "ratings 0", "buttonsRatings", "busy 0"));
+                                       "buttonsTags", "ratings 1", "buttonsRatings", "busy 0"));
 
     // A preset that a bank lists cannot go: the failure is logged, the set emptied.
     actions.presetsToDelete = {PresetId("P1")};

@@ -7,11 +7,14 @@
 #include "PickerActions.h"
 #include "PickerHarness.h"
 #include "PresetsChooser.h"
+#include "RatingsChooser.h"
+#include "ScreenProbe.h"
 #include "TagGroupsChooser.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sqlite3.h>
 #include <utility>
 
 using nelvo::test::runMessagesUntil;
@@ -124,4 +127,70 @@ TEST(PickerActionsWindow, TheEditorClosesWhileAnEditDialogIsOpen)
 
     CloseEditor(p);
     EXPECT_TRUE(runMessagesUntil([&] { return dialog == nullptr; }));
+}
+
+// After a delete the ratings list on screen shows the new counts: one of three two-star presets
+// deleted, the screen changes to the count the list now holds, 2.
+TEST(PickerActionsWindow, ADeleteShowsTheNewRatingCountsOnScreen)
+{
+    PickerHarness p(99);
+    p.Fill(12);
+    // Three two-star presets that no bank lists (a preset of a bank cannot be deleted), without
+    // tags or authors: the delete changes no other list.
+    const std::vector<long long> twoStars{p.presetIds[2], p.presetIds[3], p.presetIds[8]};
+    for (const long long id : twoStars)
+    {
+        const auto idText = std::to_string(id);
+        ASSERT_EQ(sqlite3_exec(p.bar->GetDb().Handle,
+                               ("UPDATE Presets SET Rating=2 WHERE ID=" + idText
+                                + "; DELETE FROM BankPresets WHERE PresetID=" + idText
+                                + "; DELETE FROM PresetTags WHERE PresetID=" + idText
+                                + "; DELETE FROM PresetAuthors WHERE PresetID=" + idText)
+                                   .c_str(),
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    }
+    p.bar->authors->Refresh();
+    p.bar->UpdateTagsForFilterTagGroups();
+    auto& picker = p.MakePicker();
+    ASSERT_TRUE(PickerHarness::Open(picker, {640, 512}));
+    picker.updateRatingsChooser(true);
+    ASSERT_EQ(p.bar->ratings[2].PresetsCount, 3);
+    ASSERT_TRUE(picker.ratingsChooser->displayCounts);
+
+    const auto area = picker.ratingsChooser->getScreenBounds();
+    ASSERT_FALSE(area.isEmpty());
+    const auto grab = [&]
+    {
+        std::vector<std::uint32_t> pixels;
+        nelvo::test::grabScreenRect(area.getX(), area.getY(), area.getWidth(), area.getHeight(), pixels);
+        return pixels;
+    };
+    // The list as painted with its first counts: the screen no longer changes.
+    std::vector<std::uint32_t> before;
+    ASSERT_TRUE(runMessagesUntil(
+        [&]
+        {
+            before = grab();
+            nelvo::test::runPostedMessages();
+            return !before.empty() && grab() == before;
+        }));
+
+    picker.pickerActions->actions.presetsToDelete = {twoStars[1]};
+    picker.pickerActions->actions.deleteSelectedPresets(false);
+    EXPECT_EQ(p.bar->ratings[2].PresetsCount, 2);
+    EXPECT_TRUE(runMessagesUntil([&] { return grab() != before; })) << "the ratings list still shows 3";
+
+    // What a person sees: the two-star row with its count.
+    const auto after = grab();
+    juce::Image picture(juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+    for (int y = 0; y < area.getHeight(); ++y)
+        for (int x = 0; x < area.getWidth(); ++x)
+            picture.setPixelAt(
+                x, y, juce::Colour(0xff000000u | after[static_cast<std::size_t>(y * area.getWidth() + x)]));
+    juce::File file(juce::String(NELVO_TEST_BINARY_DIR)
+                    + "/tests/picker_actions_window/ratings_after_delete.png");
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    EXPECT_TRUE(out.openedOk() && juce::PNGImageFormat().writeImageToStream(picture, out));
 }

@@ -313,6 +313,39 @@ TEST(PickerSelection, RenamingTheCurrentPresetRenamesItOnTheBar)
     EXPECT_EQ(p.bar->presetDisplay.getText().toStdString(), "Big Room");
 }
 
+// A comment that cannot be read is logged and shown as not shared: never as an empty comment that
+// the chosen presets would share.
+TEST(PickerSelection, AnUnreadableCommentIsLoggedAndNotShownAsShared)
+{
+    PickerHarness p(98);
+    p.Fill(6);
+    auto& picker = p.MakePicker();
+    picker.restoreSelections();
+    auto& properties = *picker.infoComponent->propertiesComponent;
+    PickerHarness::Select(*picker.presetsChooser, {0, 1});
+    ASSERT_TRUE(properties.commonComment.has_value()) << "no preset of the fixture has a comment";
+
+    // Presets without a comment column, in front of the file's own table.
+    auto* handle = p.bar->GetDb().Handle;
+    ASSERT_EQ(sqlite3_exec(handle, "CREATE TEMP VIEW Presets AS SELECT ID FROM main.Presets", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    const auto errorsBefore = p.h.Logged(50).size();
+    PickerHarness::Select(*picker.presetsChooser, {1, 2});
+    const auto errors = p.h.Logged(50);
+    ASSERT_EQ(errors.size(), errorsBefore + 1);
+    EXPECT_EQ(
+        errors.back().rfind("In 'PresetPicker::presetsSelectionChanged' 'SelectSharedComment' failed with "
+                            "the following error: ",
+                            0),
+        0u)
+        << errors.back();
+    EXPECT_FALSE(properties.commonComment.has_value());
+    EXPECT_TRUE(properties.commentEditor.getText().isEmpty());
+    EXPECT_EQ(properties.commentEditor.getTextToShowWhenEmpty(), "mixed");
+    ASSERT_EQ(sqlite3_exec(handle, "DROP VIEW temp.Presets", nullptr, nullptr, nullptr), SQLITE_OK);
+}
+
 TEST(PickerSelection, TagGroupChangesKeepOnlyWhatTheTagsListShows)
 {
     PickerHarness p(78);

@@ -85,6 +85,20 @@ TEST(ImportJobReport, EntryOfAFinishedJob)
          Make(false, 3, 3, {}, {}, {"/a.fxp", "/b.fxp"}, {"/c.fxp"}, 2, false, 0, 2), SLogEntry::Warning,
          "Import finished - 2 of 3 preset files got imported successfully (1 could not be imported, 2 were "
          "already in the database)."},
+        {"one bank file whose second half repeats the first",
+         Make(false, 1, 1, {"/b/Twice.fxb"}, {}, {}, {}, 128, false, 0, 64), SLogEntry::Info,
+         "Import finished - The bank file '/b/Twice.fxb' got imported successfully. 128 presets were "
+         "imported "
+         "(64 were already in the database)."},
+        {"the internal bank, one program already stored",
+         Make(false, 1, 1, {"Mine"}, {}, {}, {}, 4, false, 0, 1), SLogEntry::Info,
+         "Import finished - The internal bank got imported successfully as 'Mine'. 4 presets were imported "
+         "(1 "
+         "was already in the database)."},
+        {"two bank files, one failed, presets already stored",
+         Make(false, 2, 2, {"/a.fxb"}, {"/b.fxb"}, {}, {}, 8, false, 0, 3), SLogEntry::Warning,
+         "Import finished - 1 of 2 bank files got imported successfully (1 could not be imported). 8 presets "
+         "were imported (3 were already in the database)."},
         {"one file that is neither bank nor preset", Make(false, 1, 1, {}, {}, {}, {}, 0, false, 1),
          SLogEntry::Warning, "Import finished - The file is no bank or preset file that could be imported."},
         {"only files that are neither banks nor presets", Make(false, 2, 2, {}, {}, {}, {}, 0, false, 2),

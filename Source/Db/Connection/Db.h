@@ -53,7 +53,8 @@ public:
     // The opening lock of the file (DbFileLock): held by one connection at a time, from before it
     // looks at the file until the file is judged, set aside or created with its tables, so that
     // no other instance sees a file half made or renames one just made. Waits up to
-    // openingWaitMs; false, with SQLITE_BUSY in error, when another opening holds it longer.
+    // openingWaitMs; false, with SQLITE_BUSY in error, when another opening holds it longer, and
+    // with SQLITE_CANTOPEN when the lock file cannot be used in a folder that can be written.
     bool LockOpening(DbError& error);
     void UnlockOpening();
 

@@ -2,6 +2,10 @@
 
 #include "AdvisoryLock.h"
 
+#include <cerrno>
+#include <system_error>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +17,14 @@ namespace
 
 constexpr off_t openingByte = 0;
 constexpr off_t useByte = 1;
+
+// Whether this process may create files in the folder of path.
+bool FolderIsWritable(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
 
 } // namespace
 
@@ -36,24 +48,37 @@ bool DbFileLock::Ready()
         struct stat current
         {
         };
-        if (::fstat(fd, &opened) != 0 || ::stat(LockPath.c_str(), &current) != 0 || opened.st_ino != current.st_ino
-            || opened.st_dev != current.st_dev)
+        if (::fstat(fd, &opened) != 0 || ::lstat(LockPath.c_str(), &current) != 0
+            || opened.st_ino != current.st_ino || opened.st_dev != current.st_dev)
         {
             ::close(fd);
             fd = -1;
         }
     }
     if (fd < 0)
+    {
         fd = AdvisoryLock::OpenLockableFile(LockPath.c_str());
+        openErrno = fd < 0 ? errno : 0;
+    }
     return fd >= 0;
 }
 
-bool DbFileLock::LockOpening(std::chrono::milliseconds timeout)
+std::string DbFileLock::UnusableReason() const
+{
+    switch (openErrno)
+    {
+        case ELOOP: return "it is a symbolic link, which is never followed";
+        case EINVAL: return "it is no regular file";
+        default: return std::system_category().message(openErrno);
+    }
+}
+
+DbFileLock::Opening DbFileLock::LockOpening(std::chrono::milliseconds timeout)
 {
     if (!Ready())
-        return true;
+        return FolderIsWritable(LockPath) ? Opening::Unusable : Opening::Held;
     openingHeld = AdvisoryLock::Lock(fd, openingByte, AdvisoryLock::Kind::Exclusive, timeout);
-    return openingHeld;
+    return openingHeld ? Opening::Held : Opening::Busy;
 }
 
 void DbFileLock::UnlockOpening()

@@ -12,9 +12,11 @@ namespace Nelvo
 //   its tables; so no other sees a file half made or renames one just made;
 // - the use lock: shared by every connection while it has the file open; the file is renamed only
 //   by one who can hold it alone.
-// When the lock file cannot be made (a folder that cannot be written), nobody can create or rename
-// the database file there either: the opening lock is then granted without a lock, the use lock
-// never.
+// When the lock file cannot be made because its folder cannot be written, nobody can create or
+// rename the database file there either: the opening lock is then granted without a lock, the use
+// lock never. In a folder that can be written, a lock path that cannot be used (a folder or a
+// symbolic link there, another user's read-only file) refuses the opening: other instances could
+// otherwise judge and make the file at the same time.
 class DbFileLock
 {
 public:
@@ -23,8 +25,14 @@ public:
     DbFileLock(const DbFileLock&) = delete;
     DbFileLock& operator=(const DbFileLock&) = delete;
 
-    // Waits up to timeout for the opening lock; false when another opening holds it longer.
-    bool LockOpening(std::chrono::milliseconds timeout);
+    enum class Opening
+    {
+        Held,
+        Busy,    // another opening held it longer than the time-out
+        Unusable // the lock file cannot be used in a folder that can be written
+    };
+    // Waits up to timeout for the opening lock. After Unusable, UnusableReason tells why.
+    Opening LockOpening(std::chrono::milliseconds timeout);
     void UnlockOpening();
 
     // Shares the use lock while a connection is open (waiting up to timeout for a rename in
@@ -39,12 +47,15 @@ public:
 
     // The lock file's path.
     const std::string LockPath;
+    // Why the lock file could not be opened the last time.
+    std::string UnusableReason() const;
 
 private:
     // Opens the lock file on first use; false when it cannot be made.
     bool Ready();
 
     int fd = -1;
+    int openErrno = 0;
     bool openingHeld = false;
     bool inUse = false;
 };

@@ -126,9 +126,17 @@ std::string Db::DeriveKey(std::string_view keyText)
 bool Db::LockOpening(DbError& error)
 {
     error = DbError{};
-    if (fileLock.LockOpening(std::chrono::milliseconds(openingWaitMs.load())))
-        return true;
-    error.SetOwnFailure(SQLITE_BUSY, "Another instance is opening the database file.");
+    switch (fileLock.LockOpening(std::chrono::milliseconds(openingWaitMs.load())))
+    {
+        case DbFileLock::Opening::Held: return true;
+        case DbFileLock::Opening::Busy:
+            error.SetOwnFailure(SQLITE_BUSY, "Another instance is opening the database file.");
+            return false;
+        case DbFileLock::Opening::Unusable: break;
+    }
+    error.SetOwnFailure(SQLITE_CANTOPEN, "The lock file '" + fileLock.LockPath + "' cannot be used ("
+                                             + fileLock.UnusableReason()
+                                             + "), and without it the database file is not opened.");
     return false;
 }
 

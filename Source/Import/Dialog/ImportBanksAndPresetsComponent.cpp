@@ -741,7 +741,7 @@ void ImportBanksAndPresetsComponent::handleProgressMessage(const juce::String& m
 }
 
 bool ImportBanksAndPresetsComponent::runItemWithBar(const SImportItem& item, std::int32_t& programCount,
-                                                    bool& alreadyStored)
+                                                    std::int32_t& alreadyStoredCount)
 {
     IImportBar* const bar = ownerPilot;
     if (bar == nullptr)
@@ -751,27 +751,30 @@ bool ImportBanksAndPresetsComponent::runItemWithBar(const SImportItem& item, std
         return false;
     if (item.isBank && item.isInternal)
         return bar->ImportInternalBank(item.authorId, item.autoAssign, item.typeId, item.nameOrPath,
-                                       &programCount);
+                                       &programCount, &alreadyStoredCount);
     if (item.isBank)
         return bar->ImportOrLoadBankFile(item.authorId, item.autoAssign, item.typeId, item.loadMode,
-                                         item.nameOrPath, &programCount);
-    if (item.isInternal)
-        return bar->ImportInternalPreset(item.authorId, item.autoAssign, item.typeId, item.nameOrPath,
-                                         &alreadyStored);
-    return bar->ImportOrLoadPresetFile(item.authorId, item.autoAssign, item.typeId, item.loadMode,
-                                       item.nameOrPath, &alreadyStored);
+                                         item.nameOrPath, &programCount, &alreadyStoredCount);
+    bool alreadyStored = false;
+    const bool ok = item.isInternal
+                        ? bar->ImportInternalPreset(item.authorId, item.autoAssign, item.typeId,
+                                                    item.nameOrPath, &alreadyStored)
+                        : bar->ImportOrLoadPresetFile(item.authorId, item.autoAssign, item.typeId,
+                                                      item.loadMode, item.nameOrPath, &alreadyStored);
+    alreadyStoredCount = alreadyStored ? 1 : 0;
+    return ok;
 }
 
 void ImportBanksAndPresetsComponent::handleImportItemMessage(const juce::String& message)
 {
     SImportItem item;
     std::int32_t programCount = 0;
-    bool alreadyStored = false;
+    std::int32_t alreadyStoredCount = 0;
     bool ok = false;
     if (ImportJobMessages::decodeImportItemMessage(message, item))
-        ok = runItem ? runItem(item, programCount) : runItemWithBar(item, programCount, alreadyStored);
+        ok = runItem ? runItem(item, programCount) : runItemWithBar(item, programCount, alreadyStoredCount);
     if (worker != nullptr)
-        worker->answer(jobNumber, ok, programCount, alreadyStored);
+        worker->answer(jobNumber, ok, programCount, alreadyStoredCount);
 }
 
 void ImportBanksAndPresetsComponent::endJob()

@@ -152,7 +152,8 @@ private:
     void handleProgressMessage(const juce::String& message);
     void handleImportItemMessage(const juce::String& message);
     void endJob();
-    bool runItemWithBar(const SImportItem& item, std::int32_t& programCount, bool& alreadyStored);
+    bool runItemWithBar(const SImportItem& item, std::int32_t& programCount,
+                        std::int32_t& alreadyStoredCount);
     void fillTypesAndAuthors();
     void setOptionControlsEnabled(bool enabled);
     juce::Component* optionControls[7];

@@ -68,7 +68,7 @@ bool CImportBanksAndPresetsThread::startJob(std::uint32_t jobNumber)
 }
 
 void CImportBanksAndPresetsThread::answer(std::uint32_t jobNumber, bool answerResult,
-                                          std::int32_t presetCount, bool alreadyStored)
+                                          std::int32_t presetCount, std::int32_t alreadyStored)
 {
     const auto given = answers.load();
     const auto answeredJob = static_cast<std::uint32_t>(given >> 32);
@@ -284,6 +284,7 @@ void CImportBanksAndPresetsThread::run()
                     if (!internal)
                         rememberFolder(result.lastBankFolder, result.importedBanks, item);
                     result.presetsImportedOrLoaded += itemPresetCount.load();
+                    result.presetsAlreadyStored += itemAlreadyStored.load();
                 }
             }
             else
@@ -294,8 +295,7 @@ void CImportBanksAndPresetsThread::run()
                     if (!internal)
                         rememberFolder(result.lastPresetFolder, result.importedPresets, item);
                     result.presetsImportedOrLoaded += 1;
-                    if (itemAlreadyStored.load())
-                        ++result.presetsAlreadyStored;
+                    result.presetsAlreadyStored += itemAlreadyStored.load() > 0 ? 1 : 0;
                 }
             }
         }

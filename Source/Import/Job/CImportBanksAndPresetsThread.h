@@ -39,10 +39,10 @@ public:
     bool startJob(std::uint32_t jobNumber);
 
     // Message thread: answers the current wait of job jobNumber (Start, a progress message, or
-    // an item message with its result and program count; for a preset, whether it was found
+    // an item message with its result, program count and how many of its presets were found
     // already stored) and wakes the worker.
     void answer(std::uint32_t jobNumber, bool itemResult, std::int32_t itemPresetCount,
-                bool itemAlreadyStored = false);
+                std::int32_t itemAlreadyStored = 0);
 
     // The result of the current or last job; read it after the job's "F:" message.
     SImportResult result;
@@ -72,6 +72,6 @@ private:
     std::atomic<std::uint64_t> answers{0};
     std::atomic<bool> itemResult{false};
     std::atomic<std::int32_t> itemPresetCount{0};
-    std::atomic<bool> itemAlreadyStored{false};
+    std::atomic<std::int32_t> itemAlreadyStored{0};
 };
 } // namespace Nelvo

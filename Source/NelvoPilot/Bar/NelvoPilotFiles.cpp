@@ -45,7 +45,13 @@ bool NelvoPilot::StartImportJob(const juce::StringArray& files, juce::Component*
 {
     // One job at a time: a request during a job (or before the last one's worker has returned)
     // leaves that job's bank copy and kind alone.
-    if (importComponent == nullptr || !importComponent->canStartJob())
+    if (importComponent == nullptr)
+    {
+        LogInternalError("'NelvoPilot::StartImportJob' was called without an import dialog.", instanceId,
+                         __FILE__, __LINE__);
+        return false;
+    }
+    if (!importComponent->canStartJob())
     {
         LogInternalError("'NelvoPilot::StartImportJob' was called while a job was still running.", instanceId,
                          __FILE__, __LINE__);
@@ -209,10 +215,12 @@ void NelvoPilot::SavePresetAs()
 }
 
 bool NelvoPilot::ImportOrLoadBankFile(std::int32_t authorId, bool autoAssign, std::int32_t typeId,
-                                      bool loadOnly, const juce::String& path, std::int32_t* programCount)
+                                      bool loadOnly, const juce::String& path, std::int32_t* programCount,
+                                      std::int32_t* alreadyStoredCount)
 {
-    return ImportOrLoadBankFile(importContext.get(), wrappedPlugin.get(), acceptedUIDs, wrappedBankCopy, loadOnly,
-                                authorId, autoAssign, typeId, path, programCount);
+    return ImportOrLoadBankFile(importContext.get(), wrappedPlugin.get(), acceptedUIDs, wrappedBankCopy,
+                                loadOnly, authorId, autoAssign, typeId, path, programCount,
+                                alreadyStoredCount);
 }
 
 bool NelvoPilot::ImportOrLoadPresetFile(std::int32_t authorId, bool autoAssign, std::int32_t typeId,
@@ -223,10 +231,11 @@ bool NelvoPilot::ImportOrLoadPresetFile(std::int32_t authorId, bool autoAssign, 
 }
 
 bool NelvoPilot::ImportInternalBank(std::int32_t authorId, bool autoAssign, std::int32_t typeId,
-                                    const juce::String& bankName, std::int32_t* programCount)
+                                    const juce::String& bankName, std::int32_t* programCount,
+                                    std::int32_t* alreadyStoredCount)
 {
-    return ImportInternalBank(importContext.get(), wrappedPlugin.get(), authorId, autoAssign, typeId, bankName,
-                              programCount);
+    return ImportInternalBank(importContext.get(), wrappedPlugin.get(), authorId, autoAssign, typeId,
+                              bankName, programCount, alreadyStoredCount);
 }
 
 bool NelvoPilot::ImportInternalPreset(std::int32_t authorId, bool autoAssign, std::int32_t typeId,

@@ -6,6 +6,7 @@
 #include "CDbTagGroupContainer.h"
 #include "CPresetFilter.h"
 #include "LogFunctions.h"
+#include "PickerReadFailure.h"
 #include "NelvoDb.h"
 
 #include <map>
@@ -46,9 +47,7 @@ std::string countSuffix(std::size_t n, bool show, std::size_t k)
 
 void logReadFailure(IPickerActionsHost& host, const char* operation, const DbError& error)
 {
-    const std::string text = std::string("In 'PresetPicker::cellTableExPopup' '") + operation
-                             + "' failed with the following error: " + error.ToString();
-    LogError(text.c_str(), host.getInstance());
+    LogPickerReadFailure(host.getInstance(), "PresetPicker::cellTableExPopup", operation, error);
 }
 
 // Whether the preset filter shows only presets of chosen banks (not of "<no bank>").
@@ -321,7 +320,14 @@ PickerMenu PickerMenus::presetsMenu(IPickerActionsHost& host, int cell,
     {
         std::set<long long> inBanks;
         DbError error;
-        deletable = db->SelectPresetsInBanks(ids, inBanks, error) && inBanks.size() < ids.size();
+        if (db->SelectPresetsInBanks(ids, inBanks, error))
+            deletable = inBanks.size() < ids.size();
+        else
+        {
+            // Unknown which presets a bank lists: no delete, and the reason in the log.
+            logReadFailure(host, "SelectPresetsInBanks", error);
+            deletable = false;
+        }
     }
     menu.addItem(PresetsMenuIds::delete_, "Delete", deletable);
     host.setBusy(false);

@@ -74,7 +74,8 @@ void PresetActions::deleteSelectedPresets(bool cancelled)
     host.updateFilterButtonsForAuthors();
     host.updateTagsForFilterTagGroups();
     host.updateFilterButtonsForTags();
-    host.updateRatingsChooser(false);
+    // Repainted: the deleted presets leave the counts shown in the ratings list.
+    host.updateRatingsChooser(true);
     host.updateFilterButtonsForRatings();
 }
 

@@ -7,6 +7,7 @@
 #include "NelvoDb.h"
 #include "IPresetPickerBar.h"
 #include "NelvoResources.h"
+#include "PickerReadFailure.h"
 #include "PresetPicker.h"
 #include "SPluginInfo.h"
 #include "CInfoComponentParts.h"
@@ -241,7 +242,8 @@ void CInfoComponent::applyChanges()
         entry.Rating = preset.Rating;
         rebuilt.emplace_hint(rebuilt.end(), row, std::move(entry));
     }
-    // The comment as written, else as the file holds it (an unreadable one reads as empty).
+    // The comment as written, else as the file holds it (one that cannot be read is shown as not
+    // shared, and the failure is logged).
     std::optional<std::string> sharedComment;
     if (commented)
         sharedComment = newComment->toStdString();
@@ -252,7 +254,7 @@ void CInfoComponent::applyChanges()
             shownIds.insert(preset.ID);
         DbError error;
         if (!db.SelectSharedComment(shownIds, sharedComment, error))
-            sharedComment = std::string();
+            LogPickerReadFailure(instance, "CInfoComponent::applyChanges", "SelectSharedComment", error);
     }
     showPresets(rebuilt, sharedComment);
 }

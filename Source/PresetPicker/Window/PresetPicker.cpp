@@ -21,6 +21,7 @@
 #include "NelvoDb.h"
 #include "NelvoLookAndFeel.h"
 #include "PickerActions.h"
+#include "PickerReadFailure.h"
 #include "PresetPickerActionsHost.h"
 #include "PresetsChooser.h"
 #include "RatingsChooser.h"
@@ -494,13 +495,8 @@ void PresetPicker::updateRatingsChooser(bool repaint)
         if (db.SelectPresetCountForRatings(counts, error))
             Nelvo::CDbPresetCountForRating::ApplyTo(counts, pilot->GetRatings());
         else
-        {
-            const std::string text =
-                "In 'PresetPicker::updateRatingsChooser' 'SelectPresetCountForRatings' failed with the following "
-                "error: "
-                + error.ToString();
-            LogError(text.c_str(), pilot->GetInstance());
-        }
+            LogPickerReadFailure(pilot->GetInstance(), "PresetPicker::updateRatingsChooser",
+                                 "SelectPresetCountForRatings", error);
     }
     if (repaint && ratingsChooser != nullptr)
         ratingsChooser->getTable().repaint();

@@ -16,6 +16,7 @@
 #include "FilterDisplayRules.h"
 #include "NelvoDb.h"
 #include "NelvoLookAndFeel.h"
+#include "PickerReadFailure.h"
 #include "PresetsChooser.h"
 #include "RatingsChooser.h"
 #include "TabbedComponentEx.h"
@@ -118,11 +119,16 @@ void PresetPicker::presetsSelectionChanged()
     }
     std::sort(idList.begin(), idList.end());
     const std::set<long long> ids(idList.begin(), idList.end());
-    // One query for the comments of the whole selection; an unreadable comment reads as empty.
+    // One query for the comments of the whole selection. Without a presets file there is no
+    // comment; one that cannot be read is shown as not shared (never as an empty comment that
+    // the presets would share), and the failure is logged.
     std::optional<std::string> sharedComment;
     DbError error;
-    if (!pilot->GetDb().SelectSharedComment(ids, sharedComment, error))
+    if (pilot->GetDb().Handle == nullptr)
         sharedComment = std::string();
+    else if (!pilot->GetDb().SelectSharedComment(ids, sharedComment, error))
+        LogPickerReadFailure(pilot->GetInstance(), "PresetPicker::presetsSelectionChanged",
+                             "SelectSharedComment", error);
     infoComponent->setEditingAllowed(!isInternalBankView());
     infoComponent->showPresets(presets, sharedComment);
     f.selectedPresetRows = selection;
