@@ -376,7 +376,7 @@ TEST(EditorWindow, APresetOrBankLoadedFromAFileReachesTheGenericEditorAndTheHost
 
         const int updatesBefore = w.hostDisplay.updates;
         std::int32_t programs = 0;
-        ASSERT_TRUE(c.bank ? bar.ImportOrLoadBankFile(-1, false, 0, true, file, &programs)
+        ASSERT_TRUE(c.bank ? bar.ImportOrLoadBankFile(-1, false, 0, true, file, &programs, nullptr)
                            : bar.ImportOrLoadPresetFile(-1, false, -1, true, file, nullptr));
         EXPECT_EQ(gain->getValue(), c.value);
         w.ExpectShownAndAnnounced(c.value, updatesBefore);
