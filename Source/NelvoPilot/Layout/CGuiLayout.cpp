@@ -1,7 +1,7 @@
 #include "CGuiLayout.h"
 
 #include "FilesUsed.h"
-#include "ParserInputCheck.h"
+#include "OutsideTextParser.h"
 #include "RegularFileReader.h"
 
 #include <algorithm>
@@ -523,34 +523,34 @@ bool CGuiLayout::ReadFile(bool& versionDiffers, juce::String& parseError)
         return false;
 
     // Only a regular file is read (a FIFO would block the host): anything else counts as no file.
-    // A file too large or nested too deeply for JUCE's parser counts as one that does not parse.
+    // A file that cannot be read (no permission, a read error), is too large, or that JUCE's parser
+    // cannot take within OutsideTextParser's bounds counts as one that does not parse.
     juce::MemoryBlock bytes;
     const auto read = RegularFileReader::Read(filePath, bytes, maxLayoutFileSize);
-    if (read == RegularFileReader::Outcome::NotRegular || read == RegularFileReader::Outcome::Failed)
+    if (read == RegularFileReader::Outcome::NotRegular)
         return false;
-    juce::String text;
-    juce::String refusal;
-    if (read == RegularFileReader::Outcome::TooLarge)
-        refusal = "The layout file is larger than " + juce::String(maxLayoutFileSize) + " bytes.";
-    else
+    std::unique_ptr<juce::XmlElement> root;
+    if (read == RegularFileReader::Outcome::Failed)
     {
-        text = juce::MemoryInputStream(bytes, false).readEntireStreamAsString();
-        if (!ParserInputCheck::IsSafeXml(text))
-            refusal = "The layout file nests too deeply or holds a document type declaration.";
+        if (!file.existsAsFile())
+            return false; // gone since: no file
+        parseError = "The layout file could not be read.";
     }
-
-    juce::XmlDocument document(text);
-    const auto root = refusal.isEmpty() ? document.getDocumentElement() : nullptr;
+    else if (read == RegularFileReader::Outcome::TooLarge)
+        parseError = "The layout file is larger than " + juce::String(maxLayoutFileSize) + " bytes.";
+    else
+        root = OutsideTextParser::ParseXml(juce::MemoryInputStream(bytes, false).readEntireStreamAsString(), parseError);
     if (root == nullptr)
     {
-        parseError = refusal.isEmpty() ? document.getLastParseError() : refusal;
         // Set aside: the last letter of the extension becomes "i" (.xml -> .xmi), never over a file.
         auto extension = file.getFileExtension();
         extension = extension.length() > 1 ? extension.dropLastCharacters(1) + "i" : juce::String(".xmi");
         auto aside = file.withFileExtension(extension);
         if (aside.exists())
             aside = aside.getNonexistentSibling(true);
-        FilesUsed::RenameNoReplace(file, aside);
+        // A file that stays where it is, unread, is the user's: it is never written over.
+        if (!FilesUsed::RenameNoReplace(file, aside) && file.exists())
+            keepFile = true;
         return false;
     }
 
@@ -581,7 +581,7 @@ bool CGuiLayout::ReadFile(bool& versionDiffers, juce::String& parseError)
 
 bool CGuiLayout::WriteFile(bool write)
 {
-    if (!write || !writeEnabled || filePath.isEmpty() || !juce::File::isAbsolutePath(filePath))
+    if (!write || !writeEnabled || keepFile || filePath.isEmpty() || !juce::File::isAbsolutePath(filePath))
         return false;
 
     juce::XmlElement root("Nelvotrix");
