@@ -291,7 +291,7 @@ std::vector<FileCase> FileCases()
              EXPECT_EQ(0xff00ff00u, l.styles.at(DEFAULTS).backgroundColour.getARGB());
              EXPECT_EQ(0xff07ff00u, l.styles.at(PILOT).backgroundColour.getARGB());
          }},
-        {"positions and sizes kept to 16 bits",
+        {"the editor size kept to 16 bits, controls to what a screen holds",
          "<Nelvotrix Id=\"x\"><EDITOR_DIMENSIONS Width=\"99999999999999\" Height=\"-2147483648\"/><CONTROLS>"
          "<DEFAULTS><POSITION Left=\"-2147483648\" Top=\"2147483647\" Width=\"  +70000\" "
          "Height=\"q\"/></DEFAULTS>"
@@ -301,7 +301,7 @@ std::vector<FileCase> FileCases()
          {
              EXPECT_EQ(32767, l.editorWidth);
              EXPECT_EQ(-32768, l.editorHeight);
-             EXPECT_EQ(Bounds(-32768, 32767, 32767, 0), l.styles.at(DEFAULTS).bounds);
+             EXPECT_EQ(Bounds(-8192, 8192, 8192, 0), l.styles.at(DEFAULTS).bounds);
          }},
         {"names in any case, N/A and unknown words",
          "<Nelvotrix Id=\"x\"><CONTROLS><DEFAULTS><TEXT Justification=\"CENTREDTOP\"><FONT "

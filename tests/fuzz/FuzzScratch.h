@@ -1,0 +1,37 @@
+// The scratch folder of a fuzzing process, for the readers that take a file: each input is written
+// to a file of the given name in an emptied folder (what a reader sets aside goes with it), and
+// the folder is removed when the process ends.
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace nelvo::fuzz
+{
+inline const juce::File& ScratchFolder()
+{
+    static const juce::File folder = []
+    {
+        const char* base = std::getenv("TMPDIR");
+        const juce::File made = juce::File(base != nullptr ? base : "/tmp")
+                                    .getChildFile("nelvo_fuzz_" + juce::String(static_cast<int>(::getpid())));
+        std::atexit([] { ScratchFolder().deleteRecursively(); });
+        return made;
+    }();
+    return folder;
+}
+
+// The file holding the input's bytes; the folder holds nothing else.
+inline juce::File WriteScratch(const char* name, const std::uint8_t* data, std::size_t size)
+{
+    const auto& folder = ScratchFolder();
+    folder.deleteRecursively();
+    folder.createDirectory();
+    const auto file = folder.getChildFile(name);
+    file.replaceWithData(data, size);
+    return file;
+}
+} // namespace nelvo::fuzz
