@@ -33,13 +33,13 @@ public:
     static constexpr std::uint64_t maxWork = std::uint64_t{1} << 27;
 
     // The stack that one level of JUCE's parsers, of the destruction of their trees and of JUCE's
-    // XML writer takes at most, with a margin of two; measured by bench/parser_stack (x86-64: 288
-    // bytes at most; with AddressSanitizer 1,120; i386 less).
+    // XML writer takes at most, with a margin of two; measured by bench/parser_stack: on x86-64
+    // 320 bytes (XmlDocument; JSON 208), with AddressSanitizer in an unoptimised build 1,312.
 #if defined(__SANITIZE_ADDRESS__)
-    static constexpr std::size_t stackBytesPerLevel = 2304;
+    static constexpr std::size_t stackBytesPerLevel = 2688;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-    static constexpr std::size_t stackBytesPerLevel = 2304;
+    static constexpr std::size_t stackBytesPerLevel = 2688;
 #else
     static constexpr std::size_t stackBytesPerLevel = 640;
 #endif

@@ -25,6 +25,8 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -53,6 +55,17 @@ double openEditor(nelvo::test::RawHost& host, std::unique_ptr<nelvo::test::HostW
         return -1;
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
+// Writes the bar files in a child process, so that the memory this takes is not counted as the
+// opening's.
+bool writeBarFilesApart(const std::string& kind, const std::filesystem::path& folder, const std::string& stem)
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(bench::WriteBarFiles(kind, folder, stem) ? 0 : 1);
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // Idles the editor for the given time; the longest single effEditIdle call, in milliseconds.
 double idleLongest(nelvo::test::RawHost& host, nelvo::test::HostWindow& window, int milliseconds)
 {
@@ -96,9 +109,9 @@ int main(int argc, char** argv)
         std::string error;
         std::string wrapper = sandbox.wrap(plugin, stem);
         // Another build of the wrapper, to compare with.
-        if (const char* other = std::getenv("NELVO_WRAPPER"))
+        if (const char* other = std::getenv("NELVO_WRAPPER"); other != nullptr && *other != 0)
             wrapper = sandbox.copyIn(other, stem + "Vo.so");
-        if (!barFiles.empty() && !bench::WriteBarFiles(barFiles, sandbox.plugins() / (stem + "Vo"), stem + "Vo"))
+        if (!barFiles.empty() && !writeBarFilesApart(barFiles, sandbox.plugins() / (stem + "Vo"), stem + "Vo"))
         {
             std::fprintf(stderr, "unknown bar files: %s\n", barFiles.c_str());
             return 2;

@@ -82,7 +82,8 @@ int main()
         const char* name;
         std::function<void(int)> run;
     };
-    // The trees to destroy and to write are built beforehand, outside the measured thread.
+    // The trees to destroy and to write are built without recursion; writing one destroys it too
+    // (the larger of the two counts).
     const Reader readers[] = {
         {"XmlDocument, nested tags", [](int d) { juce::XmlDocument::parse(Nested("<a>", "</a>", d)); }},
         {"XmlDocument, nested tags with attributes",
@@ -98,13 +99,7 @@ int main()
              std::unique_ptr<juce::XmlElement>{tree};
          }},
         {"XmlElement::toString",
-         [](int d)
-         {
-             static std::unique_ptr<juce::XmlElement> tree;
-             tree = DeepTree(d);
-             tree->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader());
-             tree.release(); // destroyed elsewhere; a leak in a measuring program
-         }},
+         [](int d) { DeepTree(d)->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader()); }},
         {"JSON::parse, arrays", [](int d) { juce::var v; juce::JSON::parse(Nested("[", "]", d), v); }},
         {"JSON::parse, objects",
          [](int d)
@@ -130,5 +125,6 @@ int main()
     std::printf("%-52s %8.1f bytes per level\n", "largest", largest);
     std::printf("%-52s %8zu bytes per level\n", "OutsideTextParser::stackBytesPerLevel",
                 OutsideTextParser::stackBytesPerLevel);
-    return largest * 1.5 <= static_cast<double>(OutsideTextParser::stackBytesPerLevel) ? 0 : 1;
+    // The figure counted with must hold the largest one twice.
+    return largest * 2 <= static_cast<double>(OutsideTextParser::stackBytesPerLevel) ? 0 : 1;
 }
