@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -44,9 +45,18 @@ bool WithinWork(const TextCounts& counts)
            <= OutsideTextParser::maxWork;
 }
 
+// JUCE's character pointer steps over as many bytes as a leading byte announces, also over the
+// zero that ends the text: only valid UTF-8 may be read through it (by JUCE's parsers too).
+bool IsValidUtf8(const char* text)
+{
+    return juce::CharPointer_UTF8::isValidString(text, std::numeric_limits<int>::max());
+}
+
 // The checks for a text that goes to JUCE's XML parser, read through p; empty when it may go.
 juce::String XmlRefusal(juce::CharPointer_UTF8 p, TextCounts& counts)
 {
+    if (!IsValidUtf8(p.getAddress()))
+        return "The text is no valid UTF-8.";
     if (p.indexOf(juce::CharPointer_ASCII("<!DOCTYPE")) >= 0)
         return "The text holds a document type declaration.";
     counts = Count(p, "<", "&=");
@@ -152,6 +162,8 @@ std::unique_ptr<juce::XmlElement> OutsideTextParser::ParseXml(const juce::String
 bool OutsideTextParser::ParseJson(const juce::String& text, juce::var& result)
 {
     result = juce::var();
+    if (!IsValidUtf8(text.toRawUTF8()))
+        return false;
     const TextCounts counts = Count(text.getCharPointer(), "[{", ":");
     if (!WithinWork(counts) || counts.longestDigitRun > 18)
         return false;

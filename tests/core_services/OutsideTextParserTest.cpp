@@ -120,3 +120,21 @@ TEST(OutsideTextParser, CostlyTextsAreRefused)
     ASSERT_TRUE(OutsideTextParser::ParseJson(R"({"UID":'NfxP',"Compatible_UIDs":[123456789012345678,"abcd"]})", value));
     EXPECT_EQ("NfxP", value.getProperty("UID", {}).toString());
 }
+
+// JUCE's character pointer steps over as many bytes as a leading byte announces, past the end of
+// the text too (AddressSanitizer shows the read): a text that is no UTF-8 never reaches a parser.
+// (JUCE's String keeps some such bytes as they are; the first text here was found by fuzzing.)
+TEST(OutsideTextParser, TextsThatAreNoUtf8AreRefused)
+{
+    for (const char* bytes : {"\xBC\xDE", "<a b=\"\xF4", "[\"\xC3\x28\"]"})
+    {
+        SCOPED_TRACE(::testing::PrintToString(std::string(bytes)));
+        const auto text = juce::String::fromUTF8(bytes, static_cast<int>(std::strlen(bytes)));
+        ASSERT_FALSE(juce::CharPointer_UTF8::isValidString(text.toRawUTF8(), 1 << 20));
+        juce::String error;
+        EXPECT_EQ(nullptr, OutsideTextParser::ParseXml(text, error));
+        EXPECT_TRUE(error.isNotEmpty());
+        juce::var value;
+        EXPECT_FALSE(OutsideTextParser::ParseJson(text, value));
+    }
+}

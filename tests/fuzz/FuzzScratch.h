@@ -13,15 +13,19 @@ namespace nelvo::fuzz
 {
 inline const juce::File& ScratchFolder()
 {
-    static const juce::File folder = []
+    struct Folder
     {
-        const char* base = std::getenv("TMPDIR");
-        const juce::File made = juce::File(base != nullptr ? base : "/tmp")
-                                    .getChildFile("nelvo_fuzz_" + juce::String(static_cast<int>(::getpid())));
-        std::atexit([] { ScratchFolder().deleteRecursively(); });
-        return made;
-    }();
-    return folder;
+        Folder()
+        {
+            const char* base = std::getenv("TMPDIR");
+            file = juce::File(base != nullptr ? base : "/tmp")
+                       .getChildFile("nelvo_fuzz_" + juce::String(static_cast<int>(::getpid())));
+        }
+        ~Folder() { file.deleteRecursively(); }
+        juce::File file;
+    };
+    static const Folder folder;
+    return folder.file;
 }
 
 // The file holding the input's bytes; the folder holds nothing else.
