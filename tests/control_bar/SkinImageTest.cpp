@@ -5,6 +5,7 @@
 #include "CImageButtonEx.h"
 #include "CImageLabelEx.h"
 #include "NelvoPilot.h"
+#include "SkinAllowance.h"
 #include "SkinImageFile.h"
 #include "TempFolder.h"
 

@@ -1,4 +1,5 @@
 // libFuzzer target over the decoding of skin images (PNG and JPEG) within a whole skin's room.
+#include "SkinAllowance.h"
 #include "SkinImageFile.h"
 
 #include <cstdlib>

@@ -3,7 +3,7 @@
 #include "CGuiLayout.h"
 #include "COptions.h"
 #include "NelvoDb.h"
-#include "SkinImageFile.h"
+#include "SkinAllowance.h"
 
 
 void NelvoPilot::ApplyButtonStyle(CImageButtonEx& button, const CControlStyle& style)

@@ -3,6 +3,7 @@
 
 #include "CGuiLayout.h"
 #include "LogFunctions.h"
+#include "SkinAllowance.h"
 #include "SkinImageFile.h"
 
 namespace
