@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the normal build, then the i386 build with its 32-bit tests, then
-# the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer, then a bounded
-# libFuzzer run (clang, ASan) over the reading of bank and preset files. Each stage builds only
+# the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer, then bounded
+# libFuzzer runs (clang, ASan) over the readers of outside input. Each stage builds only
 # what it runs. Tests that open windows start an X server (Xvfb) of their own for each run
 # (tests/support/with-own-display.sh), so the tests run side by side and need no display here.
 set -euo pipefail
@@ -56,16 +56,30 @@ if [ "${NELVO_SKIP_ASAN:-0}" != "1" ]; then
   stage_done "sanitizer tests"
 fi
 
-# The fuzz run over the reading of bank and preset files, bounded in time.
+# The fuzz runs over the readers of outside input, bounded in time together: bank and preset files
+# a third of it, the layout, local settings and compatibility files and skin images a sixth each.
+# Each runs with a small stack (256 KiB for the thread that reads), so that a reader that descends
+# once per nesting level on it fails within the inputs' 4 KiB.
 if [ "${NELVO_SKIP_FUZZ:-0}" != "1" ]; then
-  CC=clang CXX=clang++ NELVO_TARGET=import_fuzzer scripts/build.sh "$here/build-fuzz" \
+  fuzzers="import_fuzzer layout_fuzzer settings_fuzzer map_fuzzer skin_fuzzer"
+  CC=clang CXX=clang++ NELVO_TARGET="$fuzzers" scripts/build.sh "$here/build-fuzz" \
     -DNELVO_FUZZ=ON -DNELVO_SANITIZE=ON -DNELVO_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
   stage_done "fuzz build"
-  mkdir -p "$here/build-fuzz/tests/fuzz/corpus"
-  ASAN_OPTIONS=detect_leaks=0 TMPDIR=/dev/shm "$here/build-fuzz/tests/fuzz/import_fuzzer" \
-    -max_total_time="${NELVO_FUZZ_SECONDS:-60}" -max_len=4096 -print_final_stats=1 \
-    "$here/build-fuzz/tests/fuzz/corpus" "$here/tests/fuzz/corpus"
-  stage_done "fuzz run"
+  total="${NELVO_FUZZ_SECONDS:-60}"
+  for fuzzer in $fuzzers; do
+    name="${fuzzer%_fuzzer}"
+    if [ "$name" = import ]; then seconds=$(( total / 3 )); seeds="$here/tests/fuzz/corpus"
+      corpus="$here/build-fuzz/tests/fuzz/corpus"
+    else seconds=$(( total / 6 )); seeds="$here/tests/fuzz/${name}_corpus"
+      corpus="$here/build-fuzz/tests/fuzz/${name}_corpus"; fi
+    mkdir -p "$corpus"
+    echo "-- $fuzzer: $seconds s"
+    if ! (ulimit -s 256 && ASAN_OPTIONS=detect_leaks=0 TMPDIR=/dev/shm "$here/build-fuzz/tests/fuzz/$fuzzer" \
+      -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 "$corpus" "$seeds"); then
+      failed+=("$fuzzer")
+    fi
+  done
+  stage_done "fuzz runs"
 fi
 echo "all stages: $(( $(date +%s) - start )) s"
 if [ ${#failed[@]} -gt 0 ]; then

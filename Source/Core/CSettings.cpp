@@ -1,6 +1,6 @@
 #include "CSettings.h"
 
-#include "ParserInputCheck.h"
+#include "OutsideTextParser.h"
 #include "RegularFileReader.h"
 #include "SPluginInfo.h"
 
@@ -15,18 +15,16 @@ const char* const kWrappedIdentityKey = "WrappedIdentity";
 // to: the file holds a dozen short values.
 constexpr std::size_t maxSettingsSize = 1u << 20;
 
-// Whether JUCE's properties file may read the file at path. JUCE reads whatever lies there: a
-// FIFO blocks it, a compressed file unpacks in full into memory, and a file in neither binary
-// form is parsed as XML, recursively per nesting level. So only a regular file is read, of
-// bounded size packed and unpacked, and a text only when it is safe for JUCE's XML parser.
-bool IsSafeForPropertiesFile(const juce::File& path)
+// JUCE's properties file for path, or none when it may not read the file. JUCE reads whatever
+// lies there: a FIFO blocks it, a compressed file unpacks in full into memory, and a file in
+// neither binary form is parsed as XML. So only a regular file is read, of bounded size packed
+// and unpacked, and parsed within the bounds of OutsideTextParser.
+std::unique_ptr<juce::PropertiesFile> OpenIfSafe(const juce::File& path, const juce::PropertiesFile::Options& options)
 {
     juce::MemoryBlock bytes;
     if (RegularFileReader::Read(path.getFullPathName(), bytes, maxSettingsSize) != RegularFileReader::Outcome::Read)
-        return false;
+        return nullptr;
     const auto* data = static_cast<const char*>(bytes.getData());
-    if (bytes.getSize() >= 4 && std::memcmp(data, "PROP", 4) == 0)
-        return true;
     if (bytes.getSize() >= 4 && std::memcmp(data, "CPRP", 4) == 0)
     {
         juce::MemoryInputStream packed(data + 4, bytes.getSize() - 4, false);
@@ -37,11 +35,10 @@ bool IsSafeForPropertiesFile(const juce::File& path)
         {
             total += static_cast<std::size_t>(got);
             if (total > maxSettingsSize)
-                return false;
+                return nullptr;
         }
-        return true;
     }
-    return ParserInputCheck::IsSafeXml(juce::MemoryInputStream(bytes, false).readEntireStreamAsString());
+    return OutsideTextParser::OpenPropertiesFile(path, options, bytes);
 }
 } // namespace
 
@@ -64,21 +61,23 @@ std::unique_ptr<juce::PropertiesFile> CSettings::OpenLocalSettingsFile(const juc
     options.doNotSave = readOnly;
     options.processLock = nullptr;
 
-    return std::make_unique<juce::PropertiesFile>(path, options);
+    if (path == juce::File() || !path.exists())
+        return std::make_unique<juce::PropertiesFile>(path, options);
+    return OpenIfSafe(path, options);
 }
 
 bool CSettings::OpenLocalSettings(const juce::File& path, const juce::String& descriptiveName)
 {
     const bool existed = path.existsAsFile();
     localSettings.reset();
-    if (path.exists() && !IsSafeForPropertiesFile(path))
+    localSettings = OpenLocalSettingsFile(path, false);
+    if (localSettings == nullptr)
     {
         // Treated as a file that cannot be read, and never read or written: the values live in
         // memory only while the instance runs.
         localSettings = OpenLocalSettingsFile(juce::File(), false);
         return false;
     }
-    localSettings = OpenLocalSettingsFile(path, false);
 
     if (!localSettings->isValidFile())
         return false;
@@ -103,11 +102,11 @@ void CSettings::StoreWrappedIdentity(const SWrappedIdentity& identity)
 
 std::optional<SWrappedIdentity> CSettings::ReadWrappedIdentity(const juce::File& path)
 {
-    if (!IsSafeForPropertiesFile(path))
+    if (!path.existsAsFile())
         return std::nullopt;
 
     const auto file = OpenLocalSettingsFile(path, true);
-    if (!file->isValidFile() || !file->containsKey(kWrappedIdentityKey))
+    if (file == nullptr || !file->isValidFile() || !file->containsKey(kWrappedIdentityKey))
         return std::nullopt;
 
     return SWrappedIdentity::FromText(file->getValue(kWrappedIdentityKey));

@@ -74,6 +74,7 @@ public:
     bool globalSettingsOlder = false;
 
 private:
+    // JUCE's properties file for path; none when an existing file there is refused.
     static std::unique_ptr<juce::PropertiesFile> OpenLocalSettingsFile(const juce::File& path, bool readOnly);
     juce::File Resolve(const juce::String& folderText) const;
     juce::String ReadKey(std::size_t index) const;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "OutsideTextParser.h"
+#include "RegularFileReader.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -40,15 +43,20 @@ public:
         if (!IsFileUsable())
             return false;
 
-        const juce::File file(path);
-        juce::XmlDocument document(file);
-        const auto root = document.getDocumentElement();
+        // Outside input: only a regular file of bounded size, parsed within the bounds of
+        // OutsideTextParser; a file that cannot be read is left as it is.
+        juce::MemoryBlock bytes;
+        const auto read = RegularFileReader::Read(path, bytes, maxFileSize);
+        if (read == RegularFileReader::Outcome::NotRegular || read == RegularFileReader::Outcome::Failed)
+            return false;
+        std::unique_ptr<juce::XmlElement> root;
+        if (read == RegularFileReader::Outcome::TooLarge)
+            errorText = "The file is larger than " + juce::String(maxFileSize) + " bytes.";
+        else
+            root = OutsideTextParser::ParseXml(juce::MemoryInputStream(bytes, false).readEntireStreamAsString(), errorText);
 
         if (root == nullptr)
-        {
-            errorText = document.getLastParseError();
             return SetFileAside();
-        }
 
         if (!IsAcceptedRootName(root->getTagName()))
             return SetFileAside();
@@ -82,6 +90,9 @@ public:
         std::sscanf(text.toRawUTF8(), "%hhu.%hhu.%hhu.%hhu", &v[0], &v[1], &v[2], &v[3]);
         return {v[0], v[1], v[2], v[3]};
     }
+
+    // The largest file that is read.
+    static constexpr std::size_t maxFileSize = 1u << 20;
 
     T data{};
     juce::String rootName;

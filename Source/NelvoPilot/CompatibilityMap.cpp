@@ -1,7 +1,7 @@
 #include "CompatibilityMap.h"
 
 #include "ConvertUIDStringToInt.h"
-#include "ParserInputCheck.h"
+#include "OutsideTextParser.h"
 #include "RegularFileReader.h"
 
 #include <limits>
@@ -37,8 +37,8 @@ void CompatibilityMap::Read(const juce::File& mapFile, std::int32_t ownId, std::
     if (mapFile == juce::File())
         return;
 
-    // Only a regular file of at most maxFileSize bytes of UTF-8 text is parsed, and only when it
-    // is safe for JUCE's parser; nothing of a file that is missing, unreadable or malformed is
+    // Only a regular file of at most maxFileSize bytes of UTF-8 text is parsed, within the bounds
+    // of OutsideTextParser; nothing of a file that is missing, unreadable or malformed is
     // logged (it only leaves the plug-in's own ID accepted).
     juce::MemoryBlock bytes;
     if (RegularFileReader::Read(mapFile.getFullPathName(), bytes, maxFileSize) != RegularFileReader::Outcome::Read)
@@ -48,11 +48,8 @@ void CompatibilityMap::Read(const juce::File& mapFile, std::int32_t ownId, std::
         return;
     const juce::String text =
         juce::String::fromUTF8(static_cast<const char*>(bytes.getData()), static_cast<int>(bytes.getSize()));
-    if (!ParserInputCheck::IsSafeJson(text))
-        return;
-
     juce::var root;
-    if (juce::JSON::parse(text, root).failed() || !root.isObject())
+    if (!OutsideTextParser::ParseJson(text, root) || !root.isObject())
         return;
 
     // "UID" decides whether the file is meant for this plug-in: as a number it must equal the

@@ -42,6 +42,7 @@ class CControlStyle;
 class FilesUsed;
 class PresetPicker;
 struct SAboutInfo;
+struct SkinAllowance;
 
 namespace Qyb_JuceEx
 {
@@ -376,12 +377,15 @@ public:
     // fonts, gaps and borders stay as BuildGUI set them).
     void ApplyGUILayout();
     // Skin images beside the layout file: base + group + name + extension, else base + name +
-    // extension; nothing when neither file gives an image.
+    // extension; nothing when neither file gives an image. With an allowance, the image takes its
+    // share of the whole skin's room, and an image refused for its size or its scans is logged.
     static juce::String SkinBasePath(const juce::String& layoutFile);
     static void LoadButtonImages(CImageButtonEx& button, const juce::String& base, const juce::String& group,
-                                 const juce::String& name, const juce::String& extension);
+                                 const juce::String& name, const juce::String& extension,
+                                 SkinAllowance* allowance = nullptr);
     static void LoadLabelImage(CImageLabelEx& label, const juce::String& base, const juce::String& group,
-                               const juce::String& name, const juce::String& extension);
+                               const juce::String& name, const juce::String& extension,
+                               SkinAllowance* allowance = nullptr);
     // Bounds and label and text-editor colours of a control.
     static void ApplyComponentStyle(juce::Component& component, const CControlStyle& style);
     // The image button of a control type; null for the labels, the bar and DEFAULTS.

@@ -115,6 +115,21 @@ TEST(CSettings, HostileFilesAreRefusedAndLeftAlone)
         {"40,000 nested tags", [](const juce::File& f)
          { ASSERT_TRUE(f.replaceWithText("<PROPERTIES>" + juce::String::repeatedString("<a>", 40000))); },
          false},
+        {"a stray quote in a tag, then 100,000 nested tags", [](const juce::File& f)
+         { ASSERT_TRUE(f.replaceWithText("<PROPERTIES><a \"" + juce::String::repeatedString("<b>", 100000))); },
+         false},
+        {"a binary file of 5,000 values (each is looked up among those before it)",
+         [](const juce::File& f)
+         {
+             // JUCE's binary form: "PROP", the count, then zero-ended key and value texts.
+             juce::MemoryOutputStream out;
+             out.write("PROP", 4);
+             out.writeInt(5000);
+             for (int i = 0; i < 5000; ++i)
+                 out << juce::String("k" + juce::String(i)) << '\0' << "v" << '\0';
+             ASSERT_TRUE(f.replaceWithData(out.getData(), out.getDataSize()));
+         },
+         false},
         {"a document type declaration",
          [](const juce::File& f)
          {

@@ -2,6 +2,7 @@
 // disk), the bounds-checked reader, the stored preset data, and the copy that JUCE's trusting
 // reader is given. A copy that the load check lets through is walked the way JUCE's loader
 // walks it, with its 32-bit offsets; any read outside the copy is a finding.
+#include "FuzzScratch.h"
 #include "NelvoPilot.h"
 #include "PresetDataBlob.h"
 #include "VstFileReader.h"
@@ -108,23 +109,6 @@ void walkTrusting(const juce::MemoryBlock& copy, std::int32_t currentProgram)
     }
 }
 
-std::string scratchPath()
-{
-    const char* folder = std::getenv("TMPDIR");
-    return std::string(folder != nullptr ? folder : "/tmp") + "/nelvo_import_fuzz_"
-           + std::to_string(::getpid()) + ".fxb";
-}
-
-// The file that each input is written to; removed when the process ends.
-const std::string& scratchFile()
-{
-    static const std::string path = []
-    {
-        std::atexit([] { std::remove(scratchPath().c_str()); });
-        return scratchPath();
-    }();
-    return path;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -160,21 +144,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
 
     // The same bytes as a file.
-    const std::string& file = scratchFile();
-    if (FILE* out = std::fopen(file.c_str(), "wb"))
+    const auto file = nelvo::fuzz::WriteScratch("Bank.fxb", data, size);
+    const std::vector<std::int32_t> accepted{size >= 20 ? static_cast<std::int32_t>(at(data, 16)) : 1, 7};
+    for (const bool isBank : {true, false})
     {
-        std::fwrite(data, 1, size, out);
-        std::fclose(out);
-        const std::vector<std::int32_t> accepted{size >= 20 ? static_cast<std::int32_t>(at(data, 16)) : 1, 7};
-        for (const bool isBank : {true, false})
-        {
-            SFileTestResult outcome;
-            juce::String presetName;
-            juce::MemoryBlock bytes;
-            NelvoPilot::TestBankOrPresetFile(juce::String(file), isBank, accepted, &outcome, &presetName,
-                                             &bytes);
-            sink = sink + static_cast<std::uint64_t>(presetName.length());
-        }
+        SFileTestResult outcome;
+        juce::String presetName;
+        juce::MemoryBlock bytes;
+        NelvoPilot::TestBankOrPresetFile(file.getFullPathName(), isBank, accepted, &outcome, &presetName, &bytes);
+        sink = sink + static_cast<std::uint64_t>(presetName.length());
     }
     return 0;
 }

@@ -1,12 +1,14 @@
 // The control bar's layout: the automatic layout at several widths, the file written and read
 // back, the relative encoding against DEFAULTS, and small files that are broken, odd or hostile.
 #include "../support/FifoRead.h"
+#include "../support/WithoutFileRightsOverride.h"
 #include "CGuiLayout.h"
 #include "GuiEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <unistd.h>
 #include <filesystem>
 #include <map>
 #include <vector>
@@ -289,7 +291,7 @@ std::vector<FileCase> FileCases()
              EXPECT_EQ(0xff00ff00u, l.styles.at(DEFAULTS).backgroundColour.getARGB());
              EXPECT_EQ(0xff07ff00u, l.styles.at(PILOT).backgroundColour.getARGB());
          }},
-        {"positions and sizes kept to 16 bits",
+        {"the editor size kept to 16 bits, controls to what a screen holds",
          "<Nelvotrix Id=\"x\"><EDITOR_DIMENSIONS Width=\"99999999999999\" Height=\"-2147483648\"/><CONTROLS>"
          "<DEFAULTS><POSITION Left=\"-2147483648\" Top=\"2147483647\" Width=\"  +70000\" "
          "Height=\"q\"/></DEFAULTS>"
@@ -299,7 +301,7 @@ std::vector<FileCase> FileCases()
          {
              EXPECT_EQ(32767, l.editorWidth);
              EXPECT_EQ(-32768, l.editorHeight);
-             EXPECT_EQ(Bounds(-32768, 32767, 32767, 0), l.styles.at(DEFAULTS).bounds);
+             EXPECT_EQ(Bounds(-8192, 8192, 8192, 0), l.styles.at(DEFAULTS).bounds);
          }},
         {"names in any case, N/A and unknown words",
          "<Nelvotrix Id=\"x\"><CONTROLS><DEFAULTS><TEXT Justification=\"CENTREDTOP\"><FONT "
@@ -385,6 +387,52 @@ TEST(GuiLayout, BadXmlIsSetAsideNeverOverAnotherFile)
     }
 }
 
+// A layout file that cannot be read is the user's file all the same: it is set aside like one that
+// does not parse, and when it cannot be moved either, it stays and is never written over; in both
+// cases the automatic layout the editor then writes leaves its content as it was.
+TEST(GuiLayout, UnreadableFileIsSetAsideOrKeptNeverWrittenOver)
+{
+    {
+        const nelvo::test::WithoutFileRightsOverride probe;
+        if (!probe.active && ::geteuid() == 0)
+            GTEST_SKIP() << "running as root without the right to lower this thread's capabilities";
+    }
+    const juce::String userText = "<Nelvotrix Id=\"mine\"/>";
+    for (const bool folderWritable : {true, false})
+    {
+        SCOPED_TRACE(folderWritable ? "in a writable folder" : "in a read-only folder");
+        TempFolder temp;
+        const auto file = temp / "SynthVo-GUI.xml";
+        const auto aside = temp / "SynthVo-GUI.xmi";
+        ASSERT_TRUE(file.replaceWithText(userText));
+        std::filesystem::permissions(file.getFullPathName().toStdString(), std::filesystem::perms::none);
+        if (!folderWritable)
+            std::filesystem::permissions(temp.folder.getFullPathName().toStdString(),
+                                         std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        {
+            const nelvo::test::WithoutFileRightsOverride asAnyUser;
+            CGuiLayout layout("Synth", file.getFullPathName());
+            bool versionDiffers = true;
+            juce::String error;
+            EXPECT_FALSE(layout.ReadFile(versionDiffers, error));
+            EXPECT_TRUE(error.isNotEmpty());
+            // What the editor does without a file: the automatic layout, written.
+            layout.editorWidth = 500;
+            layout.FitControlsToWidth(false, false);
+            layout.writeEnabled = true;
+            EXPECT_EQ(folderWritable, layout.WriteFile(true));
+        }
+        std::filesystem::permissions(temp.folder.getFullPathName().toStdString(), std::filesystem::perms::owner_all);
+        const auto& userFile = folderWritable ? aside : file;
+        std::filesystem::permissions(userFile.getFullPathName().toStdString(), std::filesystem::perms::owner_read);
+        EXPECT_EQ(userText, userFile.loadFileAsString());
+        if (folderWritable)
+            EXPECT_TRUE(file.loadFileAsString().contains("EDITOR_DIMENSIONS"));
+        else
+            EXPECT_FALSE(aside.exists());
+    }
+}
+
 TEST(GuiLayout, WritesOnlyWhenAskedAndEnabled)
 {
     TempFolder temp;
@@ -421,6 +469,9 @@ TEST(GuiLayout, HostileFilesAreSetAsideUnparsed)
     } cases[] = {
         {"40,000 unclosed tags", "<Nelvotrix Id=\"x\">" + juce::String::repeatedString("<CONTROLS>", 40000)},
         {"40,000 nested tags closed", juce::String::repeatedString("<a>", 40000) + juce::String::repeatedString("</a>", 40000)},
+        {"a stray quote in a tag, then 100,000 nested tags",
+         "<Nelvotrix Id=\"x\"><a \"" + juce::String::repeatedString("<b>", 100000)},
+        {"65 levels, nested deeper than any layout", juce::String::repeatedString("<a>", 65) + juce::String::repeatedString("</a>", 65)},
         {"entities that expand themselves",
          "<!DOCTYPE Nelvotrix [<!ENTITY a \"&a;&a;\">]><Nelvotrix Id=\"&a;\"/>"},
         {"larger than 1 MiB", "<Nelvotrix Id=\"x\">" + juce::String::repeatedString(" ", 1 << 20) + "</Nelvotrix>"},

@@ -3,6 +3,7 @@
 #include "CGuiLayout.h"
 #include "COptions.h"
 #include "NelvoDb.h"
+#include "SkinAllowance.h"
 
 
 void NelvoPilot::ApplyButtonStyle(CImageButtonEx& button, const CControlStyle& style)
@@ -67,11 +68,13 @@ void NelvoPilot::BuildGUI()
     auto& styles = guiLayout->styles;
     const bool wrapped = wrappedPlugin != nullptr;
     const juce::String base = SkinBasePath(guiLayout->filePath);
+    SkinAllowance skin;
+    skin.instance = instanceId;
 
     ApplyButtonStyle(*this, styles.at(PILOT));
     setTopLeftPosition(juce::jmax(0, getX()), juce::jmax(0, getY()));
     if (wrapped)
-        LoadButtonImages(*this, base, {}, "Pilot", ".png");
+        LoadButtonImages(*this, base, {}, "Pilot", ".png", &skin);
 
     const bool canToggle = wrapped && wrappedPlugin->getNumPrograms() >= 2;
     auto toggleMode = [this]
@@ -128,9 +131,9 @@ void NelvoPilot::BuildGUI()
         {
             juce::String tip = c.tip;
             if (c.button != nullptr)
-                LoadButtonImages(*c.button, base, c.group, c.image, ".png");
+                LoadButtonImages(*c.button, base, c.group, c.image, ".png", &skin);
             else
-                LoadLabelImage(*c.label, base, c.group, c.image, ".png");
+                LoadLabelImage(*c.label, base, c.group, c.image, ".png", &skin);
             if (c.type == FILTER_INFO || c.type == PRESET_INFO)
             {
                 if (canToggle)

@@ -1,7 +1,7 @@
 #include "CGuiLayout.h"
 
 #include "FilesUsed.h"
-#include "ParserInputCheck.h"
+#include "OutsideTextParser.h"
 #include "RegularFileReader.h"
 
 #include <algorithm>
@@ -12,9 +12,14 @@
 
 namespace
 {
-// The editor's rectangle carries 16-bit values: bounds and sizes stay within them.
+// The editor's rectangle carries 16-bit values: the editor size stays within them.
 constexpr int int16Lowest = std::numeric_limits<std::int16_t>::min();
 constexpr int int16Highest = std::numeric_limits<std::int16_t>::max();
+// A control's place, size and gaps stay within what a screen holds (the largest screens are
+// under 8192 pixels a side): beyond it a control shows nothing more, while the bar and the
+// editor around it would grow to its size and every painting would take seconds.
+constexpr int screenLowest = -8192;
+constexpr int screenHighest = 8192;
 
 // The font numbers that a layout file may set, so that a text still reads: a horizontal scale
 // from a quarter to four times the normal width, an extra kerning from a quarter of the font
@@ -210,10 +215,10 @@ bool ReadControlElement(CControlStyle& target, const juce::XmlElement& controls,
 
     const auto* position = FindChild(element, "POSITION");
     target.bounds =
-        juce::Rectangle<int>(ReadInt(position, "Left", base.bounds.getX(), int16Lowest, int16Highest),
-                             ReadInt(position, "Top", base.bounds.getY(), int16Lowest, int16Highest),
-                             ReadInt(position, "Width", base.bounds.getWidth(), int16Lowest, int16Highest),
-                             ReadInt(position, "Height", base.bounds.getHeight(), int16Lowest, int16Highest));
+        juce::Rectangle<int>(ReadInt(position, "Left", base.bounds.getX(), screenLowest, screenHighest),
+                             ReadInt(position, "Top", base.bounds.getY(), screenLowest, screenHighest),
+                             ReadInt(position, "Width", base.bounds.getWidth(), screenLowest, screenHighest),
+                             ReadInt(position, "Height", base.bounds.getHeight(), screenLowest, screenHighest));
 
     target.backgroundColour =
         ReadColour(FindChild(FindChild(element, "BACKGROUND"), "COLOR"), base.backgroundColour);
@@ -232,10 +237,10 @@ bool ReadControlElement(CControlStyle& target, const juce::XmlElement& controls,
         target.text = text->hasAttribute("Text") ? text->getStringAttribute("Text") : base.text;
         target.justification = ParseJustification(text, base);
         const auto* gaps = FindChild(text, "GAPS");
-        const int right = ReadInt(gaps, "Right", base.gaps.getRight(), int16Lowest, int16Highest);
-        const int bottom = ReadInt(gaps, "Bottom", base.gaps.getBottom(), int16Lowest, int16Highest);
-        const int left = ReadInt(gaps, "Left", base.gaps.getLeft(), int16Lowest, int16Highest);
-        const int top = ReadInt(gaps, "Top", base.gaps.getTop(), int16Lowest, int16Highest);
+        const int right = ReadInt(gaps, "Right", base.gaps.getRight(), screenLowest, screenHighest);
+        const int bottom = ReadInt(gaps, "Bottom", base.gaps.getBottom(), screenLowest, screenHighest);
+        const int left = ReadInt(gaps, "Left", base.gaps.getLeft(), screenLowest, screenHighest);
+        const int top = ReadInt(gaps, "Top", base.gaps.getTop(), screenLowest, screenHighest);
         target.gaps = juce::BorderSize<int>(top, left, bottom, right);
         target.textColour = ReadColour(FindChild(text, "COLOR"), base.textColour);
 
@@ -523,34 +528,34 @@ bool CGuiLayout::ReadFile(bool& versionDiffers, juce::String& parseError)
         return false;
 
     // Only a regular file is read (a FIFO would block the host): anything else counts as no file.
-    // A file too large or nested too deeply for JUCE's parser counts as one that does not parse.
+    // A file that cannot be read (no permission, a read error), is too large, or that JUCE's parser
+    // cannot take within OutsideTextParser's bounds counts as one that does not parse.
     juce::MemoryBlock bytes;
     const auto read = RegularFileReader::Read(filePath, bytes, maxLayoutFileSize);
-    if (read == RegularFileReader::Outcome::NotRegular || read == RegularFileReader::Outcome::Failed)
+    if (read == RegularFileReader::Outcome::NotRegular)
         return false;
-    juce::String text;
-    juce::String refusal;
-    if (read == RegularFileReader::Outcome::TooLarge)
-        refusal = "The layout file is larger than " + juce::String(maxLayoutFileSize) + " bytes.";
-    else
+    std::unique_ptr<juce::XmlElement> root;
+    if (read == RegularFileReader::Outcome::Failed)
     {
-        text = juce::MemoryInputStream(bytes, false).readEntireStreamAsString();
-        if (!ParserInputCheck::IsSafeXml(text))
-            refusal = "The layout file nests too deeply or holds a document type declaration.";
+        if (!file.existsAsFile())
+            return false; // gone since: no file
+        parseError = "The layout file could not be read.";
     }
-
-    juce::XmlDocument document(text);
-    const auto root = refusal.isEmpty() ? document.getDocumentElement() : nullptr;
+    else if (read == RegularFileReader::Outcome::TooLarge)
+        parseError = "The layout file is larger than " + juce::String(maxLayoutFileSize) + " bytes.";
+    else
+        root = OutsideTextParser::ParseXml(juce::MemoryInputStream(bytes, false).readEntireStreamAsString(), parseError);
     if (root == nullptr)
     {
-        parseError = refusal.isEmpty() ? document.getLastParseError() : refusal;
         // Set aside: the last letter of the extension becomes "i" (.xml -> .xmi), never over a file.
         auto extension = file.getFileExtension();
         extension = extension.length() > 1 ? extension.dropLastCharacters(1) + "i" : juce::String(".xmi");
         auto aside = file.withFileExtension(extension);
         if (aside.exists())
             aside = aside.getNonexistentSibling(true);
-        FilesUsed::RenameNoReplace(file, aside);
+        // A file that stays where it is, unread, is the user's: it is never written over.
+        if (!FilesUsed::RenameNoReplace(file, aside) && file.exists())
+            keepFile = true;
         return false;
     }
 
@@ -581,7 +586,7 @@ bool CGuiLayout::ReadFile(bool& versionDiffers, juce::String& parseError)
 
 bool CGuiLayout::WriteFile(bool write)
 {
-    if (!write || !writeEnabled || filePath.isEmpty() || !juce::File::isAbsolutePath(filePath))
+    if (!write || !writeEnabled || keepFile || filePath.isEmpty() || !juce::File::isAbsolutePath(filePath))
         return false;
 
     juce::XmlElement root("Nelvotrix");

@@ -23,10 +23,12 @@ public:
     static int GetDefaultEditorWidth();
     void FitControlsToWidth(bool extraShrink, bool bottomBorder);
 
-    // Reads the file into the editor size and the styles. A file that is no XML is moved aside
-    // (".xml" -> ".xmi", never over an existing file) and its parse error handed out.
+    // Reads the file into the editor size and the styles. A file that is no XML, or cannot be
+    // read, is moved aside (".xml" -> ".xmi", never over an existing file) and its parse error
+    // handed out; when it cannot be moved, it is kept and never written over (keepFile).
     bool ReadFile(bool& versionDiffers, juce::String& parseError);
-    // Writes the file when write is true and writing is enabled; true when it was written.
+    // Writes the file when write is true, writing is enabled and no unread file is kept there;
+    // true when it was written.
     bool WriteFile(bool write);
 
     juce::String id;
@@ -35,6 +37,8 @@ public:
     int editorWidth = 0;
     int editorHeight = 0;
     bool writeEnabled = true;
+    // A file that ReadFile could neither read nor move aside lies at filePath.
+    bool keepFile = false;
 };
 
 // The pieces of the file format (used by CGuiLayout; open for tests).

@@ -2,28 +2,40 @@
 #include "NelvoPilot.h"
 
 #include "CGuiLayout.h"
+#include "LogFunctions.h"
+#include "SkinAllowance.h"
 #include "SkinImageFile.h"
 
 namespace
 {
 // The skin image of a control: base + group + name + extension, else base + name + extension.
 // Images are kept in JUCE's image cache, keyed by the 64-bit hash of the path; a file that is
-// missing, refused or undecodable gives no image and no message.
+// missing, refused or undecodable gives no image and no message, except a refusal for the size of
+// the whole skin or for the scans of a JPEG file, which is logged.
 juce::Image skinImage(const juce::String& base, const juce::String& group, const juce::String& name,
-                      const juce::String& extension)
+                      const juce::String& extension, SkinAllowance* allowance)
 {
-    auto load = [](const juce::String& path)
+    auto load = [allowance](const juce::String& path)
     {
         if (!juce::File::isAbsolutePath(path))
             return juce::Image();
+        const std::int64_t room = allowance != nullptr ? allowance->pixelsLeft : std::int64_t{SkinImageFile::maxSide} * SkinImageFile::maxSide;
         const auto key = path.hashCode64();
         auto image = juce::ImageCache::getFromHashCode(key);
-        if (!image.isValid())
+        if (image.isValid() && std::int64_t{image.getWidth()} * image.getHeight() > room)
+            image = {};
+        else if (!image.isValid())
         {
-            image = SkinImageFile::Read(path);
+            juce::String refusal;
+            image = SkinImageFile::Read(path, room, &refusal);
             if (image.isValid())
                 juce::ImageCache::addImageToCache(image, key);
+            else if (refusal.isNotEmpty() && allowance != nullptr)
+                LogWarning(("The skin image '" + path + "' is not used: " + refusal + ".").toRawUTF8(),
+                           allowance->instance);
         }
+        if (image.isValid() && allowance != nullptr)
+            allowance->pixelsLeft -= std::int64_t{image.getWidth()} * image.getHeight();
         return image;
     };
     juce::Image image;
@@ -44,17 +56,17 @@ juce::String NelvoPilot::SkinBasePath(const juce::String& layoutFile)
 }
 
 void NelvoPilot::LoadButtonImages(CImageButtonEx& button, const juce::String& base, const juce::String& group,
-                                  const juce::String& name, const juce::String& extension)
+                                  const juce::String& name, const juce::String& extension, SkinAllowance* allowance)
 {
-    const auto image = skinImage(base, group, name, extension);
+    const auto image = skinImage(base, group, name, extension, allowance);
     if (image.isValid())
         button.setImages(false, true, true, image, 1.0f, {}, {}, 1.0f, {}, {}, 1.0f, {}, 0.0f);
 }
 
 void NelvoPilot::LoadLabelImage(CImageLabelEx& label, const juce::String& base, const juce::String& group,
-                                const juce::String& name, const juce::String& extension)
+                                const juce::String& name, const juce::String& extension, SkinAllowance* allowance)
 {
-    const auto image = skinImage(base, group, name, extension);
+    const auto image = skinImage(base, group, name, extension, allowance);
     if (image.isValid())
         label.image = image;
 }

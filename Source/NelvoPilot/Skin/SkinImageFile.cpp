@@ -18,14 +18,25 @@ bool SidesFit(unsigned long width, unsigned long height)
     return width > 0 && height > 0 && width <= SkinImageFile::maxSide && height <= SkinImageFile::maxSide;
 }
 
-juce::Image DecodePng(const void* data, std::size_t size)
+// Whether an image of the header's size fits into maxPixels; refusal tells when it does not.
+bool AreaFits(unsigned long width, unsigned long height, std::int64_t maxPixels, juce::String* refusal)
+{
+    if (static_cast<std::int64_t>(width) * static_cast<std::int64_t>(height) <= maxPixels)
+        return true;
+    if (refusal != nullptr)
+        *refusal = juce::String(static_cast<juce::int64>(width)) + " x " + juce::String(static_cast<juce::int64>(height))
+                   + " pixels are more than the " + juce::String(maxPixels) + " left to the skin";
+    return false;
+}
+
+juce::Image DecodePng(const void* data, std::size_t size, std::int64_t maxPixels, juce::String* refusal)
 {
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
     if (png_image_begin_read_from_memory(&png, data, size) == 0)
         return {};
-    if (!SidesFit(png.width, png.height))
+    if (!SidesFit(png.width, png.height) || !AreaFits(png.width, png.height, maxPixels, refusal))
     {
         png_image_free(&png);
         return {};
@@ -75,10 +86,24 @@ struct JpegDecoding
 {
     jpeg_decompress_struct info;
     JpegErrors errors;
+    jpeg_progress_mgr progress;
+    bool tooManyScans = false;
     std::vector<JSAMPLE> pixels; // RGB rows, one after the other
 };
 
-juce::Image DecodeJpeg(const void* data, std::size_t size)
+// libjpeg reports its progress while it reads each scan (and at least once per scan): a file with
+// more scans than maxScans ends the decoding there.
+void JpegProgress(j_common_ptr common)
+{
+    auto* info = reinterpret_cast<j_decompress_ptr>(common);
+    if (info->input_scan_number > SkinImageFile::maxScans)
+    {
+        static_cast<JpegDecoding*>(info->client_data)->tooManyScans = true;
+        JpegFail(common);
+    }
+}
+
+juce::Image DecodeJpeg(const void* data, std::size_t size, std::int64_t maxPixels, juce::String* refusal)
 {
     const auto d = std::make_unique<JpegDecoding>();
     std::memset(&d->info, 0, sizeof d->info);
@@ -89,15 +114,21 @@ juce::Image DecodeJpeg(const void* data, std::size_t size)
     if (setjmp(d->errors.jump) != 0)
     {
         jpeg_destroy_decompress(&d->info);
+        if (d->tooManyScans && refusal != nullptr)
+            *refusal = "the JPEG file holds more than " + juce::String(SkinImageFile::maxScans) + " scans";
         return {};
     }
     jpeg_create_decompress(&d->info);
+    d->info.client_data = d.get();
+    d->progress.progress_monitor = JpegProgress;
+    d->info.progress = &d->progress;
     // The most libjpeg may take for its own buffers (a progressive image keeps all of its
     // coefficients); beyond it the decoding fails instead of growing.
     d->info.mem->max_memory_to_use = 64L << 20;
     jpeg_mem_src(&d->info, static_cast<const unsigned char*>(data), static_cast<unsigned long>(size));
     jpeg_read_header(&d->info, TRUE);
-    if (!SidesFit(d->info.image_width, d->info.image_height))
+    if (!SidesFit(d->info.image_width, d->info.image_height)
+        || !AreaFits(d->info.image_width, d->info.image_height, maxPixels, refusal))
     {
         jpeg_destroy_decompress(&d->info);
         return {};
@@ -134,21 +165,21 @@ juce::Image DecodeJpeg(const void* data, std::size_t size)
 }
 } // namespace
 
-juce::Image SkinImageFile::Decode(const void* data, std::size_t size)
+juce::Image SkinImageFile::Decode(const void* data, std::size_t size, std::int64_t maxPixels, juce::String* refusal)
 {
     static const unsigned char pngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     const auto* bytes = static_cast<const unsigned char*>(data);
     if (size >= sizeof pngSignature && std::memcmp(bytes, pngSignature, sizeof pngSignature) == 0)
-        return DecodePng(data, size);
+        return DecodePng(data, size, maxPixels, refusal);
     if (size >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
-        return DecodeJpeg(data, size);
+        return DecodeJpeg(data, size, maxPixels, refusal);
     return {};
 }
 
-juce::Image SkinImageFile::Read(const juce::String& path)
+juce::Image SkinImageFile::Read(const juce::String& path, std::int64_t maxPixels, juce::String* refusal)
 {
     juce::MemoryBlock bytes;
     if (RegularFileReader::Read(path, bytes, maxFileSize) != RegularFileReader::Outcome::Read)
         return {};
-    return Decode(bytes.getData(), bytes.getSize());
+    return Decode(bytes.getData(), bytes.getSize(), maxPixels, refusal);
 }

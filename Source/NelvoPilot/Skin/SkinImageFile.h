@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstddef>
+#include <cstdint>
 
 // Reads a skin image of the control bar, a PNG or JPEG file beside the layout file. The file is
 // outside input, and JUCE's own readers cannot be handed it: they allocate what the header
@@ -15,11 +16,18 @@ public:
     // Larger than any control of the bar (16-bit bounds, 16 pixels high by default) is shown.
     static constexpr int maxSide = 4096;
     static constexpr std::size_t maxFileSize = 16u << 20;
+    // The most scans a JPEG file may hold: libjpeg reads every one of them over the whole image, and
+    // a progressive file may repeat them without end. Common files hold about ten.
+    static constexpr int maxScans = 100;
 
     // The image, or an invalid one when the file is missing, no regular file, larger than
-    // maxFileSize, neither PNG nor JPEG, wider or higher than maxSide, or damaged.
-    static juce::Image Read(const juce::String& path);
+    // maxFileSize, neither PNG nor JPEG, wider or higher than maxSide, of more than maxPixels
+    // pixels, a JPEG of more than maxScans scans, or damaged. The last two refusals are told in
+    // refusal (when given); the others are not worth a message.
+    static juce::Image Read(const juce::String& path, std::int64_t maxPixels = std::int64_t{maxSide} * maxSide,
+                            juce::String* refusal = nullptr);
 
     // The same for the bytes of a file.
-    static juce::Image Decode(const void* data, std::size_t size);
+    static juce::Image Decode(const void* data, std::size_t size,
+                              std::int64_t maxPixels = std::int64_t{maxSide} * maxSide, juce::String* refusal = nullptr);
 };

@@ -1,0 +1,242 @@
+#include "OutsideTextParser.h"
+
+#include <pthread.h>
+
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace
+{
+// What a text holds that bounds JUCE's parsers: the characters at which a level may start, and
+// those at which a step may start that scans the rest of the text again.
+struct TextCounts
+{
+    std::size_t length = 0;
+    std::size_t levels = 0;
+    std::size_t costly = 0;
+    int longestDigitRun = 0;
+};
+
+// Counted over the characters exactly as JUCE's parsers read them (the same character pointer
+// over the same bytes, up to the first zero).
+TextCounts Count(juce::CharPointer_UTF8 p, const char* levelStarts, const char* costlyStarts)
+{
+    TextCounts counts;
+    int digits = 0;
+    for (; !p.isEmpty(); ++p)
+    {
+        const juce::juce_wchar c = *p;
+        ++counts.length;
+        const bool ascii = c > 0 && c < 128;
+        if (ascii && std::strchr(levelStarts, static_cast<int>(c)) != nullptr)
+            ++counts.levels;
+        if (ascii && std::strchr(costlyStarts, static_cast<int>(c)) != nullptr)
+            ++counts.costly;
+        digits = (c >= '0' && c <= '9') ? digits + 1 : 0;
+        counts.longestDigitRun = std::max(counts.longestDigitRun, digits);
+    }
+    return counts;
+}
+
+bool WithinWork(const TextCounts& counts)
+{
+    return (static_cast<std::uint64_t>(counts.levels) + counts.costly + 1) * (counts.length + 1)
+           <= OutsideTextParser::maxWork;
+}
+
+// JUCE's character pointer steps over as many bytes as a leading byte announces, also over the
+// zero that ends the text: only valid UTF-8 may be read through it (by JUCE's parsers too).
+bool IsValidUtf8(const char* text)
+{
+    return juce::CharPointer_UTF8::isValidString(text, std::numeric_limits<int>::max());
+}
+
+// The checks for a text that goes to JUCE's XML parser, read through p; empty when it may go.
+juce::String XmlRefusal(juce::CharPointer_UTF8 p, TextCounts& counts)
+{
+    if (!IsValidUtf8(p.getAddress()))
+        return "The text is no valid UTF-8.";
+    if (p.indexOf(juce::CharPointer_ASCII("<!DOCTYPE")) >= 0)
+        return "The text holds a document type declaration.";
+    counts = Count(p, "<", "&=");
+    if (!WithinWork(counts))
+        return "The text is too large for its number of tags, entities and attributes.";
+    return {};
+}
+
+// A text is given to the parsing thread as the exact bytes JUCE reads, ending in a zero.
+juce::MemoryBlock ZeroEnded(const void* data, std::size_t size)
+{
+    juce::MemoryBlock copy(size + 1, true);
+    copy.copyFrom(data, 0, size);
+    return copy;
+}
+
+void* RunJob(void* job)
+{
+    (*static_cast<const std::function<void()>*>(job))();
+    return nullptr;
+}
+} // namespace
+
+bool OutsideTextParser::RunWithStack(std::size_t stackBytes, const std::function<void()>& work)
+{
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0)
+        return false;
+    pthread_t thread{};
+    const bool started = pthread_attr_setstacksize(&attributes, stackBytes) == 0
+                         && pthread_create(&thread, &attributes, RunJob, const_cast<std::function<void()>*>(&work)) == 0;
+    pthread_attr_destroy(&attributes);
+    if (started)
+        pthread_join(thread, nullptr);
+    return started;
+}
+
+std::size_t OutsideTextParser::StackFor(std::size_t depthBound)
+{
+    return baseStackBytes + stackBytesPerLevel * depthBound;
+}
+
+int OutsideTextParser::Depth(const juce::XmlElement& root)
+{
+    int deepest = 0;
+    std::vector<std::pair<const juce::XmlElement*, int>> pending{{&root, 1}};
+    while (!pending.empty())
+    {
+        const auto [element, depth] = pending.back();
+        pending.pop_back();
+        deepest = std::max(deepest, depth);
+        for (const auto* child = element->getFirstChildElement(); child != nullptr; child = child->getNextElement())
+            pending.emplace_back(child, depth + 1);
+    }
+    return deepest;
+}
+
+int OutsideTextParser::Depth(const juce::var& root)
+{
+    int deepest = 0;
+    std::vector<std::pair<const juce::var*, int>> pending{{&root, 1}};
+    while (!pending.empty())
+    {
+        const auto [value, depth] = pending.back();
+        pending.pop_back();
+        deepest = std::max(deepest, depth);
+        if (const auto* elements = value->getArray())
+            for (const auto& element : *elements)
+                pending.emplace_back(&element, depth + 1);
+        else if (auto* object = value->getDynamicObject())
+            for (const auto& property : object->getProperties())
+                pending.emplace_back(&property.value, depth + 1);
+    }
+    return deepest;
+}
+
+std::unique_ptr<juce::XmlElement> OutsideTextParser::ParseXml(const juce::String& text, juce::String& error)
+{
+    TextCounts counts;
+    error = XmlRefusal(text.getCharPointer(), counts);
+    if (error.isNotEmpty())
+        return nullptr;
+
+    std::unique_ptr<juce::XmlElement> root;
+    const bool ran = RunWithStack(StackFor(counts.levels),
+                                  [&]
+                                  {
+                                      juce::XmlDocument document(text);
+                                      root = document.getDocumentElement();
+                                      if (root == nullptr)
+                                          error = document.getLastParseError();
+                                      else if (Depth(*root) > maxDepth)
+                                      {
+                                          root.reset();
+                                          error = "The text nests deeper than " + juce::String(maxDepth) + " levels.";
+                                      }
+                                  });
+    if (!ran)
+        error = "No thread could be started to parse the text.";
+    return root;
+}
+
+bool OutsideTextParser::ParseJson(const juce::String& text, juce::var& result)
+{
+    result = juce::var();
+    if (!IsValidUtf8(text.toRawUTF8()))
+        return false;
+    const TextCounts counts = Count(text.getCharPointer(), "[{", ":");
+    if (!WithinWork(counts) || counts.longestDigitRun > 18)
+        return false;
+
+    bool parsed = false;
+    const bool ran = RunWithStack(StackFor(counts.levels),
+                                  [&]
+                                  {
+                                      juce::var value;
+                                      if (juce::JSON::parse(text, value).wasOk() && Depth(value) <= maxDepth)
+                                      {
+                                          result = std::move(value);
+                                          parsed = true;
+                                      }
+                                  });
+    return ran && parsed;
+}
+
+std::unique_ptr<juce::PropertiesFile> OutsideTextParser::OpenPropertiesFile(const juce::File& path,
+                                                                            const juce::PropertiesFile::Options& options,
+                                                                            const juce::MemoryBlock& bytes)
+{
+    const auto* data = static_cast<const char*>(bytes.getData());
+    const std::size_t size = bytes.getSize();
+    std::size_t depthBound = 0;
+    auto fewValues = [](const char* values, std::size_t count)
+    {
+        // Each value ends in a zero byte (JUCE reads its texts up to one).
+        std::size_t zeros = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            zeros += values[i] == 0 ? 1 : 0;
+        return zeros <= 2 * static_cast<std::size_t>(maxPropertyValues) + 4;
+    };
+    if (size >= 4 && std::memcmp(data, "PROP", 4) == 0)
+    {
+        if (!fewValues(data, size))
+            return nullptr;
+    }
+    else if (size >= 4 && std::memcmp(data, "CPRP", 4) == 0)
+    {
+        // The caller has bounded what this unpacks to.
+        juce::MemoryInputStream packed(data + 4, size - 4, false);
+        juce::GZIPDecompressorInputStream unpacked(packed);
+        juce::MemoryBlock values;
+        unpacked.readIntoMemoryBlock(values);
+        if (!fewValues(static_cast<const char*>(values.getData()), values.getSize()))
+            return nullptr;
+    }
+    else
+    {
+        // The text form: JUCE's XML parser reads a text with a UTF-16 mark as the text it makes
+        // of it, any other from its bytes (after a UTF-8 mark).
+        juce::MemoryBlock text;
+        if (size > 2
+            && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian(data)
+                || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian(data)))
+        {
+            const auto withZero = ZeroEnded(data, size);
+            const auto decoded = juce::String::createStringFromData(withZero.getData(), static_cast<int>(withZero.getSize()));
+            text = ZeroEnded(decoded.toRawUTF8(), decoded.getNumBytesAsUTF8());
+        }
+        else
+        {
+            const std::size_t skip = size > 2 && juce::CharPointer_UTF8::isByteOrderMark(data) ? 3 : 0;
+            text = ZeroEnded(data + skip, size - skip);
+        }
+        TextCounts counts;
+        if (XmlRefusal(juce::CharPointer_UTF8(static_cast<char*>(text.getData())), counts).isNotEmpty())
+            return nullptr;
+        depthBound = counts.levels;
+    }
+
+    std::unique_ptr<juce::PropertiesFile> file;
+    RunWithStack(StackFor(depthBound), [&] { file = std::make_unique<juce::PropertiesFile>(path, options); });
+    return file;
+}

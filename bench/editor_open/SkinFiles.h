@@ -1,0 +1,16 @@
+// Files a user may lay beside the wrapper for its bar, large and costly ones, written for the
+// editor_open benchmark: 13 skin images of 4096 x 4096 pixels in one of several forms, or a layout
+// file whose every control spans 32767 pixels with a font 10000 pixels high.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace bench
+{
+// The kinds: "png8", "png16", "jpeg", "jpeg-scans" (one DC scan and 4,000 AC scans), each with an
+// optional side (":2048"), and "layout".
+// Writes the files into the wrapper's data folder for a wrapper of that stem; false for an unknown
+// kind.
+bool WriteBarFiles(const std::string& kind, const std::filesystem::path& dataFolder, const std::string& stem);
+} // namespace bench

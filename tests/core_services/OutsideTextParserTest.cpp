@@ -1,0 +1,140 @@
+// JUCE's parsers of outside texts within bounds: whatever the text, the parse cannot overflow a
+// stack, and a text that would cost too much is refused before JUCE sees it.
+
+#include "OutsideTextParser.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+namespace
+{
+// A caller's stack far smaller than the parse of a deep text needs: the parse must not run on it.
+constexpr std::size_t smallStack = 128u * 1024u;
+
+void OnSmallStack(const std::function<void()>& work)
+{
+    ASSERT_TRUE(OutsideTextParser::RunWithStack(smallStack, work));
+}
+
+// The deepest nesting of open, repeated and closed by close, that the work bound lets through;
+// each open and close together hold starts characters at which a level may start.
+int DeepestAllowed(const char* open, const char* close, int starts)
+{
+    const auto fits = [&](int depth)
+    {
+        const auto length = static_cast<std::uint64_t>(depth) * (std::strlen(open) + std::strlen(close));
+        return (static_cast<std::uint64_t>(depth) * starts + 1) * (length + 1) <= OutsideTextParser::maxWork;
+    };
+    int depth = 1;
+    while (fits(depth + 1))
+        ++depth;
+    return depth;
+}
+
+juce::String Nested(const char* open, const char* close, int depth)
+{
+    return juce::String::repeatedString(open, depth) + juce::String::repeatedString(close, depth);
+}
+} // namespace
+
+// The deepest texts that reach JUCE's parsers, parsed from a caller with a small stack: each
+// parses on a stack of its own and is refused for its depth (the caller only ever holds shallow
+// trees); the shallow forms of the same texts parse.
+TEST(OutsideTextParser, DeepestTextsWithinTheBoundsParseOnTheirOwnStack)
+{
+    const int xmlDepth = DeepestAllowed("<a>", "</a>", 2);
+    const int jsonDepth = DeepestAllowed("[", "]", 1);
+    // Far more than a small stack holds.
+    ASSERT_GT(xmlDepth, 3000);
+    ASSERT_GT(jsonDepth, 3000);
+
+    OnSmallStack(
+        [&]
+        {
+            juce::String error;
+            EXPECT_EQ(nullptr, OutsideTextParser::ParseXml(Nested("<a>", "</a>", xmlDepth), error));
+            EXPECT_TRUE(error.contains("deeper")) << error;
+            // Left open: JUCE's own error at the deepest level.
+            EXPECT_EQ(nullptr, OutsideTextParser::ParseXml(juce::String::repeatedString("<a>", xmlDepth), error));
+            EXPECT_TRUE(error.isNotEmpty());
+            // Tags inside an unknown entity are parsed as tags too.
+            EXPECT_EQ(nullptr, OutsideTextParser::ParseXml("<r>&" + Nested("<a>", "</a>", xmlDepth - 10) + ";</r>", error));
+
+            juce::var value;
+            EXPECT_FALSE(OutsideTextParser::ParseJson(Nested("[", "]", jsonDepth), value));
+            EXPECT_FALSE(OutsideTextParser::ParseJson(juce::String::repeatedString("{\"a\":", jsonDepth / 5), value));
+            EXPECT_FALSE(OutsideTextParser::ParseJson(juce::String::repeatedString("[", jsonDepth), value));
+
+            const auto limit = OutsideTextParser::maxDepth;
+            const auto root = OutsideTextParser::ParseXml(Nested("<a>", "</a>", limit), error);
+            ASSERT_NE(nullptr, root) << error;
+            EXPECT_EQ(limit, OutsideTextParser::Depth(*root));
+            EXPECT_EQ(nullptr, OutsideTextParser::ParseXml(Nested("<a>", "</a>", limit + 1), error));
+            ASSERT_TRUE(OutsideTextParser::ParseJson(Nested("[", "]", limit), value));
+            EXPECT_EQ(limit, OutsideTextParser::Depth(value));
+            EXPECT_FALSE(OutsideTextParser::ParseJson(Nested("[", "]", limit + 1), value));
+        });
+}
+
+// Texts on which JUCE's parsers would scan the rest of the text again at each of many places
+// (hours for a text of a megabyte) are refused; so are document type declarations, whose
+// entities JUCE expands recursively.
+TEST(OutsideTextParser, CostlyTextsAreRefused)
+{
+    const int megabyte = 1 << 20;
+    const struct
+    {
+        const char* name;
+        juce::String text;
+    } xmlCases[] = {
+        {"entities without an end", "<a>" + juce::String::repeatedString("&", megabyte)},
+        {"an attribute of entities without an end", "<a b=\"" + juce::String::repeatedString("&", megabyte)},
+        {"end tags without '>'", juce::String::repeatedString("<a>", 20000) + "</" + juce::String::repeatedString("x", megabyte)},
+        {"attributes by the hundred thousand", "<a " + juce::String::repeatedString("b=\"\" ", megabyte / 5) + "/>"},
+        {"a document type declaration", "<!DOCTYPE a [<!ENTITY e \"&e;&e;\">]><a b=\"&e;\"/>"},
+    };
+    for (const auto& c : xmlCases)
+    {
+        SCOPED_TRACE(c.name);
+        juce::String error;
+        EXPECT_EQ(nullptr, OutsideTextParser::ParseXml(c.text, error));
+        EXPECT_TRUE(error.isNotEmpty());
+    }
+
+    juce::var value;
+    // Each new key is looked up among all keys before it.
+    std::string keys = "{";
+    for (int i = 0; i < 100000; ++i)
+        keys += "\"k" + std::to_string(i) + "\":0,";
+    EXPECT_FALSE(OutsideTextParser::ParseJson(juce::String(keys + "\"z\":0}"), value));
+    // Digits beyond what 64 bits hold, wherever they stand.
+    EXPECT_FALSE(OutsideTextParser::ParseJson("['\"', 1234567890123456789012]", value));
+
+    // What the files of the plug-in hold parses.
+    juce::String error;
+    EXPECT_NE(nullptr, OutsideTextParser::ParseXml("<?xml version=\"1.0\"?><!-- c --><a b=\"&amp;\"><c>t&lt;</c></a>", error))
+        << error;
+    ASSERT_TRUE(OutsideTextParser::ParseJson(R"({"UID":'NfxP',"Compatible_UIDs":[123456789012345678,"abcd"]})", value));
+    EXPECT_EQ("NfxP", value.getProperty("UID", {}).toString());
+}
+
+// JUCE's character pointer steps over as many bytes as a leading byte announces, past the end of
+// the text too (AddressSanitizer shows the read): a text that is no UTF-8 never reaches a parser.
+// (JUCE's String keeps some such bytes as they are; the first text here was found by fuzzing.)
+TEST(OutsideTextParser, TextsThatAreNoUtf8AreRefused)
+{
+    for (const char* bytes : {"\xBC\xDE", "<a b=\"\xF4", "[\"\xC3\x28\"]"})
+    {
+        SCOPED_TRACE(::testing::PrintToString(std::string(bytes)));
+        const auto text = juce::String::fromUTF8(bytes, static_cast<int>(std::strlen(bytes)));
+        ASSERT_FALSE(juce::CharPointer_UTF8::isValidString(text.toRawUTF8(), 1 << 20));
+        juce::String error;
+        EXPECT_EQ(nullptr, OutsideTextParser::ParseXml(text, error));
+        EXPECT_TRUE(error.isNotEmpty());
+        juce::var value;
+        EXPECT_FALSE(OutsideTextParser::ParseJson(text, value));
+    }
+}
