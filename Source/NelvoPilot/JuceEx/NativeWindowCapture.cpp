@@ -1,71 +1,49 @@
 #include "NativeWindowCapture.h"
 
+#include "XErrorTrap.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
-#include <mutex>
+#include <optional>
 
 namespace Nelvo
 {
 namespace
 {
-// X errors of the private connection are noted, not fatal: the window may vanish between two
-// requests. Errors of any other connection go to the handler that was installed before.
-std::mutex gHandlerMutex;
-Display* gCaptureDisplay = nullptr;
-XErrorHandler gPreviousHandler = nullptr;
-std::atomic<bool> gCaptureError{false};
-
-int captureErrorHandler(Display* display, XErrorEvent* event)
-{
-    if (display == gCaptureDisplay)
-    {
-        gCaptureError = true;
-        return 0;
-    }
-    return gPreviousHandler != nullptr ? gPreviousHandler(display, event) : 0;
-}
-
+// A connection of its own, so that nothing of JUCE's connection is touched. Its X errors are
+// noted, never fatal: the window may vanish between two requests.
 class PrivateDisplay
 {
 public:
-    PrivateDisplay() : lock(gHandlerMutex)
+    PrivateDisplay()
     {
         if (std::getenv("DISPLAY") == nullptr)
             return;
         display = XOpenDisplay(nullptr);
-        if (display == nullptr)
-            return;
-        gCaptureDisplay = display;
-        gCaptureError = false;
-        gPreviousHandler = XSetErrorHandler(captureErrorHandler);
+        if (display != nullptr)
+            trap.emplace(display);
     }
 
     ~PrivateDisplay()
     {
         if (display == nullptr)
             return;
+        // The errors of the last requests arrive while the trap still watches.
         XSync(display, False);
-        XSetErrorHandler(gPreviousHandler);
-        gPreviousHandler = nullptr;
-        gCaptureDisplay = nullptr;
+        trap.reset();
         XCloseDisplay(display);
     }
 
     // True when every request so far succeeded.
-    bool Sound()
-    {
-        XSync(display, False);
-        return !gCaptureError;
-    }
+    bool Sound() { return trap->Sound(); }
 
     Display* display = nullptr;
 
 private:
-    std::lock_guard<std::mutex> lock;
+    std::optional<XErrorTrap> trap;
 };
 
 struct Rect
