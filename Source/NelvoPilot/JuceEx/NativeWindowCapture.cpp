@@ -1,51 +1,15 @@
 #include "NativeWindowCapture.h"
 
-#include "XErrorTrap.h"
+#include "PrivateXDisplay.h"
 
-#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <optional>
 
 namespace Nelvo
 {
 namespace
 {
-// A connection of its own, so that nothing of JUCE's connection is touched. Its X errors are
-// noted, never fatal: the window may vanish between two requests.
-class PrivateDisplay
-{
-public:
-    PrivateDisplay()
-    {
-        if (std::getenv("DISPLAY") == nullptr)
-            return;
-        display = XOpenDisplay(nullptr);
-        if (display != nullptr)
-            trap.emplace(display);
-    }
-
-    ~PrivateDisplay()
-    {
-        if (display == nullptr)
-            return;
-        // The errors of the last requests arrive while the trap still watches.
-        XSync(display, False);
-        trap.reset();
-        XCloseDisplay(display);
-    }
-
-    // True when every request so far succeeded.
-    bool Sound() { return trap->Sound(); }
-
-    Display* display = nullptr;
-
-private:
-    std::optional<XErrorTrap> trap;
-};
-
 struct Rect
 {
     long x1, y1, x2, y2;
@@ -58,7 +22,7 @@ Rect intersect(const Rect& a, const Rect& b)
 
 // The window's rectangle in root coordinates, cut to the screen and to every ancestor (the part
 // the X server can show). Empty when anything on the way cannot be read or is not viewable.
-bool visibleRect(PrivateDisplay& px, ::Window window, const XWindowAttributes& attributes, Rect& whole,
+bool visibleRect(PrivateXDisplay& px, ::Window window, const XWindowAttributes& attributes, Rect& whole,
                  Rect& visible)
 {
     Display* d = px.display;
@@ -122,7 +86,7 @@ struct Channel
     }
 };
 
-bool capture(PrivateDisplay& px, ::Window window, SCapturedPixels& pixels)
+bool capture(PrivateXDisplay& px, ::Window window, SCapturedPixels& pixels)
 {
     Display* d = px.display;
     XWindowAttributes attributes;
@@ -177,7 +141,7 @@ bool CaptureFirstChildWindow(unsigned long parent, SCapturedPixels& pixels, bool
 {
     pixels = {};
     hasChild = false;
-    PrivateDisplay px;
+    PrivateXDisplay px;
     if (px.display == nullptr || parent == 0)
         return false;
 
@@ -204,7 +168,7 @@ bool CaptureFirstChildWindow(unsigned long parent, SCapturedPixels& pixels, bool
 bool CaptureNativeWindow(unsigned long window, SCapturedPixels& pixels)
 {
     pixels = {};
-    PrivateDisplay px;
+    PrivateXDisplay px;
     if (px.display == nullptr || window == 0)
         return false;
     if (capture(px, (::Window)window, pixels))
