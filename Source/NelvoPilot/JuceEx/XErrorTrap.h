@@ -7,14 +7,14 @@
 // an error of any other display (the host's own, the wrapped plug-in's) goes on to the handler
 // that was installed before, as if no trap were there.
 //
-// The first trap that watches a display installs the handler and the last one puts back the one it found, so a trap
-// belongs inside one call of the host into the plug-in, on the thread that makes it (the host's
-// GUI thread, which is also JUCE's message thread then, and the only thread that reads our
-// connections): the host's own changes of the handler, made on that thread between its calls,
-// never race ours; a handler the host installs later becomes the one before at our next call;
-// and when the host unloads the plug-in, no handler of ours is left installed. Should another
-// handler have been installed above ours during a trap, it stays, and this code is kept loaded,
-// as that handler may pass errors on to ours.
+// The first trap that watches a display installs the handler and the last one puts back the one
+// it found, so a trap belongs inside one call of the host into the plug-in, on the thread that
+// makes it (the host's GUI thread, which is also JUCE's message thread then, and the only thread
+// that reads our connections): the host's own changes of the handler, made on that thread between
+// its calls, never race ours; a handler the host installs later becomes the one before at our
+// next call; and when the host unloads the plug-in, no handler of ours is left installed. Should
+// another handler have been installed above ours during a trap, it stays, and this code is kept
+// loaded, as that handler may pass errors on to ours.
 #pragma once
 
 namespace Nelvo
