@@ -174,6 +174,16 @@ int HostWindow::widestOtherWindow()
     return widest;
 }
 
+void HostWindow::screenSize(int& width, int& height)
+{
+    width = height = 0;
+    if (display == nullptr)
+        return;
+    auto* d = static_cast<Display*>(display);
+    width = DisplayWidth(d, DefaultScreen(d));
+    height = DisplayHeight(d, DefaultScreen(d));
+}
+
 void idleEditor(RawHost& host, HostWindow& window, int milliseconds)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);

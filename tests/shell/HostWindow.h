@@ -40,6 +40,8 @@ public:
     bool topmostOtherWindow(int& x, int& y, int& width, int& height);
     // The width of the widest viewable top-level window other than this one (0 when none).
     int widestOtherWindow();
+    // The screen's size.
+    void screenSize(int& width, int& height);
 
 private:
     void* display = nullptr;

@@ -1,8 +1,8 @@
 // The editor's life in a plain host: built once for effEditGetRect and effEditOpen, of the size the
 // host was told whatever the order of the host's requests, and closed safely in any order the host
 // closes things (the editor or the plug-in first, with a file chooser or a dialog of the bar still
-// open). Runs under Xvfb; skipped without a display. Meant for the sanitizer build as much as for
-// the normal one.
+// open); and the import dialog over a small editor. Runs under Xvfb; skipped without a display.
+// Meant for the sanitizer build as much as for the normal one.
 #include "HostWindow.h"
 #include "RawHost.h"
 #include "ScreenProbe.h"
@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -190,6 +191,46 @@ TEST_P(ShellEditorClosing, NoOrderOfClosingCrashesOrLeavesAWindowBehind)
 
 INSTANTIATE_TEST_SUITE_P(Orders, ShellEditorClosing, ::testing::ValuesIn(closingCases),
                          [](const ::testing::TestParamInfo<ClosingCase>& info) { return info.param.name; });
+
+// The import dialog opened from an editor narrower than itself, at the screen's edge: a window of
+// its own on the desktop (not inside the host's window), wholly on the screen, its Start button
+// there to be clicked. Its picture is left as import-dialog.ppm in the folder the test runs in.
+TEST(ShellImportDialog, AWindowOfItsOwnWhollyOnTheScreenOverASmallEditor)
+{
+    if (!HostWindow(1, 1).valid())
+        GTEST_SKIP() << "no X display";
+    WrapperSandbox sandbox;
+    RawHost host;
+    std::string error;
+    ASSERT_TRUE(host.load(sandbox.wrap(fp::fixture_effect_params, "Plug"), &error)) << error;
+    host.start();
+    const Size size = askSize(host);
+    HostWindow window(size.width, size.height);
+    ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, window.handle()), 1);
+    ASSERT_TRUE(idleEditorUntil(host, window, [&] { return childHasSize(window, size); }));
+    ASSERT_TRUE(chooseFromMenu(host, window, openedWindow(Opened::importDialog)));
+
+    // Only the top-level windows are searched: the dialog is one of them.
+    int x = 0, y = 0, width = 0, height = 0, screenWidth = 0, screenHeight = 0;
+    window.screenSize(screenWidth, screenHeight);
+    ASSERT_TRUE(window.topmostOtherWindow(x, y, width, height));
+    EXPECT_GT(width, size.width);
+    EXPECT_GE(x, 0);
+    EXPECT_GE(y, 0);
+    EXPECT_LE(x + width, screenWidth);
+    EXPECT_LE(y + height, screenHeight);
+    // Once painted, the title bar beside the editor is not black.
+    std::uint32_t title = 0;
+    EXPECT_TRUE(idleEditorUntil(
+        host, window, [&] { return nelvo::test::readScreenPixel(x + width - 30, y + 4, title) && title != 0; }));
+    nelvo::test::saveScreenRect(0, 0, std::max(x + width, size.width), std::max(y + height, size.height),
+                                "import-dialog.ppm");
+
+    // Start, at the bottom right: the job runs and the dialog closes at its end.
+    click(std::min(x + width, screenWidth) - 42, std::min(y + height, screenHeight) - 23);
+    EXPECT_TRUE(idleEditorUntil(host, window, [&] { return !showsDialog(window); }));
+    EXPECT_EQ(host.dispatch(effEditClose), 0);
+}
 
 namespace
 {

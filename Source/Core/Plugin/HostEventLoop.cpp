@@ -32,3 +32,8 @@ void HostEventLoop::processPendingEvents()
 {
     SharedMessageThread::dispatchPending();
 }
+
+bool HostEventLoop::isLastOne() const
+{
+    return impl->loop.getReferenceCount() == 1;
+}

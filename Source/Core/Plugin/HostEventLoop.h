@@ -13,6 +13,10 @@ public:
     // Dispatches every message that is waiting; called from effEditIdle.
     void processPendingEvents();
 
+    // True when no other HostEventLoop exists: JUCE's own message thread starts again once this
+    // one goes.
+    bool isLastOne() const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl;

@@ -1,6 +1,6 @@
 #include "JuceVSTWrapper.h"
 
-#include "HostEventLoop.h"
+#include "HostGuiCall.h"
 #include "JuceVSTWrapperEditorComp.h"
 #include "NelvoProcessor.h"
 #include "PluginMessageThread.h"
@@ -1152,7 +1152,7 @@ juce::pointer_sized_int JuceVSTWrapper::handleClose()
     // As for every editor request: while an editor exists, the calling thread (the host's GUI
     // thread) must stay JUCE's message thread until the editor's window is gone, or JUCE's own
     // thread starts again and paints the window while this one destroys it.
-    HostEventLoop hostLoop;
+    HostGuiCall call;
     stopTimer();
 
     if (MessageManager::getInstance()->isThisTheMessageThread())
@@ -1163,7 +1163,7 @@ juce::pointer_sized_int JuceVSTWrapper::handleClose()
 
 juce::pointer_sized_int JuceVSTWrapper::handleGetEditorBounds(OpCodeArgs args)
 {
-    HostEventLoop hostLoop;
+    HostGuiCall call;
     createEditorComp();
 
     if (editorComp == nullptr || args.ptr == nullptr)
@@ -1176,7 +1176,7 @@ juce::pointer_sized_int JuceVSTWrapper::handleGetEditorBounds(OpCodeArgs args)
 
 juce::pointer_sized_int JuceVSTWrapper::handleOpenEditor(OpCodeArgs args)
 {
-    HostEventLoop hostLoop;
+    HostGuiCall call;
 
     startTimerHz(4);
 
@@ -1196,21 +1196,21 @@ juce::pointer_sized_int JuceVSTWrapper::handleOpenEditor(OpCodeArgs args)
 
 juce::pointer_sized_int JuceVSTWrapper::handleCloseEditor()
 {
-    HostEventLoop hostLoop;
+    HostGuiCall call;
     deleteEditor();
     return 0;
 }
 
 juce::pointer_sized_int JuceVSTWrapper::handleEditIdle()
 {
-    HostEventLoop hostLoop;
-    hostLoop.processPendingEvents();
+    HostGuiCall call;
+    call.processPendingEvents();
     return 0;
 }
 
 juce::pointer_sized_int JuceVSTWrapper::handleSetContentScaleFactor(float scale)
 {
-    HostEventLoop hostLoop;
+    HostGuiCall call;
 
     if (!approximatelyEqual(scale, editorScaleFactor))
     {

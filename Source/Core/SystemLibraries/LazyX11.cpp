@@ -18,12 +18,22 @@ NELVO_LAZY_FUNCTION(x11, XImage*, XGetImage,
 NELVO_LAZY_FUNCTION(x11, Status, XGetWindowAttributes,
                     (Display * display, Window w, XWindowAttributes* window_attributes_return),
                     (display, w, window_attributes_return))
+NELVO_LAZY_FUNCTION(x11, int, XGetWindowProperty,
+                    (Display * display, Window w, Atom property, long long_offset, long long_length, Bool del,
+                     Atom req_type, Atom* actual_type_return, int* actual_format_return,
+                     unsigned long* nitems_return, unsigned long* bytes_after_return, unsigned char** prop_return),
+                    (display, w, property, long_offset, long_length, del, req_type, actual_type_return,
+                     actual_format_return, nitems_return, bytes_after_return, prop_return))
+NELVO_LAZY_FUNCTION(x11, Atom, XInternAtom, (Display * display, _Xconst char* atom_name, Bool only_if_exists),
+                    (display, atom_name, only_if_exists))
 NELVO_LAZY_FUNCTION(x11, Display*, XOpenDisplay, (_Xconst char* display_name), (display_name))
 NELVO_LAZY_FUNCTION(x11, Status, XQueryTree,
                     (Display * display, Window w, Window* root_return, Window* parent_return,
                      Window** children_return, unsigned int* nchildren_return),
                     (display, w, root_return, parent_return, children_return, nchildren_return))
 NELVO_LAZY_FUNCTION(x11, XErrorHandler, XSetErrorHandler, (XErrorHandler handler), (handler))
+NELVO_LAZY_FUNCTION(x11, int, XSetTransientForHint, (Display * display, Window w, Window prop_window),
+                    (display, w, prop_window))
 NELVO_LAZY_FUNCTION(x11, int, XSync, (Display * display, Bool discard), (display, discard))
 NELVO_LAZY_FUNCTION(x11, Bool, XTranslateCoordinates,
                     (Display * display, Window src_w, Window dest_w, int src_x, int src_y, int* dest_x_return,

@@ -1,73 +1,15 @@
 #include "NativeWindowCapture.h"
 
-#include <X11/Xlib.h>
+#include "PrivateXDisplay.h"
+
 #include <X11/Xutil.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdlib>
-#include <mutex>
 
 namespace Nelvo
 {
 namespace
 {
-// X errors of the private connection are noted, not fatal: the window may vanish between two
-// requests. Errors of any other connection go to the handler that was installed before.
-std::mutex gHandlerMutex;
-Display* gCaptureDisplay = nullptr;
-XErrorHandler gPreviousHandler = nullptr;
-std::atomic<bool> gCaptureError{false};
-
-int captureErrorHandler(Display* display, XErrorEvent* event)
-{
-    if (display == gCaptureDisplay)
-    {
-        gCaptureError = true;
-        return 0;
-    }
-    return gPreviousHandler != nullptr ? gPreviousHandler(display, event) : 0;
-}
-
-class PrivateDisplay
-{
-public:
-    PrivateDisplay() : lock(gHandlerMutex)
-    {
-        if (std::getenv("DISPLAY") == nullptr)
-            return;
-        display = XOpenDisplay(nullptr);
-        if (display == nullptr)
-            return;
-        gCaptureDisplay = display;
-        gCaptureError = false;
-        gPreviousHandler = XSetErrorHandler(captureErrorHandler);
-    }
-
-    ~PrivateDisplay()
-    {
-        if (display == nullptr)
-            return;
-        XSync(display, False);
-        XSetErrorHandler(gPreviousHandler);
-        gPreviousHandler = nullptr;
-        gCaptureDisplay = nullptr;
-        XCloseDisplay(display);
-    }
-
-    // True when every request so far succeeded.
-    bool Sound()
-    {
-        XSync(display, False);
-        return !gCaptureError;
-    }
-
-    Display* display = nullptr;
-
-private:
-    std::lock_guard<std::mutex> lock;
-};
-
 struct Rect
 {
     long x1, y1, x2, y2;
@@ -80,7 +22,7 @@ Rect intersect(const Rect& a, const Rect& b)
 
 // The window's rectangle in root coordinates, cut to the screen and to every ancestor (the part
 // the X server can show). Empty when anything on the way cannot be read or is not viewable.
-bool visibleRect(PrivateDisplay& px, ::Window window, const XWindowAttributes& attributes, Rect& whole,
+bool visibleRect(PrivateXDisplay& px, ::Window window, const XWindowAttributes& attributes, Rect& whole,
                  Rect& visible)
 {
     Display* d = px.display;
@@ -144,7 +86,7 @@ struct Channel
     }
 };
 
-bool capture(PrivateDisplay& px, ::Window window, SCapturedPixels& pixels)
+bool capture(PrivateXDisplay& px, ::Window window, SCapturedPixels& pixels)
 {
     Display* d = px.display;
     XWindowAttributes attributes;
@@ -199,7 +141,7 @@ bool CaptureFirstChildWindow(unsigned long parent, SCapturedPixels& pixels, bool
 {
     pixels = {};
     hasChild = false;
-    PrivateDisplay px;
+    PrivateXDisplay px;
     if (px.display == nullptr || parent == 0)
         return false;
 
@@ -226,7 +168,7 @@ bool CaptureFirstChildWindow(unsigned long parent, SCapturedPixels& pixels, bool
 bool CaptureNativeWindow(unsigned long window, SCapturedPixels& pixels)
 {
     pixels = {};
-    PrivateDisplay px;
+    PrivateXDisplay px;
     if (px.display == nullptr || window == 0)
         return false;
     if (capture(px, (::Window)window, pixels))

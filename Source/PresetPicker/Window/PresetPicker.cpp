@@ -86,8 +86,12 @@ PresetPicker::PresetPicker(IPresetPickerBar* bar, const SAboutInfo& details, juc
       logComponent(bar->GetLogComponent()),
       tooltipWindow(this, bar->GetTooltipDelay(bar->GetOptions().infoTips)),
       info(details),
-      wrappedEditor(editor)
+      wrappedEditor(editor),
+      editorFollower(*this, dynamic_cast<juce::Component*>(bar))
 {
+    // Above the editor's window only (EditorWindowFollower), not above every other window: the
+    // host's own dialogs must not hide behind the picker.
+    setAlwaysOnTop(false);
     auto& filter = *presetFilter;
     auto& options = pilot->GetOptions();
     infoComponent = std::make_unique<Nelvo::CInfoComponent>(*pilot, info, wrappedEditor);
@@ -271,6 +275,7 @@ void PresetPicker::open(juce::Point<int> anchor, bool fromPresetLabel, bool show
     const int left = isInternalBankView() ? 0 : gui->leftPanel.getWidth() + 2;
     const int x = anchor.x - gui->mainPanel.getWidth() / 2 - left - 4;
     const int y = anchor.y - gui->getHeight() / 2;
+    editorFollower.Opened();
     show(gui.get(), x, y, dialogResultCallback, this);
     setBounds(wholeOnScreen(getBounds()));
 

@@ -1,0 +1,28 @@
+// One call of the host's GUI thread into the editor's side of the plug-in (effEditOpen,
+// effEditIdle, effEditClose...): for the call, this thread is JUCE's message thread
+// (HostEventLoop), and an X error of JUCE's connection never reaches the host's error handler
+// (XErrorTrap), which in a GTK host would end the host.
+#pragma once
+
+#include "HostEventLoop.h"
+#include "XErrorTrap.h"
+
+class HostGuiCall
+{
+public:
+    HostGuiCall();
+    // When this call is the last holder of the host's thread (the last editor has closed), JUCE's
+    // own message thread reads the connection from now on, without the trap: every answer to what
+    // the editor asked of the X server is read here first.
+    ~HostGuiCall();
+
+    HostGuiCall(const HostGuiCall&) = delete;
+    HostGuiCall& operator=(const HostGuiCall&) = delete;
+
+    // Dispatches every message that is waiting.
+    void processPendingEvents() { loop.processPendingEvents(); }
+
+private:
+    HostEventLoop loop;
+    Nelvo::XErrorTrap trap;
+};

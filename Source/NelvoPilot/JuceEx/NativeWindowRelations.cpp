@@ -1,0 +1,73 @@
+#include "NativeWindowRelations.h"
+
+#include "PrivateXDisplay.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+namespace Nelvo
+{
+namespace
+{
+bool hasProperty(PrivateXDisplay& px, ::Window window, Atom property)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const int read = XGetWindowProperty(px.display, window, property, 0, 0, False, AnyPropertyType, &type, &format,
+                                        &count, &after, &data);
+    if (data != nullptr)
+        XFree(data);
+    return read == Success && px.Sound() && type != None;
+}
+} // namespace
+
+bool ReadNativeWindowViewable(unsigned long window, bool& viewable)
+{
+    viewable = false;
+    PrivateXDisplay px;
+    if (px.display == nullptr || window == 0)
+        return false;
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(px.display, (::Window)window, &attributes) || !px.Sound())
+        return false;
+    viewable = attributes.map_state == IsViewable;
+    return true;
+}
+
+unsigned long HostTopLevelWindowOf(unsigned long window)
+{
+    PrivateXDisplay px;
+    if (px.display == nullptr || window == 0)
+        return 0;
+    const Atom wmState = XInternAtom(px.display, "WM_STATE", True);
+    ::Window current = (::Window)window;
+    // Deeper trees than this are not a host's window.
+    for (int depth = 0; depth < 64; ++depth)
+    {
+        if (wmState != None && hasProperty(px, current, wmState))
+            return current;
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        const Status queried = XQueryTree(px.display, current, &root, &parent, &children, &count);
+        if (children != nullptr)
+            XFree(children);
+        if (!queried || !px.Sound() || parent == 0)
+            return 0;
+        if (parent == root)
+            return current;
+        current = parent;
+    }
+    return 0;
+}
+
+bool SetTransientFor(unsigned long window, unsigned long owner)
+{
+    PrivateXDisplay px;
+    if (px.display == nullptr || window == 0 || owner == 0)
+        return false;
+    XSetTransientForHint(px.display, (::Window)window, (::Window)owner);
+    return px.Sound();
+}
+} // namespace Nelvo

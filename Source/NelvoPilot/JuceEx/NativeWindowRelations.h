@@ -1,0 +1,20 @@
+// What the X server knows of how one of our windows stands to the host's windows, read and set
+// on a connection of our own (PrivateXDisplay). Plain types only, so that callers need not see
+// Xlib's macros. Message thread.
+#pragma once
+
+namespace Nelvo
+{
+// Whether window can be seen: it and every window above it up to the screen are mapped. False,
+// with viewable false, when there is no display or the window cannot be read (gone).
+bool ReadNativeWindowViewable(unsigned long window, bool& viewable);
+
+// The host's top-level window that holds window: the nearest ancestor (or window itself) that a
+// window manager manages (it has WM_STATE), else, without a window manager, the ancestor right
+// below the screen's root. 0 when there is none or the tree cannot be read.
+unsigned long HostTopLevelWindowOf(unsigned long window);
+
+// Tells the window manager that window belongs to owner (WM_TRANSIENT_FOR): it is kept above
+// owner, not above other windows. False when that cannot be set.
+bool SetTransientFor(unsigned long window, unsigned long owner);
+} // namespace Nelvo

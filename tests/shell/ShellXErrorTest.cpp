@@ -1,0 +1,130 @@
+// X errors in a host whose error handler ends the process, as GTK's does: Xlib has one handler per
+// process, so an error of the editor's own connection to the X server would reach it. Here a drag
+// from another application whose window is already gone reaches the editor (JUCE then asks the
+// server about that window and answers it, on JUCE's connection, inside effEditIdle). The host
+// survives, and errors of its own connection still reach its handler. Runs under Xvfb; skipped
+// without a display.
+#include "HostWindow.h"
+#include "RawHost.h"
+#include "WrapperSandbox.h"
+
+#include <FixturePaths.h>
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+using nelvo::test::HostWindow;
+using nelvo::test::idleEditorUntil;
+using nelvo::test::RawHost;
+using nelvo::test::WrapperSandbox;
+namespace fp = nelvo::fixture_paths;
+
+namespace
+{
+Display* gHostDisplay = nullptr;
+std::atomic<int> gHostErrors{0};
+
+// The host's handler: errors of its own connection are its business (counted here); any other
+// error ends the process.
+int fatalHostHandler(Display* display, XErrorEvent* event)
+{
+    if (display == gHostDisplay)
+    {
+        ++gHostErrors;
+        return 0;
+    }
+    std::fprintf(stderr, "X error of another connection (request %d, error %d) reached the host's handler\n",
+                 (int)event->request_code, (int)event->error_code);
+    std::abort();
+}
+
+// A drag from the window source enters the window target (XDND version 3, the one JUCE speaks); withTypeList says
+// that the source lists its types in a property of its window.
+void sendDragEnter(Display* d, Window target, Window source, bool withTypeList)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = target;
+    event.xclient.message_type = XInternAtom(d, "XdndEnter", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = (long)source;
+    event.xclient.data.l[1] = (3L << 24) | (withTypeList ? 1 : 0);
+    event.xclient.data.l[2] = (long)XInternAtom(d, "text/uri-list", False);
+    XSendEvent(d, target, False, NoEventMask, &event);
+}
+
+Window firstChild(Display* d, Window parent)
+{
+    Window root = 0, itsParent = 0, *children = nullptr;
+    unsigned int count = 0;
+    Window child = 0;
+    if (XQueryTree(d, parent, &root, &itsParent, &children, &count) != 0 && count > 0)
+        child = children[0];
+    if (children != nullptr)
+        XFree(children);
+    return child;
+}
+} // namespace
+
+TEST(ShellXErrors, AnErrorOfTheEditorsConnectionNeverReachesTheHostsHandler)
+{
+    const auto& config = fp::config::fixture_effect_params::kConfig;
+    HostWindow window(config.editorWidth, config.editorHeight + 38);
+    if (!window.valid())
+        GTEST_SKIP() << "no X display";
+
+    gHostDisplay = XOpenDisplay(nullptr);
+    ASSERT_NE(gHostDisplay, nullptr);
+    Display* d = gHostDisplay;
+    XSetErrorHandler(fatalHostHandler);
+
+    WrapperSandbox sandbox;
+    RawHost host;
+    std::string error;
+    ASSERT_TRUE(host.load(sandbox.wrap(fp::fixture_effect_params, "Plug"), &error)) << error;
+    host.start();
+    ERect* rect = nullptr;
+    ASSERT_NE(host.dispatch(effEditGetRect, 0, 0, &rect), 0);
+    ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, window.handle()), 1);
+    const Window hostWindow = (Window)reinterpret_cast<std::uintptr_t>(window.handle());
+    Window editor = 0;
+    ASSERT_TRUE(idleEditorUntil(host, window, [&] { return (editor = firstChild(d, hostWindow)) != 0; }));
+
+    // A source window that is gone, then one that lives: JUCE answers the second one's drag with
+    // a status message, so once that arrives, the first one has been handled too.
+    const Window root = DefaultRootWindow(d);
+    const Window gone = XCreateSimpleWindow(d, root, 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow(d, gone);
+    const Window source = XCreateSimpleWindow(d, root, 0, 0, 10, 10, 0, 0, 0);
+    sendDragEnter(d, editor, gone, true);
+    sendDragEnter(d, editor, source, false);
+    XSync(d, False);
+
+    const Atom status = XInternAtom(d, "XdndStatus", False);
+    bool answered = false;
+    EXPECT_TRUE(idleEditorUntil(host, window,
+                                [&]
+                                {
+                                    XEvent event{};
+                                    while (XCheckTypedWindowEvent(d, source, ClientMessage, &event))
+                                        answered = answered || event.xclient.message_type == status;
+                                    return answered;
+                                }));
+    EXPECT_EQ(gHostErrors.load(), 0);
+
+    // The host's own errors still reach the host's handler.
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(d, gone, &attributes);
+    XSync(d, False);
+    EXPECT_EQ(gHostErrors.load(), 1);
+
+    EXPECT_EQ(host.dispatch(effEditClose), 0);
+    XDestroyWindow(d, source);
+    XSync(d, False);
+    EXPECT_EQ(gHostErrors.load(), 1);
+}

@@ -1,0 +1,116 @@
+// Keeping X errors of our own connections away from the host's handler, in whatever order the
+// host installs its handlers: errors of a watched display stay with the trap, every other error
+// reaches the handler installed before it, and a handler installed while a trap is in place stays
+// installed after it.
+#include "XErrorTrap.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include <cstdlib>
+
+namespace
+{
+int gFirstHostErrors = 0, gSecondHostErrors = 0;
+int firstHostHandler(Display*, XErrorEvent*)
+{
+    return ++gFirstHostErrors, 0;
+}
+int secondHostHandler(Display*, XErrorEvent*)
+{
+    return ++gSecondHostErrors, 0;
+}
+
+// A request that fails: the attributes of a window that does not exist.
+void failOn(Display* d)
+{
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(d, (Window)0x3fffff, &attributes);
+    XSync(d, False);
+}
+
+XErrorHandler currentHandler()
+{
+    const XErrorHandler current = XSetErrorHandler(firstHostHandler);
+    XSetErrorHandler(current);
+    return current;
+}
+
+struct XErrorTraps : ::testing::Test
+{
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "no X display";
+        ours = XOpenDisplay(nullptr);
+        host = XOpenDisplay(nullptr);
+        ASSERT_NE(ours, nullptr);
+        ASSERT_NE(host, nullptr);
+        XSetErrorHandler(firstHostHandler);
+        gFirstHostErrors = gSecondHostErrors = 0;
+    }
+    void TearDown() override
+    {
+        if (ours != nullptr)
+            XCloseDisplay(ours);
+        if (host != nullptr)
+            XCloseDisplay(host);
+    }
+    Display* ours = nullptr;
+    Display* host = nullptr;
+};
+} // namespace
+
+TEST_F(XErrorTraps, ErrorsOfTheWatchedDisplayStayWithTheTrapAndOthersReachTheHostsHandler)
+{
+    {
+        Nelvo::XErrorTrap trap(ours);
+        EXPECT_TRUE(trap.Sound());
+        failOn(ours);
+        EXPECT_FALSE(trap.Sound());
+        EXPECT_EQ(gFirstHostErrors, 0);
+
+        failOn(host);
+        EXPECT_EQ(gFirstHostErrors, 1);
+
+        // A nested trap (a capture inside a call of the host) changes nothing of that.
+        {
+            Nelvo::XErrorTrap inner(nullptr);
+            failOn(ours);
+            failOn(host);
+        }
+        EXPECT_EQ(gFirstHostErrors, 2);
+    }
+    // Afterwards the host's handler is installed again, alone.
+    EXPECT_EQ(currentHandler(), firstHostHandler);
+    failOn(host);
+    EXPECT_EQ(gFirstHostErrors, 3);
+
+    // A trap that watches no display installs nothing.
+    {
+        Nelvo::XErrorTrap idle(nullptr);
+        EXPECT_EQ(currentHandler(), firstHostHandler);
+    }
+}
+
+TEST_F(XErrorTraps, AHandlerTheHostInstallsLaterStaysAndGetsTheErrorsAtTheNextTrap)
+{
+    {
+        Nelvo::XErrorTrap trap(ours);
+        // The host installs another handler while the trap is in place (another thread, or code
+        // the plug-in called).
+        XSetErrorHandler(secondHostHandler);
+    }
+    EXPECT_EQ(currentHandler(), secondHostHandler);
+
+    {
+        Nelvo::XErrorTrap trap(ours);
+        failOn(ours);
+        failOn(host);
+        EXPECT_FALSE(trap.Sound());
+    }
+    EXPECT_EQ(gFirstHostErrors, 0);
+    EXPECT_EQ(gSecondHostErrors, 1);
+    EXPECT_EQ(currentHandler(), secondHostHandler);
+}
