@@ -188,3 +188,82 @@ TEST_F(PresetsDbTest, SetsPastTheParameterLimit)
     EXPECT_EQ(Scalar("SELECT Count(*) FROM Presets"), 0);
     EXPECT_EQ(Scalar("SELECT Count(*) FROM PresetAuthors") + Scalar("SELECT Count(*) FROM PresetTags"), 0);
 }
+
+// Sets that hold most of the stored presets (which the statements name by the presets they leave
+// out), all of them, and unknown IDs besides: every operation on a set acts on exactly the stored
+// presets of the set.
+TEST_F(PresetsDbTest, SetsOfMostPresetsActOnExactlyThose)
+{
+    BuildLibrary();
+    const Ids stored = SelectIds("SELECT ID FROM Presets ORDER BY ID");
+    ASSERT_GE(stored.size(), 4u);
+    const IdSet allStored(stored.begin(), stored.end());
+    IdSet allButOne = allStored;
+    allButOne.erase(stored[1]);
+    IdSet allButTwoAndUnknown = allStored;
+    allButTwoAndUnknown.erase(stored[0]);
+    allButTwoAndUnknown.erase(stored.back());
+    allButTwoAndUnknown.insert(999);
+    IdSet allAndUnknown = allStored;
+    allAndUnknown.insert(999);
+    const auto inList = [](const IdSet& ids)
+    {
+        std::string list;
+        for (const long long id : ids)
+            list += (list.empty() ? "" : ",") + std::to_string(id);
+        return "(" + list + ")";
+    };
+
+    for (const IdSet& ids : {allStored, allButOne, allButTwoAndUnknown, allAndUnknown})
+    {
+        SCOPED_TRACE(inList(ids));
+        std::vector<std::pair<long long, long long>> links;
+        ASSERT_TRUE(db->SelectTagLinksForPresets(ids, links, error)) << error.ToString();
+        EXPECT_EQ(links.size(), static_cast<std::size_t>(Scalar("SELECT Count(*) FROM PresetTags WHERE PresetID IN"
+                                                                + inList(ids))));
+        ASSERT_TRUE(db->SelectAuthorLinksForPresets(ids, links, error)) << error.ToString();
+        EXPECT_EQ(links.size(), static_cast<std::size_t>(
+                                    Scalar("SELECT Count(*) FROM PresetAuthors WHERE PresetID IN" + inList(ids))));
+        IdSet inBanks;
+        ASSERT_TRUE(db->SelectPresetsInBanks(ids, inBanks, error)) << error.ToString();
+        const Ids expectedInBanks =
+            SelectIds("SELECT DISTINCT PresetID FROM BankPresets WHERE PresetID IN" + inList(ids) + " ORDER BY 1");
+        EXPECT_EQ(Ids(inBanks.begin(), inBanks.end()), expectedInBanks);
+
+        Exec("SAVEPOINT s");
+        ASSERT_TRUE(db->UpdateUInt8Column("Presets", "Rating", std::uint8_t{4}, ids, error, "ID")) << error.ToString();
+        EXPECT_EQ(SelectIds("SELECT ID FROM Presets WHERE Rating=4 ORDER BY ID"),
+                  SelectIds("SELECT ID FROM Presets WHERE ID IN" + inList(ids) + " ORDER BY ID"));
+        ASSERT_TRUE(db->UpdateTextColumn("Presets", "Comment", std::string_view("shared"), ids, error,
+                                         SlotUpdatePresetComment, "ID"))
+            << error.ToString();
+        std::optional<std::string> comment;
+        ASSERT_TRUE(db->SelectSharedComment(ids, comment, error)) << error.ToString();
+        EXPECT_EQ(comment, ids.count(999) != 0 ? std::nullopt : std::optional<std::string>("shared"));
+        const long long otherTags = Scalar("SELECT Count(*) FROM PresetTags WHERE TagID!=" + std::to_string(bass)
+                                           + " OR PresetID NOT IN" + inList(ids));
+        ASSERT_TRUE(db->DeletePresetsTag(ids, bass, error)) << error.ToString();
+        EXPECT_EQ(Scalar("SELECT Count(*) FROM PresetTags"), otherTags);
+        Exec("ROLLBACK TO s");
+        Exec("RELEASE s");
+    }
+
+    // Deleting most presets: one that a bank lists makes it fail as a whole; without it exactly
+    // the set goes.
+    Exec("DELETE FROM BankPresets WHERE PresetID!=(SELECT Min(PresetID) FROM BankPresets)");
+    const IdSet inNoBank = [&]
+    {
+        IdSet free;
+        for (const long long id : SelectIds("SELECT ID FROM Presets WHERE ID NOT IN(SELECT PresetID FROM BankPresets)"))
+            free.insert(id);
+        return free;
+    }();
+    ASSERT_EQ(inNoBank.size() + 1, stored.size());
+    EXPECT_FALSE(db->DeletePresets(allStored, error));
+    EXPECT_EQ(SelectIds("SELECT ID FROM Presets ORDER BY ID"), stored);
+    IdSet toDelete = inNoBank;
+    toDelete.erase(toDelete.begin());
+    ASSERT_TRUE(db->DeletePresets(toDelete, error)) << error.ToString();
+    EXPECT_EQ(Scalar("SELECT Count(*) FROM Presets WHERE ID IN" + inList(toDelete)), 0);
+    EXPECT_EQ(Scalar("SELECT Count(*) FROM Presets"), static_cast<long long>(stored.size() - toDelete.size()));
+}

@@ -68,6 +68,14 @@ public:
     bool UpdateUInt8Column(const char* table, const char* column, const std::optional<std::uint8_t>& value,
                            const std::set<long long>& ids, DbError& error, const char* idColumn);
 
+    // Appends the condition that it is one of presetIds (a set of preset IDs of
+    // any size; column holds preset IDs): AppendIdCondition's form, or, when the set holds more
+    // than half of the stored presets, the form over the presets it leaves out, which SQLite
+    // tests far faster. False, with error filled, when the presets could not be read; false and
+    // nothing appended for an empty set.
+    bool AppendPresetIdCondition(std::string_view column, const std::set<long long>& presetIds,
+                                 std::vector<DbParameter>& parameters, std::string& sql, DbError& error);
+
     // ---- Schema creation, users and Info rows --------------------------------------------
 
     // Turns a new, empty file into a file of the current schema version in one transaction.

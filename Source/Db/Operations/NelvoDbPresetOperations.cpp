@@ -204,7 +204,8 @@ bool NelvoDb::DeletePresetsFrom(std::int64_t bankId, const std::set<long long>& 
         sql += " WHERE";
         if (!presetIds.empty())
         {
-            AppendIdCondition(column, presetIds, parameters, sql, false);
+            if (!AppendPresetIdCondition(column, presetIds, parameters, sql, error))
+                return false;
         }
         else
         {

@@ -34,7 +34,8 @@ bool deleteLinks(NelvoDb& db, const char* table, const char* otherColumn, const 
                                 (std::string("Empty set of presetIDs passed in to '") + operation + "'").c_str());
     std::vector<DbParameter> parameters{DbParameter::FromInt64(otherId)};
     std::string sql = std::string("DELETE FROM ") + table + " WHERE " + otherColumn + "=?1 AND";
-    AppendIdCondition("PresetID", presetIds, parameters, sql, false);
+    if (!db.AppendPresetIdCondition("PresetID", presetIds, parameters, sql, error))
+        return false;
     return DbStatementTools::RunOnce(db, SlotNone, sql, operation, parameters, error);
 }
 } // namespace
@@ -60,7 +61,8 @@ bool readLinks(NelvoDb& db, const char* table, const char* otherColumn, const st
         return db.endDbFunction(SQLITE_OK, error);
     std::vector<DbParameter> parameters;
     std::string sql = std::string("SELECT PresetID,") + otherColumn + " FROM " + table + " WHERE";
-    AppendIdCondition("PresetID", presetIds, parameters, sql, false);
+    if (!db.AppendPresetIdCondition("PresetID", presetIds, parameters, sql, error))
+        return false;
     return readRows(db, sql, operation, parameters, error,
                     [&](sqlite3_stmt* row)
                     { links.emplace_back(sqlite3_column_int64(row, 0), sqlite3_column_int64(row, 1)); });
@@ -87,7 +89,8 @@ bool NelvoDb::SelectPresetsInBanks(const std::set<long long>& presetIds, std::se
         return endDbFunction(SQLITE_OK, error);
     std::vector<DbParameter> parameters;
     std::string sql = "SELECT DISTINCT PresetID FROM BankPresets WHERE";
-    AppendIdCondition("PresetID", presetIds, parameters, sql, false);
+    if (!AppendPresetIdCondition("PresetID", presetIds, parameters, sql, error))
+        return false;
     return readRows(*this, sql, "SelectPresetsInBanks", parameters, error,
                     [&](sqlite3_stmt* row) { inBanks.insert(sqlite3_column_int64(row, 0)); });
 }
@@ -103,7 +106,8 @@ bool NelvoDb::SelectSharedComment(const std::set<long long>& presetIds, std::opt
     // an ID name no preset, that comment is the empty text.
     std::vector<DbParameter> parameters;
     std::string sql = "SELECT Count(*),Min(Coalesce(Comment,'')),Max(Coalesce(Comment,'')) FROM Presets WHERE";
-    AppendIdCondition("ID", presetIds, parameters, sql, false);
+    if (!AppendPresetIdCondition("ID", presetIds, parameters, sql, error))
+        return false;
     std::size_t found = 0;
     std::string smallest, largest;
     if (!readRows(*this, sql, "SelectSharedComment", parameters, error,
