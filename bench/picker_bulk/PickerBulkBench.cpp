@@ -248,16 +248,16 @@ void runOnce(int count, Figures& figures, std::uint16_t instance)
             all.insert(preset.ID);
         DbError error;
         std::optional<std::string> comment;
-        std::vector<std::pair<long long, long long>> links;
+        std::map<long long, std::size_t> counts;
         std::set<long long> inBanks;
         figures.add("db: shared comment", timeMs([&] { db.SelectSharedComment(all, comment, error); }));
         figures.add("db: rating", timeMs([&] { db.UpdateUInt8Column("Presets", "Rating", 1, all, error, "ID"); }));
-        figures.add("db: tag and author links, banks",
+        figures.add("db: tag and author counts, banks",
                     timeMs(
                         [&]
                         {
-                            db.SelectTagLinksForPresets(all, links, error);
-                            db.SelectAuthorLinksForPresets(all, links, error);
+                            db.CountTagLinksForPresets(all, counts, error);
+                            db.CountAuthorLinksForPresets(all, counts, error);
                             db.SelectPresetsInBanks(all, inBanks, error);
                         }));
         figures.add("db: assign tag", timeMs([&] { db.InsertPresetsTag(all, -103, error); }));
@@ -363,7 +363,7 @@ void report(int count, const Figures& figures)
         {"delete half: write", true},
         {"refresh after delete half", false},
     };
-    for (const char* step : {"db: shared comment", "db: rating", "db: tag and author links, banks", "db: assign tag",
+    for (const char* step : {"db: shared comment", "db: rating", "db: tag and author counts, banks", "db: assign tag",
                              "db: remove tag"})
         std::printf("%-28s %9.1f %9s  (the database's share)\n", step, figures.median(step), "");
     for (const auto& row : rows)

@@ -44,13 +44,12 @@ TEST_F(PresetsDbTest, SharedCommentOfASet)
 TEST_F(PresetsDbTest, LinksAndBanksOfASet)
 {
     BuildLibrary();
-    std::vector<std::pair<long long, long long>> links;
-    ASSERT_TRUE(db->SelectTagLinksForPresets({2, 4, 9}, links, error)) << error.ToString();
-    std::sort(links.begin(), links.end());
-    EXPECT_EQ(links, (std::vector<std::pair<long long, long long>>{{2, bass}, {2, dark}, {9, pad}, {9, bass}}));
-    ASSERT_TRUE(db->SelectAuthorLinksForPresets({2, 4}, links, error));
-    std::sort(links.begin(), links.end());
-    EXPECT_EQ(links, (std::vector<std::pair<long long, long long>>{{2, alice}, {2, bob}}));
+    using Counts = std::map<long long, std::size_t>;
+    Counts counts{{77, 1}};
+    ASSERT_TRUE(db->CountTagLinksForPresets({2, 4, 9}, counts, error)) << error.ToString();
+    EXPECT_EQ(counts, (Counts{{bass, 2}, {pad, 1}, {dark, 1}}));
+    ASSERT_TRUE(db->CountAuthorLinksForPresets({2, 4}, counts, error));
+    EXPECT_EQ(counts, (Counts{{alice, 1}, {bob, 1}}));
 
     IdSet inBanks{77};
     ASSERT_TRUE(db->SelectPresetsInBanks({1, 3, 4, 5, 999}, inBanks, error)) << error.ToString();
@@ -115,18 +114,18 @@ TEST_F(PresetsDbTest, SetsPastTheParameterLimit)
         {"tag links read",
          [&]
          {
-             std::vector<std::pair<long long, long long>> links;
-             const bool ok = db->SelectTagLinksForPresets(all, links, error);
-             EXPECT_EQ(links.size(), static_cast<std::size_t>(count));
+             std::map<long long, std::size_t> counts;
+             const bool ok = db->CountTagLinksForPresets(all, counts, error);
+             EXPECT_EQ(counts.size(), static_cast<std::size_t>(count));
              return ok;
          },
          [] {}},
         {"author links read",
          [&]
          {
-             std::vector<std::pair<long long, long long>> links;
-             const bool ok = db->SelectAuthorLinksForPresets(all, links, error);
-             EXPECT_EQ(links.size(), static_cast<std::size_t>(count));
+             std::map<long long, std::size_t> counts;
+             const bool ok = db->CountAuthorLinksForPresets(all, counts, error);
+             EXPECT_EQ(counts.size(), static_cast<std::size_t>(count));
              return ok;
          },
          [] {}},
@@ -217,13 +216,15 @@ TEST_F(PresetsDbTest, SetsOfMostPresetsActOnExactlyThose)
     for (const IdSet& ids : {allStored, allButOne, allButTwoAndUnknown, allAndUnknown})
     {
         SCOPED_TRACE(inList(ids));
-        std::vector<std::pair<long long, long long>> links;
-        ASSERT_TRUE(db->SelectTagLinksForPresets(ids, links, error)) << error.ToString();
-        EXPECT_EQ(links.size(), static_cast<std::size_t>(Scalar("SELECT Count(*) FROM PresetTags WHERE PresetID IN"
-                                                                + inList(ids))));
-        ASSERT_TRUE(db->SelectAuthorLinksForPresets(ids, links, error)) << error.ToString();
-        EXPECT_EQ(links.size(), static_cast<std::size_t>(
-                                    Scalar("SELECT Count(*) FROM PresetAuthors WHERE PresetID IN" + inList(ids))));
+        std::map<long long, std::size_t> counts;
+        ASSERT_TRUE(db->CountTagLinksForPresets(ids, counts, error)) << error.ToString();
+        EXPECT_EQ(counts.at(bass), static_cast<std::size_t>(Scalar("SELECT Count(*) FROM PresetTags WHERE TagID="
+                                                                   + std::to_string(bass) + " AND PresetID IN"
+                                                                   + inList(ids))));
+        ASSERT_TRUE(db->CountAuthorLinksForPresets(ids, counts, error)) << error.ToString();
+        EXPECT_EQ(counts.at(alice), static_cast<std::size_t>(Scalar("SELECT Count(*) FROM PresetAuthors WHERE AuthorID="
+                                                                    + std::to_string(alice) + " AND PresetID IN"
+                                                                    + inList(ids))));
         IdSet inBanks;
         ASSERT_TRUE(db->SelectPresetsInBanks(ids, inBanks, error)) << error.ToString();
         const Ids expectedInBanks =

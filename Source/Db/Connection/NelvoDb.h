@@ -155,12 +155,12 @@ public:
     // count as success. An empty set is refused.
     bool DeletePresetsAuthor(const std::set<long long>& presetIds, std::int64_t authorId, DbError& error);
     bool DeletePresetsTag(const std::set<long long>& presetIds, std::int64_t tagId, DbError& error);
-    // The (preset ID, tag ID) and (preset ID, author ID) links of the presets of the set, in one
-    // statement each.
-    bool SelectTagLinksForPresets(const std::set<long long>& presetIds,
-                                  std::vector<std::pair<long long, long long>>& links, DbError& error);
-    bool SelectAuthorLinksForPresets(const std::set<long long>& presetIds,
-                                     std::vector<std::pair<long long, long long>>& links, DbError& error);
+    // How many presets of the set carry each tag (author): tag (author) ID -> count, for those
+    // that any of them carries; one statement each.
+    bool CountTagLinksForPresets(const std::set<long long>& presetIds, std::map<long long, std::size_t>& counts,
+                                 DbError& error);
+    bool CountAuthorLinksForPresets(const std::set<long long>& presetIds, std::map<long long, std::size_t>& counts,
+                                    DbError& error);
     // The presets of the set that a bank lists, in one statement.
     bool SelectPresetsInBanks(const std::set<long long>& presetIds, std::set<long long>& inBanks,
                               DbError& error);

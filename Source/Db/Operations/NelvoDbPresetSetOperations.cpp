@@ -1,5 +1,5 @@
 // Operations on a set of presets of any size, each one statement: removing an author or tag
-// link from all of them, reading their tag and author links, finding those that a bank lists, and
+// link from all of them, counting their tag and author links, finding those that a bank lists, and
 // reading whether they share one comment.
 
 #include "NelvoDb.h"
@@ -52,33 +52,37 @@ bool NelvoDb::DeletePresetsTag(const std::set<long long>& presetIds, std::int64_
 
 namespace
 {
-// "SELECT PresetID,otherColumn FROM table WHERE PresetID IN(...)".
-bool readLinks(NelvoDb& db, const char* table, const char* otherColumn, const std::set<long long>& presetIds,
-               std::vector<std::pair<long long, long long>>& links, const char* operation, DbError& error)
+// "SELECT otherColumn,Count(*) FROM table WHERE PresetID IN(...) GROUP BY otherColumn".
+bool countLinks(NelvoDb& db, const char* table, const char* otherColumn, const std::set<long long>& presetIds,
+                std::map<long long, std::size_t>& counts, const char* operation, DbError& error)
 {
-    links.clear();
+    counts.clear();
     if (presetIds.empty())
         return db.endDbFunction(SQLITE_OK, error);
     std::vector<DbParameter> parameters;
-    std::string sql = std::string("SELECT PresetID,") + otherColumn + " FROM " + table + " WHERE";
+    std::string sql = std::string("SELECT ") + otherColumn + ",Count(*) FROM " + table + " WHERE";
     if (!db.AppendPresetIdCondition("PresetID", presetIds, parameters, sql, error))
         return false;
+    sql += std::string(" GROUP BY ") + otherColumn;
     return readRows(db, sql, operation, parameters, error,
                     [&](sqlite3_stmt* row)
-                    { links.emplace_back(sqlite3_column_int64(row, 0), sqlite3_column_int64(row, 1)); });
+                    {
+                        counts.emplace_hint(counts.end(), sqlite3_column_int64(row, 0),
+                                            static_cast<std::size_t>(sqlite3_column_int64(row, 1)));
+                    });
 }
 } // namespace
 
-bool NelvoDb::SelectTagLinksForPresets(const std::set<long long>& presetIds,
-                                       std::vector<std::pair<long long, long long>>& links, DbError& error)
+bool NelvoDb::CountTagLinksForPresets(const std::set<long long>& presetIds, std::map<long long, std::size_t>& counts,
+                                      DbError& error)
 {
-    return readLinks(*this, "PresetTags", "TagID", presetIds, links, "SelectTagLinksForPresets", error);
+    return countLinks(*this, "PresetTags", "TagID", presetIds, counts, "CountTagLinksForPresets", error);
 }
 
-bool NelvoDb::SelectAuthorLinksForPresets(const std::set<long long>& presetIds,
-                                          std::vector<std::pair<long long, long long>>& links, DbError& error)
+bool NelvoDb::CountAuthorLinksForPresets(const std::set<long long>& presetIds,
+                                         std::map<long long, std::size_t>& counts, DbError& error)
 {
-    return readLinks(*this, "PresetAuthors", "AuthorID", presetIds, links, "SelectAuthorLinksForPresets", error);
+    return countLinks(*this, "PresetAuthors", "AuthorID", presetIds, counts, "CountAuthorLinksForPresets", error);
 }
 
 bool NelvoDb::SelectPresetsInBanks(const std::set<long long>& presetIds, std::set<long long>& inBanks,
