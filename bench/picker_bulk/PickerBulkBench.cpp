@@ -5,12 +5,13 @@
 //   comment, to all; assign a tag to all through the presets menu and remove it again; delete
 //   half of the presets; the refresh of the list after each.
 // Each step is timed once per run; the figure is the median of the runs (each run on a fresh
-// file). Beside each step, the best hand-written SQL for the same change, run on the file as it
-// is right before the picker's step and rolled back. Prints each figure with its goal. Without
+// file). Beside each step, the best hand-written SQL for the same change on a second file with
+// the same library, which it changes in step with the picker's file, each change committed. Prints each figure with its goal. Without
 // an X display it says so and exits with 2.
 //
 //   bench_picker_bulk [runs] [--presets N]
 
+#include "BuiltInTags.h"
 #include "CInfoComponent.h"
 #include "NelvoDb.h"
 #include "PickerActions.h"
@@ -21,6 +22,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -63,12 +67,11 @@ void exec(Nelvo::NelvoDb& db, const std::string& sql)
         fail(sql + ": " + (message != nullptr ? message : ""));
 }
 
-// Fills the harness's presets file: count presets with names from a word list, ratings, one
-// comment in seven, one built-in category tag each, authors for four in five, and every tenth
-// preset in a bank (those cannot be deleted). The stored data is a 3-parameter preset.
-void generate(PickerHarness& p, int count)
+// Fills a presets file: count presets with names from a word list, ratings, one comment in
+// seven, one built-in category tag each, authors for four in five, and every tenth preset in a
+// bank (those cannot be deleted). The stored data is a 3-parameter preset.
+void generate(Nelvo::NelvoDb& db, int count)
 {
-    auto& db = p.bar->GetDb();
     DbError error;
     static const char* const words[] = {"Warm", "Acid",  "Glass", "Big",   "Soft",  "Sub",  "Dark",  "Bright",
                                         "Brass", "Choir", "Bell",  "Organ", "Saw",   "Noise", "Tape", "Pluck",
@@ -115,9 +118,44 @@ void generate(PickerHarness& p, int count)
     exec(db, "INSERT INTO BankPresets(BankID,Position,PresetID) SELECT " + std::to_string(bank)
                  + ",ID/10,ID FROM Presets WHERE ID%10=0");
     exec(db, "COMMIT");
-    p.bar->PresetsFileOpened(11);
-    p.bar->ApplyBankMode();
+    db.AddListIndexes();
 }
+
+// A second presets file with the same library, which the hand-written SQL changes, step by step
+// as the picker changes its own, each change committed as the picker's are.
+class TwinFile
+{
+public:
+    TwinFile(std::uint16_t instance, int count)
+        : folder(std::filesystem::temp_directory_path()
+                 / ("nelvo_bench_twin_" + std::to_string(::getpid()) + "_" + std::to_string(instance)))
+    {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        db = std::make_unique<Nelvo::NelvoDb>((folder / "Twin.NelvotrixPresets").string());
+        DbError error, commitError;
+        if (!db->Open("bench@TWIN", {}, error)
+            || !db->CreateInitialDatabase("TWIN", "1415006542", "TWIN", "musician", "machine", "DE", "1700000000",
+                                          error, commitError))
+            fail("the second presets file: " + error.ToString() + commitError.ToString());
+        // The built-in tag groups and tags, as the control bar adds them to a new file.
+        for (const auto& [id, group] : Nelvo::BuiltInTagGroups)
+            if (!db->InsertTagGroup(group.Name, error, true, static_cast<std::int32_t>(group.Color)))
+                fail(error.ToString());
+        for (const auto* tags : {&Nelvo::BuiltInCategoryTags, &Nelvo::BuiltInExpressionTags, &Nelvo::BuiltInGenreTags})
+            for (const auto& [id, tag] : *tags)
+                if (!db->InsertTag(tag.Name, tag.Group->ID, error, true, static_cast<std::int32_t>(tag.Color)))
+                    fail(error.ToString());
+        generate(*db, count);
+    }
+    ~TwinFile()
+    {
+        db.reset();
+        std::filesystem::remove_all(folder);
+    }
+    const std::filesystem::path folder;
+    std::unique_ptr<Nelvo::NelvoDb> db;
+};
 
 std::vector<std::size_t> rowsUpTo(std::size_t count)
 {
@@ -139,11 +177,10 @@ struct Figures
     }
 };
 
-// The best hand-written SQL for one change, run on the file as it is right before the picker
-// makes that change, and rolled back: the figure beside the picker's own.
+// The best hand-written SQL for one change (or read), on the second file as it is when the
+// picker makes the same change on its own, committed: the figure beside the picker's own.
 void measureHandWritten(Nelvo::NelvoDb& db, const std::string& step, const std::string& sql, Figures& figures)
 {
-    exec(db, "BEGIN");
     const double ms = timeMs(
         [&]
         {
@@ -157,9 +194,8 @@ void measureHandWritten(Nelvo::NelvoDb& db, const std::string& step, const std::
                 sqlite3_finalize(statement);
             }
             else
-                exec(db, sql);
+                exec(db, "BEGIN;" + sql + ";COMMIT");
         });
-    exec(db, "ROLLBACK");
     figures.add("hand: " + step, ms);
 }
 
@@ -182,7 +218,10 @@ long long tagIdNamed(Nelvo::NelvoDb& db, const char* name)
 void runOnce(int count, Figures& figures, std::uint16_t instance)
 {
     PickerHarness p(instance);
-    generate(p, count);
+    generate(p.bar->GetDb(), count);
+    p.bar->PresetsFileOpened(11);
+    p.bar->ApplyBankMode();
+    TwinFile twin(instance, count);
     auto& picker = p.MakePicker();
     picker.open({700, 500}, false, false);
     JuceHost::pumpMessages(100);
@@ -200,10 +239,9 @@ void runOnce(int count, Figures& figures, std::uint16_t instance)
         cells.addRange({0, static_cast<int>(rows)});
         table.setSelectedCells(cells, juce::sendNotification);
     };
-    auto& db = p.bar->GetDb();
     const auto hand = [&](const std::string& step, const std::string& sql)
-    { measureHandWritten(db, step, sql, figures); };
-    const std::string brass = std::to_string(tagIdNamed(db, "Brass"));
+    { measureHandWritten(*twin.db, step, sql, figures); };
+    const std::string brass = std::to_string(tagIdNamed(*twin.db, "Brass"));
     const auto refresh = [&](const char* after)
     {
         hand(std::string("refresh after ") + after, "SELECT ID,Name,Rating FROM Presets ORDER BY Name COLLATE NOCASE,ID");
@@ -316,10 +354,9 @@ void runOnce(int count, Figures& figures, std::uint16_t instance)
             deleteId = item.id;
     if (deleteId == 0)
         fail("no enabled Delete item");
-    const std::string halfId = std::to_string(count / 2);
     hand("delete half: write",
-         "CREATE TEMP TABLE Half AS SELECT ID FROM Presets WHERE ID<=" + halfId
-             + " AND ID NOT IN(SELECT PresetID FROM BankPresets);"
+         "CREATE TEMP TABLE Half AS SELECT ID FROM(SELECT ID FROM Presets ORDER BY Name COLLATE NOCASE LIMIT "
+             + std::to_string(before / 2) + ") WHERE ID NOT IN(SELECT PresetID FROM BankPresets);"
                "DELETE FROM PresetTags WHERE PresetID IN Half;DELETE FROM PresetAuthors WHERE PresetID IN Half;"
                "DELETE FROM Presets WHERE ID IN Half;DROP TABLE Half");
     const double ask = timeMs([&] { answer(deleteId); });
