@@ -7,6 +7,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace Nelvo
 {
 
@@ -29,22 +32,20 @@ bool NelvoDb::AppendPresetIdCondition(std::string_view column, const std::set<lo
             return false;
         if (static_cast<long long>(presetIds.size()) * 2 > stored)
         {
-            std::set<long long> leftOut;
+            // The stored IDs in any order: SQLite reads them from its smallest index, not from the
+            // table's rows with their stored data.
+            std::vector<long long> storedIds;
+            storedIds.reserve(static_cast<std::size_t>(stored));
             DbStatement idsStatement;
-            const auto ids = GetStatement(idsStatement, "SELECT ID FROM Presets ORDER BY ID", "SelectPresetIds",
-                                          SlotNone, error);
-            auto next = presetIds.begin();
+            const auto ids = GetStatement(idsStatement, "SELECT ID FROM Presets", "SelectPresetIds", SlotNone, error);
             if (ids == nullptr
-                || !DbStatementTools::ReadRows(*this, ids, {}, error,
-                                               [&](sqlite3_stmt* row)
-                                               {
-                                                   const long long id = sqlite3_column_int64(row, 0);
-                                                   while (next != presetIds.end() && *next < id)
-                                                       ++next;
-                                                   if (next == presetIds.end() || *next != id)
-                                                       leftOut.insert(leftOut.end(), id);
-                                               }))
+                || !DbStatementTools::ReadRows(*this, ids, {}, error, [&](sqlite3_stmt* row)
+                                               { storedIds.push_back(sqlite3_column_int64(row, 0)); }))
                 return false;
+            std::sort(storedIds.begin(), storedIds.end());
+            std::set<long long> leftOut;
+            std::set_difference(storedIds.begin(), storedIds.end(), presetIds.begin(), presetIds.end(),
+                                std::inserter(leftOut, leftOut.end()));
             if (leftOut.size() < presetIds.size())
             {
                 if (leftOut.empty())

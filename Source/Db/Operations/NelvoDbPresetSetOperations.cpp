@@ -105,25 +105,31 @@ bool NelvoDb::SelectSharedComment(const std::set<long long>& presetIds, std::opt
     comment.reset();
     if (presetIds.empty())
         return endDbFunction(SQLITE_OK, error);
-    // One pass: the number of presets found and the smallest and largest comment (a missing
-    // comment reads as the empty text); they share one comment when both are equal and, should
-    // an ID name no preset, that comment is the empty text.
+    // Up to two distinct comments (a missing comment reads as the empty text), which ends the
+    // reading as soon as two presets differ; they share one comment when there is one and,
+    // should an ID name no preset, that comment is the empty text.
     std::vector<DbParameter> parameters;
-    std::string sql = "SELECT Count(*),Min(Coalesce(Comment,'')),Max(Coalesce(Comment,'')) FROM Presets WHERE";
-    if (!AppendPresetIdCondition("ID", presetIds, parameters, sql, error))
+    std::string condition;
+    if (!AppendPresetIdCondition("ID", presetIds, parameters, condition, error))
         return false;
+    std::vector<std::string> distinct;
+    if (!readRows(*this, "SELECT DISTINCT Coalesce(Comment,'') FROM Presets WHERE" + condition + " LIMIT 2",
+                  "SelectSharedComment", parameters, error,
+                  [&](sqlite3_stmt* row) { distinct.push_back(DbStatementTools::ColumnText(row, 0)); }))
+        return false;
+    if (distinct.size() > 1)
+        return true;
+    if (distinct.empty() || distinct.front().empty())
+    {
+        comment = std::string();
+        return true;
+    }
     std::size_t found = 0;
-    std::string smallest, largest;
-    if (!readRows(*this, sql, "SelectSharedComment", parameters, error,
-                  [&](sqlite3_stmt* row)
-                  {
-                      found = static_cast<std::size_t>(sqlite3_column_int64(row, 0));
-                      smallest = DbStatementTools::ColumnText(row, 1);
-                      largest = DbStatementTools::ColumnText(row, 2);
-                  }))
+    if (!readRows(*this, "SELECT Count(*) FROM Presets WHERE" + condition, "SelectSharedComment", parameters, error,
+                  [&](sqlite3_stmt* row) { found = static_cast<std::size_t>(sqlite3_column_int64(row, 0)); }))
         return false;
-    if (smallest == largest && (found == presetIds.size() || smallest.empty()))
-        comment = smallest;
+    if (found == presetIds.size())
+        comment = distinct.front();
     return true;
 }
 
