@@ -268,3 +268,38 @@ TEST_F(PresetsDbTest, SetsOfMostPresetsActOnExactlyThose)
     EXPECT_EQ(Scalar("SELECT Count(*) FROM Presets WHERE ID IN" + inList(toDelete)), 0);
     EXPECT_EQ(Scalar("SELECT Count(*) FROM Presets"), static_cast<long long>(stored.size() - toDelete.size()));
 }
+
+// The presets a set leaves out follow the file: after another connection (another instance on
+// the same file) or this one has added or removed presets, a set of most presets still acts on
+// exactly its stored presets.
+TEST_F(PresetsDbTest, SetsOfMostPresetsFollowChangesOfTheFile)
+{
+    BuildLibrary();
+    const Ids stored = SelectIds("SELECT ID FROM Presets ORDER BY ID");
+    const IdSet allButFirst(std::next(stored.begin()), stored.end());
+    std::map<long long, std::size_t> counts;
+    ASSERT_TRUE(db->CountTagLinksForPresets(allButFirst, counts, error)) << error.ToString();
+
+    Nelvo::NelvoDb other(db->Path);
+    ASSERT_TRUE(other.Open("test@ABCD", {}, error)) << error.ToString();
+    long long added = 0;
+    const std::uint8_t data[8] = {0, 0, 0, 1, 0, 0, 0, 0};
+    ASSERT_TRUE(other.InsertPreset("from elsewhere", 4242, data, 8, error, 1, 1700000300, &added))
+        << error.ToString();
+    ASSERT_TRUE(other.InsertPresetTag(added, bass, error)) << error.ToString();
+    const long long bassOfSet = Scalar("SELECT Count(*) FROM PresetTags WHERE TagID=" + std::to_string(bass)
+                                       + " AND PresetID!=" + std::to_string(stored.front()));
+    // The set does not hold the new preset: its tag must not count.
+    ASSERT_TRUE(db->CountTagLinksForPresets(allButFirst, counts, error)) << error.ToString();
+    EXPECT_EQ(counts[bass] + 1, static_cast<std::size_t>(bassOfSet));
+
+    // This connection removes the new preset's tag link again and adds it to a set of all.
+    ASSERT_TRUE(db->DeletePresetTag(added, bass, error)) << error.ToString();
+    IdSet all(stored.begin(), stored.end());
+    all.insert(added);
+    ASSERT_TRUE(db->CountTagLinksForPresets(all, counts, error)) << error.ToString();
+    EXPECT_EQ(counts[bass], static_cast<std::size_t>(bassOfSet - 1
+                                                     + Scalar("SELECT Count(*) FROM PresetTags WHERE TagID="
+                                                              + std::to_string(bass)
+                                                              + " AND PresetID=" + std::to_string(stored.front()))));
+}

@@ -277,6 +277,21 @@ private:
     ListIndexes listIndexes = ListIndexes::Unknown;
     bool HasAllListIndexes();
 
+    // The stored preset IDs, ascending, as AppendPresetIdCondition read them last, with what
+    // tells whether the file may have changed since: the connection, its count of changed rows
+    // and the file's data version (which other connections' commits change).
+    struct StoredPresetIds
+    {
+        const void* connection = nullptr;
+        long long changes = -1;
+        long long dataVersion = -1;
+        std::vector<long long> ids;
+    };
+    StoredPresetIds storedPresetIds;
+    // Sets ids to the stored preset IDs when a set of setSize IDs holds more than half of them
+    // (read again only when the file may have changed), else to null. False on a failed read.
+    bool StoredPresetIdsForLargeSet(std::size_t setSize, const std::vector<long long>*& ids, DbError& error);
+
     template <typename TValue>
     bool UpdateColumn(const char* table, const char* column, const std::optional<TValue>& value,
                       const std::set<long long>& ids, DbError& error, unsigned slot, const char* idColumn);

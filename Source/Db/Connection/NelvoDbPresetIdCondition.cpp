@@ -13,6 +13,51 @@
 namespace Nelvo
 {
 
+bool NelvoDb::StoredPresetIdsForLargeSet(std::size_t setSize, const std::vector<long long>*& ids, DbError& error)
+{
+    ids = nullptr;
+    const auto readInteger = [&](const char* sql, const char* name, long long& value)
+    {
+        DbStatement local;
+        const auto statement = GetStatement(local, sql, name, SlotNone, error);
+        return statement != nullptr
+               && DbStatementTools::ReadRows(*this, statement, {}, error,
+                                             [&](sqlite3_stmt* row) { value = sqlite3_column_int64(row, 0); });
+    };
+    long long dataVersion = 0;
+    if (!readInteger("PRAGMA data_version", "DataVersion", dataVersion))
+        return false;
+    const long long changes = sqlite3_total_changes64(Handle);
+    auto& stored = storedPresetIds;
+    if (stored.connection != Handle || stored.changes != changes || stored.dataVersion != dataVersion)
+    {
+        long long count = 0;
+        if (!readInteger("SELECT Count(*) FROM Presets", "CountPresets", count))
+            return false;
+        if (static_cast<long long>(setSize) * 2 <= count)
+            return true;
+        // In any order: SQLite reads them from its smallest index, not from the table's rows
+        // with their stored data.
+        stored = StoredPresetIds{};
+        DbStatement local;
+        const auto statement = GetStatement(local, "SELECT ID FROM Presets", "SelectPresetIds", SlotNone, error);
+        if (statement == nullptr
+            || !DbStatementTools::ReadRows(*this, statement, {}, error, [&](sqlite3_stmt* row)
+                                           { stored.ids.push_back(sqlite3_column_int64(row, 0)); }))
+        {
+            stored.ids.clear();
+            return false;
+        }
+        std::sort(stored.ids.begin(), stored.ids.end());
+        stored.connection = Handle;
+        stored.changes = changes;
+        stored.dataVersion = dataVersion;
+    }
+    if (setSize * 2 > stored.ids.size())
+        ids = &stored.ids;
+    return true;
+}
+
 bool NelvoDb::AppendPresetIdCondition(std::string_view column, const std::set<long long>& presetIds,
                                       std::vector<DbParameter>& parameters, std::string& sql, DbError& error)
 {
@@ -22,29 +67,13 @@ bool NelvoDb::AppendPresetIdCondition(std::string_view column, const std::set<lo
     // same rows.
     if (presetIds.size() > 1)
     {
-        long long stored = 0;
-        DbStatement countStatement;
-        const auto counted = GetStatement(countStatement, "SELECT Count(*) FROM Presets", "CountPresets", SlotNone,
-                                          error);
-        if (counted == nullptr
-            || !DbStatementTools::ReadRows(*this, counted, {}, error,
-                                           [&](sqlite3_stmt* row) { stored = sqlite3_column_int64(row, 0); }))
+        const std::vector<long long>* stored = nullptr;
+        if (!StoredPresetIdsForLargeSet(presetIds.size(), stored, error))
             return false;
-        if (static_cast<long long>(presetIds.size()) * 2 > stored)
+        if (stored != nullptr)
         {
-            // The stored IDs in any order: SQLite reads them from its smallest index, not from the
-            // table's rows with their stored data.
-            std::vector<long long> storedIds;
-            storedIds.reserve(static_cast<std::size_t>(stored));
-            DbStatement idsStatement;
-            const auto ids = GetStatement(idsStatement, "SELECT ID FROM Presets", "SelectPresetIds", SlotNone, error);
-            if (ids == nullptr
-                || !DbStatementTools::ReadRows(*this, ids, {}, error, [&](sqlite3_stmt* row)
-                                               { storedIds.push_back(sqlite3_column_int64(row, 0)); }))
-                return false;
-            std::sort(storedIds.begin(), storedIds.end());
             std::set<long long> leftOut;
-            std::set_difference(storedIds.begin(), storedIds.end(), presetIds.begin(), presetIds.end(),
+            std::set_difference(stored->begin(), stored->end(), presetIds.begin(), presetIds.end(),
                                 std::inserter(leftOut, leftOut.end()));
             if (leftOut.size() < presetIds.size())
             {
