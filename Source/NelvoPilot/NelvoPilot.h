@@ -522,7 +522,6 @@ public:
         std::map<long long, long long>* presetColorItems;
         std::map<long long, juce::Colour>* itemColors;
     } colorBarMaps{&presetColorItems, &itemColors};
-    FileChooserRequest fileChooserMode;
     std::unique_ptr<juce::FileChooser> fileChooser;
     std::unique_ptr<PresetPicker> presetPicker;
     juce::ApplicationCommandManager commandManager;

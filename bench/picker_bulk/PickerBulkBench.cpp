@@ -5,20 +5,26 @@
 //   comment, to all; assign a tag to all through the presets menu and remove it again; delete
 //   half of the presets; the refresh of the list after each.
 // Each step is timed once per run; the figure is the median of the runs (each run on a fresh
-// file). Beside each write, the best hand-written SQL for the same change on the same file
-// (rolled back afterwards). Prints each figure with its goal.
+// file). Beside each step, the best hand-written SQL for the same change on a second file with
+// the same library, which it changes in step with the picker's file, each change committed. Prints each figure with its goal. Without
+// an X display it says so and exits with 2.
 //
 //   bench_picker_bulk [runs] [--presets N]
 
+#include "BuiltInTags.h"
 #include "CInfoComponent.h"
 #include "NelvoDb.h"
 #include "PickerActions.h"
 #include "PickerHarness.h"
 #include "PresetsChooser.h"
+#include "ScreenProbe.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -61,12 +67,11 @@ void exec(Nelvo::NelvoDb& db, const std::string& sql)
         fail(sql + ": " + (message != nullptr ? message : ""));
 }
 
-// Fills the harness's presets file: count presets with names from a word list, ratings, one
-// comment in seven, one built-in category tag each, authors for four in five, and every tenth
-// preset in a bank (those cannot be deleted). The stored data is a 3-parameter preset.
-void generate(PickerHarness& p, int count)
+// Fills a presets file: count presets with names from a word list, ratings, one comment in
+// seven, one built-in category tag each, authors for four in five, and every tenth preset in a
+// bank (those cannot be deleted). The stored data is a 3-parameter preset.
+void generate(Nelvo::NelvoDb& db, int count)
 {
-    auto& db = p.bar->GetDb();
     DbError error;
     static const char* const words[] = {"Warm", "Acid",  "Glass", "Big",   "Soft",  "Sub",  "Dark",  "Bright",
                                         "Brass", "Choir", "Bell",  "Organ", "Saw",   "Noise", "Tape", "Pluck",
@@ -113,9 +118,44 @@ void generate(PickerHarness& p, int count)
     exec(db, "INSERT INTO BankPresets(BankID,Position,PresetID) SELECT " + std::to_string(bank)
                  + ",ID/10,ID FROM Presets WHERE ID%10=0");
     exec(db, "COMMIT");
-    p.bar->PresetsFileOpened(11);
-    p.bar->ApplyBankMode();
+    db.AddListIndexes();
 }
+
+// A second presets file with the same library, which the hand-written SQL changes, step by step
+// as the picker changes its own, each change committed as the picker's are.
+class TwinFile
+{
+public:
+    TwinFile(std::uint16_t instance, int count)
+        : folder(std::filesystem::temp_directory_path()
+                 / ("nelvo_bench_twin_" + std::to_string(::getpid()) + "_" + std::to_string(instance)))
+    {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        db = std::make_unique<Nelvo::NelvoDb>((folder / "Twin.NelvotrixPresets").string());
+        DbError error, commitError;
+        if (!db->Open("bench@TWIN", {}, error)
+            || !db->CreateInitialDatabase("TWIN", "1415006542", "TWIN", "musician", "machine", "DE", "1700000000",
+                                          error, commitError))
+            fail("the second presets file: " + error.ToString() + commitError.ToString());
+        // The built-in tag groups and tags, as the control bar adds them to a new file.
+        for (const auto& [id, group] : Nelvo::BuiltInTagGroups)
+            if (!db->InsertTagGroup(group.Name, error, true, static_cast<std::int32_t>(group.Color)))
+                fail(error.ToString());
+        for (const auto* tags : {&Nelvo::BuiltInCategoryTags, &Nelvo::BuiltInExpressionTags, &Nelvo::BuiltInGenreTags})
+            for (const auto& [id, tag] : *tags)
+                if (!db->InsertTag(tag.Name, tag.Group->ID, error, true, static_cast<std::int32_t>(tag.Color)))
+                    fail(error.ToString());
+        generate(*db, count);
+    }
+    ~TwinFile()
+    {
+        db.reset();
+        std::filesystem::remove_all(folder);
+    }
+    const std::filesystem::path folder;
+    std::unique_ptr<Nelvo::NelvoDb> db;
+};
 
 std::vector<std::size_t> rowsUpTo(std::size_t count)
 {
@@ -137,53 +177,51 @@ struct Figures
     }
 };
 
-// The best hand-written SQL for each change on the file as it is, each rolled back.
-void measureHandWritten(Nelvo::NelvoDb& db, int count, Figures& figures)
+// The best hand-written SQL for one change (or read), on the second file as it is when the
+// picker makes the same change on its own, committed: the figure beside the picker's own.
+void measureHandWritten(Nelvo::NelvoDb& db, const std::string& step, const std::string& sql, Figures& figures)
 {
-    const std::string half = std::to_string(count / 2);
-    const struct
-    {
-        const char* step;
-        std::string sql;
-    } cases[] = {
-        {"panel fill", "SELECT Coalesce(Comment,''),Count(*) FROM Presets GROUP BY 1 LIMIT 3"},
-        {"apply rating", "UPDATE Presets SET Rating=2"},
-        {"apply comment", "UPDATE Presets SET Comment='Written by hand'"},
-        {"assign tag", "INSERT OR IGNORE INTO PresetTags(PresetID,TagID) SELECT ID,-106 FROM Presets"},
-        {"remove tag", "DELETE FROM PresetTags WHERE TagID=-101"},
-        {"delete half",
-         "CREATE TEMP TABLE Half AS SELECT ID FROM Presets WHERE ID<=" + half
-             + " AND ID NOT IN(SELECT PresetID FROM BankPresets);"
-               "DELETE FROM PresetTags WHERE PresetID IN Half;DELETE FROM PresetAuthors WHERE PresetID IN Half;"
-               "DELETE FROM Presets WHERE ID IN Half;DROP TABLE Half"},
-        {"refresh", "SELECT ID,Name,Rating FROM Presets ORDER BY Name COLLATE NOCASE,ID"},
-    };
-    for (const auto& c : cases)
-    {
-        exec(db, "BEGIN");
-        const double ms = timeMs(
-            [&]
+    const double ms = timeMs(
+        [&]
+        {
+            if (sql.rfind("SELECT", 0) == 0)
             {
-                if (std::strncmp(c.sql.c_str(), "SELECT", 6) == 0)
-                {
-                    sqlite3_stmt* statement = nullptr;
-                    sqlite3_prepare_v2(db.Handle, c.sql.c_str(), -1, &statement, nullptr);
-                    while (sqlite3_step(statement) == SQLITE_ROW)
-                        sqlite3_column_text(statement, 1);
-                    sqlite3_finalize(statement);
-                }
-                else
-                    exec(db, c.sql);
-            });
-        exec(db, "ROLLBACK");
-        figures.add(std::string("hand: ") + c.step, ms);
+                sqlite3_stmt* statement = nullptr;
+                if (sqlite3_prepare_v2(db.Handle, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+                    fail(sql + ": " + sqlite3_errmsg(db.Handle));
+                while (sqlite3_step(statement) == SQLITE_ROW)
+                    sqlite3_column_text(statement, 1);
+                sqlite3_finalize(statement);
+            }
+            else
+                exec(db, "BEGIN;" + sql + ";COMMIT");
+        });
+    figures.add("hand: " + step, ms);
+}
+
+long long tagIdNamed(Nelvo::NelvoDb& db, const char* name)
+{
+    sqlite3_stmt* statement = nullptr;
+    long long id = 0;
+    if (sqlite3_prepare_v2(db.Handle, "SELECT ID FROM Tags WHERE Name=?1", -1, &statement, nullptr) == SQLITE_OK)
+    {
+        sqlite3_bind_text(statement, 1, name, -1, SQLITE_STATIC);
+        if (sqlite3_step(statement) == SQLITE_ROW)
+            id = sqlite3_column_int64(statement, 0);
     }
+    sqlite3_finalize(statement);
+    if (id == 0)
+        fail(std::string("no tag ") + name);
+    return id;
 }
 
 void runOnce(int count, Figures& figures, std::uint16_t instance)
 {
     PickerHarness p(instance);
-    generate(p, count);
+    generate(p.bar->GetDb(), count);
+    p.bar->PresetsFileOpened(11);
+    p.bar->ApplyBankMode();
+    TwinFile twin(instance, count);
     auto& picker = p.MakePicker();
     picker.open({700, 500}, false, false);
     JuceHost::pumpMessages(100);
@@ -201,8 +239,12 @@ void runOnce(int count, Figures& figures, std::uint16_t instance)
         cells.addRange({0, static_cast<int>(rows)});
         table.setSelectedCells(cells, juce::sendNotification);
     };
+    const auto hand = [&](const std::string& step, const std::string& sql)
+    { measureHandWritten(*twin.db, step, sql, figures); };
+    const std::string brass = std::to_string(tagIdNamed(*twin.db, "Brass"));
     const auto refresh = [&](const char* after)
     {
+        hand(std::string("refresh after ") + after, "SELECT ID,Name,Rating FROM Presets ORDER BY Name COLLATE NOCASE,ID");
         figures.add(std::string("refresh after ") + after,
                     timeMs([&] { picker.updatePresetsChooser(false, false); }));
         JuceHost::pumpMessages(20);
@@ -244,16 +286,16 @@ void runOnce(int count, Figures& figures, std::uint16_t instance)
             all.insert(preset.ID);
         DbError error;
         std::optional<std::string> comment;
-        std::vector<std::pair<long long, long long>> links;
+        std::map<long long, std::size_t> counts;
         std::set<long long> inBanks;
         figures.add("db: shared comment", timeMs([&] { db.SelectSharedComment(all, comment, error); }));
         figures.add("db: rating", timeMs([&] { db.UpdateUInt8Column("Presets", "Rating", 1, all, error, "ID"); }));
-        figures.add("db: tag and author links, banks",
+        figures.add("db: tag and author counts, banks",
                     timeMs(
                         [&]
                         {
-                            db.SelectTagLinksForPresets(all, links, error);
-                            db.SelectAuthorLinksForPresets(all, links, error);
+                            db.CountTagLinksForPresets(all, counts, error);
+                            db.CountAuthorLinksForPresets(all, counts, error);
                             db.SelectPresetsInBanks(all, inBanks, error);
                         }));
         figures.add("db: assign tag", timeMs([&] { db.InsertPresetsTag(all, -103, error); }));
@@ -261,12 +303,14 @@ void runOnce(int count, Figures& figures, std::uint16_t instance)
         p.bar->RefreshDbPresets(false);
     }
 
+    hand("select all", "SELECT Coalesce(Comment,''),Count(*) FROM Presets GROUP BY 1 LIMIT 3");
     figures.add("select all", timeMs([&] { selectRows(listed()); }));
     if (info.selectionGroup.getText() != juce::String(count) + " selected presets")
         fail("the panel shows " + info.selectionGroup.getText().toStdString());
     JuceHost::pumpMessages(20);
 
     panel.ratingComboBox.setSelectedId(3 + 1, juce::sendNotificationSync);
+    hand("apply rating", "UPDATE Presets SET Rating=3");
     figures.add("apply rating", timeMs([&] { info.buttonClicked(&info.applyButton); }));
     refresh("apply rating");
 
@@ -274,15 +318,29 @@ void runOnce(int count, Figures& figures, std::uint16_t instance)
     panel.commentEditor.setText("Bench comment", true);
     for (int i = 0; i < 100 && !info.applyButton.isEnabled(); ++i)
         JuceHost::pumpMessages(10);
+    hand("apply comment", "UPDATE Presets SET Comment='Bench comment'");
     figures.add("apply comment", timeMs([&] { info.buttonClicked(&info.applyButton); }));
     refresh("apply comment");
 
     selectRows(listed());
-    menuAndCommand("assign tag", listed(), [&] { return itemIn({"Category", "Add"}, "Brass"); });
+    menuAndCommand("assign tag", listed(),
+                   [&]
+                   {
+                       const int id = itemIn({"Category", "Add"}, "Brass");
+                       hand("assign tag: write",
+                            "INSERT OR IGNORE INTO PresetTags(PresetID,TagID) SELECT ID," + brass + " FROM Presets");
+                       return id;
+                   });
     refresh("assign tag");
 
     selectRows(listed());
-    menuAndCommand("remove tag", listed(), [&] { return itemIn({"Category", "Remove"}, "Brass"); });
+    menuAndCommand("remove tag", listed(),
+                   [&]
+                   {
+                       const int id = itemIn({"Category", "Remove"}, "Brass");
+                       hand("remove tag: write", "DELETE FROM PresetTags WHERE TagID=" + brass);
+                       return id;
+                   });
     refresh("remove tag");
 
     // Delete asks first (which presets lie in no bank), then deletes on the answer.
@@ -296,6 +354,11 @@ void runOnce(int count, Figures& figures, std::uint16_t instance)
             deleteId = item.id;
     if (deleteId == 0)
         fail("no enabled Delete item");
+    hand("delete half: write",
+         "CREATE TEMP TABLE Half AS SELECT ID FROM(SELECT ID FROM Presets ORDER BY Name COLLATE NOCASE LIMIT "
+             + std::to_string(before / 2) + ") WHERE ID NOT IN(SELECT PresetID FROM BankPresets);"
+               "DELETE FROM PresetTags WHERE PresetID IN Half;DELETE FROM PresetAuthors WHERE PresetID IN Half;"
+               "DELETE FROM Presets WHERE ID IN Half;DROP TABLE Half");
     const double ask = timeMs([&] { answer(deleteId); });
     // The question's "Yes", without the modal loop: the presets it waits for, deleted.
     const auto toDelete = actions.actions.presetsToDelete;
@@ -306,53 +369,71 @@ void runOnce(int count, Figures& figures, std::uint16_t instance)
     if (listed() >= before)
         fail("nothing was deleted");
 
-    measureHandWritten(p.bar->GetDb(), count, figures);
     picker.setVisible(false);
     JuceHost::pumpMessages(20);
 }
 
 void report(int count, const Figures& figures)
 {
-    const bool small = count <= 10000;
+    // Goals: every write at most twice the hand-written SQL for the same change; select all and
+    // every presets menu at most 50 ms (20 ms at 10,000 presets); every refresh within 50 ms
+    // (20 ms).
+    const double limit = count <= 10000 ? 20 : 50;
     std::printf("\n%d presets\n%-28s %9s %9s  %s\n", count, "step", "ms", "hand ms", "goal");
     const struct
     {
         const char* step;
-        const char* hand;
-        double goal;
+        bool write;
     } rows[] = {
-        {"select all", "panel fill", 50},
-        {"apply rating", "apply rating", 500},
-        {"refresh after apply rating", "refresh", 50},
-        {"apply comment", "apply comment", 500},
-        {"refresh after apply comment", "refresh", 50},
-        {"assign tag: menu", nullptr, 50},
-        {"assign tag: write", "assign tag", 500},
-        {"refresh after assign tag", "refresh", 50},
-        {"remove tag: menu", nullptr, 50},
-        {"remove tag: write", "remove tag", 500},
-        {"refresh after remove tag", "refresh", 50},
-        {"delete half: menu", nullptr, 50},
-        {"delete half: write", "delete half", 500},
-        {"refresh after delete half", "refresh", 50},
+        {"select all", false},
+        {"apply rating", true},
+        {"refresh after apply rating", false},
+        {"apply comment", true},
+        {"refresh after apply comment", false},
+        {"assign tag: menu", false},
+        {"assign tag: write", true},
+        {"refresh after assign tag", false},
+        {"remove tag: menu", false},
+        {"remove tag: write", true},
+        {"refresh after remove tag", false},
+        {"delete half: menu", false},
+        {"delete half: write", true},
+        {"refresh after delete half", false},
     };
-    for (const char* step : {"db: shared comment", "db: rating", "db: tag and author links, banks", "db: assign tag",
+    for (const char* step : {"db: shared comment", "db: rating", "db: tag and author counts, banks", "db: assign tag",
                              "db: remove tag"})
         std::printf("%-28s %9.1f %9s  (the database's share)\n", step, figures.median(step), "");
     for (const auto& row : rows)
     {
         const double ms = figures.median(row.step);
-        const double goal = small ? 20 : row.goal;
+        const auto handFigure = figures.ms.find(std::string("hand: ") + row.step);
         char hand[32] = "-";
-        if (row.hand != nullptr)
-            std::snprintf(hand, sizeof hand, "%.1f", figures.median(std::string("hand: ") + row.hand));
-        std::printf("%-28s %9.1f %9s  <= %.0f ms: %s\n", row.step, ms, hand, goal, ms <= goal ? "met" : "NOT MET");
+        double handMs = 0;
+        if (handFigure != figures.ms.end())
+        {
+            handMs = figures.median(handFigure->first);
+            std::snprintf(hand, sizeof hand, "%.1f", handMs);
+        }
+        if (row.write)
+            std::printf("%-28s %9.1f %9s  <= 2 x hand (%.1f x): %s\n", row.step, ms, hand, ms / handMs,
+                        ms <= 2 * handMs ? "met" : "NOT MET");
+        else
+            std::printf("%-28s %9.1f %9s  <= %.0f ms: %s\n", row.step, ms, hand, limit,
+                        ms <= limit ? "met" : "NOT MET");
     }
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // The picker's window needs an X server; JUCE ends the process without one.
+    if (!nelvo::test::haveDisplay())
+    {
+        std::fprintf(stderr, "bench_picker_bulk needs an X display (DISPLAY is not set or not reachable); run it "
+                             "under one, e.g. xvfb-run -a %s\n",
+                     argv[0]);
+        return 2;
+    }
     int runs = 3;
     std::vector<int> sizes{100000, 10000};
     for (int i = 1; i < argc; ++i)

@@ -336,12 +336,12 @@ TEST(BarJobs, ChooserResultsStartJobsSaveOrOnlyEnableTheBar)
     h.editor.addToDesktop(0);
     h.editor.addAndMakeVisible(*bar);
     h.editor.setVisible(true);
-    bar->ShowFileChooser(FileChooserRequest{true, true, true, false}, {});
+    const FileChooserRequest severalFiles{true, true, true, false};
+    bar->ShowFileChooser(severalFiles, {});
     ASSERT_TRUE(runPostedMessages());
     EXPECT_FALSE(bar->isEnabled());
     ASSERT_NE(bar->fileChooser, nullptr);
-    EXPECT_EQ(bar->fileChooserMode.several, true);
-    bar->OnFileChooserFinished(bar->fileChooserMode, {});
+    bar->OnFileChooserFinished(severalFiles, {});
     EXPECT_EQ(bar->fileChooser, nullptr);
     EXPECT_TRUE(bar->isEnabled());
     h.editor.removeChildComponent(bar.get());

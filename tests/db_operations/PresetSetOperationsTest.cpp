@@ -44,13 +44,12 @@ TEST_F(PresetsDbTest, SharedCommentOfASet)
 TEST_F(PresetsDbTest, LinksAndBanksOfASet)
 {
     BuildLibrary();
-    std::vector<std::pair<long long, long long>> links;
-    ASSERT_TRUE(db->SelectTagLinksForPresets({2, 4, 9}, links, error)) << error.ToString();
-    std::sort(links.begin(), links.end());
-    EXPECT_EQ(links, (std::vector<std::pair<long long, long long>>{{2, bass}, {2, dark}, {9, pad}, {9, bass}}));
-    ASSERT_TRUE(db->SelectAuthorLinksForPresets({2, 4}, links, error));
-    std::sort(links.begin(), links.end());
-    EXPECT_EQ(links, (std::vector<std::pair<long long, long long>>{{2, alice}, {2, bob}}));
+    using Counts = std::map<long long, std::size_t>;
+    Counts counts{{77, 1}};
+    ASSERT_TRUE(db->CountTagLinksForPresets({2, 4, 9}, counts, error)) << error.ToString();
+    EXPECT_EQ(counts, (Counts{{bass, 2}, {pad, 1}, {dark, 1}}));
+    ASSERT_TRUE(db->CountAuthorLinksForPresets({2, 4}, counts, error));
+    EXPECT_EQ(counts, (Counts{{alice, 1}, {bob, 1}}));
 
     IdSet inBanks{77};
     ASSERT_TRUE(db->SelectPresetsInBanks({1, 3, 4, 5, 999}, inBanks, error)) << error.ToString();
@@ -115,18 +114,18 @@ TEST_F(PresetsDbTest, SetsPastTheParameterLimit)
         {"tag links read",
          [&]
          {
-             std::vector<std::pair<long long, long long>> links;
-             const bool ok = db->SelectTagLinksForPresets(all, links, error);
-             EXPECT_EQ(links.size(), static_cast<std::size_t>(count));
+             std::map<long long, std::size_t> counts;
+             const bool ok = db->CountTagLinksForPresets(all, counts, error);
+             EXPECT_EQ(counts.size(), static_cast<std::size_t>(count));
              return ok;
          },
          [] {}},
         {"author links read",
          [&]
          {
-             std::vector<std::pair<long long, long long>> links;
-             const bool ok = db->SelectAuthorLinksForPresets(all, links, error);
-             EXPECT_EQ(links.size(), static_cast<std::size_t>(count));
+             std::map<long long, std::size_t> counts;
+             const bool ok = db->CountAuthorLinksForPresets(all, counts, error);
+             EXPECT_EQ(counts.size(), static_cast<std::size_t>(count));
              return ok;
          },
          [] {}},
@@ -187,4 +186,120 @@ TEST_F(PresetsDbTest, SetsPastTheParameterLimit)
     ASSERT_TRUE(db->DeletePresets(all, error)) << error.ToString();
     EXPECT_EQ(Scalar("SELECT Count(*) FROM Presets"), 0);
     EXPECT_EQ(Scalar("SELECT Count(*) FROM PresetAuthors") + Scalar("SELECT Count(*) FROM PresetTags"), 0);
+}
+
+// Sets that hold most of the stored presets (which the statements name by the presets they leave
+// out), all of them, and unknown IDs besides: every operation on a set acts on exactly the stored
+// presets of the set.
+TEST_F(PresetsDbTest, SetsOfMostPresetsActOnExactlyThose)
+{
+    BuildLibrary();
+    const Ids stored = SelectIds("SELECT ID FROM Presets ORDER BY ID");
+    ASSERT_GE(stored.size(), 4u);
+    const IdSet allStored(stored.begin(), stored.end());
+    IdSet allButOne = allStored;
+    allButOne.erase(stored[1]);
+    IdSet allButTwoAndUnknown = allStored;
+    allButTwoAndUnknown.erase(stored[0]);
+    allButTwoAndUnknown.erase(stored.back());
+    allButTwoAndUnknown.insert(999);
+    IdSet allAndUnknown = allStored;
+    allAndUnknown.insert(999);
+    const auto inList = [](const IdSet& ids)
+    {
+        std::string list;
+        for (const long long id : ids)
+            list += (list.empty() ? "" : ",") + std::to_string(id);
+        return "(" + list + ")";
+    };
+
+    for (const IdSet& ids : {allStored, allButOne, allButTwoAndUnknown, allAndUnknown})
+    {
+        SCOPED_TRACE(inList(ids));
+        std::map<long long, std::size_t> counts;
+        ASSERT_TRUE(db->CountTagLinksForPresets(ids, counts, error)) << error.ToString();
+        EXPECT_EQ(counts.at(bass), static_cast<std::size_t>(Scalar("SELECT Count(*) FROM PresetTags WHERE TagID="
+                                                                   + std::to_string(bass) + " AND PresetID IN"
+                                                                   + inList(ids))));
+        ASSERT_TRUE(db->CountAuthorLinksForPresets(ids, counts, error)) << error.ToString();
+        EXPECT_EQ(counts.at(alice), static_cast<std::size_t>(Scalar("SELECT Count(*) FROM PresetAuthors WHERE AuthorID="
+                                                                    + std::to_string(alice) + " AND PresetID IN"
+                                                                    + inList(ids))));
+        IdSet inBanks;
+        ASSERT_TRUE(db->SelectPresetsInBanks(ids, inBanks, error)) << error.ToString();
+        const Ids expectedInBanks =
+            SelectIds("SELECT DISTINCT PresetID FROM BankPresets WHERE PresetID IN" + inList(ids) + " ORDER BY 1");
+        EXPECT_EQ(Ids(inBanks.begin(), inBanks.end()), expectedInBanks);
+
+        Exec("SAVEPOINT s");
+        ASSERT_TRUE(db->UpdateUInt8Column("Presets", "Rating", std::uint8_t{4}, ids, error, "ID")) << error.ToString();
+        EXPECT_EQ(SelectIds("SELECT ID FROM Presets WHERE Rating=4 ORDER BY ID"),
+                  SelectIds("SELECT ID FROM Presets WHERE ID IN" + inList(ids) + " ORDER BY ID"));
+        ASSERT_TRUE(db->UpdateTextColumn("Presets", "Comment", std::string_view("shared"), ids, error,
+                                         SlotUpdatePresetComment, "ID"))
+            << error.ToString();
+        std::optional<std::string> comment;
+        ASSERT_TRUE(db->SelectSharedComment(ids, comment, error)) << error.ToString();
+        EXPECT_EQ(comment, ids.count(999) != 0 ? std::nullopt : std::optional<std::string>("shared"));
+        const long long otherTags = Scalar("SELECT Count(*) FROM PresetTags WHERE TagID!=" + std::to_string(bass)
+                                           + " OR PresetID NOT IN" + inList(ids));
+        ASSERT_TRUE(db->DeletePresetsTag(ids, bass, error)) << error.ToString();
+        EXPECT_EQ(Scalar("SELECT Count(*) FROM PresetTags"), otherTags);
+        Exec("ROLLBACK TO s");
+        Exec("RELEASE s");
+    }
+
+    // Deleting most presets: one that a bank lists makes it fail as a whole; without it exactly
+    // the set goes.
+    Exec("DELETE FROM BankPresets WHERE PresetID!=(SELECT Min(PresetID) FROM BankPresets)");
+    const IdSet inNoBank = [&]
+    {
+        IdSet free;
+        for (const long long id : SelectIds("SELECT ID FROM Presets WHERE ID NOT IN(SELECT PresetID FROM BankPresets)"))
+            free.insert(id);
+        return free;
+    }();
+    ASSERT_EQ(inNoBank.size() + 1, stored.size());
+    EXPECT_FALSE(db->DeletePresets(allStored, error));
+    EXPECT_EQ(SelectIds("SELECT ID FROM Presets ORDER BY ID"), stored);
+    IdSet toDelete = inNoBank;
+    toDelete.erase(toDelete.begin());
+    ASSERT_TRUE(db->DeletePresets(toDelete, error)) << error.ToString();
+    EXPECT_EQ(Scalar("SELECT Count(*) FROM Presets WHERE ID IN" + inList(toDelete)), 0);
+    EXPECT_EQ(Scalar("SELECT Count(*) FROM Presets"), static_cast<long long>(stored.size() - toDelete.size()));
+}
+
+// The presets a set leaves out follow the file: after another connection (another instance on
+// the same file) or this one has added or removed presets, a set of most presets still acts on
+// exactly its stored presets.
+TEST_F(PresetsDbTest, SetsOfMostPresetsFollowChangesOfTheFile)
+{
+    BuildLibrary();
+    const Ids stored = SelectIds("SELECT ID FROM Presets ORDER BY ID");
+    const IdSet allButFirst(std::next(stored.begin()), stored.end());
+    std::map<long long, std::size_t> counts;
+    ASSERT_TRUE(db->CountTagLinksForPresets(allButFirst, counts, error)) << error.ToString();
+
+    Nelvo::NelvoDb other(db->Path);
+    ASSERT_TRUE(other.Open("test@ABCD", {}, error)) << error.ToString();
+    long long added = 0;
+    const std::uint8_t data[8] = {0, 0, 0, 1, 0, 0, 0, 0};
+    ASSERT_TRUE(other.InsertPreset("from elsewhere", 4242, data, 8, error, 1, 1700000300, &added))
+        << error.ToString();
+    ASSERT_TRUE(other.InsertPresetTag(added, bass, error)) << error.ToString();
+    const long long bassOfSet = Scalar("SELECT Count(*) FROM PresetTags WHERE TagID=" + std::to_string(bass)
+                                       + " AND PresetID!=" + std::to_string(stored.front()));
+    // The set does not hold the new preset: its tag must not count.
+    ASSERT_TRUE(db->CountTagLinksForPresets(allButFirst, counts, error)) << error.ToString();
+    EXPECT_EQ(counts[bass] + 1, static_cast<std::size_t>(bassOfSet));
+
+    // This connection removes the new preset's tag link again and adds it to a set of all.
+    ASSERT_TRUE(db->DeletePresetTag(added, bass, error)) << error.ToString();
+    IdSet all(stored.begin(), stored.end());
+    all.insert(added);
+    ASSERT_TRUE(db->CountTagLinksForPresets(all, counts, error)) << error.ToString();
+    EXPECT_EQ(counts[bass], static_cast<std::size_t>(bassOfSet - 1
+                                                     + Scalar("SELECT Count(*) FROM PresetTags WHERE TagID="
+                                                              + std::to_string(bass)
+                                                              + " AND PresetID=" + std::to_string(stored.front()))));
 }

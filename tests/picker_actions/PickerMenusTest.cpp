@@ -267,6 +267,20 @@ TEST_F(MenusTest, PresetsMenuCountsRatingsAuthorsAndTagsOfTheChosenPresets)
     EXPECT_TRUE(context.selection.empty());
 }
 
+// A preset that the list shows twice (a bank that lists it twice) counts as two rows, for its
+// tags and authors as for its rating.
+TEST_F(MenusTest, PresetsMenuCountsAPresetListedTwiceTwice)
+{
+    host.presets.push_back(host.presets[0]);
+    PresetsMenuContext context;
+    // Rows: P1, P3, P1 again: three rows, P1's Dark and Zed count twice.
+    const auto menu = PickerMenus::presetsMenu(host, -1, {0, 2, 5}, context);
+    EXPECT_EQ(menu.items.front().text, "3 selected presets");
+    EXPECT_THAT(Marked(menu.findSubMenu({"Mood", "Remove"})), ::testing::ElementsAre("Dark (2) [x]"));
+    EXPECT_THAT(Marked(menu.findSubMenu({"Author", "Remove"})), ::testing::ElementsAre("Zed (2) [x]"));
+    EXPECT_THAT(Marked(menu.findSubMenu({"Author", "Add"})), ::testing::ElementsAre("Amy (3)", "Bob (3)", "Zed (1)"));
+}
+
 TEST_F(MenusTest, PresetsMenuDeleteNeedsAPresetWithoutBankAndNoBankFilter)
 {
     PresetsMenuContext context;
@@ -300,7 +314,7 @@ TEST_F(MenusTest, PresetsMenuLogsAFailedReadAndStillShowsTheRest)
     Sql("ALTER TABLE PresetAuthors RENAME TO PresetAuthorsGone");
     const auto menu = PickerMenus::presetsMenu(host, 0, {}, context);
     EXPECT_TRUE(log.Has(
-        50, "In 'PresetPicker::cellTableExPopup' 'SelectAuthorLinksForPresets' failed with the following error: ",
+        50, "In 'PresetPicker::cellTableExPopup' 'CountAuthorLinksForPresets' failed with the following error: ",
         false));
     EXPECT_THAT(Marked(menu.findSubMenu({"Mood", "Add"})), ::testing::ElementsAre("Dark [x] (-)", "Warm"));
     EXPECT_EQ(host.calls.front(), "busy 1");

@@ -31,6 +31,21 @@ bool AppendIdParameters(const std::set<long long>& ids, std::vector<DbParameter>
     return true;
 }
 
+std::string IdsAsJsonArray(const std::set<long long>& ids, bool skipZero)
+{
+    std::string array = "[";
+    for (const long long id : ids)
+    {
+        if (skipZero && id == 0)
+            continue;
+        if (array.size() > 1)
+            array += ',';
+        array += std::to_string(id);
+    }
+    array += ']';
+    return array;
+}
+
 void AppendIdList(const std::set<long long>& ids, std::vector<DbParameter>& parameters, std::string& sql,
                   bool skipZero)
 {
@@ -51,17 +66,7 @@ void AppendIdList(const std::set<long long>& ids, std::vector<DbParameter>& para
         sql += ")";
         return;
     }
-    std::string array = "[";
-    for (const long long id : ids)
-    {
-        if (skipZero && id == 0)
-            continue;
-        if (array.size() > 1)
-            array += ',';
-        array += std::to_string(id);
-    }
-    array += ']';
-    parameters.push_back(DbParameter::FromOwnedText(std::move(array)));
+    parameters.push_back(DbParameter::FromOwnedText(IdsAsJsonArray(ids, skipZero)));
     sql += " IN(SELECT value FROM json_each(?" + std::to_string(parameters.size()) + "))";
 }
 

@@ -33,6 +33,9 @@ bool AppendIdCondition(std::string_view column, const std::set<long long>& ids,
 bool AppendIdParameters(const std::set<long long>& ids, std::vector<DbParameter>& parameters,
                         std::string& sql, bool zeroIsNull);
 
+// The IDs as a JSON array ("[1,2,3]"), ascending; with skipZero without the ID 0.
+std::string IdsAsJsonArray(const std::set<long long>& ids, bool skipZero = false);
+
 // Appends "=?n" for one ID, " IN(?n,...)" for up to maxIdParameters IDs and
 // " IN(SELECT value FROM json_each(?n))" for more, the IDs then bound as one JSON array; with
 // skipZero the ID 0 is left out. Nothing is appended for a set without IDs to list.

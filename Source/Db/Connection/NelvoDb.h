@@ -68,6 +68,14 @@ public:
     bool UpdateUInt8Column(const char* table, const char* column, const std::optional<std::uint8_t>& value,
                            const std::set<long long>& ids, DbError& error, const char* idColumn);
 
+    // Appends the condition that it is one of presetIds (a set of preset IDs of
+    // any size; column holds preset IDs): AppendIdCondition's form, or, when the set holds more
+    // than half of the stored presets, the form over the presets it leaves out, which SQLite
+    // tests far faster. False, with error filled, when the presets could not be read; false and
+    // nothing appended for an empty set.
+    bool AppendPresetIdCondition(std::string_view column, const std::set<long long>& presetIds,
+                                 std::vector<DbParameter>& parameters, std::string& sql, DbError& error);
+
     // ---- Schema creation, users and Info rows --------------------------------------------
 
     // Turns a new, empty file into a file of the current schema version in one transaction.
@@ -147,12 +155,12 @@ public:
     // count as success. An empty set is refused.
     bool DeletePresetsAuthor(const std::set<long long>& presetIds, std::int64_t authorId, DbError& error);
     bool DeletePresetsTag(const std::set<long long>& presetIds, std::int64_t tagId, DbError& error);
-    // The (preset ID, tag ID) and (preset ID, author ID) links of the presets of the set, in one
-    // statement each.
-    bool SelectTagLinksForPresets(const std::set<long long>& presetIds,
-                                  std::vector<std::pair<long long, long long>>& links, DbError& error);
-    bool SelectAuthorLinksForPresets(const std::set<long long>& presetIds,
-                                     std::vector<std::pair<long long, long long>>& links, DbError& error);
+    // How many presets of the set carry each tag (author): tag (author) ID -> count, for those
+    // that any of them carries; one statement each.
+    bool CountTagLinksForPresets(const std::set<long long>& presetIds, std::map<long long, std::size_t>& counts,
+                                 DbError& error);
+    bool CountAuthorLinksForPresets(const std::set<long long>& presetIds, std::map<long long, std::size_t>& counts,
+                                    DbError& error);
     // The presets of the set that a bank lists, in one statement.
     bool SelectPresetsInBanks(const std::set<long long>& presetIds, std::set<long long>& inBanks,
                               DbError& error);
@@ -268,6 +276,21 @@ private:
     };
     ListIndexes listIndexes = ListIndexes::Unknown;
     bool HasAllListIndexes();
+
+    // The stored preset IDs, ascending, as AppendPresetIdCondition read them last, with what
+    // tells whether the file may have changed since: the connection, its count of changed rows
+    // and the file's data version (which other connections' commits change).
+    struct StoredPresetIds
+    {
+        const void* connection = nullptr;
+        long long changes = -1;
+        long long dataVersion = -1;
+        std::vector<long long> ids;
+    };
+    StoredPresetIds storedPresetIds;
+    // Sets ids to the stored preset IDs when a set of setSize IDs holds more than half of them
+    // (read again only when the file may have changed), else to null. False on a failed read.
+    bool StoredPresetIdsForLargeSet(std::size_t setSize, const std::vector<long long>*& ids, DbError& error);
 
     template <typename TValue>
     bool UpdateColumn(const char* table, const char* column, const std::optional<TValue>& value,

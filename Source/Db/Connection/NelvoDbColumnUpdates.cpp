@@ -52,7 +52,13 @@ bool NelvoDb::UpdateColumn(const char* table, const char* column, const std::opt
         sql += "NULL";
     }
     sql += " WHERE";
-    AppendIdCondition(idColumn, ids, parameters, sql, false);
+    if (std::string_view(table) == "Presets")
+    {
+        if (!AppendPresetIdCondition(idColumn, ids, parameters, sql, error))
+            return false;
+    }
+    else
+        AppendIdCondition(idColumn, ids, parameters, sql, false);
 
     // Only the single-row form has a text of its own that never changes; the others are built
     // for this call.

@@ -103,31 +103,42 @@ bool NelvoDb::DeletePresetTag(std::int64_t presetId, std::int64_t tagId, DbError
 
 namespace
 {
-// One author or tag for many presets: links that exist already are collected and count as
-// success; any other failure ends the loop and rolls everything back.
-template <typename TInsert>
+// One author or tag (otherColumn = otherId) for many presets in one transaction and one
+// statement: links that exist already are collected and count as success; any other failure (a
+// preset or item that does not exist) rolls everything back.
 bool linkPresets(NelvoDb& db, const std::set<long long>& presetIds, DbError& error,
-                 std::set<long long>* alreadyAssigned, const char* emptyMessage, TInsert insertLink)
+                 std::set<long long>* alreadyAssigned, const char* emptyMessage, const char* table,
+                 const char* otherColumn, std::int64_t otherId, const char* operation)
 {
     if (presetIds.empty())
         return db.endDbFunction(SQLITE_INTERNAL, error, emptyMessage);
-    return DbTransaction::Run(db, error,
-                              [&](DbError& stepError)
-                              {
-                                  if (alreadyAssigned != nullptr)
-                                      alreadyAssigned->clear();
-                                  for (const long long presetId : presetIds)
-                                  {
-                                      if (insertLink(presetId, stepError))
-                                          continue;
-                                      if (stepError.Code != linkExists)
-                                          break;
-                                      if (alreadyAssigned != nullptr)
-                                          alreadyAssigned->insert(presetId);
-                                      stepError = DbError{};
-                                  }
-                                  return db.endDbFunction(stepError.Code, stepError);
-                              });
+    return DbTransaction::Run(
+        db, error,
+        [&](DbError& stepError)
+        {
+            if (alreadyAssigned != nullptr)
+            {
+                alreadyAssigned->clear();
+                std::vector<DbParameter> parameters{DbParameter::FromInt64(otherId)};
+                std::string sql =
+                    std::string("SELECT PresetID FROM ") + table + " WHERE " + otherColumn + "=?1 AND";
+                if (!db.AppendPresetIdCondition("PresetID", presetIds, parameters, sql, stepError))
+                    return false;
+                DbStatement local;
+                const auto statement = db.GetStatement(local, sql, operation, SlotNone, stepError);
+                if (statement == nullptr
+                    || !DbStatementTools::ReadRows(db, statement, parameters, stepError,
+                                                   [&](sqlite3_stmt* row)
+                                                   { alreadyAssigned->insert(sqlite3_column_int64(row, 0)); }))
+                    return false;
+            }
+            // Every ID of the set as a row, so that one naming no preset fails on the foreign key.
+            const std::vector<DbParameter> parameters{DbParameter::FromInt64(otherId),
+                                                      DbParameter::FromOwnedText(IdsAsJsonArray(presetIds))};
+            const std::string sql = std::string("INSERT OR IGNORE INTO ") + table + "(PresetID," + otherColumn
+                                    + ")SELECT value,?1 FROM json_each(?2)";
+            return DbStatementTools::RunOnce(db, SlotNone, sql, operation, parameters, stepError);
+        });
 }
 } // namespace
 
@@ -135,17 +146,16 @@ bool NelvoDb::InsertPresetsAuthor(const std::set<long long>& presetIds, std::int
                                   std::set<long long>* alreadyAssigned)
 {
     return linkPresets(*this, presetIds, error, alreadyAssigned,
-                       "Empty set of presetIDs passed in to 'InsertPresetsAuthor'",
-                       [&](long long presetId, DbError& stepError)
-                       { return InsertPresetAuthor(presetId, authorId, stepError); });
+                       "Empty set of presetIDs passed in to 'InsertPresetsAuthor'", "PresetAuthors", "AuthorID",
+                       authorId, "InsertPresetsAuthor");
 }
 
 bool NelvoDb::InsertPresetsTag(const std::set<long long>& presetIds, std::int64_t tagId, DbError& error,
                                std::set<long long>* alreadyAssigned)
 {
-    return linkPresets(
-        *this, presetIds, error, alreadyAssigned, "Empty set of presetIDs passed in to 'InsertPresetsTag'",
-        [&](long long presetId, DbError& stepError) { return InsertPresetTag(presetId, tagId, stepError); });
+    return linkPresets(*this, presetIds, error, alreadyAssigned,
+                       "Empty set of presetIDs passed in to 'InsertPresetsTag'", "PresetTags", "TagID", tagId,
+                       "InsertPresetsTag");
 }
 
 bool NelvoDb::InsertPresetTags(const std::pair<const long long, std::vector<long long>>& presetTags,
@@ -204,7 +214,8 @@ bool NelvoDb::DeletePresetsFrom(std::int64_t bankId, const std::set<long long>& 
         sql += " WHERE";
         if (!presetIds.empty())
         {
-            AppendIdCondition(column, presetIds, parameters, sql, false);
+            if (!AppendPresetIdCondition(column, presetIds, parameters, sql, error))
+                return false;
         }
         else
         {

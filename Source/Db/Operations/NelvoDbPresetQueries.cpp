@@ -202,8 +202,9 @@ bool NelvoDb::SelectPresetsForColoring(std::uint8_t coloringKind, std::map<long 
         parameters.push_back(DbParameter::FromInt64(tagGroupId));
     return DbStatementTools::ReadRows(
         *this, statement, parameters, error,
+        // The rows come by preset: each new one goes at the end (a later row of a preset stays out).
         [&](sqlite3_stmt* row)
-        { items.emplace(sqlite3_column_int64(row, 0), sqlite3_column_int64(row, 1)); });
+        { items.emplace_hint(items.end(), sqlite3_column_int64(row, 0), sqlite3_column_int64(row, 1)); });
 }
 
 } // namespace Nelvo

@@ -1,5 +1,5 @@
 // Operations on a set of presets of any size, each one statement: removing an author or tag
-// link from all of them, reading their tag and author links, finding those that a bank lists, and
+// link from all of them, counting their tag and author links, finding those that a bank lists, and
 // reading whether they share one comment.
 
 #include "NelvoDb.h"
@@ -34,7 +34,8 @@ bool deleteLinks(NelvoDb& db, const char* table, const char* otherColumn, const 
                                 (std::string("Empty set of presetIDs passed in to '") + operation + "'").c_str());
     std::vector<DbParameter> parameters{DbParameter::FromInt64(otherId)};
     std::string sql = std::string("DELETE FROM ") + table + " WHERE " + otherColumn + "=?1 AND";
-    AppendIdCondition("PresetID", presetIds, parameters, sql, false);
+    if (!db.AppendPresetIdCondition("PresetID", presetIds, parameters, sql, error))
+        return false;
     return DbStatementTools::RunOnce(db, SlotNone, sql, operation, parameters, error);
 }
 } // namespace
@@ -51,32 +52,37 @@ bool NelvoDb::DeletePresetsTag(const std::set<long long>& presetIds, std::int64_
 
 namespace
 {
-// "SELECT PresetID,otherColumn FROM table WHERE PresetID IN(...)".
-bool readLinks(NelvoDb& db, const char* table, const char* otherColumn, const std::set<long long>& presetIds,
-               std::vector<std::pair<long long, long long>>& links, const char* operation, DbError& error)
+// "SELECT otherColumn,Count(*) FROM table WHERE PresetID IN(...) GROUP BY otherColumn".
+bool countLinks(NelvoDb& db, const char* table, const char* otherColumn, const std::set<long long>& presetIds,
+                std::map<long long, std::size_t>& counts, const char* operation, DbError& error)
 {
-    links.clear();
+    counts.clear();
     if (presetIds.empty())
         return db.endDbFunction(SQLITE_OK, error);
     std::vector<DbParameter> parameters;
-    std::string sql = std::string("SELECT PresetID,") + otherColumn + " FROM " + table + " WHERE";
-    AppendIdCondition("PresetID", presetIds, parameters, sql, false);
+    std::string sql = std::string("SELECT ") + otherColumn + ",Count(*) FROM " + table + " WHERE";
+    if (!db.AppendPresetIdCondition("PresetID", presetIds, parameters, sql, error))
+        return false;
+    sql += std::string(" GROUP BY ") + otherColumn;
     return readRows(db, sql, operation, parameters, error,
                     [&](sqlite3_stmt* row)
-                    { links.emplace_back(sqlite3_column_int64(row, 0), sqlite3_column_int64(row, 1)); });
+                    {
+                        counts.emplace_hint(counts.end(), sqlite3_column_int64(row, 0),
+                                            static_cast<std::size_t>(sqlite3_column_int64(row, 1)));
+                    });
 }
 } // namespace
 
-bool NelvoDb::SelectTagLinksForPresets(const std::set<long long>& presetIds,
-                                       std::vector<std::pair<long long, long long>>& links, DbError& error)
+bool NelvoDb::CountTagLinksForPresets(const std::set<long long>& presetIds, std::map<long long, std::size_t>& counts,
+                                      DbError& error)
 {
-    return readLinks(*this, "PresetTags", "TagID", presetIds, links, "SelectTagLinksForPresets", error);
+    return countLinks(*this, "PresetTags", "TagID", presetIds, counts, "CountTagLinksForPresets", error);
 }
 
-bool NelvoDb::SelectAuthorLinksForPresets(const std::set<long long>& presetIds,
-                                          std::vector<std::pair<long long, long long>>& links, DbError& error)
+bool NelvoDb::CountAuthorLinksForPresets(const std::set<long long>& presetIds,
+                                         std::map<long long, std::size_t>& counts, DbError& error)
 {
-    return readLinks(*this, "PresetAuthors", "AuthorID", presetIds, links, "SelectAuthorLinksForPresets", error);
+    return countLinks(*this, "PresetAuthors", "AuthorID", presetIds, counts, "CountAuthorLinksForPresets", error);
 }
 
 bool NelvoDb::SelectPresetsInBanks(const std::set<long long>& presetIds, std::set<long long>& inBanks,
@@ -87,7 +93,8 @@ bool NelvoDb::SelectPresetsInBanks(const std::set<long long>& presetIds, std::se
         return endDbFunction(SQLITE_OK, error);
     std::vector<DbParameter> parameters;
     std::string sql = "SELECT DISTINCT PresetID FROM BankPresets WHERE";
-    AppendIdCondition("PresetID", presetIds, parameters, sql, false);
+    if (!AppendPresetIdCondition("PresetID", presetIds, parameters, sql, error))
+        return false;
     return readRows(*this, sql, "SelectPresetsInBanks", parameters, error,
                     [&](sqlite3_stmt* row) { inBanks.insert(sqlite3_column_int64(row, 0)); });
 }
@@ -98,24 +105,31 @@ bool NelvoDb::SelectSharedComment(const std::set<long long>& presetIds, std::opt
     comment.reset();
     if (presetIds.empty())
         return endDbFunction(SQLITE_OK, error);
-    // One pass: the number of presets found and the smallest and largest comment (a missing
-    // comment reads as the empty text); they share one comment when both are equal and, should
-    // an ID name no preset, that comment is the empty text.
+    // Up to two distinct comments (a missing comment reads as the empty text), which ends the
+    // reading as soon as two presets differ; they share one comment when there is one and,
+    // should an ID name no preset, that comment is the empty text.
     std::vector<DbParameter> parameters;
-    std::string sql = "SELECT Count(*),Min(Coalesce(Comment,'')),Max(Coalesce(Comment,'')) FROM Presets WHERE";
-    AppendIdCondition("ID", presetIds, parameters, sql, false);
-    std::size_t found = 0;
-    std::string smallest, largest;
-    if (!readRows(*this, sql, "SelectSharedComment", parameters, error,
-                  [&](sqlite3_stmt* row)
-                  {
-                      found = static_cast<std::size_t>(sqlite3_column_int64(row, 0));
-                      smallest = DbStatementTools::ColumnText(row, 1);
-                      largest = DbStatementTools::ColumnText(row, 2);
-                  }))
+    std::string condition;
+    if (!AppendPresetIdCondition("ID", presetIds, parameters, condition, error))
         return false;
-    if (smallest == largest && (found == presetIds.size() || smallest.empty()))
-        comment = smallest;
+    std::vector<std::string> distinct;
+    if (!readRows(*this, "SELECT DISTINCT Coalesce(Comment,'') FROM Presets WHERE" + condition + " LIMIT 2",
+                  "SelectSharedComment", parameters, error,
+                  [&](sqlite3_stmt* row) { distinct.push_back(DbStatementTools::ColumnText(row, 0)); }))
+        return false;
+    if (distinct.size() > 1)
+        return true;
+    if (distinct.empty() || distinct.front().empty())
+    {
+        comment = std::string();
+        return true;
+    }
+    std::size_t found = 0;
+    if (!readRows(*this, "SELECT Count(*) FROM Presets WHERE" + condition, "SelectSharedComment", parameters, error,
+                  [&](sqlite3_stmt* row) { found = static_cast<std::size_t>(sqlite3_column_int64(row, 0)); }))
+        return false;
+    if (found == presetIds.size())
+        comment = distinct.front();
     return true;
 }
 

@@ -69,7 +69,6 @@ void NelvoPilot::ShowFileChooser(const FileChooserRequest& request, const juce::
     setEnabled(false);
     const juce::File start =
         startFile != juce::File() ? startFile : PilotRevealCommands::LastUsedFolder(settings, request.bank);
-    fileChooserMode = request;
     fileChooser = std::make_unique<juce::FileChooser>(request.Title(WrappedName(wrappedDescription)), start,
                                                       request.Pattern());
     int flags = 0;

@@ -9,6 +9,7 @@
 #include "PickerReadFailure.h"
 #include "NelvoDb.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -184,33 +185,53 @@ PickerMenu PickerMenus::presetsMenu(IPickerActionsHost& host, int cell,
             }
 
     // Each row counts, so a preset listed twice (in two banks) counts twice, as its rows do.
-    std::map<long long, std::size_t> rowsOfId;
-    std::set<long long> ids;
+    std::vector<long long> idOfRow;
+    idOfRow.reserve(context.selection.rows.size());
     for (const auto& [row, id] : context.selection.rows)
     {
         const auto& preset = presets[row];
         if (auto it = ratingCounts.find(preset.Rating); it != ratingCounts.end())
             ++it->second;
-        ++rowsOfId[preset.ID];
-        ids.insert(preset.ID);
+        idOfRow.push_back(preset.ID);
     }
-    const auto countLinks = [&](std::map<long long, std::size_t>& counts, const char* operation, auto select)
+    std::sort(idOfRow.begin(), idOfRow.end());
+    std::set<long long> ids;
+    // Presets listed more than once, by the number of rows beyond their first.
+    std::map<std::size_t, std::set<long long>> listedAgain;
+    for (auto run = idOfRow.begin(); run != idOfRow.end();)
+    {
+        const auto end = std::upper_bound(run, idOfRow.end(), *run);
+        ids.insert(ids.end(), *run);
+        if (end - run > 1)
+            listedAgain[static_cast<std::size_t>(end - run - 1)].insert(*run);
+        run = end;
+    }
+    const auto countLinks = [&](std::map<long long, std::size_t>& counts, const char* operation, auto count)
     {
         if (db == nullptr || !dbOpen || counts.empty())
             return;
-        std::vector<std::pair<long long, long long>> links;
-        DbError error;
-        if (!(db->*select)(ids, links, error))
+        const auto add = [&](const std::set<long long>& some, std::size_t times)
         {
-            logReadFailure(host, operation, error);
+            std::map<long long, std::size_t> found;
+            DbError error;
+            if (!(db->*count)(some, found, error))
+            {
+                logReadFailure(host, operation, error);
+                return false;
+            }
+            for (const auto& [itemId, presetCount] : found)
+                if (auto it = counts.find(itemId); it != counts.end())
+                    it->second += presetCount * times;
+            return true;
+        };
+        if (!add(ids, 1))
             return;
-        }
-        for (const auto& [presetId, itemId] : links)
-            if (auto it = counts.find(itemId); it != counts.end())
-                it->second += rowsOfId[presetId];
+        for (const auto& [times, some] : listedAgain)
+            if (!add(some, times))
+                return;
     };
-    countLinks(tagCounts, "SelectTagLinksForPresets", &Nelvo::NelvoDb::SelectTagLinksForPresets);
-    countLinks(authorCounts, "SelectAuthorLinksForPresets", &Nelvo::NelvoDb::SelectAuthorLinksForPresets);
+    countLinks(tagCounts, "CountTagLinksForPresets", &Nelvo::NelvoDb::CountTagLinksForPresets);
+    countLinks(authorCounts, "CountAuthorLinksForPresets", &Nelvo::NelvoDb::CountAuthorLinksForPresets);
 
     PickerMenu menu;
     menu.addHeader(n == 1 ? presets[context.selection.rows.front().first].Name

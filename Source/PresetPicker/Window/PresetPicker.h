@@ -188,8 +188,6 @@ public:
     std::unique_ptr<Nelvo::CFilterConcertina> filterConcertina;
     juce::TooltipWindow tooltipWindow;
     bool authorsShownForDrag = false;
-    std::vector<std::int64_t> tagIDsToAdd;
-    std::vector<std::int64_t> tagIDsToRemove;
     // actions: the menus, dialogs and drops, with the window as their host (declared last, so
     // they go before the lists they use).
     std::unique_ptr<PresetPickerActionsHost> pickerActionsHost;
