@@ -1,4 +1,5 @@
 #include "CFileLogger.h"
+#include "ChildProcess.h"
 #include "CLogData.h"
 #include "CLoggerRegistry.h"
 #include "InstanceCounters.h"
@@ -11,9 +12,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace
 {
@@ -139,6 +137,21 @@ TEST_F(LogStartUp, NextFirstInstanceEmptiesTheFile)
                                                             Line(third.number, "Info", "start-up info")}));
 }
 
+// A host's scan in another process: opens its own logger on the file args[0], logs, reports,
+// waits for its release, logs again and ends.
+const nelvo::test::ChildRole scanner("LogStartUp.Scanner",
+                                     [](const std::vector<std::string>& args)
+                                     {
+                                         Nelvo::CFileLogger logger;
+                                         const bool ok = logger.Open(juce::File(args.at(0)))
+                                                         && logger.Log(SLogEntry(900, "scan opened", SLogEntry::Info));
+                                         nelvo::test::childReport('x');
+                                         nelvo::test::childAwaitRelease();
+                                         const bool again = logger.Log(SLogEntry(900, "scan closing", SLogEntry::Info));
+                                         logger.Close();
+                                         return ok && again ? 0 : 1;
+                                     });
+
 // A host scans plug-ins in another process, which loads the same library and opens the same log
 // file while an instance runs here (or ran first): neither empties the other's lines, and no line
 // lands past the end the other left (a hole of zero bytes).
@@ -157,39 +170,15 @@ TEST_F(LogStartUp, AnotherProcessWithTheSameFileKeepsEveryLine)
 
         // The other process opens its own logger on the file, logs, tells us, waits until we have
         // logged, logs again and ends.
-        int opened[2];
-        int go[2];
-        ASSERT_EQ(::pipe(opened), 0);
-        ASSERT_EQ(::pipe(go), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0)
-        {
-            ::close(opened[0]);
-            ::close(go[1]);
-            Nelvo::CFileLogger scanner;
-            const bool ok = scanner.Open(juce::File(logFile))
-                            && scanner.Log(SLogEntry(900, "scan opened", SLogEntry::Info));
-            (void)!::write(opened[1], "x", 1);
-            char byte = 0;
-            (void)!::read(go[0], &byte, 1);
-            const bool again = scanner.Log(SLogEntry(900, "scan closing", SLogEntry::Info));
-            scanner.Close();
-            ::_exit(ok && again ? 0 : 1);
-        }
-        ::close(opened[1]);
-        ::close(go[0]);
+        nelvo::test::ChildProcess scanner("LogStartUp.Scanner", {logFile});
         char byte = 0;
-        ASSERT_EQ(::read(opened[0], &byte, 1), 1);
-        ::close(opened[0]);
+        ASSERT_TRUE(scanner.awaitReport(byte)) << scanner.waitForEnd(0);
 
         if (otherFirst)
             first = std::make_unique<Instance>(logFile);
         LogInfo("during the scan", first->number);
-        ::close(go[1]);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        scanner.release();
+        ASSERT_EQ(scanner.waitForEnd(), "exit 0");
         LogInfo("after the scan", first->number);
 
         const auto content = ReadWholeFile(logFile);

@@ -1,5 +1,6 @@
 // Setting a presets file aside under a backup name.
 
+#include "ChildProcess.h"
 #include "DbTempFolder.h"
 #include "NelvoDb.h"
 
@@ -9,9 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
-
-#include <sys/wait.h>
-#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -71,6 +70,20 @@ TEST_F(DbRenameToBackupTest, JournalMovesWithTheFile)
     EXPECT_EQ(Read(folder.File("Presets_(1).db-journal")), "stray");
 }
 
+// Another process that opens the presets file at args[0] with the key text args[1] and writes to
+// it, reports '1' (or '0' on failure) and holds it open until released.
+const nelvo::test::ChildRole holdsTheFileOpen("DbRenameToBackup.HoldsTheFileOpen",
+                                              [](const std::vector<std::string>& args)
+                                              {
+                                                  Nelvo::NelvoDb holder(args.at(0));
+                                                  DbError error;
+                                                  const bool ok = holder.Open(args.at(1), {}, error)
+                                                                  && holder.Execute("CREATE TABLE T(A)", error);
+                                                  nelvo::test::childReport(ok ? '1' : '0');
+                                                  nelvo::test::childAwaitRelease();
+                                                  return holder.Close(error) && ok ? 0 : 1;
+                                              });
+
 // A file that a connection has open stays where that connection writes, whether the connection
 // is in this process or another; once it is closed, the file moves.
 TEST_F(DbRenameToBackupTest, FileThatAnotherConnectionHasOpenStays)
@@ -82,36 +95,22 @@ TEST_F(DbRenameToBackupTest, FileThatAnotherConnectionHasOpenStays)
         for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
             std::filesystem::remove(entry.path());
 
-        int opened[2];
-        int go[2];
-        ASSERT_EQ(::pipe(opened), 0);
-        ASSERT_EQ(::pipe(go), 0);
-        pid_t child = -1;
-        auto holder = std::make_unique<Nelvo::NelvoDb>(db.Path);
+        std::unique_ptr<Nelvo::NelvoDb> holder;
+        std::unique_ptr<nelvo::test::ChildProcess> child;
         if (otherProcess)
         {
-            child = ::fork();
-            ASSERT_GE(child, 0);
-        }
-        if (child == 0 || !otherProcess)
-        {
-            DbError error;
-            const bool ok = holder->Open(keyText, {}, error) && holder->Execute("CREATE TABLE T(A)", error);
-            if (child == 0)
-            {
-                ::close(go[1]);
-                (void)!::write(opened[1], ok ? "1" : "0", 1);
-                char byte = 0;
-                (void)!::read(go[0], &byte, 1);
-                ::_exit(holder->Close(error) ? 0 : 1);
-            }
-            ASSERT_TRUE(ok) << error.ToString();
+            child = std::make_unique<nelvo::test::ChildProcess>("DbRenameToBackup.HoldsTheFileOpen",
+                                                                std::vector<std::string>{db.Path, keyText});
+            char byte = 0;
+            ASSERT_TRUE(child->awaitReport(byte)) << child->waitForEnd(0);
+            ASSERT_EQ(byte, '1');
         }
         else
         {
-            char byte = 0;
-            ASSERT_EQ(::read(opened[0], &byte, 1), 1);
-            ASSERT_EQ(byte, '1');
+            holder = std::make_unique<Nelvo::NelvoDb>(db.Path);
+            DbError error;
+            ASSERT_TRUE(holder->Open(keyText, {}, error) && holder->Execute("CREATE TABLE T(A)", error))
+                << error.ToString();
         }
 
         std::string newPath = "unchanged";
@@ -123,20 +122,14 @@ TEST_F(DbRenameToBackupTest, FileThatAnotherConnectionHasOpenStays)
 
         if (otherProcess)
         {
-            ::close(go[1]);
-            int status = 0;
-            ASSERT_EQ(::waitpid(child, &status, 0), child);
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            child->release();
+            EXPECT_EQ(child->waitForEnd(), "exit 0");
         }
         else
         {
             DbError error;
             ASSERT_TRUE(holder->Close(error)) << error.ToString();
-            ::close(go[1]);
         }
-        holder.reset();
-        for (const int fd : {opened[0], opened[1], go[0]})
-            ::close(fd);
 
         ASSERT_TRUE(db.RenameToBackup(&newPath));
         EXPECT_EQ(newPath, folder.File("Presets_(1).db"));

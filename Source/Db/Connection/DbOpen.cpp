@@ -126,7 +126,7 @@ std::string Db::DeriveKey(std::string_view keyText)
 bool Db::LockOpening(DbError& error)
 {
     error = DbError{};
-    if (fileLock.LockOpening(std::chrono::milliseconds(openingWaitMs.load())))
+    if (fileLock.LockOpening(std::chrono::milliseconds(openingWaitMs)))
         return true;
     error.SetOwnFailure(SQLITE_BUSY, "Another instance is opening the database file.");
     return false;
