@@ -2,7 +2,9 @@
 # Builds and runs every test: the normal build, then the i386 build with its 32-bit tests, then
 # the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer, then a bounded
 # libFuzzer run (clang, ASan) over the reading of bank and preset files. Each stage builds only
-# what it runs. Tests that open windows start an X server (Xvfb) of their own for each run
+# what it runs. The normal stage runs each test program whole with its tests shuffled (the seed
+# is printed; NELVO_TEST_SEED=<n> repeats it); the later stages run each test in a process of its
+# own. Tests that open windows start an X server (Xvfb) of their own for each run
 # (tests/support/with-own-display.sh), so the tests run side by side and need no display here.
 set -euo pipefail
 start=$(date +%s)
@@ -18,17 +20,26 @@ stage_done() {
 }
 
 # A suite with failing tests fails the run at its end; the later stages still run and report.
+# CTest starts the tests in random order.
 failed=()
 run_tests() {
-  if ! ctest --test-dir "$1" --output-on-failure -j "$jobs" --timeout 600; then
-    failed+=("$2")
+  local dir="$1" name="$2"; shift 2
+  if ! ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600 --schedule-random "$@"; then
+    failed+=("$name")
   fi
 }
 
 # The normal build: everything, the benchmarks and tools included, and every test.
 scripts/build.sh "$here/build"
 stage_done "normal build"
-run_tests "$here/build" "normal tests"
+# Each test program runs whole, its tests in an order shuffled with one seed for the whole stage
+# (tests/CMakeLists.txt: "whole"), beside the tests that are not GoogleTest programs; a test that
+# depends on another's state or order fails here. NELVO_TEST_SEED=<n> repeats an order.
+seed="${NELVO_TEST_SEED:-$(( (RANDOM << 15 | RANDOM) % 99999 + 1 ))}"
+echo "== normal tests in shuffled order, seed $seed (repeat: NELVO_TEST_SEED=$seed scripts/test.sh)"
+export GTEST_RANDOM_SEED="$seed"
+run_tests "$here/build" "normal tests (seed $seed)" -C Shuffled -L whole
+unset GTEST_RANDOM_SEED
 stage_done "normal tests"
 
 # The i386 build after the 64-bit suite: the 32-bit plug-in and only the tests that need it

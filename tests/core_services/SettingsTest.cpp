@@ -203,26 +203,19 @@ TEST(CSettings, KeyTableAndStorageForm)
 
 TEST(CSettings, FirstStartWritesTheIdOneSecondLater)
 {
-    auto* messageManager = juce::MessageManager::getInstance();
-    messageManager->setCurrentThreadAsMessageThread();
+    TempFolder t;
+    const auto file = t / "SynthVo.vld";
+    CSettings settings;
+    EXPECT_TRUE(settings.OpenLocalSettings(file, "Synth"));
+    EXPECT_FALSE(file.exists());
 
-    {
-        TempFolder t;
-        const auto file = t / "SynthVo.vld";
-        CSettings settings;
-        EXPECT_TRUE(settings.OpenLocalSettings(file, "Synth"));
-        EXPECT_FALSE(file.exists());
+    nelvo::test::runMessagesFor(400);
+    EXPECT_FALSE(file.exists());
 
-        nelvo::test::runMessagesFor(400);
-        EXPECT_FALSE(file.exists());
+    EXPECT_TRUE(nelvo::test::runMessagesUntil([&] { return file.exists(); }));
 
-        EXPECT_TRUE(nelvo::test::runMessagesUntil([&] { return file.exists(); }));
-
-        EXPECT_TRUE(file.existsAsFile());
-        EXPECT_EQ(Values({{"Id", "Synth"}}), ReadSettings(file));
-    }
-
-    juce::MessageManager::deleteInstance();
+    EXPECT_TRUE(file.existsAsFile());
+    EXPECT_EQ(Values({{"Id", "Synth"}}), ReadSettings(file));
 }
 
 struct LruCase
