@@ -104,7 +104,7 @@ class SkinImages : public ::testing::Test
 {
 protected:
     juce::ScopedJuceInitialiser_GUI gui;
-    TempFolder folder;
+    nelvo::test::TempFolder folder;
     juce::PNGImageFormat pngFormat;
     juce::JPEGImageFormat jpegFormat;
 };
@@ -156,7 +156,7 @@ TEST_F(SkinImages, DamagedFilesAndBombsGiveNoImage)
         EXPECT_FALSE(SkinImageFile::Decode(c.bytes.data(), c.bytes.size()).isValid());
 
         // Through the bar: the damaged group image gives nothing, so the plain one is taken.
-        const TempFolder skin;
+        const nelvo::test::TempFolder skin;
         const auto base = juce::String((skin.path() / "SynthVo-GUI-").string());
         skin.write("SynthVo-GUI-Filter_Menu.png", c.bytes);
         skin.write("SynthVo-GUI-Menu.png", sound);

@@ -53,7 +53,7 @@ struct Instance
 std::vector<std::string> FileLines(const std::string& path)
 {
     juce::StringArray parts;
-    parts.addLines(juce::String(ReadWholeFile(path)));
+    parts.addLines(juce::String(nelvo::test::readWholeFile(path)));
     parts.removeEmptyStrings();
     std::vector<std::string> lines;
     for (const auto& p : parts)
@@ -70,7 +70,7 @@ class LogStartUp : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_EQ(gLiveInstanceCount, 0); }
-    TempFolder folder;
+    nelvo::test::TempFolder folder;
     std::string logFile = folder.file("SynthVo.log");
 };
 
@@ -181,7 +181,7 @@ TEST_F(LogStartUp, AnotherProcessWithTheSameFileKeepsEveryLine)
         ASSERT_EQ(scanner.waitForEnd(), "exit 0");
         LogInfo("after the scan", first->number);
 
-        const auto content = ReadWholeFile(logFile);
+        const auto content = nelvo::test::readWholeFile(logFile);
         EXPECT_EQ(content.find('\0'), std::string::npos) << "zero bytes in the log";
         const auto n = first->number;
         std::vector<std::string> expected{Line(n, "Debug", "start-up debug"), Line(n, "Verbose", "start-up verbose"),

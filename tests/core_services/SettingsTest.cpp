@@ -74,7 +74,7 @@ TEST(CSettings, OpenLocalSettingsTable)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        TempFolder t;
+        nelvo::test::TempFolder t;
         const auto file = t / "data/SynthVo.vld";
         file.getParentDirectory().createDirectory();
 
@@ -92,7 +92,7 @@ TEST(CSettings, OpenLocalSettingsTable)
 
 TEST(CSettings, CorruptFileGivesFalse)
 {
-    TempFolder t;
+    nelvo::test::TempFolder t;
     const auto file = t / "SynthVo.vld";
     ASSERT_TRUE(file.replaceWithText("this is not a properties file"));
 
@@ -139,7 +139,7 @@ TEST(CSettings, HostileFilesAreRefusedAndLeftAlone)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        TempFolder t;
+        nelvo::test::TempFolder t;
         const auto file = t / "SynthVo.vld";
         c.make(file);
         juce::MemoryBlock before;
@@ -164,7 +164,7 @@ TEST(CSettings, HostileFilesAreRefusedAndLeftAlone)
 
 TEST(CSettings, FifoInPlaceOfTheFileIsNotWaitedFor)
 {
-    TempFolder t;
+    nelvo::test::TempFolder t;
     const auto file = t / "SynthVo.vld";
     ASSERT_TRUE(nelvo::test::MakeFifo(file.getFullPathName().toStdString()));
     bool opened = true;
@@ -188,7 +188,7 @@ TEST(CSettings, KeyTableAndStorageForm)
     EXPECT_EQ(nullptr, settings.localSettings);
 
     // The file is JUCE's compressed binary form: "CPRP" first.
-    TempFolder t;
+    nelvo::test::TempFolder t;
     const auto file = t / "SynthVo.vld";
     {
         CSettings owner;
@@ -203,7 +203,7 @@ TEST(CSettings, KeyTableAndStorageForm)
 
 TEST(CSettings, FirstStartWritesTheIdOneSecondLater)
 {
-    TempFolder t;
+    nelvo::test::TempFolder t;
     const auto file = t / "SynthVo.vld";
     CSettings settings;
     EXPECT_TRUE(settings.OpenLocalSettings(file, "Synth"));
@@ -251,8 +251,8 @@ TEST(CSettings, GetLRUDirectoryTable)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        TempFolder t;
-        const auto root = t.Root().getFullPathName();
+        nelvo::test::TempFolder t;
+        const auto root = t.root().getFullPathName();
         const auto expand = [&root](const char* text) { return juce::String(text).replace("{T}", root); };
 
         for (const auto* folder : {"plug/Banks", "plug/Presets", "other"})
@@ -280,7 +280,7 @@ TEST(CSettings, GetLRUDirectoryTable)
 
 TEST(CSettings, GetLRUDirectoryWithoutFileOrWrappedPlugin)
 {
-    TempFolder t;
+    nelvo::test::TempFolder t;
     ASSERT_TRUE((t / "plug/Banks").createDirectory().wasOk());
 
     CSettings settings;

@@ -1,7 +1,7 @@
 // Setting a presets file aside under a backup name.
 
 #include "ChildProcess.h"
-#include "DbTempFolder.h"
+#include "TempFolder.h"
 #include "NelvoDb.h"
 
 #include <gtest/gtest.h>
@@ -31,43 +31,43 @@ std::string Read(const std::string& path)
 class DbRenameToBackupTest : public ::testing::Test
 {
 protected:
-    DbTempFolder folder;
-    Nelvo::NelvoDb db{folder.File("Presets.db")};
+    nelvo::test::TempFolder folder;
+    Nelvo::NelvoDb db{folder.file("Presets.db")};
 };
 
 TEST_F(DbRenameToBackupTest, TakesTheFirstFreeNumberAndReplacesNothing)
 {
-    Write(folder.File("Presets.db"), "current");
-    Write(folder.File("Presets_(1).db"), "one");
-    Write(folder.File("Presets_(2).db"), "two");
+    Write(folder.file("Presets.db"), "current");
+    Write(folder.file("Presets_(1).db"), "one");
+    Write(folder.file("Presets_(2).db"), "two");
     std::string newPath;
     ASSERT_TRUE(db.RenameToBackup(&newPath));
-    EXPECT_EQ(newPath, folder.File("Presets_(3).db"));
+    EXPECT_EQ(newPath, folder.file("Presets_(3).db"));
     EXPECT_EQ(Read(newPath), "current");
-    EXPECT_EQ(Read(folder.File("Presets_(1).db")), "one");
-    EXPECT_EQ(Read(folder.File("Presets_(2).db")), "two");
+    EXPECT_EQ(Read(folder.file("Presets_(1).db")), "one");
+    EXPECT_EQ(Read(folder.file("Presets_(2).db")), "two");
     EXPECT_FALSE(db.Exists());
 }
 
 TEST_F(DbRenameToBackupTest, NameTextReplacesTheStem)
 {
-    Write(folder.File("Presets.db"), "current");
+    Write(folder.file("Presets.db"), "current");
     std::string newPath;
     ASSERT_TRUE(db.RenameToBackup(&newPath, "Old"));
-    EXPECT_EQ(newPath, folder.File("Old_(1).db"));
+    EXPECT_EQ(newPath, folder.file("Old_(1).db"));
 }
 
 TEST_F(DbRenameToBackupTest, JournalMovesWithTheFile)
 {
-    Write(folder.File("Presets.db"), "current");
-    Write(folder.File("Presets.db-journal"), "hot journal");
+    Write(folder.file("Presets.db"), "current");
+    Write(folder.file("Presets.db-journal"), "hot journal");
     // A stray journal beside a free name makes that name taken as well.
-    Write(folder.File("Presets_(1).db-journal"), "stray");
+    Write(folder.file("Presets_(1).db-journal"), "stray");
     ASSERT_TRUE(db.RenameToBackup());
-    EXPECT_EQ(Read(folder.File("Presets_(2).db")), "current");
-    EXPECT_EQ(Read(folder.File("Presets_(2).db-journal")), "hot journal");
-    EXPECT_FALSE(std::filesystem::exists(folder.File("Presets.db-journal")));
-    EXPECT_EQ(Read(folder.File("Presets_(1).db-journal")), "stray");
+    EXPECT_EQ(Read(folder.file("Presets_(2).db")), "current");
+    EXPECT_EQ(Read(folder.file("Presets_(2).db-journal")), "hot journal");
+    EXPECT_FALSE(std::filesystem::exists(folder.file("Presets.db-journal")));
+    EXPECT_EQ(Read(folder.file("Presets_(1).db-journal")), "stray");
 }
 
 // Another process that opens the presets file at args[0] with the key text args[1] and writes to
@@ -92,7 +92,7 @@ TEST_F(DbRenameToBackupTest, FileThatAnotherConnectionHasOpenStays)
     for (const bool otherProcess : {false, true})
     {
         SCOPED_TRACE(otherProcess ? "held by another process" : "held by another connection of this process");
-        for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
             std::filesystem::remove(entry.path());
 
         std::unique_ptr<Nelvo::NelvoDb> holder;
@@ -118,7 +118,7 @@ TEST_F(DbRenameToBackupTest, FileThatAnotherConnectionHasOpenStays)
         EXPECT_EQ(newPath, "unchanged");
         EXPECT_TRUE(db.Exists());
         EXPECT_TRUE(std::filesystem::exists(db.Path + "-wal"));
-        EXPECT_FALSE(std::filesystem::exists(folder.File("Presets_(1).db")));
+        EXPECT_FALSE(std::filesystem::exists(folder.file("Presets_(1).db")));
 
         if (otherProcess)
         {
@@ -132,7 +132,7 @@ TEST_F(DbRenameToBackupTest, FileThatAnotherConnectionHasOpenStays)
         }
 
         ASSERT_TRUE(db.RenameToBackup(&newPath));
-        EXPECT_EQ(newPath, folder.File("Presets_(1).db"));
+        EXPECT_EQ(newPath, folder.file("Presets_(1).db"));
         EXPECT_FALSE(db.Exists());
     }
 }

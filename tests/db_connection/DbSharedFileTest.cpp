@@ -3,7 +3,7 @@
 // together.
 
 #include "ChildProcess.h"
-#include "DbTempFolder.h"
+#include "TempFolder.h"
 #include "DbTransaction.h"
 #include "NelvoDb.h"
 
@@ -88,8 +88,8 @@ bool ImportItem(Nelvo::NelvoDb& db, int item, DbError& error)
 
 TEST(DbSharedFile, EveryConnectionWritesAheadWithNormalSyncAndItsCache)
 {
-    DbTempFolder folder;
-    Nelvo::NelvoDb db(folder.File("Synth.NelvotrixPresets"));
+    nelvo::test::TempFolder folder;
+    Nelvo::NelvoDb db(folder.file("Synth.NelvotrixPresets"));
     DbError error;
     ASSERT_TRUE(db.Open(keyText, {}, error)) << error.ToString();
     EXPECT_EQ(QueryText(db.Handle, "PRAGMA journal_mode"), "wal");
@@ -125,8 +125,8 @@ TEST(DbSharedFile, KilledImportLeavesWholeItemsThatMoveWithTheFile)
     for (int run = 0; run < 5; ++run)
     {
         SCOPED_TRACE("run " + std::to_string(run));
-        DbTempFolder folder;
-        const std::string path = folder.File("Synth.NelvotrixPresets");
+        nelvo::test::TempFolder folder;
+        const std::string path = folder.file("Synth.NelvotrixPresets");
         CreateLibrary(path);
         if (HasFatalFailure())
             return;
@@ -171,8 +171,8 @@ TEST(DbSharedFile, KilledImportLeavesWholeItemsThatMoveWithTheFile)
 // rates and tags presets. Neither meets "database is locked".
 TEST(DbSharedFile, TwoConnectionsWriteWhileOneImports)
 {
-    DbTempFolder folder;
-    const std::string path = folder.File("Synth.NelvotrixPresets");
+    nelvo::test::TempFolder folder;
+    const std::string path = folder.file("Synth.NelvotrixPresets");
     CreateLibrary(path);
     if (HasFatalFailure())
         return;

@@ -2,6 +2,7 @@
 // above the wrapped editor in the wrapped editor's colour, the retries while the wrapped editor
 // has not painted, following its size, program changes on the bar, the layout file, and the
 // editor without anything wrapped or without an editor of the wrapped plug-in's own.
+#include "TestPictures.h"
 #include "CGuiLayout.h"
 #include "EditorHarness.h"
 #include "FixtureModel.h"
@@ -272,18 +273,17 @@ TEST(EditorWindow, AStateTheHostRestoresReachesTheBarAndTheGenericEditor)
         << sliders[0]->getValue();
 
     // The picture a person would look at: the restored program on the bar, the new gain below.
-    juce::FileOutputStream out(
-        juce::File::getCurrentWorkingDirectory().getChildFile("editor-after-state-restore.png"));
+    juce::FileOutputStream out(juce::File(nelvo::test::picturePath("editor-after-state-restore.png")));
     if (out.openedOk() && out.truncate().wasOk())
         juce::PNGImageFormat().writeImageToStream(nelvo::test::Snapshot(*editor), out);
 }
 
 // A program step on the bar changes the values of a plug-in without an editor of its own: the
-// generic editor shows the new ones, and the wrapped plug-in's listeners (through which the host
-// hears of it) are told that they changed.
-TEST(EditorWindow, AProgramStepReachesTheGenericEditorAndTheHost)
+// generic editor shows the new ones, and the wrapped plug-in reports the change to its listeners
+// (the processor's forwarding of such reports to the host: ShellHostDisplay).
+TEST(EditorWindow, AProgramStepReachesTheGenericEditorAndTheWrappedPluginsReports)
 {
-    struct HostDisplay : juce::AudioProcessorListener
+    struct PluginReports : juce::AudioProcessorListener
     {
         void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
         void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override
@@ -292,7 +292,7 @@ TEST(EditorWindow, AProgramStepReachesTheGenericEditorAndTheHost)
                 ++updates;
         }
         std::atomic<int> updates{0};
-    } hostDisplay;
+    } pluginReports;
 
     EditorHarness h(NELVO_EDITOR_FIXTURE_NO_EDITOR);
     auto* editor = h.Open();
@@ -302,19 +302,19 @@ TEST(EditorWindow, AProgramStepReachesTheGenericEditorAndTheHost)
     ASSERT_NE(generic, nullptr);
     const auto sliders = slidersOf(*generic);
     ASSERT_FALSE(sliders.empty());
-    h.processor->wrappedPlugin->addListener(&hostDisplay);
+    h.processor->wrappedPlugin->addListener(&pluginReports);
 
     for (const int program : {2, 1, 3})
     {
         SCOPED_TRACE(program);
         const double expected = fx::defaultParamValue(program, 0);
-        const int updatesBefore = hostDisplay.updates;
+        const int updatesBefore = pluginReports.updates;
         bar.SelectInternalProgram(program);
         EXPECT_TRUE(nelvo::test::runMessagesUntil([&] { return sliders[0]->getValue() == expected; }, 5000))
             << sliders[0]->getValue();
-        EXPECT_TRUE(nelvo::test::runMessagesUntil([&] { return hostDisplay.updates > updatesBefore; }, 5000));
+        EXPECT_TRUE(nelvo::test::runMessagesUntil([&] { return pluginReports.updates > updatesBefore; }, 5000));
     }
 
-    h.processor->wrappedPlugin->removeListener(&hostDisplay);
+    h.processor->wrappedPlugin->removeListener(&pluginReports);
 }
 } // namespace

@@ -2,6 +2,7 @@
 // deletes the Debian plug-ins of PLATFORM.md and every fixture variant without an error. Under
 // the ASan/UBSan build this proves the eight-speaker VstSpeakerArrangement fix: without it JUCE
 // overflows the heap the moment it hosts any of these plug-ins.
+#include "TestPictures.h"
 #include "FixturePaths.h"
 #include "JuceHost.h"
 #include "ScreenProbe.h"
@@ -338,8 +339,7 @@ TEST(FixtureEditorThroughJuce, ShowsRedAndBlue)
             break;
     }
     nelvo::test::saveScreenRect(area.getX(), area.getY(), area.getWidth(), area.getHeight(),
-                                NELVO_TEST_BINARY_DIR
-                                "/tests/platform/juce_editor_fixture_effect_params.ppm");
+                                nelvo::test::picturePath("juce_editor_fixture_effect_params.ppm"));
     EXPECT_EQ(area.getWidth(), c.editorWidth);
     EXPECT_EQ(area.getHeight(), c.editorHeight);
     EXPECT_EQ(left, fx::kEditorLeftColour);

@@ -31,7 +31,7 @@ constexpr std::int32_t legacyUid = 0x41626364;
 class PresetsFileFillTest : public ::testing::Test
 {
 protected:
-    TempFolder folder;
+    nelvo::test::TempFolder folder;
     LogCapture log{instance};
     const std::string path = (folder.path() / "Wrap.NelvotrixPresets").string();
     Nelvo::NelvoDb db{path};

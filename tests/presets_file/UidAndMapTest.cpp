@@ -71,7 +71,7 @@ TEST(UidForms, ConvertRawAndPrintable)
 class CompatibilityMapTest : public ::testing::Test
 {
 protected:
-    TempFolder folder;
+    nelvo::test::TempFolder folder;
     LogCapture log{instance};
     const juce::File file{juce::String((folder.path() / "Wrap.map").string())};
 

@@ -93,12 +93,14 @@ TEST_P(ShellMissingPlugin, IsPresentedAsAtItsLastStartAndKeepsTheHostsState)
 
     // A session with the plug-in: its state moved away from the defaults, then saved.
     Identity known{};
+    SavedState defaults;
     SavedState session;
     {
         RawHost host;
         ASSERT_TRUE(host.load(wrapper, &error)) << error;
         host.start();
         known = identityOf(host);
+        defaults = save(host);
         host.setProgram(2);
         for (int i = 0; i < host.numParams(); ++i)
             host.setParameter(i, 0.125f * (float)(i + 1));
@@ -117,9 +119,17 @@ TEST_P(ShellMissingPlugin, IsPresentedAsAtItsLastStartAndKeepsTheHostsState)
         restore(host, session);
         EXPECT_EQ(save(host), session);
 
-        host.setParameter(0, 0.75f);
-        EXPECT_FLOAT_EQ(host.getParameter(0), 0.75f);
+        // The host's own change: a parameter where it saves the parameters, a state of its own
+        // (here the plug-in's first one) where it saves a chunk.
+        if (session.chunk.empty())
+        {
+            host.setParameter(0, 0.75f);
+            EXPECT_FLOAT_EQ(host.getParameter(0), 0.75f);
+        }
+        else
+            restore(host, defaults);
         meanwhile = save(host);
+        EXPECT_FALSE(meanwhile == session) << "the host's change is not in the state it saves";
         host.processReplacing({}, 64);
     }
     const auto log = sandbox.logText("PlugVo");
@@ -183,8 +193,7 @@ TEST(ShellLoadingOutput, NothingReachesTheHostsStandardError)
     std::ifstream in(captured);
     std::stringstream text;
     text << in.rdbuf();
-    for (const char* line : {"Attempting to load VST", "Creating VST instance", "Initialising VST"})
-        EXPECT_EQ(text.str().find(line), std::string::npos) << text.str();
+    EXPECT_EQ(text.str(), "");
 }
 
 // New values in the wrapped plug-in reach the host as a display update: a program the host set and

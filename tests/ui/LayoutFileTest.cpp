@@ -3,6 +3,8 @@
 #include "../support/FifoRead.h"
 #include "CGuiLayout.h"
 #include "GuiEnvironment.h"
+#include "TempFolder.h"
+#include "TestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +17,7 @@ namespace
 {
 using Bounds = juce::Rectangle<int>;
 
-struct TempFolder
-{
-    TempFolder()
-    {
-        char pattern[] = "/tmp/nelvo-layout-XXXXXX";
-        folder = juce::File(juce::String(mkdtemp(pattern)));
-    }
-    ~TempFolder() { folder.deleteRecursively(); }
-    juce::File operator/(const char* name) const { return folder.getChildFile(name); }
-    juce::File folder;
-};
+using nelvo::test::TempFolder;
 
 std::map<ControlType, Bounds> Fit(int width, bool extraShrink = false)
 {
@@ -373,7 +365,7 @@ TEST(GuiLayout, BadXmlIsSetAsideNeverOverAnotherFile)
         if (olderAside)
         {
             EXPECT_EQ("older", aside.loadFileAsString());
-            const auto files = temp.folder.findChildFiles(juce::File::findFiles, false, "*.xmi");
+            const auto files = temp.root().findChildFiles(juce::File::findFiles, false, "*.xmi");
             ASSERT_EQ(2, files.size());
             const auto& other = files[0] == aside ? files[1] : files[0];
             EXPECT_EQ("Nelvotrix, but not XML", other.loadFileAsString()) << other.getFileName();
@@ -403,7 +395,7 @@ TEST(GuiLayout, WritesOnlyWhenAskedAndEnabled)
     bool versionDiffers = false;
     juce::String error;
     EXPECT_FALSE(missing.ReadFile(versionDiffers, error));
-    CGuiLayout folder("Synth", temp.folder.getFullPathName());
+    CGuiLayout folder("Synth", temp.root().getFullPathName());
     EXPECT_FALSE(folder.ReadFile(versionDiffers, error));
     CGuiLayout none("Synth", {});
     EXPECT_FALSE(none.ReadFile(versionDiffers, error));
@@ -474,9 +466,10 @@ TEST(GuiLayout, FifoInPlaceOfTheFileIsNotWaitedFor)
     EXPECT_TRUE(std::filesystem::is_fifo(path)); // no file: nothing set aside
 }
 
-// Font numbers from a layout file are kept to what JUCE draws; every control's text then draws
-// (an extra kerning of -1e6 used to crash JUCE's text layout).
-TEST(GuiLayout, ExtremeFontNumbersAreKeptDrawable)
+// Font numbers from a layout file are clamped to what JUCE can lay out; painting every control's
+// text with them then ends normally and harms no other row (an extra kerning of -1e6 used to
+// crash JUCE's text layout).
+TEST(GuiLayout, ExtremeFontNumbersAreClampedAndPaintWithoutHarmToTheOtherRows)
 {
     TempFolder temp;
     const auto file = temp / "SynthVo-GUI.xml";
@@ -532,16 +525,26 @@ TEST(GuiLayout, ExtremeFontNumbersAreKeptDrawable)
         y += 24;
     }
     const auto picture = nelvo::test::Snapshot(row);
-    juce::FileOutputStream out(juce::File::getSpecialLocation(juce::File::currentExecutableFile)
-                                   .getSiblingFile("layout-extreme-fonts.png"));
+    juce::FileOutputStream out(juce::File(nelvo::test::picturePath("layout-extreme-fonts.png")));
     out.setPosition(0);
     out.truncate();
     juce::PNGImageFormat().writeImageToStream(picture, out);
 
-    // The first row (DEFAULTS, 14 px, kerning -0.25) shows ink.
-    int dark = 0;
-    for (int x = 0; x < picture.getWidth(); ++x)
-        for (int yy = 0; yy < 22; ++yy)
-            dark += (nelvo::test::Argb(picture, x, yy) & 0xFF) < 0x80 ? 1 : 0;
-    EXPECT_GT(dark, 0);
+    // Painting the extreme fonts harms no other row: every row of an ordinary font (DEFAULTS at
+    // 14 px with kerning -0.25 among them) shows ink. (The extreme ones may show none: a glyph
+    // 10,000 px high, or 0.1 px high.)
+    int rowIndex = 0;
+    for (const auto& entry : layout.styles)
+    {
+        const auto type = entry.first;
+        const int top = 24 * rowIndex++;
+        if (type == PILOT || type == FILTER_MENU || type == FILTER_INFO)
+            continue;
+        SCOPED_TRACE(ControlTypeNames[type]);
+        int dark = 0;
+        for (int x = 0; x < picture.getWidth(); ++x)
+            for (int yy = top; yy < top + 22; ++yy)
+                dark += (nelvo::test::Argb(picture, x, yy) & 0xFF) < 0x80 ? 1 : 0;
+        EXPECT_GT(dark, 0);
+    }
 }
