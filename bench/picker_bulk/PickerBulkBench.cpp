@@ -10,6 +10,7 @@
 //
 //   bench_picker_bulk [runs] [--presets N]
 
+#include "MessagePump.h"
 #include "CInfoComponent.h"
 #include "NelvoDb.h"
 #include "PickerActions.h"
@@ -186,7 +187,7 @@ void runOnce(int count, Figures& figures, std::uint16_t instance)
     generate(p, count);
     auto& picker = p.MakePicker();
     picker.open({700, 500}, false, false);
-    JuceHost::pumpMessages(100);
+    nelvo::test::runMessagesFor(100);
     auto& table = picker.presetsChooser->getTable();
     auto& info = *picker.infoComponent;
     auto& panel = *info.propertiesComponent;
@@ -205,7 +206,7 @@ void runOnce(int count, Figures& figures, std::uint16_t instance)
     {
         figures.add(std::string("refresh after ") + after,
                     timeMs([&] { picker.updatePresetsChooser(false, false); }));
-        JuceHost::pumpMessages(20);
+        nelvo::test::runMessagesFor(20);
     };
     // The presets menu over the selected rows; the result goes to the command of the item whose
     // path of texts ends in last.
@@ -264,7 +265,7 @@ void runOnce(int count, Figures& figures, std::uint16_t instance)
     figures.add("select all", timeMs([&] { selectRows(listed()); }));
     if (info.selectionGroup.getText() != juce::String(count) + " selected presets")
         fail("the panel shows " + info.selectionGroup.getText().toStdString());
-    JuceHost::pumpMessages(20);
+    nelvo::test::runMessagesFor(20);
 
     panel.ratingComboBox.setSelectedId(3 + 1, juce::sendNotificationSync);
     figures.add("apply rating", timeMs([&] { info.buttonClicked(&info.applyButton); }));
@@ -273,7 +274,7 @@ void runOnce(int count, Figures& figures, std::uint16_t instance)
     selectRows(listed());
     panel.commentEditor.setText("Bench comment", true);
     for (int i = 0; i < 100 && !info.applyButton.isEnabled(); ++i)
-        JuceHost::pumpMessages(10);
+        nelvo::test::runMessagesFor(10);
     figures.add("apply comment", timeMs([&] { info.buttonClicked(&info.applyButton); }));
     refresh("apply comment");
 
@@ -308,7 +309,7 @@ void runOnce(int count, Figures& figures, std::uint16_t instance)
 
     measureHandWritten(p.bar->GetDb(), count, figures);
     picker.setVisible(false);
-    JuceHost::pumpMessages(20);
+    nelvo::test::runMessagesFor(20);
 }
 
 void report(int count, const Figures& figures)

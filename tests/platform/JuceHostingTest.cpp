@@ -2,6 +2,7 @@
 // deletes the Debian plug-ins of PLATFORM.md and every fixture variant without an error. Under
 // the ASan/UBSan build this proves the eight-speaker VstSpeakerArrangement fix: without it JUCE
 // overflows the heap the moment it hosts any of these plug-ins.
+#include "MessagePump.h"
 #include "TestPictures.h"
 #include "FixturePaths.h"
 #include "JuceHost.h"
@@ -330,7 +331,7 @@ TEST(FixtureEditorThroughJuce, ShowsRedAndBlue)
     juce::Rectangle<int> area;
     for (int attempt = 0; attempt < 150; ++attempt)
     {
-        JuceHost::pumpMessages(20);
+        nelvo::test::runMessagesFor(20);
         area = editor->getScreenBounds();
         if (area.getWidth() == c.editorWidth && area.getHeight() == c.editorHeight
             && nelvo::test::readScreenPixel(area.getX() + 5, area.getCentreY(), left)
@@ -346,7 +347,7 @@ TEST(FixtureEditorThroughJuce, ShowsRedAndBlue)
     EXPECT_EQ(right, fx::kEditorRightColour);
     EXPECT_EQ(nelvo::test::x11ErrorCount(), 0);
     editor.reset();
-    JuceHost::pumpMessages(20);
+    nelvo::test::runMessagesFor(20);
     p.reset();
 }
 
