@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace log_start_up_test
 {
 // A plug-in instance as far as logging goes: it numbers itself, logs during its start-up, counts
 // itself in, replays its start-up entries and, when it is the first live one, starts the log file.
@@ -242,4 +242,4 @@ TEST(InstanceNumbers, RiseFromOneAndNeverGiveTheFileLoggersZero)
     EXPECT_EQ(gLiveInstanceCount, savedLive);
     gInstanceCounter = saved;
 }
-} // namespace
+} // namespace log_start_up_test

@@ -9,6 +9,9 @@
 #include <functional>
 #include <numeric>
 
+namespace preset_set_operations_test
+{
+
 using Ids = std::vector<long long>;
 using IdSet = std::set<long long>;
 
@@ -188,3 +191,4 @@ TEST_F(PresetsDbTest, SetsPastTheParameterLimit)
     EXPECT_EQ(Scalar("SELECT Count(*) FROM Presets"), 0);
     EXPECT_EQ(Scalar("SELECT Count(*) FROM PresetAuthors") + Scalar("SELECT Count(*) FROM PresetTags"), 0);
 }
+} // namespace preset_set_operations_test

@@ -18,7 +18,7 @@
 #include <optional>
 #include <unistd.h>
 
-namespace
+namespace presets_chooser_test
 {
 constexpr std::uint16_t instance = 7;
 constexpr int cellW = 160;
@@ -269,4 +269,4 @@ TEST_F(PresetCells, DragDescriptionIsTheSelectedRowsAndTheStatusBarIsAStripAlong
     c.statusBar.getInterceptsMouseClicks(clicks, childClicks);
     EXPECT_FALSE(clicks || childClicks);
 }
-} // namespace
+} // namespace presets_chooser_test

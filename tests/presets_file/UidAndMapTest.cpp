@@ -12,7 +12,7 @@
 
 #include <fstream>
 
-namespace
+namespace uid_and_map_test
 {
 
 constexpr std::uint16_t instance = 4102;
@@ -158,5 +158,4 @@ TEST_F(CompatibilityMapTest, MissingFileGivesTheOwnIdSilently)
     EXPECT_EQ(accepted, (std::vector<std::int32_t>{99, 42}));
     EXPECT_TRUE(log.entries.empty());
 }
-
-} // namespace
+} // namespace uid_and_map_test

@@ -22,7 +22,7 @@ using nelvo::test::RawHost;
 using nelvo::test::WrapperSandbox;
 namespace fp = nelvo::fixture_paths;
 
-namespace
+namespace shell_missing_plugin_test
 {
 struct Identity
 {
@@ -81,7 +81,6 @@ void PrintTo(const Case& c, std::ostream* os)
 class ShellMissingPlugin : public ::testing::TestWithParam<Case>
 {
 };
-} // namespace
 
 TEST_P(ShellMissingPlugin, IsPresentedAsAtItsLastStartAndKeepsTheHostsState)
 {
@@ -226,3 +225,4 @@ TEST(ShellHostDisplay, TheHostHearsOfEveryLoad)
         EXPECT_TRUE(told);
     }
 }
+} // namespace shell_missing_plugin_test

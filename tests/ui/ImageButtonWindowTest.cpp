@@ -10,7 +10,7 @@
 
 using nelvo::test::runMessagesUntil;
 
-namespace
+namespace image_button_window_test
 {
 struct Scene
 {
@@ -109,4 +109,4 @@ TEST(CImageButtonExOnScreen, WhichMouseButtonsPressAndTrigger)
     }
     nelvo::test::MovePointerAway();
 }
-} // namespace
+} // namespace image_button_window_test
