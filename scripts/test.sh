@@ -4,7 +4,7 @@
 # libFuzzer run (clang, ASan) over the reading of bank and preset files. Each stage builds only
 # what it runs. The normal stage runs each test program whole with its tests shuffled (the seed
 # is printed; NELVO_TEST_SEED=<n> repeats it); the later stages run each test in a process of its
-# own. Tests that open windows start an X server (Xvfb) of their own for each run
+# own, the processes in random order. Tests that open windows start an X server (Xvfb) of their own for each run
 # (tests/support/with-own-display.sh), so the tests run side by side and need no display here.
 set -euo pipefail
 start=$(date +%s)
@@ -20,11 +20,10 @@ stage_done() {
 }
 
 # A suite with failing tests fails the run at its end; the later stages still run and report.
-# CTest starts the tests in random order.
 failed=()
 run_tests() {
   local dir="$1" name="$2"; shift 2
-  if ! ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600 --schedule-random "$@"; then
+  if ! ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600 "$@"; then
     failed+=("$name")
   fi
 }
@@ -34,7 +33,9 @@ scripts/build.sh "$here/build"
 stage_done "normal build"
 # Each test program runs whole, its tests in an order shuffled with one seed for the whole stage
 # (tests/CMakeLists.txt: "whole"), beside the tests that are not GoogleTest programs; a test that
-# depends on another's state or order fails here. NELVO_TEST_SEED=<n> repeats an order.
+# depends on another's state or order fails here. NELVO_TEST_SEED=<n> repeats an order. (CTest
+# starts these longest first, from the times of its last run: the longest programs bound the
+# stage.)
 seed="${NELVO_TEST_SEED:-$(( (RANDOM << 15 | RANDOM) % 99999 + 1 ))}"
 echo "== normal tests in shuffled order, seed $seed (repeat: NELVO_TEST_SEED=$seed scripts/test.sh)"
 export GTEST_RANDOM_SEED="$seed"
@@ -47,7 +48,7 @@ stage_done "normal tests"
 if [ "${NELVO_SKIP_I386:-0}" != "1" ]; then
   scripts/build-i386.sh "$here/build-i386" "$here/build"
   stage_done "i386 build"
-  run_tests "$here/build-i386" "i386 tests"
+  run_tests "$here/build-i386" "i386 tests" --schedule-random
   stage_done "i386 tests"
 fi
 
@@ -63,7 +64,7 @@ if [ "${NELVO_SKIP_ASAN:-0}" != "1" ]; then
   # 64 MB for freed memory (the default is 256 MB) still holds far more than a test's last moments
   # and spares each test process a quarter of its running time in page faults.
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:quarantine_size_mb=64 UBSAN_OPTIONS=print_stacktrace=1 \
-    run_tests "$here/build-asan" "sanitizer tests"
+    run_tests "$here/build-asan" "sanitizer tests" --schedule-random
   stage_done "sanitizer tests"
 fi
 
