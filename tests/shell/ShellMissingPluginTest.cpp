@@ -192,7 +192,17 @@ TEST(ShellLoadingOutput, NothingReachesTheHostsStandardError)
     std::ifstream in(captured);
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_EQ(text.str(), "");
+    // A debug build's JUCE also writes its debug messages there (DBG, which a release build does
+    // not have): its version line at start-up. Nothing else may be there.
+    std::string rest = text.str();
+#ifndef NDEBUG
+    for (auto at = rest.find("JUCE v"); at != std::string::npos; at = rest.find("JUCE v"))
+    {
+        const auto end = rest.find('\n', at);
+        rest.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
+    }
+#endif
+    EXPECT_EQ(rest, "") << text.str();
 }
 
 // New values in the wrapped plug-in reach the host as a display update: a program the host set and
