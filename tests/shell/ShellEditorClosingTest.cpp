@@ -31,18 +31,7 @@ constexpr int kToldWidth = kFixture.editorWidth;
 constexpr int kToldHeight = kFixture.editorHeight + kBarHeight;
 
 
-struct Size
-{
-    int width = 0, height = 0;
-};
-
-Size askSize(RawHost& host)
-{
-    ERect* rect = nullptr;
-    if (host.dispatch(effEditGetRect, 0, 0, &rect) == 0 || rect == nullptr)
-        return {};
-    return {rect->right - rect->left, rect->bottom - rect->top};
-}
+using Size = nelvo::test::EditorSize;
 
 bool childHasSize(HostWindow& window, Size size)
 {
@@ -155,7 +144,7 @@ TEST_P(ShellEditorClosing, NoOrderOfClosingCrashesOrLeavesAWindowBehind)
         ASSERT_TRUE(host->load(sandbox.wrap(fp::fixture_effect_params, "Plug"), &error)) << error;
         host->start();
 
-        const Size size = askSize(*host);
+        const Size size = nelvo::test::askEditorSize(*host);
         ASSERT_GT(size.width, 0);
         HostWindow hostWindow(size.width, size.height);
         ASSERT_TRUE(hostWindow.valid());
@@ -242,7 +231,7 @@ TEST_P(ShellEditorSize, TheToldSizeIsTheDrawnSizeInAnyOrder)
         {
             case Step::askSize:
             {
-                const Size told = askSize(host);
+                const Size told = nelvo::test::askEditorSize(host);
                 EXPECT_EQ(told.width, kToldWidth);
                 EXPECT_EQ(told.height, kToldHeight);
                 break;
@@ -260,7 +249,7 @@ TEST_P(ShellEditorSize, TheToldSizeIsTheDrawnSizeInAnyOrder)
 
     EXPECT_TRUE(idleEditorUntil(host, window, [&] { return childHasSize(window, {kToldWidth, kToldHeight}); }))
         << "the editor's window does not have the told size";
-    const Size again = askSize(host);
+    const Size again = nelvo::test::askEditorSize(host);
     EXPECT_EQ(again.width, kToldWidth);
     EXPECT_EQ(again.height, kToldHeight);
 
@@ -311,7 +300,7 @@ TEST(ShellEditorOpening, EachOpeningBuildsTheEditorOnceAndOpensThePresetsFileOnc
     for (int opening = 1; opening <= 2; ++opening)
     {
         SCOPED_TRACE("opening " + std::to_string(opening));
-        ASSERT_GT(askSize(host).width, 0);
+        ASSERT_GT(nelvo::test::askEditorSize(host).width, 0);
         ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, window.handle()), 1);
         EXPECT_TRUE(idleEditorUntil(host, window, [&] { return childHasSize(window, {kToldWidth, kToldHeight}); }));
         EXPECT_EQ(openings(), opening);
