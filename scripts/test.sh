@@ -2,7 +2,9 @@
 # Builds and runs every test: the normal build, then the i386 build with its 32-bit tests, then
 # the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer, then bounded
 # libFuzzer runs (clang, ASan) over the readers of outside input. Each stage builds only
-# what it runs. Tests that open windows start an X server (Xvfb) of their own for each run
+# what it runs. The normal stage runs each test program whole with its tests shuffled (the seed
+# is printed; NELVO_TEST_SEED=<n> repeats it); the later stages run each test in a process of its
+# own, the processes in random order. Tests that open windows start an X server (Xvfb) of their own for each run
 # (tests/support/with-own-display.sh), so the tests run side by side and need no display here.
 set -euo pipefail
 start=$(date +%s)
@@ -20,15 +22,25 @@ stage_done() {
 # A suite with failing tests fails the run at its end; the later stages still run and report.
 failed=()
 run_tests() {
-  if ! ctest --test-dir "$1" --output-on-failure -j "$jobs" --timeout 600; then
-    failed+=("$2")
+  local dir="$1" name="$2"; shift 2
+  if ! ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600 "$@"; then
+    failed+=("$name")
   fi
 }
 
 # The normal build: everything, the benchmarks and tools included, and every test.
 scripts/build.sh "$here/build"
 stage_done "normal build"
-run_tests "$here/build" "normal tests"
+# Each test program runs whole, its tests in an order shuffled with one seed for the whole stage
+# (tests/CMakeLists.txt: "whole"), beside the tests that are not GoogleTest programs; a test that
+# depends on another's state or order fails here. NELVO_TEST_SEED=<n> repeats an order. (CTest
+# starts these longest first, from the times of its last run: the longest programs bound the
+# stage.)
+seed="${NELVO_TEST_SEED:-$(( (RANDOM << 15 | RANDOM) % 99999 + 1 ))}"
+echo "== normal tests in shuffled order, seed $seed (repeat: NELVO_TEST_SEED=$seed scripts/test.sh)"
+export GTEST_RANDOM_SEED="$seed"
+run_tests "$here/build" "normal tests (seed $seed)" -C Shuffled -L whole
+unset GTEST_RANDOM_SEED
 stage_done "normal tests"
 
 # The i386 build after the 64-bit suite: the 32-bit plug-in and only the tests that need it
@@ -36,7 +48,7 @@ stage_done "normal tests"
 if [ "${NELVO_SKIP_I386:-0}" != "1" ]; then
   scripts/build-i386.sh "$here/build-i386" "$here/build"
   stage_done "i386 build"
-  run_tests "$here/build-i386" "i386 tests"
+  run_tests "$here/build-i386" "i386 tests" --schedule-random
   stage_done "i386 tests"
 fi
 
@@ -52,7 +64,7 @@ if [ "${NELVO_SKIP_ASAN:-0}" != "1" ]; then
   # 64 MB for freed memory (the default is 256 MB) still holds far more than a test's last moments
   # and spares each test process a quarter of its running time in page faults.
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:quarantine_size_mb=64 UBSAN_OPTIONS=print_stacktrace=1 \
-    run_tests "$here/build-asan" "sanitizer tests"
+    run_tests "$here/build-asan" "sanitizer tests" --schedule-random
   stage_done "sanitizer tests"
 fi
 

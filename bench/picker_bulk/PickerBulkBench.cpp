@@ -12,6 +12,7 @@
 //   bench_picker_bulk [runs] [--presets N]
 
 #include "BuiltInTags.h"
+#include "MessagePump.h"
 #include "CInfoComponent.h"
 #include "NelvoDb.h"
 #include "PickerActions.h"
@@ -224,7 +225,7 @@ void runOnce(int count, Figures& figures, std::uint16_t instance)
     TwinFile twin(instance, count);
     auto& picker = p.MakePicker();
     picker.open({700, 500}, false, false);
-    JuceHost::pumpMessages(100);
+    nelvo::test::runMessagesFor(100);
     auto& table = picker.presetsChooser->getTable();
     auto& info = *picker.infoComponent;
     auto& panel = *info.propertiesComponent;
@@ -247,7 +248,7 @@ void runOnce(int count, Figures& figures, std::uint16_t instance)
         hand(std::string("refresh after ") + after, "SELECT ID,Name,Rating FROM Presets ORDER BY Name COLLATE NOCASE,ID");
         figures.add(std::string("refresh after ") + after,
                     timeMs([&] { picker.updatePresetsChooser(false, false); }));
-        JuceHost::pumpMessages(20);
+        nelvo::test::runMessagesFor(20);
     };
     // The presets menu over the selected rows; the result goes to the command of the item whose
     // path of texts ends in last.
@@ -307,7 +308,7 @@ void runOnce(int count, Figures& figures, std::uint16_t instance)
     figures.add("select all", timeMs([&] { selectRows(listed()); }));
     if (info.selectionGroup.getText() != juce::String(count) + " selected presets")
         fail("the panel shows " + info.selectionGroup.getText().toStdString());
-    JuceHost::pumpMessages(20);
+    nelvo::test::runMessagesFor(20);
 
     panel.ratingComboBox.setSelectedId(3 + 1, juce::sendNotificationSync);
     hand("apply rating", "UPDATE Presets SET Rating=3");
@@ -317,7 +318,7 @@ void runOnce(int count, Figures& figures, std::uint16_t instance)
     selectRows(listed());
     panel.commentEditor.setText("Bench comment", true);
     for (int i = 0; i < 100 && !info.applyButton.isEnabled(); ++i)
-        JuceHost::pumpMessages(10);
+        nelvo::test::runMessagesFor(10);
     hand("apply comment", "UPDATE Presets SET Comment='Bench comment'");
     figures.add("apply comment", timeMs([&] { info.buttonClicked(&info.applyButton); }));
     refresh("apply comment");
@@ -370,7 +371,7 @@ void runOnce(int count, Figures& figures, std::uint16_t instance)
         fail("nothing was deleted");
 
     picker.setVisible(false);
-    JuceHost::pumpMessages(20);
+    nelvo::test::runMessagesFor(20);
 }
 
 void report(int count, const Figures& figures)

@@ -4,6 +4,7 @@
 // back while a load keeps what it loaded; an import of presets refreshes the rating counts; a saved
 // preset's name on the bar; the chooser's result; the commands through the command manager and
 // its keys; the menus.
+#include "TestPictures.h"
 #include "BarHarness.h"
 #include "DialogEx.h"
 #include "FixturePaths.h"
@@ -535,8 +536,7 @@ TEST(BarJobs, SavingOverAnExistingFileAsksAboutTheFileWritten)
         {
             nelvo::test::runMessagesFor(200);
             const auto picture = question->createComponentSnapshot(question->getLocalBounds(), true, 1.0f);
-            juce::File png(juce::String(std::filesystem::current_path().string())
-                           + "/save_overwrite_question.png");
+            juce::File png(nelvo::test::picturePath("save_overwrite_question.png"));
             png.deleteFile();
             juce::FileOutputStream out(png);
             juce::PNGImageFormat().writeImageToStream(picture, out);

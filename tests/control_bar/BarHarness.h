@@ -32,7 +32,7 @@ public:
 
     const std::uint16_t instance;
     nelvo::test::JuceHost host;
-    TempFolder folder;
+    nelvo::test::TempFolder folder;
     std::unique_ptr<FilesUsed> files;
     std::unique_ptr<Nelvo::CLogData> log;
     COptions options;

@@ -4,6 +4,7 @@
 // The bar wraps the fixture plug-in, has a presets file with a few tagged presets, the filter set
 // to one tag, a loaded preset and the error indicator showing "!". It is shown in a real window
 // on the X display and the window's pixels are written as PNG.
+#include "MessagePump.h"
 #include "BarHarness.h"
 #include "CGuiLayout.h"
 #include "COptions.h"
@@ -79,7 +80,7 @@ int main(int argc, char** argv)
         window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
         window.setTopLeftPosition(40, 40);
         window.setVisible(true);
-        nelvo::test::JuceHost::pumpMessages(400);
+        nelvo::test::runMessagesFor(400);
         auto area = window.getScreenBounds();
         if (!menu.empty())
         {
@@ -89,9 +90,9 @@ int main(int argc, char** argv)
             juce::Desktop::setMousePosition(button.getScreenBounds().getCentre());
             // Menus stay open only while this program is the active one.
             window.toFront(true);
-            nelvo::test::JuceHost::pumpMessages(100);
+            nelvo::test::runMessagesFor(100);
             button.triggerClick();
-            nelvo::test::JuceHost::pumpMessages(600);
+            nelvo::test::runMessagesFor(600);
             // The picture takes in every window on the screen: the bar's and the menu's.
             auto& desktop = juce::Desktop::getInstance();
             for (int i = 0; i < desktop.getNumComponents(); ++i)
@@ -112,7 +113,7 @@ int main(int argc, char** argv)
             std::remove(ppm.c_str());
         }
         juce::PopupMenu::dismissAllActiveMenus();
-        nelvo::test::JuceHost::pumpMessages(50);
+        nelvo::test::runMessagesFor(50);
         window.removeChildComponent(bar.get());
         window.removeFromDesktop();
     }

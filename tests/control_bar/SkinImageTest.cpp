@@ -110,7 +110,7 @@ class SkinImages : public ::testing::Test
 {
 protected:
     juce::ScopedJuceInitialiser_GUI gui;
-    TempFolder folder;
+    nelvo::test::TempFolder folder;
     juce::PNGImageFormat pngFormat;
     juce::JPEGImageFormat jpegFormat;
 };
@@ -162,7 +162,7 @@ TEST_F(SkinImages, DamagedFilesAndBombsGiveNoImage)
         EXPECT_FALSE(SkinImageFile::Decode(c.bytes.data(), c.bytes.size()).isValid());
 
         // Through the bar: the damaged group image gives nothing, so the plain one is taken.
-        const TempFolder skin;
+        const nelvo::test::TempFolder skin;
         const auto base = juce::String((skin.path() / "SynthVo-GUI-").string());
         skin.write("SynthVo-GUI-Filter_Menu.png", c.bytes);
         skin.write("SynthVo-GUI-Menu.png", sound);
@@ -320,7 +320,7 @@ TEST_F(SkinImages, TheWholeSkinIsBounded)
 {
     const int side = 1024; // a quarter of the room each
     const Bytes png = Encode(pngFormat, Picture(side, side));
-    const TempFolder skin;
+    const nelvo::test::TempFolder skin;
     const auto base = juce::String((skin.path() / "SynthVo-GUI-").string());
     const char* names[] = {"Pilot", "Menu", "Info", "Disp", "Prev", "Next"};
     for (const char* name : names)

@@ -1,7 +1,7 @@
 // The log file as other files and other processes meet it: a symbolic link at its path is never
 // followed, and a log that another process holds is never emptied under it.
 
-#include "../support/ChildProcess.h"
+#include "ChildProcess.h"
 #include "CFileLogger.h"
 #include "CLogData.h"
 #include "CLoggerRegistry.h"
@@ -23,6 +23,8 @@
 
 namespace log_file_sharing
 {
+using nelvo::test::TempFolder;
+
 void WriteFile(const std::string& path, const std::string& content)
 {
     std::ofstream(path, std::ios::binary) << content;
@@ -96,7 +98,7 @@ TEST(LogFileLinks, ALinkAtTheLogPathIsRefusedAndItsTargetStaysUntouched)
         EXPECT_TRUE(std::filesystem::is_symlink(logFile));
         EXPECT_EQ(std::filesystem::exists(target), c.targetExists);
         if (c.targetExists)
-            EXPECT_EQ(ReadWholeFile(target), "the user's own text\n");
+            EXPECT_EQ(nelvo::test::readWholeFile(target), "the user's own text\n");
     }
 }
 
@@ -118,14 +120,30 @@ TEST(LogFileSharing, AnOpeningWaitsForTheSharedHoldAndGivesUpWithoutOne)
                       + "' is held by another process that did not share it within 50 milliseconds, "
                         "so no log file gets written.");
     }
-    EXPECT_EQ(ReadWholeFile(logFile), "the other process's line\n");
+    EXPECT_EQ(nelvo::test::readWholeFile(logFile), "the other process's line\n");
 
     // Held shared by another logger: not emptied, and this one shares it too.
     const ForeignHold sharing(logFile, F_RDLCK);
     Nelvo::CFileLogger logger;
     ASSERT_TRUE(logger.Open(juce::File(logFile)));
-    EXPECT_EQ(ReadWholeFile(logFile), "the other process's line\n");
+    EXPECT_EQ(nelvo::test::readWholeFile(logFile), "the other process's line\n");
 }
+
+// Another process opening the log args[0] as instance 100 + args[1]: it reports 's' before its
+// opening and 'o' once it logged, and ends when released.
+const nelvo::test::ChildRole opener("LogFileSharing.Opener",
+                                    [](const std::vector<std::string>& args)
+                                    {
+                                        nelvo::test::childReport('s');
+                                        Nelvo::CFileLogger logger;
+                                        if (!logger.Open(juce::File(args.at(0))))
+                                            return 1;
+                                        const auto number = static_cast<std::uint16_t>(100 + std::stoi(args.at(1)));
+                                        logger.Log(SLogEntry(number, "opened", SLogEntry::Info));
+                                        nelvo::test::childReport('o');
+                                        nelvo::test::childAwaitRelease();
+                                        return 0;
+                                    });
 
 // Processes open one log at once while another holds it alone for a moment (an opener emptying
 // it): each waits and then holds it shared, so a later opener empties none of their lines.
@@ -135,58 +153,32 @@ TEST(LogFileSharing, ProcessesOpeningAtOnceEachKeepTheirLines)
     TempFolder folder;
     const std::string logFile = folder.file("SynthVo.log");
     auto emptying = std::make_unique<ForeignHold>(logFile, F_WRLCK);
-    const int emptyingFd = emptying->fd;
 
-    int starting[2];
-    int opened[2];
-    int end[2];
-    ASSERT_EQ(::pipe(starting), 0);
-    ASSERT_EQ(::pipe(opened), 0);
-    ASSERT_EQ(::pipe(end), 0);
     std::vector<std::unique_ptr<nelvo::test::ChildProcess>> children;
     for (int p = 0; p < processes; ++p)
-        children.push_back(std::make_unique<nelvo::test::ChildProcess>(
-            [&, p]
-            {
-                // The hold is the parent's: its description must not live on in the child.
-                ::close(emptyingFd);
-                ::close(end[1]);
-                (void)!::write(starting[1], "s", 1);
-                Nelvo::CFileLogger logger;
-                if (!logger.Open(juce::File(logFile)))
-                    return 1;
-                logger.Log(SLogEntry(static_cast<std::uint16_t>(100 + p), "opened", SLogEntry::Info));
-                (void)!::write(opened[1], "o", 1);
-                char byte = 0;
-                (void)!::read(end[0], &byte, 1); // until the parent closes its end
-                return 0;
-            }));
-    for (const auto& child : children)
-        ASSERT_TRUE(child->Running());
-    ::close(end[0]);
+        children.push_back(
+            std::make_unique<nelvo::test::ChildProcess>("LogFileSharing.Opener", std::vector<std::string>{logFile, std::to_string(p)}));
 
     // Every process is at its opening before the moment of emptying ends.
+    char byte = 0;
     for (int p = 0; p < processes; ++p)
-        ASSERT_TRUE(nelvo::test::ReadByteWithin(starting[0], std::chrono::seconds(30))) << "process " << p;
+        ASSERT_TRUE(children[p]->awaitReport(byte) && byte == 's') << "process " << p << ": " << children[p]->waitForEnd(0);
     emptying.reset();
     for (int p = 0; p < processes; ++p)
-        ASSERT_TRUE(nelvo::test::ReadByteWithin(opened[0], std::chrono::seconds(30))) << "process " << p;
+        ASSERT_TRUE(children[p]->awaitReport(byte) && byte == 'o') << "process " << p << ": " << children[p]->waitForEnd(0);
 
     // A later opener, as the next host's first instance.
     Nelvo::CFileLogger later;
     ASSERT_TRUE(later.Open(juce::File(logFile)));
-    const auto content = ReadWholeFile(logFile);
+    const auto content = nelvo::test::readWholeFile(logFile);
     for (int p = 0; p < processes; ++p)
         EXPECT_NE(content.find("\t" + std::to_string(100 + p) + "\tInfo\topened\n"), std::string::npos)
             << "the line of process " << p << " was emptied";
 
-    ::close(end[1]);
     for (const auto& child : children)
-        EXPECT_EQ(child->WaitForExit(std::chrono::seconds(30)), 0);
-    for (int* fds : {starting, opened})
     {
-        ::close(fds[0]);
-        ::close(fds[1]);
+        child->release();
+        EXPECT_EQ(child->waitForEnd(), "exit 0");
     }
 }
 } // namespace log_file_sharing

@@ -88,7 +88,7 @@ TEST(LogLevelNames, NamesEveryLevelAndTheUnknown)
 
 TEST(FileLogger, WritesFlushedLinesEndingInNewLineAndEmptiesTheFileOnOpening)
 {
-    TempFolder folder;
+    nelvo::test::TempFolder folder;
     const auto path = folder.file("Synth.log");
     {
         std::ofstream old(path);
@@ -105,16 +105,16 @@ TEST(FileLogger, WritesFlushedLinesEndingInNewLineAndEmptiesTheFileOnOpening)
     EXPECT_TRUE(logger.Log(second));
 
     // Readable while still open: every line is flushed as it is written.
-    EXPECT_EQ(ReadWholeFile(path), "09:00:01:002\t1\tInfo\tfirst\n23:59:59:120\t1\tError\tsecond\n");
+    EXPECT_EQ(nelvo::test::readWholeFile(path), "09:00:01:002\t1\tInfo\tfirst\n23:59:59:120\t1\tError\tsecond\n");
 }
 
 TEST(FileLogger, TakesNothingWhenTheFileCannotBeOpened)
 {
-    TempFolder folder;
+    nelvo::test::TempFolder folder;
     Nelvo::CFileLogger logger;
     EXPECT_FALSE(logger.Open(juce::File(folder.file("missing-folder/Synth.log"))));
     EXPECT_FALSE(logger.IsOpen());
     EXPECT_FALSE(logger.Log(SLogEntry(1, "lost", SLogEntry::Error)));
-    EXPECT_FALSE(logger.Open(juce::File(folder.path()))); // a folder, not a file
+    EXPECT_FALSE(logger.Open(folder.root())); // a folder, not a file
 }
 } // namespace

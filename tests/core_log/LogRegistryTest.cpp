@@ -26,7 +26,7 @@ std::vector<std::string> FileLines(const std::string& path)
 {
     std::vector<std::string> lines;
     juce::StringArray parts;
-    parts.addLines(juce::String(ReadWholeFile(path)));
+    parts.addLines(juce::String(nelvo::test::readWholeFile(path)));
     parts.removeEmptyStrings();
     for (const auto& p : parts)
         lines.push_back(p.fromFirstOccurrenceOf("\t", false, false).toStdString()); // without the clock
@@ -36,7 +36,7 @@ std::vector<std::string> FileLines(const std::string& path)
 // Registers a file logger on a temporary file for the life of the test.
 struct RegisteredFileLogger
 {
-    TempFolder folder;
+    nelvo::test::TempFolder folder;
     std::string path = folder.file("Test.log");
     Nelvo::CFileLogger logger;
     RegisteredFileLogger()

@@ -1,4 +1,5 @@
 #include "CFileLogger.h"
+#include "ChildProcess.h"
 #include "CLogData.h"
 #include "CLoggerRegistry.h"
 #include "InstanceCounters.h"
@@ -12,10 +13,7 @@
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-namespace
+namespace log_start_up_test
 {
 // A plug-in instance as far as logging goes: it numbers itself, logs during its start-up, counts
 // itself in, replays its start-up entries and, when it is the first live one, starts the log file.
@@ -55,7 +53,7 @@ struct Instance
 std::vector<std::string> FileLines(const std::string& path)
 {
     juce::StringArray parts;
-    parts.addLines(juce::String(ReadWholeFile(path)));
+    parts.addLines(juce::String(nelvo::test::readWholeFile(path)));
     parts.removeEmptyStrings();
     std::vector<std::string> lines;
     for (const auto& p : parts)
@@ -72,7 +70,7 @@ class LogStartUp : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_EQ(gLiveInstanceCount, 0); }
-    TempFolder folder;
+    nelvo::test::TempFolder folder;
     std::string logFile = folder.file("SynthVo.log");
 };
 
@@ -139,6 +137,21 @@ TEST_F(LogStartUp, NextFirstInstanceEmptiesTheFile)
                                                             Line(third.number, "Info", "start-up info")}));
 }
 
+// A host's scan in another process: opens its own logger on the file args[0], logs, reports,
+// waits for its release, logs again and ends.
+const nelvo::test::ChildRole scanner("LogStartUp.Scanner",
+                                     [](const std::vector<std::string>& args)
+                                     {
+                                         Nelvo::CFileLogger logger;
+                                         const bool ok = logger.Open(juce::File(args.at(0)))
+                                                         && logger.Log(SLogEntry(900, "scan opened", SLogEntry::Info));
+                                         nelvo::test::childReport('x');
+                                         nelvo::test::childAwaitRelease();
+                                         const bool again = logger.Log(SLogEntry(900, "scan closing", SLogEntry::Info));
+                                         logger.Close();
+                                         return ok && again ? 0 : 1;
+                                     });
+
 // A host scans plug-ins in another process, which loads the same library and opens the same log
 // file while an instance runs here (or ran first): neither empties the other's lines, and no line
 // lands past the end the other left (a hole of zero bytes).
@@ -157,42 +170,18 @@ TEST_F(LogStartUp, AnotherProcessWithTheSameFileKeepsEveryLine)
 
         // The other process opens its own logger on the file, logs, tells us, waits until we have
         // logged, logs again and ends.
-        int opened[2];
-        int go[2];
-        ASSERT_EQ(::pipe(opened), 0);
-        ASSERT_EQ(::pipe(go), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0)
-        {
-            ::close(opened[0]);
-            ::close(go[1]);
-            Nelvo::CFileLogger scanner;
-            const bool ok = scanner.Open(juce::File(logFile))
-                            && scanner.Log(SLogEntry(900, "scan opened", SLogEntry::Info));
-            (void)!::write(opened[1], "x", 1);
-            char byte = 0;
-            (void)!::read(go[0], &byte, 1);
-            const bool again = scanner.Log(SLogEntry(900, "scan closing", SLogEntry::Info));
-            scanner.Close();
-            ::_exit(ok && again ? 0 : 1);
-        }
-        ::close(opened[1]);
-        ::close(go[0]);
+        nelvo::test::ChildProcess scanner("LogStartUp.Scanner", {logFile});
         char byte = 0;
-        ASSERT_EQ(::read(opened[0], &byte, 1), 1);
-        ::close(opened[0]);
+        ASSERT_TRUE(scanner.awaitReport(byte)) << scanner.waitForEnd(0);
 
         if (otherFirst)
             first = std::make_unique<Instance>(logFile);
         LogInfo("during the scan", first->number);
-        ::close(go[1]);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        scanner.release();
+        ASSERT_EQ(scanner.waitForEnd(), "exit 0");
         LogInfo("after the scan", first->number);
 
-        const auto content = ReadWholeFile(logFile);
+        const auto content = nelvo::test::readWholeFile(logFile);
         EXPECT_EQ(content.find('\0'), std::string::npos) << "zero bytes in the log";
         const auto n = first->number;
         std::vector<std::string> expected{Line(n, "Debug", "start-up debug"), Line(n, "Verbose", "start-up verbose"),
@@ -253,4 +242,4 @@ TEST(InstanceNumbers, RiseFromOneAndNeverGiveTheFileLoggersZero)
     EXPECT_EQ(gLiveInstanceCount, savedLive);
     gInstanceCounter = saved;
 }
-} // namespace
+} // namespace log_start_up_test

@@ -1,4 +1,5 @@
 #include "CBuildInfo.h"
+#include "ChildProcess.h"
 #include "DonationUrl.h"
 #include "SPluginInfo.h"
 #include "SProductInfo.h"
@@ -16,7 +17,6 @@
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -146,29 +146,25 @@ TEST_F(PageEdge, UnreadableAddressesAreNotACopyAndDoNotCrash)
 TEST_F(PageEdge, ReadsSafelyWhereTheMemoryCopyCallIsForbidden)
 {
     std::memcpy(edge() - 6, "Nelvo", 6);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-    {
-        sock_filter filter[] = {
-            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_process_vm_readv, 0, 1),
-            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | 1 /* EPERM */),
-            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        };
-        sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
-        if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0
-            || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
-            _exit(2);
-        const bool ok = SProductInfo::IsProductCodeAt(edge() - 6)
-                        && !SProductInfo::IsProductCodeAt(edge() - 5)
-                        && !SProductInfo::IsProductCodeAt(edge()) && !SProductInfo::IsProductCodeAt("Nelvox");
-        _exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the reader crashed";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    nelvo::test::ChildProcess child(
+        [&]
+        {
+            sock_filter filter[] = {
+                BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+                BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_process_vm_readv, 0, 1),
+                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | 1 /* EPERM */),
+                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            };
+            sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+            if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0
+                || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+                return 2;
+            const bool ok = SProductInfo::IsProductCodeAt(edge() - 6)
+                            && !SProductInfo::IsProductCodeAt(edge() - 5)
+                            && !SProductInfo::IsProductCodeAt(edge()) && !SProductInfo::IsProductCodeAt("Nelvox");
+            return ok ? 0 : 1;
+        });
+    EXPECT_EQ(child.waitForEnd(), "exit 0") << "exit 1: a wrong answer; a signal: the reader crashed";
 }
 
 TEST(BuildInfo, DescribesThisBuild)

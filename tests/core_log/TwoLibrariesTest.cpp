@@ -53,7 +53,7 @@ struct LoadedCopy
 
 TEST(TwoLibraryFiles, EachHasItsOwnRegistryCountersAndLogFile)
 {
-    TempFolder folder;
+    nelvo::test::TempFolder folder;
     const auto fileA = folder.file("SynthVo.so");
     const auto fileB = folder.file("PadVo.so");
     std::filesystem::copy_file(NELVO_LOG_TEST_MODULE, fileA);
@@ -88,8 +88,8 @@ TEST(TwoLibraryFiles, EachHasItsOwnRegistryCountersAndLogFile)
         EXPECT_EQ(b.recordCount(b1), 2);
 
         // Two log files, each with its own library's lines.
-        const auto synthLog = ReadWholeFile(folder.file("SynthVo.log"));
-        const auto padLog = ReadWholeFile(folder.file("PadVo.log"));
+        const auto synthLog = nelvo::test::readWholeFile(folder.file("SynthVo.log"));
+        const auto padLog = nelvo::test::readWholeFile(folder.file("PadVo.log"));
         EXPECT_NE(synthLog.find("only in Synth"), std::string::npos);
         EXPECT_EQ(synthLog.find("only in Pad"), std::string::npos);
         EXPECT_NE(padLog.find("only in Pad"), std::string::npos);

@@ -49,7 +49,7 @@ TEST(DllBitness, HeaderTable)
         {"empty", juce::MemoryBlock(), FilesUsed::BitnessUnknown, 0},
     };
 
-    TempFolder t;
+    nelvo::test::TempFolder t;
 
     for (const auto& c : cases)
     {
@@ -61,7 +61,7 @@ TEST(DllBitness, HeaderTable)
     }
 
     EXPECT_EQ(FilesUsed::BitnessUnknown, FilesUsed::GetDllBitness(t / "missing.so"));
-    EXPECT_EQ(FilesUsed::BitnessUnknown, FilesUsed::GetDllBitness(t.Root()));
+    EXPECT_EQ(FilesUsed::BitnessUnknown, FilesUsed::GetDllBitness(t.root()));
 }
 
 TEST(DllBitness, RealLibrariesOfThisBuild)

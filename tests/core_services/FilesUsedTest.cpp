@@ -64,14 +64,14 @@ std::string Replace(std::string text, const std::string& what, const std::string
     return text;
 }
 
-FilesUsedRoots TestRoots(const TempFolder& t)
+FilesUsedRoots TestRoots(const nelvo::test::TempFolder& t)
 {
     return {t / "home/Documents",
             t / "home/.config",
             {(t / "usr").getFullPathName(), (t / "opt").getFullPathName()}};
 }
 
-void Make(const TempFolder& t, const Item& item)
+void Make(const nelvo::test::TempFolder& t, const Item& item)
 {
     const auto file = t / item.path;
 
@@ -110,7 +110,7 @@ class FilesUsedTable : public testing::TestWithParam<Case>
 TEST_P(FilesUsedTable, ChoosesFoldersAndLeavesTheTree)
 {
     const auto& c = GetParam();
-    TempFolder t;
+    nelvo::test::TempFolder t;
 
     for (const auto& item : c.before)
         Make(t, item);
@@ -121,7 +121,7 @@ TEST_P(FilesUsedTable, ChoosesFoldersAndLeavesTheTree)
     {
         text = Replace(text, "{HASH}", FilesUsed::FolderHashText(folderPath).toStdString());
         text = Replace(text, "{MARK}", FilesUsed::MarkerFileName(folderPath).toStdString());
-        return Replace(text, "{T}", t.Root().getFullPathName().toStdString());
+        return Replace(text, "{T}", t.root().getFullPathName().toStdString());
     };
     const auto pathOf = [&](const std::string& relative)
     {
@@ -160,7 +160,7 @@ TEST_P(FilesUsedTable, ChoosesFoldersAndLeavesTheTree)
     for (const auto& entry : c.after)
         expectedTree.insert(expand(entry));
 
-    EXPECT_EQ(expectedTree, t.Tree());
+    EXPECT_EQ(expectedTree, t.tree());
 
     // The error goes to the log once, on one line.
     int errors = 0;
@@ -516,7 +516,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, FilesUsedTable, testing::ValuesIn(kCases),
 
 TEST(FilesUsed, SameNameInTwoSystemSubfoldersGetsTwoDataFolders)
 {
-    TempFolder t;
+    nelvo::test::TempFolder t;
 
     for (const auto* folder : {"usr/a", "usr/b"})
     {
@@ -548,7 +548,7 @@ TEST(FilesUsed, FolderHashTextAndMarkerName)
 
 TEST(FilesUsed, CompanionMoveTakesTheStemLiterallyAndKeepsExistingTargets)
 {
-    TempFolder t;
+    nelvo::test::TempFolder t;
 
     for (const auto* name : {"from/S[1]*Vo.vld", "from/S[1]*Vo-GUI.xml", "from/S1xVo.vld", "from/S[1]*Vo.so",
                              "from/S[1]*Vo.log", "from/s[1]*vo.txt", "from/S[1]*VoVo.vld"})
@@ -563,13 +563,13 @@ TEST(FilesUsed, CompanionMoveTakesTheStemLiterallyAndKeepsExistingTargets)
     const std::set<std::string> expected = {"from/S1xVo.vld",   "from/S[1]*Vo.so",    "from/S[1]*Vo.log",
                                             "from/s[1]*vo.txt", "from/S[1]*VoVo.vld", "from/S[1]*Vo.map/",
                                             "to/S[1]*Vo.vld",   "to/S[1]*Vo-GUI.xml", "to/S[1]*Vo.log"};
-    EXPECT_EQ(expected, t.Tree());
+    EXPECT_EQ(expected, t.tree());
     EXPECT_EQ("kept", (t / "to/S[1]*Vo.log").loadFileAsString());
 }
 
 TEST(FilesUsed, LogsEveryPathAndLaterInstancesReportThem)
 {
-    TempFolder t;
+    nelvo::test::TempFolder t;
     Make(t, {"vst/Synth.so", Kind::ElfOwn});
     Make(t, {"vst/SynthVo.so", Kind::ElfOwn});
 
@@ -600,7 +600,7 @@ TEST(FilesUsed, LogsEveryPathAndLaterInstancesReportThem)
 
 TEST(FilesUsed, ReportPathsSkipsEmptyPathsAndInternalErrorsLogAtLevel60)
 {
-    TempFolder t;
+    nelvo::test::TempFolder t;
     CapturingLogger logger(5);
     FilesUsed filesUsed(5, t / "missing/SynthVo.so", "Vorlenk", "Nelvotrix", TestRoots(t));
     logger.entries.clear();

@@ -80,7 +80,7 @@ TEST(GlobalSettings, LoadTable)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        TempFolder t;
+        nelvo::test::TempFolder t;
         const auto file = t / "Global.xml";
         const auto asideFile = t / "Global.xmi";
         ASSERT_TRUE(asideFile.replaceWithText("an earlier file set aside"));
@@ -112,7 +112,7 @@ TEST(GlobalSettings, LoadTable)
 
 TEST(GlobalSettings, UnusableFilesAreNotTouched)
 {
-    TempFolder t;
+    nelvo::test::TempFolder t;
     Nelvo::GlobalSettings settings("Nelvotrix");
     bool older = true;
     juce::String errorText("x");
@@ -129,7 +129,7 @@ TEST(GlobalSettings, UnusableFilesAreNotTouched)
     EXPECT_FALSE(settings.Load(older, errorText));
     EXPECT_TRUE(empty.existsAsFile());
 
-    settings.path = t.Root().getFullPathName();
+    settings.path = t.root().getFullPathName();
     EXPECT_FALSE(settings.IsFileUsable());
 }
 

@@ -74,7 +74,7 @@ TEST(CSettings, OpenLocalSettingsTable)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        TempFolder t;
+        nelvo::test::TempFolder t;
         const auto file = t / "data/SynthVo.vld";
         file.getParentDirectory().createDirectory();
 
@@ -92,7 +92,7 @@ TEST(CSettings, OpenLocalSettingsTable)
 
 TEST(CSettings, CorruptFileGivesFalse)
 {
-    TempFolder t;
+    nelvo::test::TempFolder t;
     const auto file = t / "SynthVo.vld";
     ASSERT_TRUE(file.replaceWithText("this is not a properties file"));
 
@@ -154,7 +154,7 @@ TEST(CSettings, HostileFilesAreRefusedAndLeftAlone)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        TempFolder t;
+        nelvo::test::TempFolder t;
         const auto file = t / "SynthVo.vld";
         c.make(file);
         juce::MemoryBlock before;
@@ -179,7 +179,7 @@ TEST(CSettings, HostileFilesAreRefusedAndLeftAlone)
 
 TEST(CSettings, FifoInPlaceOfTheFileIsNotWaitedFor)
 {
-    TempFolder t;
+    nelvo::test::TempFolder t;
     const auto file = t / "SynthVo.vld";
     ASSERT_TRUE(nelvo::test::MakeFifo(file.getFullPathName().toStdString()));
     bool opened = true;
@@ -203,7 +203,7 @@ TEST(CSettings, KeyTableAndStorageForm)
     EXPECT_EQ(nullptr, settings.localSettings);
 
     // The file is JUCE's compressed binary form: "CPRP" first.
-    TempFolder t;
+    nelvo::test::TempFolder t;
     const auto file = t / "SynthVo.vld";
     {
         CSettings owner;
@@ -218,26 +218,19 @@ TEST(CSettings, KeyTableAndStorageForm)
 
 TEST(CSettings, FirstStartWritesTheIdOneSecondLater)
 {
-    auto* messageManager = juce::MessageManager::getInstance();
-    messageManager->setCurrentThreadAsMessageThread();
+    nelvo::test::TempFolder t;
+    const auto file = t / "SynthVo.vld";
+    CSettings settings;
+    EXPECT_TRUE(settings.OpenLocalSettings(file, "Synth"));
+    EXPECT_FALSE(file.exists());
 
-    {
-        TempFolder t;
-        const auto file = t / "SynthVo.vld";
-        CSettings settings;
-        EXPECT_TRUE(settings.OpenLocalSettings(file, "Synth"));
-        EXPECT_FALSE(file.exists());
+    nelvo::test::runMessagesFor(400);
+    EXPECT_FALSE(file.exists());
 
-        nelvo::test::runMessagesFor(400);
-        EXPECT_FALSE(file.exists());
+    EXPECT_TRUE(nelvo::test::runMessagesUntil([&] { return file.exists(); }));
 
-        EXPECT_TRUE(nelvo::test::runMessagesUntil([&] { return file.exists(); }));
-
-        EXPECT_TRUE(file.existsAsFile());
-        EXPECT_EQ(Values({{"Id", "Synth"}}), ReadSettings(file));
-    }
-
-    juce::MessageManager::deleteInstance();
+    EXPECT_TRUE(file.existsAsFile());
+    EXPECT_EQ(Values({{"Id", "Synth"}}), ReadSettings(file));
 }
 
 struct LruCase
@@ -273,8 +266,8 @@ TEST(CSettings, GetLRUDirectoryTable)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        TempFolder t;
-        const auto root = t.Root().getFullPathName();
+        nelvo::test::TempFolder t;
+        const auto root = t.root().getFullPathName();
         const auto expand = [&root](const char* text) { return juce::String(text).replace("{T}", root); };
 
         for (const auto* folder : {"plug/Banks", "plug/Presets", "other"})
@@ -302,7 +295,7 @@ TEST(CSettings, GetLRUDirectoryTable)
 
 TEST(CSettings, GetLRUDirectoryWithoutFileOrWrappedPlugin)
 {
-    TempFolder t;
+    nelvo::test::TempFolder t;
     ASSERT_TRUE((t / "plug/Banks").createDirectory().wasOk());
 
     CSettings settings;

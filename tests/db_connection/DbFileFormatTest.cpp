@@ -1,7 +1,7 @@
 // The presets file on disk is an SQLCipher 4 file with default settings: a tool that knows
 // nothing of this program reads it with the derived key, and cannot without it.
 
-#include "DbTempFolder.h"
+#include "TempFolder.h"
 #include "NelvoDb.h"
 
 #include <gtest/gtest.h>
@@ -20,9 +20,9 @@ struct ToolResult
 };
 
 // Runs the sqlcipher command-line tool on the file with the given input.
-ToolResult RunTool(const std::string& path, const std::string& input, const DbTempFolder& folder)
+ToolResult RunTool(const std::string& path, const std::string& input, const nelvo::test::TempFolder& folder)
 {
-    const std::string script = folder.File("input.sql");
+    const std::string script = folder.file("input.sql");
     std::ofstream(script) << input;
     const std::string command = "/usr/bin/sqlcipher -batch '" + path + "' < '" + script + "' 2>&1";
     ToolResult result;
@@ -40,8 +40,8 @@ TEST(DbFileFormat, ReadableOnlyWithTheDerivedKey)
 {
     if (!std::ifstream("/usr/bin/sqlcipher"))
         GTEST_SKIP() << "the sqlcipher tool is not installed";
-    DbTempFolder folder;
-    const std::string path = folder.File("Synth.NelvotrixPresets");
+    nelvo::test::TempFolder folder;
+    const std::string path = folder.file("Synth.NelvotrixPresets");
     {
         Nelvo::NelvoDb db(path);
         DbError error;
@@ -81,8 +81,8 @@ TEST(DbFileFormat, ToolReadsCommitsStillInTheLog)
 {
     if (!std::ifstream("/usr/bin/sqlcipher"))
         GTEST_SKIP() << "the sqlcipher tool is not installed";
-    DbTempFolder folder;
-    const std::string path = folder.File("Synth.NelvotrixPresets");
+    nelvo::test::TempFolder folder;
+    const std::string path = folder.file("Synth.NelvotrixPresets");
     Nelvo::NelvoDb db(path);
     DbError error;
     DbError commitError;

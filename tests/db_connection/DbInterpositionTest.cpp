@@ -1,7 +1,7 @@
 // A host process that already holds the system's plain SQLite loads the database code: the file
 // that code writes must still be encrypted.
 
-#include "DbTempFolder.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h> // the system's plain SQLite, which this program links
@@ -25,8 +25,8 @@ TEST(DbInterposition, PlainSqliteInTheProcessDoesNotTakeOver)
     auto create = reinterpret_cast<CreateFunction>(dlsym(module, "NelvoCreatePresetsFile"));
     ASSERT_NE(create, nullptr) << dlerror();
 
-    DbTempFolder folder;
-    const std::string path = folder.File("Synth.NelvotrixPresets");
+    nelvo::test::TempFolder folder;
+    const std::string path = folder.file("Synth.NelvotrixPresets");
     char cipherVersion[32] = {};
     ASSERT_EQ(create(path.c_str(), cipherVersion, sizeof cipherVersion), 0);
     EXPECT_EQ(std::string(cipherVersion).substr(0, 6), "4.6.1 ") << "the module runs its own SQLCipher";

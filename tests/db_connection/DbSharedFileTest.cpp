@@ -2,7 +2,8 @@
 // process killed while it imports, the log files moving with the file, two connections writing
 // together.
 
-#include "DbTempFolder.h"
+#include "ChildProcess.h"
+#include "TempFolder.h"
 #include "DbTransaction.h"
 #include "NelvoDb.h"
 
@@ -15,9 +16,6 @@
 #include <random>
 #include <thread>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace
 {
@@ -90,14 +88,33 @@ bool ImportItem(Nelvo::NelvoDb& db, int item, DbError& error)
 
 TEST(DbSharedFile, EveryConnectionWritesAheadWithNormalSyncAndItsCache)
 {
-    DbTempFolder folder;
-    Nelvo::NelvoDb db(folder.File("Synth.NelvotrixPresets"));
+    nelvo::test::TempFolder folder;
+    Nelvo::NelvoDb db(folder.file("Synth.NelvotrixPresets"));
     DbError error;
     ASSERT_TRUE(db.Open(keyText, {}, error)) << error.ToString();
     EXPECT_EQ(QueryText(db.Handle, "PRAGMA journal_mode"), "wal");
     EXPECT_EQ(QueryText(db.Handle, "PRAGMA synchronous"), "1");
     EXPECT_EQ(QueryText(db.Handle, "PRAGMA cache_size"), std::to_string(-Nelvo::Db::pageCacheKiB));
 }
+
+// An import in another process into the library args[0]: reports after its first item and
+// imports on until it is killed (exit 1 or 2 when it fails).
+const nelvo::test::ChildRole importsWithoutEnd("DbSharedFile.ImportsWithoutEnd",
+                                               [](const std::vector<std::string>& args)
+                                               {
+                                                   Nelvo::NelvoDb db(args.at(0));
+                                                   DbError error;
+                                                   if (!db.Open(keyText, {}, error)
+                                                       || !db.SelectCurrentUser("anna", "studio", "AT", error))
+                                                       return 1;
+                                                   for (int item = 0;; ++item)
+                                                   {
+                                                       if (!ImportItem(db, item, error))
+                                                           return 2;
+                                                       if (item == 0)
+                                                           nelvo::test::childReport('x');
+                                                   }
+                                               });
 
 // A process killed at a random moment of an import leaves a sound file in which every item is
 // whole or missing; the log files move with the file when it is set aside, and the moved file
@@ -108,40 +125,19 @@ TEST(DbSharedFile, KilledImportLeavesWholeItemsThatMoveWithTheFile)
     for (int run = 0; run < 5; ++run)
     {
         SCOPED_TRACE("run " + std::to_string(run));
-        DbTempFolder folder;
-        const std::string path = folder.File("Synth.NelvotrixPresets");
+        nelvo::test::TempFolder folder;
+        const std::string path = folder.file("Synth.NelvotrixPresets");
         CreateLibrary(path);
         if (HasFatalFailure())
             return;
 
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0)
-        {
-            ::close(ready[0]);
-            Nelvo::NelvoDb db(path);
-            DbError error;
-            if (!db.Open(keyText, {}, error) || !db.SelectCurrentUser("anna", "studio", "AT", error))
-                ::_exit(1);
-            for (int item = 0;; ++item)
-            {
-                if (!ImportItem(db, item, error))
-                    ::_exit(2);
-                if (item == 0)
-                    (void)!::write(ready[1], "x", 1);
-            }
-        }
-        ::close(ready[1]);
+        nelvo::test::ChildProcess importer("DbSharedFile.ImportsWithoutEnd", {path});
         char byte = 0;
-        ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the importing process failed at once";
-        ::close(ready[0]);
+        ASSERT_TRUE(importer.awaitReport(byte)) << "the importing process failed at once: " << importer.waitForEnd(0);
+        // A moment of the import chosen at random (not a wait for anything).
         std::this_thread::sleep_for(std::chrono::milliseconds(random() % 400));
-        ASSERT_EQ(::kill(child, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the importing process ended on its own: " << status;
+        importer.kill();
+        ASSERT_EQ(importer.waitForEnd(), "signal 9") << "the importing process ended on its own";
 
         ASSERT_TRUE(std::filesystem::exists(path + "-wal"));
         Nelvo::NelvoDb db(path);
@@ -175,8 +171,8 @@ TEST(DbSharedFile, KilledImportLeavesWholeItemsThatMoveWithTheFile)
 // rates and tags presets. Neither meets "database is locked".
 TEST(DbSharedFile, TwoConnectionsWriteWhileOneImports)
 {
-    DbTempFolder folder;
-    const std::string path = folder.File("Synth.NelvotrixPresets");
+    nelvo::test::TempFolder folder;
+    const std::string path = folder.file("Synth.NelvotrixPresets");
     CreateLibrary(path);
     if (HasFatalFailure())
         return;

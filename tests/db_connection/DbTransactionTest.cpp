@@ -1,6 +1,6 @@
 // The one transaction guard: whatever way its scope is left, no transaction stays open.
 
-#include "DbTempFolder.h"
+#include "TempFolder.h"
 #include "DbTransaction.h"
 #include "NelvoDb.h"
 
@@ -46,8 +46,8 @@ TEST(DbTransaction, EndsOnEveryPath)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        DbTempFolder folder;
-        Nelvo::NelvoDb db(folder.File("T.db"));
+        nelvo::test::TempFolder folder;
+        Nelvo::NelvoDb db(folder.file("T.db"));
         DbError error;
         ASSERT_TRUE(db.Open("QJX@Txn1", {}, error)) << error.ToString();
         ASSERT_TRUE(db.Execute("CREATE TABLE T(X INTEGER)", error));
@@ -81,8 +81,8 @@ TEST(DbTransaction, EndsOnEveryPath)
 // A failed COMMIT (here a foreign key checked at the end) is reported and rolled back.
 TEST(DbTransaction, FailedCommitIsReportedAndRolledBack)
 {
-    DbTempFolder folder;
-    Nelvo::NelvoDb db(folder.File("T.db"));
+    nelvo::test::TempFolder folder;
+    Nelvo::NelvoDb db(folder.file("T.db"));
     DbError error;
     ASSERT_TRUE(db.Open("QJX@Txn1", {}, error)) << error.ToString();
     ASSERT_TRUE(db.Execute("CREATE TABLE P(ID INTEGER PRIMARY KEY);"

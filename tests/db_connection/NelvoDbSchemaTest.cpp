@@ -1,6 +1,6 @@
 // A new presets file: its schema, its constraints, the users and the Info rows.
 
-#include "DbTempFolder.h"
+#include "TempFolder.h"
 #include "DbInfoKey.h"
 #include "NelvoDb.h"
 #include "NelvoDbSchema.h"
@@ -41,8 +41,8 @@ protected:
 
     bool Run(const std::string& sql) { return db.Execute(sql.c_str(), error); }
 
-    DbTempFolder folder;
-    Nelvo::NelvoDb db{folder.File("Synth.NelvotrixPresets")};
+    nelvo::test::TempFolder folder;
+    Nelvo::NelvoDb db{folder.file("Synth.NelvotrixPresets")};
     DbError error;
 };
 
@@ -332,8 +332,8 @@ TEST_F(NelvoDbSchemaTest, ColumnUpdates)
 
 TEST(NelvoDbSchemaCreation, WithoutAnOpenConnection)
 {
-    DbTempFolder folder;
-    Nelvo::NelvoDb db(folder.File("closed.db"));
+    nelvo::test::TempFolder folder;
+    Nelvo::NelvoDb db(folder.file("closed.db"));
     DbError error;
     DbError commitError;
     EXPECT_FALSE(db.CreateInitialDatabase("ABCD", "1", "ABCD", "u", "m", "AT", "1", error, commitError));
@@ -344,8 +344,8 @@ TEST(NelvoDbSchemaCreation, WithoutAnOpenConnection)
 
 TEST(NelvoDbSchemaCreation, FailureRollsEverythingBack)
 {
-    DbTempFolder folder;
-    Nelvo::NelvoDb db(folder.File("half.db"));
+    nelvo::test::TempFolder folder;
+    Nelvo::NelvoDb db(folder.file("half.db"));
     DbError error;
     DbError commitError;
     ASSERT_TRUE(db.Open("QJX@Abcd", {}, error));
@@ -362,8 +362,8 @@ namespace
 
 TEST(NelvoDbUsers, FirstUserOfAnOldUsersTable)
 {
-    DbTempFolder folder;
-    Nelvo::NelvoDb db(folder.File("old.db"));
+    nelvo::test::TempFolder folder;
+    Nelvo::NelvoDb db(folder.file("old.db"));
     DbError error;
     ASSERT_TRUE(db.Open("QJX@Abcd", {}, error));
     ASSERT_TRUE(db.Execute(

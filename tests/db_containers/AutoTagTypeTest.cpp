@@ -1,6 +1,7 @@
 // Guessing of type tags from preset names: every keyword of every rule, the exclusions, the
 // case-sensitive suffixes and the byte-level edge cases.
 
+#include "TempFolder.h"
 #include "AutoTagType.h"
 
 #include <gtest/gtest.h>
@@ -204,9 +205,8 @@ TEST(AutoTagType, EmptyInputEmptiesTheMap)
 // (O acute); the guess must not change with it. The locale is compiled into a temporary folder.
 TEST(AutoTagType, IgnoresTheHostLocale)
 {
-    const auto folder = std::filesystem::temp_directory_path()
-                        / ("nelvo-locale-" + std::to_string(static_cast<long>(::getpid())));
-    std::filesystem::create_directories(folder);
+    const nelvo::test::TempFolder temp;
+    const auto& folder = temp.path();
     const std::string command =
         "localedef -i de_DE -f ISO-8859-1 '" + (folder / "de_DE.ISO-8859-1").string() + "' >/dev/null 2>&1";
     const bool compiled = std::system(command.c_str()) == 0;
@@ -218,7 +218,6 @@ TEST(AutoTagType, IgnoresTheHostLocale)
     const auto result = guess(std::string("CAJ\xD3N", 5));
     std::setlocale(LC_CTYPE, "C");
     ::unsetenv("LOCPATH");
-    std::filesystem::remove_all(folder);
     if (!lowerCasesAccents)
         GTEST_SKIP() << "could not build an ISO-8859-1 locale";
     EXPECT_TRUE(result.empty());

@@ -7,7 +7,6 @@
 
 namespace
 {
-std::atomic<int> folderCounter{0};
 
 template <typename Container, typename Recorder>
 void Attach(Container& container, Recorder& regular, SimpleRecorder& simple, ErrorRecorder& errors)
@@ -20,10 +19,6 @@ void Attach(Container& container, Recorder& regular, SimpleRecorder& simple, Err
 
 void ContainersDb::SetUp()
 {
-    folder = std::filesystem::temp_directory_path()
-             / ("nelvo_db_containers_" + std::to_string(::getpid()) + "_" + std::to_string(folderCounter++));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
     db = std::make_unique<Nelvo::NelvoDb>((folder / "Presets.NelvotrixPresets").string());
     DbError error;
     ASSERT_TRUE(db->Open("test@ABCD", {}, error)) << error.ToString();
@@ -66,7 +61,6 @@ void ContainersDb::TearDown()
     tags.reset();
     tagGroups.reset();
     db.reset();
-    std::filesystem::remove_all(folder);
 }
 
 std::optional<std::int32_t> ContainersDb::StoredColor(const std::string& table, long long id)

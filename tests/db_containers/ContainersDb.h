@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TempFolder.h"
 #include "CDbAuthorContainer.h"
 #include "CDbBankContainer.h"
 #include "CDbTagContainer.h"
@@ -43,7 +44,8 @@ public:
     // Closes the file: every later read of a container fails.
     void CloseDb();
 
-    std::filesystem::path folder;
+    nelvo::test::TempFolder tempFolder;
+    std::filesystem::path folder = tempFolder.path();
     std::unique_ptr<Nelvo::NelvoDb> db;
     std::unique_ptr<Nelvo::CDbTagGroupContainer> tagGroups;
     std::unique_ptr<Nelvo::CDbTagContainer> tags;

@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+namespace preset_operations_test
+{
+
 using Ids = std::vector<long long>;
 
 TEST_F(PresetsDbTest, DeleteBankWithPresetsKeepsPresetsAnotherBankLists)
@@ -200,3 +203,4 @@ TEST_F(PresetsDbTest, InsertPresetRefusesASizeWithoutData)
         << error.ToString();
     EXPECT_EQ(Scalar("SELECT length(Data) FROM Presets WHERE ID=" + std::to_string(id)), 0);
 }
+} // namespace preset_operations_test

@@ -9,6 +9,9 @@
 #include <functional>
 #include <numeric>
 
+namespace preset_set_operations_test
+{
+
 using Ids = std::vector<long long>;
 using IdSet = std::set<long long>;
 
@@ -303,3 +306,4 @@ TEST_F(PresetsDbTest, SetsOfMostPresetsFollowChangesOfTheFile)
                                                               + std::to_string(bass)
                                                               + " AND PresetID=" + std::to_string(stored.front()))));
 }
+} // namespace preset_set_operations_test

@@ -7,7 +7,6 @@
 
 namespace
 {
-std::atomic<int> folderCounter{0};
 
 struct PresetRow
 {
@@ -18,10 +17,6 @@ struct PresetRow
 
 void PresetsDbTest::SetUp()
 {
-    folder = std::filesystem::temp_directory_path()
-             / ("nelvo_db_operations_" + std::to_string(::getpid()) + "_" + std::to_string(folderCounter++));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
     db = std::make_unique<Nelvo::NelvoDb>((folder / "Presets.NelvotrixPresets").string());
     ASSERT_TRUE(db->Open("test@ABCD", {}, error)) << error.ToString();
     DbError commitError;
@@ -34,7 +29,6 @@ void PresetsDbTest::SetUp()
 void PresetsDbTest::TearDown()
 {
     db.reset();
-    std::filesystem::remove_all(folder);
 }
 
 void PresetsDbTest::BuildLibrary()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TempFolder.h"
 #include "NelvoDb.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,8 @@ protected:
     long long Scalar(const std::string& sql);
     void Exec(const std::string& sql);
 
-    std::filesystem::path folder;
+    nelvo::test::TempFolder tempFolder;
+    std::filesystem::path folder = tempFolder.path();
     std::unique_ptr<Nelvo::NelvoDb> db;
     DbError error;
 

@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+namespace tag_group_tag_author_bank_test
+{
+
 using Ids = std::vector<long long>;
 
 TEST_F(PresetsDbTest, IdsComeFromTheirRangesAndFillGaps)
@@ -268,3 +271,4 @@ TEST_F(PresetsDbTest, ReorderingRenumbersFromOne)
     ASSERT_TRUE(db->UpdateTagGroupsSortNo({category, 4242}, error));
     EXPECT_EQ(Scalar("SELECT SortNo FROM TagGroups WHERE ID=-1"), 1);
 }
+} // namespace tag_group_tag_author_bank_test

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace
+namespace legacy_presets_file
 {
 
 std::string Current(std::span<const Nelvo::DbSchemaObject> objects, std::string_view name)
@@ -308,7 +308,7 @@ std::vector<std::string> Rows(int v)
     return rows;
 }
 
-} // namespace
+} // namespace legacy_presets_file
 
 bool LegacyPresetsFile::Build(Nelvo::NelvoDb& db, int version, std::string& failure)
 {
@@ -320,11 +320,12 @@ bool LegacyPresetsFile::Build(Nelvo::NelvoDb& db, int version, std::string& fail
         failure = "version " + std::to_string(version) + ": " + error.ToString() + " in: " + sql;
         return false;
     };
-    for (const auto& objects : {Tables(), Indexes(), Views()})
-        for (const VersionedSql& object : objects)
+    for (const auto& objects : {legacy_presets_file::Tables(), legacy_presets_file::Indexes(),
+                                legacy_presets_file::Views()})
+        for (const legacy_presets_file::VersionedSql& object : objects)
             if (version >= object.From && version <= object.To && !run(object.Sql))
                 return false;
-    for (const std::string& row : Rows(version))
+    for (const std::string& row : legacy_presets_file::Rows(version))
         if (!run(row))
             return false;
     if (!db.SetUserVersion(static_cast<std::uint64_t>(version), error))

@@ -1,5 +1,6 @@
 // Upgrading presets files of every older schema version to the current one.
 
+#include "TempFolder.h"
 #include "DbSnapshot.h"
 #include "LegacyPresetsFile.h"
 #include "NelvoDb.h"
@@ -118,19 +119,6 @@ std::int64_t UserVersion(sqlite3* db)
 class SchemaUpgrade : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "nelvo-db-upgrade-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-
     std::unique_ptr<NelvoDb> OpenNew(const std::string& name)
     {
         auto db = std::make_unique<NelvoDb>((folder / name).string());
@@ -165,7 +153,8 @@ protected:
                                            LegacyPresetsFile::vstUidAsAscii, error, commitError);
     }
 
-    std::filesystem::path folder;
+    nelvo::test::TempFolder temp;
+    std::filesystem::path folder = temp.path();
 };
 
 class SchemaUpgradeFromVersion : public SchemaUpgrade, public ::testing::WithParamInterface<int>

@@ -2,6 +2,7 @@
 // above the wrapped editor in the wrapped editor's colour, the retries while the wrapped editor
 // has not painted, following its size, program changes on the bar, the layout file, and the
 // editor without anything wrapped or without an editor of the wrapped plug-in's own.
+#include "TestPictures.h"
 #include "CGuiLayout.h"
 #include "EditorHarness.h"
 #include "FixtureModel.h"
@@ -272,18 +273,16 @@ TEST(EditorWindow, AStateTheHostRestoresReachesTheBarAndTheGenericEditor)
         << sliders[0]->getValue();
 
     // The picture a person would look at: the restored program on the bar, the new gain below.
-    juce::FileOutputStream out(
-        juce::File::getCurrentWorkingDirectory().getChildFile("editor-after-state-restore.png"));
+    juce::FileOutputStream out(juce::File(nelvo::test::picturePath("editor-after-state-restore.png")));
     if (out.openedOk() && out.truncate().wasOk())
         juce::PNGImageFormat().writeImageToStream(nelvo::test::Snapshot(*editor), out);
 }
 
 // A program step on the bar changes the values of a plug-in without an editor of its own: the
-// generic editor shows the new ones, and the wrapped plug-in's listeners (through which the host
-// hears of it) are told that they changed.
-// Counts the display updates that the wrapped plug-in's listeners hear (the host hears of them
-// that way).
-struct HostDisplay : juce::AudioProcessorListener
+// generic editor shows the new ones, and the wrapped plug-in reports the change to its listeners
+// (the processor's forwarding of such reports to the host: ShellHostDisplay).
+// Counts the display updates that the wrapped plug-in reports to its listeners.
+struct PluginReports : juce::AudioProcessorListener
 {
     void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
     void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override
@@ -295,14 +294,14 @@ struct HostDisplay : juce::AudioProcessorListener
 };
 
 // The editor around a plug-in without an editor of its own: the bar, the generic editor's sliders
-// and the display updates the host hears.
+// and the display updates the wrapped plug-in reports.
 struct GenericEditorWatch
 {
     explicit GenericEditorWatch(const char* plugin) : h(plugin) {}
     ~GenericEditorWatch()
     {
         if (listening)
-            h.processor->wrappedPlugin->removeListener(&hostDisplay);
+            h.processor->wrappedPlugin->removeListener(&pluginReports);
     }
 
     // False when the editor, the generic editor or its sliders are missing.
@@ -312,27 +311,27 @@ struct GenericEditorWatch
         if (editor == nullptr || editor->GetWrappedEditor() == nullptr)
             return false;
         sliders = slidersOf(*editor->GetWrappedEditor());
-        h.processor->wrappedPlugin->addListener(&hostDisplay);
+        h.processor->wrappedPlugin->addListener(&pluginReports);
         listening = true;
         return !sliders.empty();
     }
 
-    // After a load: the generic editor comes to show the gain, and the host hears of new values.
+    // After a load: the generic editor comes to show the gain, and the wrapped plug-in reports new values.
     void ExpectShownAndAnnounced(double gain, int updatesBefore)
     {
         EXPECT_TRUE(nelvo::test::runMessagesUntil([&] { return sliders[0]->getValue() == gain; }, 5000))
             << sliders[0]->getValue();
-        EXPECT_TRUE(nelvo::test::runMessagesUntil([&] { return hostDisplay.updates > updatesBefore; }, 5000));
+        EXPECT_TRUE(nelvo::test::runMessagesUntil([&] { return pluginReports.updates > updatesBefore; }, 5000));
     }
 
-    HostDisplay hostDisplay;
+    PluginReports pluginReports;
     EditorHarness h;
     NelvoEditor* editor = nullptr;
     std::vector<juce::Slider*> sliders;
     bool listening = false;
 };
 
-TEST(EditorWindow, AProgramStepReachesTheGenericEditorAndTheHost)
+TEST(EditorWindow, AProgramStepReachesTheGenericEditorAndTheWrappedPluginsReports)
 {
     GenericEditorWatch w(NELVO_EDITOR_FIXTURE_NO_EDITOR);
     ASSERT_TRUE(w.Open());
@@ -340,15 +339,15 @@ TEST(EditorWindow, AProgramStepReachesTheGenericEditorAndTheHost)
     for (const int program : {2, 1, 3})
     {
         SCOPED_TRACE(program);
-        const int updatesBefore = w.hostDisplay.updates;
+        const int updatesBefore = w.pluginReports.updates;
         w.editor->GetPilot().SelectInternalProgram(program);
         w.ExpectShownAndAnnounced(fx::defaultParamValue(program, 0), updatesBefore);
     }
 }
 
 // Preset > "Load preset..." and Bank > "Load bank..." (the job item the bar runs for the chosen
-// file): the plug-in takes the file's values, and the generic editor and the host learn of them.
-TEST(EditorWindow, APresetOrBankLoadedFromAFileReachesTheGenericEditorAndTheHost)
+// file): the plug-in takes the file's values, the generic editor shows them and the plug-in reports them.
+TEST(EditorWindow, APresetOrBankLoadedFromAFileReachesTheGenericEditorAndTheWrappedPluginsReports)
 {
     GenericEditorWatch w(nelvo::fixture_paths::fixture_128_params);
     ASSERT_TRUE(w.Open());
@@ -374,7 +373,7 @@ TEST(EditorWindow, APresetOrBankLoadedFromAFileReachesTheGenericEditorAndTheHost
         ASSERT_TRUE(bar.SaveBankOrPresetFile(file, c.bank));
         gain->setValue(shown);
 
-        const int updatesBefore = w.hostDisplay.updates;
+        const int updatesBefore = w.pluginReports.updates;
         std::int32_t programs = 0;
         ASSERT_TRUE(c.bank ? bar.ImportOrLoadBankFile(-1, false, 0, true, file, &programs, nullptr)
                            : bar.ImportOrLoadPresetFile(-1, false, -1, true, file, nullptr));

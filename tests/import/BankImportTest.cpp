@@ -18,7 +18,7 @@
 namespace paths = nelvo::fixture_paths;
 using namespace fximages;
 
-namespace
+namespace bank_import_test
 {
 constexpr std::uint16_t instance = 23;
 
@@ -64,7 +64,6 @@ protected:
     ImportDb store{instance};
     LogCapture log{instance};
 };
-} // namespace
 
 TEST_F(BankImport, ParameterBankFileOf128ProgramsWithDuplicatesInside)
 {
@@ -621,3 +620,4 @@ TEST_F(BankImport, ExceptionInsideTheImportLeavesNoTransactionOpen)
                                              juce::String(copy), nullptr));
     EXPECT_EQ(count("Banks"), 2);
 }
+} // namespace bank_import_test

@@ -217,7 +217,7 @@ std::vector<Case> cases()
 
 TEST(FileTest, TableOfFilesGivesOutcomeAndExactLogEntry)
 {
-    TempFolder folder;
+    nelvo::test::TempFolder folder;
     int index = 0;
     for (const Case& c : cases())
     {
@@ -273,7 +273,7 @@ TEST(FileTest, TableOfFilesGivesOutcomeAndExactLogEntry)
 
 TEST(FileTest, TrailingSeparatorAndUnresolvedPathsAreNotAbsolute)
 {
-    TempFolder folder;
+    nelvo::test::TempFolder folder;
     const std::string file = folder.write("a.fxp", parameterPreset(ownId, "x", {}));
     SFileTestResult outcome;
     for (const std::string text : {folder.path().string() + "/", folder.path().string() + "/./a.fxp",
@@ -312,7 +312,7 @@ TEST(FileTest, PresetNameComesFromProgramNameOrFileName)
         {"Pad.fxp", "Pad\xFF\xFE", "Pad\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"Long.fxp", std::string(28, 'n'), std::string(28, 'n')},
     };
-    TempFolder folder;
+    nelvo::test::TempFolder folder;
     for (const auto& c : nameCases)
     {
         SCOPED_TRACE(c.file + " / " + c.programName);
@@ -336,7 +336,7 @@ TEST(FileTest, PresetNameComesFromProgramNameOrFileName)
 
 TEST(FileTest, FileAboveTheSizeLimitIsNotRead)
 {
-    TempFolder folder;
+    nelvo::test::TempFolder folder;
     const std::string file = folder.write("huge.fxb", parameterBank(ownId, 1, 1));
     // Sparse: no disk space is used.
     std::filesystem::resize_file(file, RegularFileReader::maxSize + 1);
@@ -351,7 +351,7 @@ TEST(FileTest, FileAboveTheSizeLimitIsNotRead)
 
 TEST(FileTest, BankTestWritesNoName)
 {
-    TempFolder folder;
+    nelvo::test::TempFolder folder;
     const std::string file = folder.write("b.fxb", parameterBank(ownId, 1, 1));
     SFileTestResult outcome;
     juce::String name = "unchanged";

@@ -25,7 +25,7 @@ public:
     std::vector<std::uint8_t> Data(long long presetId) const;
     void Exec(const std::string& sql) const;
 
-    TempFolder folder;
+    nelvo::test::TempFolder folder;
     std::unique_ptr<Nelvo::NelvoDb> db;
     NelvoPilot::SImportContext context;
     static constexpr long long alice = 1;

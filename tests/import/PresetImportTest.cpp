@@ -12,7 +12,7 @@
 
 using namespace fximages;
 
-namespace
+namespace preset_import_test
 {
 constexpr std::uint16_t instance = 11;
 constexpr std::uint32_t id = 0x4E667850;
@@ -44,7 +44,6 @@ protected:
     ImportDb store{instance};
     LogCapture log{instance};
 };
-} // namespace
 
 TEST_F(PresetImport, NewPresetStoresBlobHashTimesTagAndAuthor)
 {
@@ -219,3 +218,4 @@ TEST_F(PresetImport, ProgramWithoutNameGetsItsPositionAsName)
                                                          "/banks/Unnamed.fxb", "", &block, false));
     EXPECT_EQ(store.Scalar("SELECT COUNT(*) FROM Presets WHERE Name='Program 5'"), 1);
 }
+} // namespace preset_import_test

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace program_polling_test
 {
 constexpr std::uint16_t instance = 31;
 
@@ -67,7 +67,6 @@ protected:
     ImportDb store{instance};
     LogCapture log{instance};
 };
-} // namespace
 
 TEST_F(ProgramPolling, LateSwitchIsWaitedFor)
 {
@@ -117,3 +116,4 @@ TEST_F(ProgramPolling, BankNamedLikeAPathIsTestedAsAFile)
     EXPECT_FALSE(NelvoPilot::ImportInternalBank(&store.context, &plugin, 0, false, -1, "~Mine", nullptr));
     EXPECT_TRUE(log.Has(SLogEntry::Verbose, "Importing internal bank as '~Mine'..."));
 }
+} // namespace program_polling_test

@@ -3,6 +3,7 @@
 // file whose preset is already stored is reported as such; the wait for Start with its options, title and add dialogs; the countdown; Cancel in the middle
 // leaves whole banks only; the editor closing during a job puts the bank back and leaves nothing
 // running; the progress labels.
+#include "TestPictures.h"
 #include "AuthorComponent.h"
 #include "BarHarness.h"
 #include "FixturePaths.h"
@@ -360,11 +361,10 @@ TEST_F(ImportDialogTest, TheCountdownCountsWholeSecondsAndStartsOnTime)
             if (t.atMs == 995)
             {
                 // What the user sees of the countdown.
-                runMessagesFor(100);
+                ASSERT_TRUE(nelvo::test::runPostedMessages());
                 auto& window = *c->jobDialog;
                 const auto image = window.createComponentSnapshot(window.getLocalBounds(), true, 1.0f);
-                juce::File png(juce::String(std::filesystem::current_path().string())
-                               + "/import_countdown.png");
+                juce::File png(nelvo::test::picturePath("import_countdown.png"));
                 png.deleteFile();
                 juce::FileOutputStream out(png);
                 juce::PNGImageFormat().writeImageToStream(image, out);
@@ -385,7 +385,9 @@ TEST_F(ImportDialogTest, TheCountdownCountsWholeSecondsAndStartsOnTime)
     EXPECT_TRUE(recorder.results[1].canceled);
     nowMs += 10000;
     c->timerCallback();
-    runMessagesFor(50);
+    EXPECT_FALSE(c->isJobRunning());
+    // Whatever the tick posted has been handled, and no job came of it.
+    ASSERT_TRUE(nelvo::test::runPostedMessages());
     EXPECT_EQ(2u, recorder.results.size());
     EXPECT_FALSE(c->isJobRunning());
 }

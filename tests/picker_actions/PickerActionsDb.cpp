@@ -9,7 +9,6 @@
 
 namespace
 {
-std::atomic<int> folderCounter{0};
 }
 
 PickerTable FakePickerHost::tableOf(const juce::Component* chooser)
@@ -52,10 +51,6 @@ bool FakePickerHost::called(const std::string& call) const
 
 void PickerActionsDb::SetUp()
 {
-    folder = std::filesystem::temp_directory_path()
-             / ("nelvo_picker_actions_" + std::to_string(::getpid()) + "_" + std::to_string(folderCounter++));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
     db = std::make_unique<Nelvo::NelvoDb>((folder / "Presets.NelvotrixPresets").string());
     DbError error;
     ASSERT_TRUE(db->Open("test@ABCD", {}, error)) << error.ToString();
@@ -133,7 +128,6 @@ void PickerActionsDb::TearDown()
     tags.reset();
     tagGroups.reset();
     db.reset();
-    std::filesystem::remove_all(folder);
 }
 
 void PickerActionsDb::Sql(const std::string& sql)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TempFolder.h"
 #include "CDbAuthorContainer.h"
 #include "CDbBankContainer.h"
 #include "CDbTagContainer.h"
@@ -140,7 +141,8 @@ public:
     // The presets list read again (all presets, by name).
     void ReloadPresets();
 
-    std::filesystem::path folder;
+    nelvo::test::TempFolder tempFolder;
+    std::filesystem::path folder = tempFolder.path();
     std::unique_ptr<Nelvo::NelvoDb> db;
     std::unique_ptr<Nelvo::CDbTagGroupContainer> tagGroups;
     std::unique_ptr<Nelvo::CDbTagContainer> tags;

@@ -4,7 +4,7 @@
 
 #include <gmock/gmock.h>
 
-namespace
+namespace picker_drop_handler_test
 {
 // A chooser with the inner table that starts its drags.
 struct Chooser
@@ -31,7 +31,6 @@ int RowOf(const std::vector<T>& rows, const std::string& name)
     ADD_FAILURE() << "no row " << name;
     return -1;
 }
-} // namespace
 
 class DropTest : public PickerActionsDb
 {
@@ -219,3 +218,4 @@ TEST_F(DropTest, DroppedFilesStartAnImport)
     drops.filesDropped({"/a/one.fxp"});
     EXPECT_TRUE(host.takeCalls().empty());
 }
+} // namespace picker_drop_handler_test

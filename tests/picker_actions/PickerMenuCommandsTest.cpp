@@ -4,7 +4,7 @@
 
 #include <gmock/gmock.h>
 
-namespace
+namespace picker_menu_commands_test
 {
 template <typename T>
 std::size_t RowOf(const std::vector<T>& rows, const std::string& name)
@@ -35,7 +35,6 @@ int ItemId(const PickerMenu& menu, const std::vector<std::string>& path, const s
     ADD_FAILURE() << "no item " << text;
     return 0;
 }
-} // namespace
 
 class CommandsTest : public PickerActionsDb
 {
@@ -260,3 +259,4 @@ TEST_F(CommandsTest, DeleteAsksWithTheCountOfPresetsThatCanGo)
     actions.deleteSelectedPresets(false); // "Yes"
     EXPECT_EQ(Number("SELECT COUNT(*) FROM Presets"), 3);
 }
+} // namespace picker_menu_commands_test

@@ -1,5 +1,6 @@
 // The picker's menus and dialogs inside the real window: a right click opens the chooser's menu,
 // and the host closing the editor while a colour or edit dialog is open leaves nothing behind.
+#include "TestPictures.h"
 #include "AuthorsChooser.h"
 #include "CColorPicker.h"
 #include "CDbAuthorContainer.h"
@@ -188,8 +189,7 @@ TEST(PickerActionsWindow, ADeleteShowsTheNewRatingCountsOnScreen)
         for (int x = 0; x < area.getWidth(); ++x)
             picture.setPixelAt(
                 x, y, juce::Colour(0xff000000u | after[static_cast<std::size_t>(y * area.getWidth() + x)]));
-    juce::File file(juce::String(NELVO_TEST_BINARY_DIR)
-                    + "/tests/picker_actions_window/ratings_after_delete.png");
+    juce::File file(nelvo::test::picturePath("ratings_after_delete.png"));
     file.deleteFile();
     juce::FileOutputStream out(file);
     EXPECT_TRUE(out.openedOk() && juce::PNGImageFormat().writeImageToStream(picture, out));

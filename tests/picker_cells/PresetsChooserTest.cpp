@@ -1,6 +1,7 @@
 // The presets list: the tool tip read from a small presets file (and what a failing read leaves
 // of it), the painted colour bar, search highlights, rating hearts and program numbers, and the
 // drag description.
+#include "TempFolder.h"
 #include "LogCapture.h"
 #include "NelvoDb.h"
 #include "NelvoLookAndFeel.h"
@@ -14,9 +15,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <unistd.h>
 
-namespace
+namespace presets_chooser_test
 {
 constexpr std::uint16_t instance = 7;
 constexpr int cellW = 160;
@@ -33,12 +35,11 @@ class PresetsDb : public ::testing::Test
 public:
     void SetUp() override
     {
+        // Times show in UTC here; the zone the test found is restored at its end.
+        if (const char* zone = std::getenv("TZ"))
+            zoneBefore = zone;
         setenv("TZ", "UTC", 1);
         tzset();
-        folder =
-            std::filesystem::temp_directory_path() / ("nelvo_picker_cells_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
         db = std::make_unique<Nelvo::NelvoDb>((folder / "Presets.NelvotrixPresets").string());
         DbError error;
         DbError commitError;
@@ -84,7 +85,11 @@ public:
     {
         chooser.reset();
         db.reset();
-        std::filesystem::remove_all(folder);
+        if (zoneBefore)
+            setenv("TZ", zoneBefore->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
     }
 
     PresetsChooser& makeChooser(std::vector<Nelvo::CDbPreset>* rows)
@@ -97,7 +102,9 @@ public:
 
     std::string tip(int cell) { return chooser->getTooltipForCell(cell).toStdString(); }
 
-    std::filesystem::path folder;
+    nelvo::test::TempFolder temp;
+    std::filesystem::path folder = temp.path();
+    std::optional<std::string> zoneBefore;
     std::unique_ptr<Nelvo::NelvoDb> db;
     std::vector<Nelvo::CDbPreset> presets;
     std::vector<Nelvo::CDbTagGroup> tagGroups;
@@ -262,4 +269,4 @@ TEST_F(PresetCells, DragDescriptionIsTheSelectedRowsAndTheStatusBarIsAStripAlong
     c.statusBar.getInterceptsMouseClicks(clicks, childClicks);
     EXPECT_FALSE(clicks || childClicks);
 }
-} // namespace
+} // namespace presets_chooser_test

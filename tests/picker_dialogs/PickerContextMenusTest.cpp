@@ -1,3 +1,4 @@
+#include "TestPictures.h"
 #include "GuiEnvironment.h"
 #include "MessagePump.h"
 #include "PickerActionsDb.h"
@@ -99,7 +100,7 @@ TEST_F(ContextMenusTest, TheJuceMenuShowsTheModel)
     ASSERT_TRUE(nelvo::test::runMessagesUntil([&] { return newestWindow() != nullptr; }));
     juce::Component::SafePointer<juce::Component> popup(newestWindow());
     const auto image = popup->createComponentSnapshot(popup->getLocalBounds(), true, 1.0f);
-    juce::File file(juce::String(NELVO_TEST_BINARY_DIR) + "/tests/picker_dialogs/presets_menu.png");
+    juce::File file(nelvo::test::picturePath("presets_menu.png"));
     file.deleteFile();
     juce::FileOutputStream out(file);
     juce::PNGImageFormat().writeImageToStream(image, out);

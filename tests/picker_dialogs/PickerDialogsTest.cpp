@@ -1,3 +1,4 @@
+#include "TestPictures.h"
 #include "AuthorComponent.h"
 #include "CColorPicker.h"
 #include "GuiEnvironment.h"
@@ -29,7 +30,7 @@ juce::Component* ContentOf(DialogEx& dialog)
 void SavePng(juce::Component& component, const char* name)
 {
     const auto image = component.createComponentSnapshot(component.getLocalBounds(), true, 1.0f);
-    juce::File file(juce::String(NELVO_TEST_BINARY_DIR) + "/tests/picker_dialogs/" + name);
+    juce::File file(nelvo::test::picturePath(name));
     file.deleteFile();
     juce::FileOutputStream out(file);
     juce::PNGImageFormat().writeImageToStream(image, out);

@@ -2,6 +2,7 @@
 // local settings file, the simple search, the Or/And switches, selecting presets and tag groups,
 // a rename of the current preset that the bar shows, and a refresh that must not reload the
 // current preset.
+#include "MessagePump.h"
 #include "AuthorsChooser.h"
 #include "BanksChooser.h"
 #include "CFilterBanksAuthorsPanel.h"
@@ -307,7 +308,8 @@ TEST(PickerSelection, RenamingTheCurrentPresetRenamesItOnTheBar)
 
     auto& info = *picker.infoComponent;
     info.propertiesComponent->nameEditor.setText("Big Room", true);
-    nelvo::test::JuceHost::pumpMessages(20);
+    // The editor tells of its change in a message of its own.
+    ASSERT_TRUE(nelvo::test::runPostedMessages());
     info.buttonClicked(&info.applyButton);
     EXPECT_EQ(p.bar->dbPresets[2].Name, "Big Room");
     EXPECT_EQ(p.bar->presetDisplay.getText().toStdString(), "Big Room");

@@ -1,5 +1,6 @@
 // Pictures of the preset picker filled from a presets file of a few hundred presets:
 // build/tests/picker_window/picker-shot <database|internal> <out.png> (under an X display).
+#include "MessagePump.h"
 #include "PickerHarness.h"
 #include "PresetsChooser.h"
 
@@ -29,11 +30,11 @@ int main(int argc, char** argv)
         auto& picker = p.MakePicker();
         p.h.options.ChangeOption(p.h.options.showLogWindow, false, COptions::ShowLogWindow);
         picker.open({560, 420}, false, false);
-        JuceHost::pumpMessages(200);
+        nelvo::test::runMessagesFor(200);
         if (!internal)
         {
             PickerHarness::Select(*picker.presetsChooser, {7});
-            JuceHost::pumpMessages(200);
+            nelvo::test::runMessagesFor(200);
         }
         // What the window paints, as the screen shows it without a compositor.
         const auto image = picker.createComponentSnapshot(picker.getLocalBounds(), true, 1.0f);
@@ -44,7 +45,7 @@ int main(int argc, char** argv)
         if (image.isValid() && stream.openedOk() && png.writeImageToStream(image, stream))
             result = 0;
         picker.setVisible(false);
-        JuceHost::pumpMessages(20);
+        nelvo::test::runMessagesFor(20);
     }
     std::cout << (result == 0 ? "wrote " : "failed ") << argv[2] << "\n";
     return result;

@@ -120,7 +120,7 @@ public:
     }
 
 private:
-    TempFolder folder;
+    nelvo::test::TempFolder folder;
     const std::filesystem::path record = folder.path() / "opened.txt";
     const std::string oldPath;
 };

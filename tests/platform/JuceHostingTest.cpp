@@ -2,6 +2,8 @@
 // deletes the Debian plug-ins of PLATFORM.md and every fixture variant without an error. Under
 // the ASan/UBSan build this proves the eight-speaker VstSpeakerArrangement fix: without it JUCE
 // overflows the heap the moment it hosts any of these plug-ins.
+#include "MessagePump.h"
+#include "TestPictures.h"
 #include "FixturePaths.h"
 #include "JuceHost.h"
 #include "ScreenProbe.h"
@@ -329,7 +331,7 @@ TEST(FixtureEditorThroughJuce, ShowsRedAndBlue)
     juce::Rectangle<int> area;
     for (int attempt = 0; attempt < 150; ++attempt)
     {
-        JuceHost::pumpMessages(20);
+        nelvo::test::runMessagesFor(20);
         area = editor->getScreenBounds();
         if (area.getWidth() == c.editorWidth && area.getHeight() == c.editorHeight
             && nelvo::test::readScreenPixel(area.getX() + 5, area.getCentreY(), left)
@@ -338,15 +340,14 @@ TEST(FixtureEditorThroughJuce, ShowsRedAndBlue)
             break;
     }
     nelvo::test::saveScreenRect(area.getX(), area.getY(), area.getWidth(), area.getHeight(),
-                                NELVO_TEST_BINARY_DIR
-                                "/tests/platform/juce_editor_fixture_effect_params.ppm");
+                                nelvo::test::picturePath("juce_editor_fixture_effect_params.ppm"));
     EXPECT_EQ(area.getWidth(), c.editorWidth);
     EXPECT_EQ(area.getHeight(), c.editorHeight);
     EXPECT_EQ(left, fx::kEditorLeftColour);
     EXPECT_EQ(right, fx::kEditorRightColour);
     EXPECT_EQ(nelvo::test::x11ErrorCount(), 0);
     editor.reset();
-    JuceHost::pumpMessages(20);
+    nelvo::test::runMessagesFor(20);
     p.reset();
 }
 

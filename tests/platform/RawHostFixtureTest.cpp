@@ -1,6 +1,7 @@
 // The raw host drives every fixture variant through its opcodes and checks each answer against
 // the fixture's model (FixtureModel.h): names, programs, parameters, chunk round trips, MIDI in
 // and out, latency, automation, the user pointer, processing and the editor.
+#include "TestPictures.h"
 #include "FixturePaths.h"
 #include "RawHost.h"
 
@@ -430,7 +431,7 @@ TEST_P(FixtureOpcodes, EditorPaintsKnownColours)
     std::string error;
     ASSERT_TRUE(nelvo::test::probeEditorColours(
         host, c.editorWidth, c.editorHeight, fx::kEditorLeftColour, fx::kEditorRightColour, left, right,
-        error, std::string(NELVO_TEST_BINARY_DIR) + "/tests/platform/editor_" + GetParam().name + ".ppm"))
+        error, nelvo::test::picturePath(std::string("editor_") + GetParam().name + ".ppm")))
         << error;
     EXPECT_EQ(left, fx::kEditorLeftColour);
     EXPECT_EQ(right, fx::kEditorRightColour);

@@ -22,7 +22,7 @@ namespace
 class DesktopOpenerTest : public ::testing::Test
 {
 protected:
-    TempFolder folder;
+    nelvo::test::TempFolder folder;
     const std::filesystem::path bin = folder.path() / "bin";
     const std::filesystem::path record = folder.path() / "record.txt";
     const std::filesystem::path work = folder.path() / "work";
@@ -105,7 +105,7 @@ namespace
 
 TEST(PilotRevealCommands, FolderOfEachCommand)
 {
-    TempFolder folder;
+    nelvo::test::TempFolder folder;
     const juce::File root(juce::String(folder.path().string()));
     const auto data = root.getChildFile("data");
     const auto plugins = root.getChildFile("plugins");

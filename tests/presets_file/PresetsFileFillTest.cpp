@@ -21,7 +21,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-namespace
+namespace presets_file_fill_test
 {
 
 constexpr std::uint16_t instance = 4104;
@@ -31,7 +31,7 @@ constexpr std::int32_t legacyUid = 0x41626364;
 class PresetsFileFillTest : public ::testing::Test
 {
 protected:
-    TempFolder folder;
+    nelvo::test::TempFolder folder;
     LogCapture log{instance};
     const std::string path = (folder.path() / "Wrap.NelvotrixPresets").string();
     Nelvo::NelvoDb db{path};
@@ -223,5 +223,4 @@ TEST_F(PresetsFileFillTest, CurrentProgramEqualToAStoredPresetBecomesTheCurrentP
     OpenAndFill(ownUid, false);
     EXPECT_EQ(filter.currentPresetId, 1);
 }
-
-} // namespace
+} // namespace presets_file_fill_test

@@ -33,7 +33,7 @@ class SaveBankOrPresetTest : public ::testing::Test
 {
 protected:
     nelvo::test::JuceHost host;
-    TempFolder folder;
+    nelvo::test::TempFolder folder;
     LogCapture log{instance};
     NelvoPilot::SImportContext context{instance, nullptr};
 

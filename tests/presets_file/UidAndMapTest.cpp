@@ -12,7 +12,7 @@
 
 #include <fstream>
 
-namespace
+namespace uid_and_map_test
 {
 
 constexpr std::uint16_t instance = 4102;
@@ -71,7 +71,7 @@ TEST(UidForms, ConvertRawAndPrintable)
 class CompatibilityMapTest : public ::testing::Test
 {
 protected:
-    TempFolder folder;
+    nelvo::test::TempFolder folder;
     LogCapture log{instance};
     const juce::File file{juce::String((folder.path() / "Wrap.map").string())};
 
@@ -164,5 +164,4 @@ TEST_F(CompatibilityMapTest, MissingFileGivesTheOwnIdSilently)
     EXPECT_EQ(accepted, (std::vector<std::int32_t>{99, 42}));
     EXPECT_TRUE(log.entries.empty());
 }
-
-} // namespace
+} // namespace uid_and_map_test

@@ -3,6 +3,7 @@
 // closes things (the editor or the plug-in first, with a file chooser or a dialog of the bar still
 // open); and the import dialog over a small editor. Runs under Xvfb; skipped without a display.
 // Meant for the sanitizer build as much as for the normal one.
+#include "TestPictures.h"
 #include "HostWindow.h"
 #include "RawHost.h"
 #include "ScreenProbe.h"
@@ -32,18 +33,7 @@ constexpr int kToldWidth = kFixture.editorWidth;
 constexpr int kToldHeight = kFixture.editorHeight + kBarHeight;
 
 
-struct Size
-{
-    int width = 0, height = 0;
-};
-
-Size askSize(RawHost& host)
-{
-    ERect* rect = nullptr;
-    if (host.dispatch(effEditGetRect, 0, 0, &rect) == 0 || rect == nullptr)
-        return {};
-    return {rect->right - rect->left, rect->bottom - rect->top};
-}
+using Size = nelvo::test::EditorSize;
 
 bool childHasSize(HostWindow& window, Size size)
 {
@@ -156,7 +146,7 @@ TEST_P(ShellEditorClosing, NoOrderOfClosingCrashesOrLeavesAWindowBehind)
         ASSERT_TRUE(host->load(sandbox.wrap(fp::fixture_effect_params, "Plug"), &error)) << error;
         host->start();
 
-        const Size size = askSize(*host);
+        const Size size = nelvo::test::askEditorSize(*host);
         ASSERT_GT(size.width, 0);
         HostWindow hostWindow(size.width, size.height);
         ASSERT_TRUE(hostWindow.valid());
@@ -194,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Orders, ShellEditorClosing, ::testing::ValuesIn(closing
 
 // The import dialog opened from an editor narrower than itself, at the screen's edge: a window of
 // its own on the desktop (not inside the host's window), wholly on the screen, its Start button
-// there to be clicked. Its picture is left as import-dialog.ppm in the folder the test runs in.
+// there to be clicked. Its picture is left as import-dialog.ppm among the tests' pictures.
 TEST(ShellImportDialog, AWindowOfItsOwnWhollyOnTheScreenOverASmallEditor)
 {
     if (!HostWindow(1, 1).valid())
@@ -204,7 +194,7 @@ TEST(ShellImportDialog, AWindowOfItsOwnWhollyOnTheScreenOverASmallEditor)
     std::string error;
     ASSERT_TRUE(host.load(sandbox.wrap(fp::fixture_effect_params, "Plug"), &error)) << error;
     host.start();
-    const Size size = askSize(host);
+    const Size size = nelvo::test::askEditorSize(host);
     HostWindow window(size.width, size.height);
     ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, window.handle()), 1);
     ASSERT_TRUE(idleEditorUntil(host, window, [&] { return childHasSize(window, size); }));
@@ -224,7 +214,7 @@ TEST(ShellImportDialog, AWindowOfItsOwnWhollyOnTheScreenOverASmallEditor)
     EXPECT_TRUE(idleEditorUntil(
         host, window, [&] { return nelvo::test::readScreenPixel(x + width - 30, y + 4, title) && title != 0; }));
     nelvo::test::saveScreenRect(0, 0, std::max(x + width, size.width), std::max(y + height, size.height),
-                                "import-dialog.ppm");
+                                nelvo::test::picturePath("import-dialog.ppm"));
 
     // Start, at the bottom right: the job runs and the dialog closes at its end.
     click(std::min(x + width, screenWidth) - 42, std::min(y + height, screenHeight) - 23);
@@ -283,7 +273,7 @@ TEST_P(ShellEditorSize, TheToldSizeIsTheDrawnSizeInAnyOrder)
         {
             case Step::askSize:
             {
-                const Size told = askSize(host);
+                const Size told = nelvo::test::askEditorSize(host);
                 EXPECT_EQ(told.width, kToldWidth);
                 EXPECT_EQ(told.height, kToldHeight);
                 break;
@@ -301,7 +291,7 @@ TEST_P(ShellEditorSize, TheToldSizeIsTheDrawnSizeInAnyOrder)
 
     EXPECT_TRUE(idleEditorUntil(host, window, [&] { return childHasSize(window, {kToldWidth, kToldHeight}); }))
         << "the editor's window does not have the told size";
-    const Size again = askSize(host);
+    const Size again = nelvo::test::askEditorSize(host);
     EXPECT_EQ(again.width, kToldWidth);
     EXPECT_EQ(again.height, kToldHeight);
 
@@ -352,7 +342,7 @@ TEST(ShellEditorOpening, EachOpeningBuildsTheEditorOnceAndOpensThePresetsFileOnc
     for (int opening = 1; opening <= 2; ++opening)
     {
         SCOPED_TRACE("opening " + std::to_string(opening));
-        ASSERT_GT(askSize(host).width, 0);
+        ASSERT_GT(nelvo::test::askEditorSize(host).width, 0);
         ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, window.handle()), 1);
         EXPECT_TRUE(idleEditorUntil(host, window, [&] { return childHasSize(window, {kToldWidth, kToldHeight}); }));
         EXPECT_EQ(openings(), opening);

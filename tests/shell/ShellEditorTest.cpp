@@ -32,11 +32,9 @@ TEST(ShellEditor, TheWrappedEditorAppearsInTheHostWindow)
     const auto& config = fp::config::fixture_effect_params::kConfig;
     // The bar's two rows (38 pixels) above the wrapped editor, already in the first answer.
     const int bar = 38;
-    ERect* rect = nullptr;
-    ASSERT_NE(host.dispatch(effEditGetRect, 0, 0, &rect), 0);
-    ASSERT_NE(rect, nullptr);
-    EXPECT_EQ(rect->right - rect->left, config.editorWidth);
-    EXPECT_EQ(rect->bottom - rect->top, config.editorHeight + bar);
+    const auto size = nelvo::test::askEditorSize(host);
+    EXPECT_EQ(size.width, config.editorWidth);
+    EXPECT_EQ(size.height, config.editorHeight + bar);
 
     HostWindow window(config.editorWidth, config.editorHeight + bar);
     ASSERT_TRUE(window.valid());
@@ -75,12 +73,10 @@ TEST(ShellEditor, WithNothingWrappedTheEditorStillOpens)
     std::string error;
     ASSERT_TRUE(host.load(sandbox.wrap("", "Missing"), &error)) << error;
 
-    ERect* rect = nullptr;
-    ASSERT_NE(host.dispatch(effEditGetRect, 0, 0, &rect), 0);
-    ASSERT_NE(rect, nullptr);
-    EXPECT_GT(rect->right - rect->left, 0);
+    const auto size = nelvo::test::askEditorSize(host);
+    ASSERT_GT(size.width, 0);
 
-    HostWindow window(rect->right - rect->left, rect->bottom - rect->top);
+    HostWindow window(size.width, size.height);
     ASSERT_TRUE(window.valid());
     EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, window.handle()), 1);
     idleEditor(host, window, 300);

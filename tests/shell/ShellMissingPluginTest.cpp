@@ -23,7 +23,7 @@ using nelvo::test::RawHost;
 using nelvo::test::WrapperSandbox;
 namespace fp = nelvo::fixture_paths;
 
-namespace
+namespace shell_missing_plugin_test
 {
 struct Identity
 {
@@ -82,7 +82,6 @@ void PrintTo(const Case& c, std::ostream* os)
 class ShellMissingPlugin : public ::testing::TestWithParam<Case>
 {
 };
-} // namespace
 
 TEST_P(ShellMissingPlugin, IsPresentedAsAtItsLastStartAndKeepsTheHostsState)
 {
@@ -94,12 +93,14 @@ TEST_P(ShellMissingPlugin, IsPresentedAsAtItsLastStartAndKeepsTheHostsState)
 
     // A session with the plug-in: its state moved away from the defaults, then saved.
     Identity known{};
+    SavedState defaults;
     SavedState session;
     {
         RawHost host;
         ASSERT_TRUE(host.load(wrapper, &error)) << error;
         host.start();
         known = identityOf(host);
+        defaults = save(host);
         host.setProgram(2);
         for (int i = 0; i < host.numParams(); ++i)
             host.setParameter(i, 0.125f * (float)(i + 1));
@@ -118,9 +119,17 @@ TEST_P(ShellMissingPlugin, IsPresentedAsAtItsLastStartAndKeepsTheHostsState)
         restore(host, session);
         EXPECT_EQ(save(host), session);
 
-        host.setParameter(0, 0.75f);
-        EXPECT_FLOAT_EQ(host.getParameter(0), 0.75f);
+        // The host's own change: a parameter where it saves the parameters, a state of its own
+        // (here the plug-in's first one) where it saves a chunk.
+        if (session.chunk.empty())
+        {
+            host.setParameter(0, 0.75f);
+            EXPECT_FLOAT_EQ(host.getParameter(0), 0.75f);
+        }
+        else
+            restore(host, defaults);
         meanwhile = save(host);
+        EXPECT_FALSE(meanwhile == session) << "the host's change is not in the state it saves";
         host.processReplacing({}, 64);
     }
     const auto log = sandbox.logText("PlugVo");
@@ -325,7 +334,17 @@ TEST(ShellLoadingOutput, NothingReachesTheHostsStandardError)
     std::ifstream in(captured);
     std::stringstream text;
     text << in.rdbuf();
-    for (const char* line : {"Attempting to load VST", "Creating VST instance", "Initialising VST"})
-        EXPECT_EQ(text.str().find(line), std::string::npos) << text.str();
+    // A debug build's JUCE also writes its debug messages there (DBG, which a release build does
+    // not have): its version line at start-up. Nothing else may be there.
+    std::string rest = text.str();
+#ifndef NDEBUG
+    for (auto at = rest.find("JUCE v"); at != std::string::npos; at = rest.find("JUCE v"))
+    {
+        const auto end = rest.find('\n', at);
+        rest.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
+    }
+#endif
+    EXPECT_EQ(rest, "") << text.str();
 }
 
+} // namespace shell_missing_plugin_test

@@ -20,7 +20,7 @@ using nelvo::test::WrapperSandbox;
 namespace fp = nelvo::fixture_paths;
 namespace fx = nelvo::fixture;
 
-namespace
+namespace shell_pass_through_test
 {
 struct Subject
 {
@@ -93,7 +93,6 @@ class ShellPassThrough : public ::testing::TestWithParam<Subject>
 {
 };
 
-} // namespace
 
 TEST_P(ShellPassThrough, ParametersPinsAndNameAreThePluginsOwn)
 {
@@ -186,3 +185,4 @@ TEST(ShellPassThroughFixture, TheVariantGivesEveryAnswerTheWrapperMustPassOn)
     EXPECT_EQ(std::strlen(fx::kPassthroughEffectName), 31u);
     EXPECT_EQ(p.wrapped.getString(effGetEffectName, 0, 32), "Multiband Compressor LeftRighVo");
 }
+} // namespace shell_pass_through_test

@@ -21,22 +21,25 @@ WrapperSandbox::WrapperSandbox()
     fs::create_directories(home_ / ".config");
     fs::create_directories(plugins_);
 
-    if (const char* h = std::getenv("HOME"))
+    for (const auto& [name, value] : {std::pair<const char*, fs::path>{"HOME", home_},
+                                      {"XDG_CONFIG_HOME", home_ / ".config"},
+                                      {"XDG_DOCUMENTS_DIR", home_ / "Documents"}})
     {
-        hadHome_ = true;
-        oldHome_ = h;
+        const char* old = std::getenv(name);
+        oldEnvironment_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+        setenv(name, value.c_str(), 1);
     }
-
-    setenv("HOME", home_.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home_ / ".config").c_str(), 1);
-    setenv("XDG_DOCUMENTS_DIR", (home_ / "Documents").c_str(), 1);
 }
 
 WrapperSandbox::~WrapperSandbox()
 {
-    if (hadHome_)
-        setenv("HOME", oldHome_.c_str(), 1);
-
+    for (const auto& [name, old] : oldEnvironment_)
+    {
+        if (old)
+            setenv(name.c_str(), old->c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
     std::error_code ec;
     fs::remove_all(root_, ec);
 }

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace nelvo::test
 {
@@ -12,7 +15,8 @@ namespace nelvo::test
 class WrapperSandbox
 {
 public:
-    // Makes the folders and points HOME (and the XDG folders) at the sandbox's home.
+    // Makes the folders and points HOME (and the XDG folders) at the sandbox's home; the end gives
+    // each variable back the value it had (or none).
     WrapperSandbox();
     ~WrapperSandbox();
 
@@ -40,8 +44,7 @@ public:
 
 private:
     std::filesystem::path root_, home_, plugins_;
-    std::string oldHome_;
-    bool hadHome_ = false;
+    std::vector<std::pair<std::string, std::optional<std::string>>> oldEnvironment_;
 };
 
 } // namespace nelvo::test

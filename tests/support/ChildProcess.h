@@ -1,101 +1,84 @@
-// A forked child of the test program that is never waited for without end: WaitForExit gives up
-// at its deadline and kills the child, and a child still running when the object goes is killed
-// and reaped. Also a read of one byte from a pipe with a deadline.
+// Child processes of a test: the test program itself, run again as one named role.
+//
+// A test process may already run threads (JUCE's, SQLite's, a plug-in's), so after fork the child
+// only moves two pipe ends into place and calls exec: the role runs in a fresh program, never in a
+// copy of the threaded one. Every wait of the parent has a deadline; a child still running when its
+// ChildProcess goes is killed and reaped.
+//
+//   // In the test file, at namespace scope:
+//   const nelvo::test::ChildRole holdsFileOpen("HoldsFileOpen", [](const std::vector<std::string>& args) {
+//       ... open args[0] ...
+//       nelvo::test::childReport('1');            // tell the parent
+//       nelvo::test::childAwaitRelease();         // wait until the parent releases it
+//       return 0;                                 // the exit code
+//   });
+//   // In the test:
+//   nelvo::test::ChildProcess child("HoldsFileOpen", {path});
+//   char byte = 0;
+//   ASSERT_TRUE(child.awaitReport(byte));
+//   child.release();
+//   EXPECT_EQ(child.waitForEnd(), "exit 0");
 #pragma once
 
-#include <cerrno>
-#include <chrono>
 #include <functional>
-#include <optional>
-#include <thread>
-
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <string>
+#include <vector>
 
 namespace nelvo::test
 {
+// The deadline of a child's report and end: far beyond what a slow, sanitized run takes, far below
+// CTest's time-out of a whole test.
+constexpr int kChildWaitMilliseconds = 60000;
+
+using ChildRoleFunction = int (*)(const std::vector<std::string>& args);
+
+// Registers a role under its name (at namespace scope; names are unique within a program).
+class ChildRole
+{
+public:
+    ChildRole(const char* name, ChildRoleFunction function);
+};
+
+// Called first in the test programs' main: runs the role that the arguments name and gives its
+// exit code; false when the program was not started as a child.
+bool runChildRoleIfAsked(int argc, char** argv, int& exitCode);
+
 class ChildProcess
 {
 public:
-    // Forks; the child runs body and ends with its result as exit status, without running the
-    // parent's exit handlers. Running() is false when the fork failed.
-    explicit ChildProcess(const std::function<int()>& body)
-    {
-        pid = ::fork();
-        if (pid == 0)
-            ::_exit(body());
-    }
-    ~ChildProcess()
-    {
-        if (Running())
-            Kill();
-    }
+    ChildProcess(const std::string& role, const std::vector<std::string>& args = {});
+    // A fork without exec, for work that is async-signal-safe only (system calls and reads of
+    // memory: no allocation, lock, logging or JUCE); its result is the exit code. It has no pipes.
+    explicit ChildProcess(const std::function<int()>& asyncSignalSafeWork);
+    ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    bool Running() const { return pid > 0; }
+    bool started() const { return pid > 0; }
 
-    // The child's exit status (WEXITSTATUS) when it ended on its own within the deadline; else
-    // nothing, and it is killed.
-    std::optional<int> WaitForExit(std::chrono::milliseconds deadline = std::chrono::seconds(60))
-    {
-        if (!Running())
-            return std::nullopt;
-        const auto end = std::chrono::steady_clock::now() + deadline;
-        for (;;)
-        {
-            int status = 0;
-            const pid_t done = ::waitpid(pid, &status, WNOHANG);
-            if (done == pid)
-            {
-                pid = -1;
-                if (WIFEXITED(status))
-                    return WEXITSTATUS(status);
-                return std::nullopt;
-            }
-            if (done < 0 || std::chrono::steady_clock::now() >= end)
-            {
-                Kill();
-                return std::nullopt;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
+    // The child's next report byte (childReport); false at the deadline or when the child ended
+    // without one.
+    bool awaitReport(char& byte, int timeoutMilliseconds = kChildWaitMilliseconds);
+
+    // Ends the child's childAwaitRelease.
+    void release();
+
+    // Kills the child (waitForEnd then gives "signal 9").
+    void kill();
+
+    // Waits for the child's end: "exit N", "signal N", or, at the deadline (the child is then
+    // killed), "still running".
+    std::string waitForEnd(int timeoutMilliseconds = kChildWaitMilliseconds);
 
 private:
-    void Kill()
-    {
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR)
-        {
-        }
-        pid = -1;
-    }
-
-    pid_t pid = -1;
+    int pid = -1;
+    int reportRead = -1;
+    int releaseWrite = -1;
+    std::string end;
 };
 
-// Reads one byte from fd, waiting up to deadline; false on time-out, end of file or error.
-inline bool ReadByteWithin(int fd, std::chrono::milliseconds deadline)
-{
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    for (;;)
-    {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return false;
-        pollfd entry{fd, POLLIN, 0};
-        const int ready = ::poll(&entry, 1, static_cast<int>(left.count()));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
-            return false;
-        char byte = 0;
-        return ::read(fd, &byte, 1) == 1;
-    }
-}
+// In the child: sends one byte to the parent's awaitReport.
+void childReport(char byte);
+// In the child: returns when the parent releases the child (or ends).
+void childAwaitRelease();
 } // namespace nelvo::test

@@ -1,5 +1,6 @@
 // nelvo-shot views of the preset picker's lists: the six choosers filled from a small presets
 // file, every one in vertical and then in horizontal orientation.
+#include "TempFolder.h"
 #include "ChooserShots.h"
 
 #include "AuthorsChooser.h"
@@ -29,10 +30,6 @@ struct ChooserData
 {
     ChooserData()
     {
-        folder =
-            std::filesystem::temp_directory_path() / ("nelvo_shot_choosers_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
         db = std::make_unique<Nelvo::NelvoDb>((folder / "Shot.NelvotrixPresets").string());
         DbError error;
         DbError commitError;
@@ -106,10 +103,10 @@ struct ChooserData
         tagContainer.reset();
         tagGroups.reset();
         db.reset();
-        std::filesystem::remove_all(folder);
     }
 
-    std::filesystem::path folder;
+    nelvo::test::TempFolder temp;
+    std::filesystem::path folder = temp.path();
     std::unique_ptr<Nelvo::NelvoDb> db;
     std::unique_ptr<Nelvo::CDbTagGroupContainer> tagGroups;
     std::unique_ptr<Nelvo::CDbTagContainer> tagContainer;

@@ -42,13 +42,6 @@ std::unique_ptr<juce::AudioPluginInstance> JuceHost::load(const juce::String& pa
     return instance;
 }
 
-void JuceHost::pumpMessages(int milliseconds)
-{
-    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
-        return;
-    runMessagesFor(milliseconds);
-}
-
 void* getAEffect(juce::AudioPluginInstance& instance)
 {
     struct Visitor : juce::ExtensionsVisitor

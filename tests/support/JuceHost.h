@@ -34,9 +34,6 @@ public:
 
     juce::AudioPluginFormatManager& formatManager() { return formats; }
 
-    // Runs the message loop for a while (lets JUCE's asynchronous updates happen).
-    static void pumpMessages(int milliseconds);
-
 private:
     struct PrepareX11
     {

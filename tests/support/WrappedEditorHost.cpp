@@ -12,9 +12,7 @@
 namespace nelvo::test
 {
 WrappedEditorHost::WrappedEditorHost(const char* pluginPath, const juce::String& name)
-    : folder(juce::File::createTempFile("nelvo-editor"))
 {
-    folder.createDirectory();
     if (const char* home = std::getenv("HOME"))
         oldHome = home;
     const auto home = folder.getChildFile("home");
@@ -74,7 +72,6 @@ WrappedEditorHost::~WrappedEditorHost()
         unsetenv("HOME");
     else
         setenv("HOME", oldHome.c_str(), 1);
-    folder.deleteRecursively();
 }
 
 NelvoEditor* WrappedEditorHost::CreateEditor()

@@ -5,6 +5,7 @@
 // into the temporary folder while the object lives. This thread must be JUCE's message thread.
 #pragma once
 
+#include "TempFolder.h"
 #include "JuceHost.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -30,7 +31,8 @@ public:
     bool Loaded() const;
 
     JuceHost host;
-    juce::File folder;
+    TempFolder temp;
+    juce::File folder = temp.root();
     std::string pluginCopy;
     std::unique_ptr<NelvoProcessor> processor;
 

@@ -10,7 +10,7 @@
 
 using nelvo::test::runMessagesUntil;
 
-namespace
+namespace image_button_window_test
 {
 struct Scene
 {
@@ -106,7 +106,9 @@ TEST(CImageButtonExOnScreen, WhichMouseButtonsPressAndTrigger)
         ASSERT_TRUE(nelvo::test::runPostedMessages());
         EXPECT_EQ(c.clicks, scene.clicks) << c.name;
         EXPECT_FALSE(scene.button.isDown()) << c.name;
+        // The pointer leaves while the window is there to tell JUCE: a window gone under it would
+        // leave JUCE's mouse with a stale position for the next window at the same place.
+        EXPECT_TRUE(nelvo::test::MovePointerAway()) << c.name;
     }
-    nelvo::test::MovePointerAway();
 }
-} // namespace
+} // namespace image_button_window_test

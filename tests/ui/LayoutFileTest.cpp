@@ -4,6 +4,8 @@
 #include "../support/WithoutFileRightsOverride.h"
 #include "CGuiLayout.h"
 #include "GuiEnvironment.h"
+#include "TempFolder.h"
+#include "TestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +19,7 @@ namespace
 {
 using Bounds = juce::Rectangle<int>;
 
-struct TempFolder
-{
-    TempFolder()
-    {
-        char pattern[] = "/tmp/nelvo-layout-XXXXXX";
-        folder = juce::File(juce::String(mkdtemp(pattern)));
-    }
-    ~TempFolder() { folder.deleteRecursively(); }
-    juce::File operator/(const char* name) const { return folder.getChildFile(name); }
-    juce::File folder;
-};
+using nelvo::test::TempFolder;
 
 std::map<ControlType, Bounds> Fit(int width, bool extraShrink = false)
 {
@@ -375,7 +367,7 @@ TEST(GuiLayout, BadXmlIsSetAsideNeverOverAnotherFile)
         if (olderAside)
         {
             EXPECT_EQ("older", aside.loadFileAsString());
-            const auto files = temp.folder.findChildFiles(juce::File::findFiles, false, "*.xmi");
+            const auto files = temp.root().findChildFiles(juce::File::findFiles, false, "*.xmi");
             ASSERT_EQ(2, files.size());
             const auto& other = files[0] == aside ? files[1] : files[0];
             EXPECT_EQ("Nelvotrix, but not XML", other.loadFileAsString()) << other.getFileName();
@@ -407,7 +399,7 @@ TEST(GuiLayout, UnreadableFileIsSetAsideOrKeptNeverWrittenOver)
         ASSERT_TRUE(file.replaceWithText(userText));
         std::filesystem::permissions(file.getFullPathName().toStdString(), std::filesystem::perms::none);
         if (!folderWritable)
-            std::filesystem::permissions(temp.folder.getFullPathName().toStdString(),
+            std::filesystem::permissions(temp.path(),
                                          std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
         {
             const nelvo::test::WithoutFileRightsOverride asAnyUser;
@@ -422,7 +414,7 @@ TEST(GuiLayout, UnreadableFileIsSetAsideOrKeptNeverWrittenOver)
             layout.writeEnabled = true;
             EXPECT_EQ(folderWritable, layout.WriteFile(true));
         }
-        std::filesystem::permissions(temp.folder.getFullPathName().toStdString(), std::filesystem::perms::owner_all);
+        std::filesystem::permissions(temp.path(), std::filesystem::perms::owner_all);
         const auto& userFile = folderWritable ? aside : file;
         std::filesystem::permissions(userFile.getFullPathName().toStdString(), std::filesystem::perms::owner_read);
         EXPECT_EQ(userText, userFile.loadFileAsString());
@@ -451,7 +443,7 @@ TEST(GuiLayout, WritesOnlyWhenAskedAndEnabled)
     bool versionDiffers = false;
     juce::String error;
     EXPECT_FALSE(missing.ReadFile(versionDiffers, error));
-    CGuiLayout folder("Synth", temp.folder.getFullPathName());
+    CGuiLayout folder("Synth", temp.root().getFullPathName());
     EXPECT_FALSE(folder.ReadFile(versionDiffers, error));
     CGuiLayout none("Synth", {});
     EXPECT_FALSE(none.ReadFile(versionDiffers, error));
@@ -525,9 +517,10 @@ TEST(GuiLayout, FifoInPlaceOfTheFileIsNotWaitedFor)
     EXPECT_TRUE(std::filesystem::is_fifo(path)); // no file: nothing set aside
 }
 
-// Font numbers from a layout file are kept to what JUCE draws; every control's text then draws
-// (an extra kerning of -1e6 used to crash JUCE's text layout).
-TEST(GuiLayout, ExtremeFontNumbersAreKeptDrawable)
+// Font numbers from a layout file are clamped to what JUCE can lay out; painting every control's
+// text with them then ends normally and harms no other row (an extra kerning of -1e6 used to
+// crash JUCE's text layout).
+TEST(GuiLayout, ExtremeFontNumbersAreClampedAndPaintWithoutHarmToTheOtherRows)
 {
     TempFolder temp;
     const auto file = temp / "SynthVo-GUI.xml";
@@ -583,16 +576,26 @@ TEST(GuiLayout, ExtremeFontNumbersAreKeptDrawable)
         y += 24;
     }
     const auto picture = nelvo::test::Snapshot(row);
-    juce::FileOutputStream out(juce::File::getSpecialLocation(juce::File::currentExecutableFile)
-                                   .getSiblingFile("layout-extreme-fonts.png"));
+    juce::FileOutputStream out(juce::File(nelvo::test::picturePath("layout-extreme-fonts.png")));
     out.setPosition(0);
     out.truncate();
     juce::PNGImageFormat().writeImageToStream(picture, out);
 
-    // The first row (DEFAULTS, 14 px, kerning -0.25) shows ink.
-    int dark = 0;
-    for (int x = 0; x < picture.getWidth(); ++x)
-        for (int yy = 0; yy < 22; ++yy)
-            dark += (nelvo::test::Argb(picture, x, yy) & 0xFF) < 0x80 ? 1 : 0;
-    EXPECT_GT(dark, 0);
+    // Painting the extreme fonts harms no other row: every row of an ordinary font (DEFAULTS at
+    // 14 px with kerning -0.25 among them) shows ink. (The extreme ones may show none: a glyph
+    // 10,000 px high, or 0.1 px high.)
+    int rowIndex = 0;
+    for (const auto& entry : layout.styles)
+    {
+        const auto type = entry.first;
+        const int top = 24 * rowIndex++;
+        if (type == PILOT || type == FILTER_MENU || type == FILTER_INFO)
+            continue;
+        SCOPED_TRACE(ControlTypeNames[type]);
+        int dark = 0;
+        for (int x = 0; x < picture.getWidth(); ++x)
+            for (int yy = top; yy < top + 22; ++yy)
+                dark += (nelvo::test::Argb(picture, x, yy) & 0xFF) < 0x80 ? 1 : 0;
+        EXPECT_GT(dark, 0);
+    }
 }

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace native_window_capture_test
 {
 using nelvo::test::X11TestWindow;
 
@@ -160,4 +160,4 @@ TEST(NativeWindowCapture, ComponentSnapshotTakesTheNativeChildElseThePaintedComp
                                        { return createSnapshotOfComponentOrNativeChild(content).isValid(); },
                                        [](bool valid) { return !valid; }));
 }
-} // namespace
+} // namespace native_window_capture_test

@@ -3,7 +3,6 @@
 #include "DbError.h"
 #include "DbFileLock.h"
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,10 +19,6 @@ namespace Nelvo
 class Db
 {
 public:
-    // How long an opening waits for another instance's (each takes a key derivation or two). Tests
-    // that crowd many openings onto a slow (sanitized, shared) machine give them longer.
-    static inline std::atomic<int> openingWaitMs{15000};
-
     explicit Db(std::string path);
     // Closes a connection that is still open without calling FinalizeAllStatements (a derived
     // class has closed it before, as its statements are gone by now).
@@ -108,6 +103,8 @@ protected:
     // The busy time-out of every connection: another instance of the same wrapper may hold the
     // shared presets file for a moment.
     static constexpr int busyTimeoutMs = 2000;
+    // How long an opening waits for another instance's (each takes a key derivation or two).
+    static constexpr int openingWaitMs = 15000;
 
 private:
     bool RunPragmaReader(const char* sql, std::int64_t& value, bool& gotRow, DbError& error);

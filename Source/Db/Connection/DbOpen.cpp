@@ -126,7 +126,7 @@ std::string Db::DeriveKey(std::string_view keyText)
 bool Db::LockOpening(DbError& error)
 {
     error = DbError{};
-    switch (fileLock.LockOpening(std::chrono::milliseconds(openingWaitMs.load())))
+    switch (fileLock.LockOpening(std::chrono::milliseconds(openingWaitMs)))
     {
         case DbFileLock::Opening::Held: return true;
         case DbFileLock::Opening::Busy:

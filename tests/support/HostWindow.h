@@ -48,6 +48,13 @@ private:
     unsigned long window = 0;
 };
 
+// The size of the editor as effEditGetRect gives it; 0 x 0 when it gives none.
+struct EditorSize
+{
+    int width = 0, height = 0;
+};
+EditorSize askEditorSize(RawHost& host);
+
 // Idles a plug-in's open editor as a host does, every 10 ms for the given time: effEditIdle,
 // then the window's events.
 void idleEditor(RawHost& host, HostWindow& window, int milliseconds);

@@ -184,6 +184,14 @@ void HostWindow::screenSize(int& width, int& height)
     height = DisplayHeight(d, DefaultScreen(d));
 }
 
+EditorSize askEditorSize(RawHost& host)
+{
+    ERect* rect = nullptr;
+    if (host.dispatch(effEditGetRect, 0, 0, &rect) == 0 || rect == nullptr)
+        return {};
+    return {rect->right - rect->left, rect->bottom - rect->top};
+}
+
 void idleEditor(RawHost& host, HostWindow& window, int milliseconds)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);

@@ -1,0 +1,22 @@
+// For the whole run of a test program, its main thread is JUCE's message thread, with one message
+// manager made before the first test and deleted after the last: no test makes or deletes it, so
+// what one test leaves in JUCE's shared objects (the timer thread, posted messages) is delivered
+// by the next test that runs the message loop, in any order.
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+namespace nelvo::test
+{
+namespace
+{
+class MainThreadIsMessageThread : public ::testing::Environment
+{
+public:
+    void SetUp() override { juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread(); }
+    void TearDown() override { juce::MessageManager::deleteInstance(); }
+};
+
+[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new MainThreadIsMessageThread);
+} // namespace
+} // namespace nelvo::test
