@@ -1,6 +1,5 @@
 #include "CSettings.h"
 
-#include "OutsideTextParser.h"
 #include "RegularFileReader.h"
 #include "SPluginInfo.h"
 
@@ -15,15 +14,14 @@ const char* const kWrappedIdentityKey = "WrappedIdentity";
 // to: the file holds a dozen short values.
 constexpr std::size_t maxSettingsSize = 1u << 20;
 
-// JUCE's properties file for path, or none when it may not read the file. JUCE reads whatever
-// lies there: a FIFO blocks it, a compressed file unpacks in full into memory, and a file in
-// neither binary form is parsed as XML. So only a regular file is read, of bounded size packed
-// and unpacked, and parsed within the bounds of OutsideTextParser.
-std::unique_ptr<juce::PropertiesFile> OpenIfSafe(const juce::File& path, const juce::PropertiesFile::Options& options)
+// The bytes of the file at path, when they may be parsed: only a regular file is read (a FIFO
+// would block), of bounded size packed and unpacked (a compressed file unpacks in full into
+// memory). They are parsed within the bounds of OutsideTextParser, and nothing reads the file
+// again, so a file put there meanwhile is never parsed unchecked.
+bool ReadIfSafe(const juce::File& path, juce::MemoryBlock& bytes)
 {
-    juce::MemoryBlock bytes;
     if (RegularFileReader::Read(path.getFullPathName(), bytes, maxSettingsSize) != RegularFileReader::Outcome::Read)
-        return nullptr;
+        return false;
     const auto* data = static_cast<const char*>(bytes.getData());
     if (bytes.getSize() >= 4 && std::memcmp(data, "CPRP", 4) == 0)
     {
@@ -35,10 +33,10 @@ std::unique_ptr<juce::PropertiesFile> OpenIfSafe(const juce::File& path, const j
         {
             total += static_cast<std::size_t>(got);
             if (total > maxSettingsSize)
-                return nullptr;
+                return false;
         }
     }
-    return OutsideTextParser::OpenPropertiesFile(path, options, bytes);
+    return true;
 }
 } // namespace
 
@@ -51,19 +49,16 @@ CSettings::CSettings()
 
 CSettings::~CSettings() = default;
 
-std::unique_ptr<juce::PropertiesFile> CSettings::OpenLocalSettingsFile(const juce::File& path, bool readOnly)
+std::unique_ptr<LocalSettingsFile> CSettings::OpenLocalSettingsFile(const juce::File& path, bool readOnly)
 {
-    juce::PropertiesFile::Options options;
-    options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
-    options.millisecondsBeforeSaving = 1000;
-    options.ignoreCaseOfKeyNames = false;
-    options.commonToAllUsers = false;
-    options.doNotSave = readOnly;
-    options.processLock = nullptr;
-
+    // Compressed binary form, saved one second after a change, key names case-sensitive.
+    auto file = std::make_unique<LocalSettingsFile>(path, 1000, readOnly);
     if (path == juce::File() || !path.exists())
-        return std::make_unique<juce::PropertiesFile>(path, options);
-    return OpenIfSafe(path, options);
+        return file;
+    juce::MemoryBlock bytes;
+    if (!ReadIfSafe(path, bytes) || !file->Load(bytes))
+        return nullptr;
+    return file;
 }
 
 bool CSettings::OpenLocalSettings(const juce::File& path, const juce::String& descriptiveName)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GlobalSettings.h"
+#include "LocalSettingsFile.h"
 #include "SWrappedIdentity.h"
 
 #include <juce_core/juce_core.h>
@@ -66,7 +67,7 @@ public:
 
     std::vector<juce::Identifier> localKeys;
     juce::Identifier idKey;
-    std::unique_ptr<juce::PropertiesFile> localSettings;
+    std::unique_ptr<LocalSettingsFile> localSettings;
     juce::File defaultFolder; // the wrapped plug-in's folder; none without one
     Nelvo::GlobalSettings globalSettings;
     bool globalSettingsLoadAttempted = false;
@@ -74,8 +75,8 @@ public:
     bool globalSettingsOlder = false;
 
 private:
-    // JUCE's properties file for path; none when an existing file there is refused.
-    static std::unique_ptr<juce::PropertiesFile> OpenLocalSettingsFile(const juce::File& path, bool readOnly);
+    // The local settings file for path; none when an existing file there is refused.
+    static std::unique_ptr<LocalSettingsFile> OpenLocalSettingsFile(const juce::File& path, bool readOnly);
     juce::File Resolve(const juce::String& folderText) const;
     juce::String ReadKey(std::size_t index) const;
     void WriteKey(std::size_t index, const juce::String& value);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <unistd.h>
 
 #ifndef NELVO_BITS
 #define NELVO_BITS (sizeof(void*) == 8 ? 64 : 32)
@@ -27,6 +28,21 @@ juce::String BitnessText()
 void Verbose(const juce::String& text, std::uint16_t instance)
 {
     LogVerbose(text.toRawUTF8(), instance);
+}
+
+// Makes an empty file where nothing is yet. Never through a symbolic link (O_EXCL follows none),
+// so nothing is made where a link at the path points; false when anything is in the way.
+bool MakeNewEmptyFile(const juce::File& file)
+{
+    int fd = -1;
+    do
+        fd = ::open(file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    0666);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
 }
 
 bool IsLibraryOrProgram(const juce::File& file)
@@ -416,7 +432,7 @@ bool FilesUsed::CreateFile(const juce::File& file)
     if (file.isDirectory())
         return false;
 
-    if (!file.create().wasOk() || !file.existsAsFile())
+    if (!file.getParentDirectory().createDirectory().wasOk() || !MakeNewEmptyFile(file))
         return false;
 
     file.deleteFile();
@@ -502,7 +518,7 @@ juce::File FilesUsed::TryFolder(const juce::File& makerFolder) const
         const auto marker = ChildOf(folder, MarkerFileName(folderPath));
 
         if (!marker.exists())
-            marker.create(); // a missing marker does no harm
+            MakeNewEmptyFile(marker); // a missing marker does no harm
 
         return folder;
     }

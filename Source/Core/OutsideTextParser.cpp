@@ -182,61 +182,92 @@ bool OutsideTextParser::ParseJson(const juce::String& text, juce::var& result)
     return ran && parsed;
 }
 
-std::unique_ptr<juce::PropertiesFile> OutsideTextParser::OpenPropertiesFile(const juce::File& path,
-                                                                            const juce::PropertiesFile::Options& options,
-                                                                            const juce::MemoryBlock& bytes)
+OutsideTextParser::PropertiesRead OutsideTextParser::ReadProperties(const juce::MemoryBlock& bytes,
+                                                                    juce::StringPairArray& values)
 {
     const auto* data = static_cast<const char*>(bytes.getData());
     const std::size_t size = bytes.getSize();
-    std::size_t depthBound = 0;
-    auto fewValues = [](const char* values, std::size_t count)
+    auto fewValues = [](const char* texts, std::size_t count)
     {
         // Each value ends in a zero byte (JUCE reads its texts up to one).
         std::size_t zeros = 0;
         for (std::size_t i = 0; i < count; ++i)
-            zeros += values[i] == 0 ? 1 : 0;
+            zeros += texts[i] == 0 ? 1 : 0;
         return zeros <= 2 * static_cast<std::size_t>(maxPropertyValues) + 4;
     };
-    if (size >= 4 && std::memcmp(data, "PROP", 4) == 0)
+    // The binary forms: a count, then pairs of texts ending in a zero byte.
+    auto readBinary = [&](const void* from, std::size_t count)
     {
-        if (!fewValues(data, size))
-            return nullptr;
-    }
-    else if (size >= 4 && std::memcmp(data, "CPRP", 4) == 0)
+        juce::MemoryInputStream in(from, count, false);
+        for (int left = in.readInt(); --left >= 0 && !in.isExhausted();)
+        {
+            const auto key = in.readString();
+            const auto value = in.readString();
+            if (key.isNotEmpty())
+                values.set(key, value);
+        }
+        return PropertiesRead::Read;
+    };
+
+    if (size >= 4 && std::memcmp(data, "PROP", 4) == 0)
+        return fewValues(data, size) ? readBinary(data + 4, size - 4) : PropertiesRead::Refused;
+    if (size >= 4 && std::memcmp(data, "CPRP", 4) == 0)
     {
         // The caller has bounded what this unpacks to.
         juce::MemoryInputStream packed(data + 4, size - 4, false);
         juce::GZIPDecompressorInputStream unpacked(packed);
-        juce::MemoryBlock values;
-        unpacked.readIntoMemoryBlock(values);
-        if (!fewValues(static_cast<const char*>(values.getData()), values.getSize()))
-            return nullptr;
+        juce::MemoryBlock unpackedBytes;
+        unpacked.readIntoMemoryBlock(unpackedBytes);
+        if (!fewValues(static_cast<const char*>(unpackedBytes.getData()), unpackedBytes.getSize()))
+            return PropertiesRead::Refused;
+        return readBinary(unpackedBytes.getData(), unpackedBytes.getSize());
+    }
+
+    // The text form: JUCE's XML parser reads a text with a UTF-16 mark as the text it makes of it,
+    // any other from its bytes (after a UTF-8 mark).
+    juce::MemoryBlock text;
+    if (size > 2
+        && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian(data)
+            || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian(data)))
+    {
+        const auto withZero = ZeroEnded(data, size);
+        const auto decoded =
+            juce::String::createStringFromData(withZero.getData(), static_cast<int>(withZero.getSize()));
+        text = ZeroEnded(decoded.toRawUTF8(), decoded.getNumBytesAsUTF8());
     }
     else
     {
-        // The text form: JUCE's XML parser reads a text with a UTF-16 mark as the text it makes
-        // of it, any other from its bytes (after a UTF-8 mark).
-        juce::MemoryBlock text;
-        if (size > 2
-            && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian(data)
-                || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian(data)))
-        {
-            const auto withZero = ZeroEnded(data, size);
-            const auto decoded = juce::String::createStringFromData(withZero.getData(), static_cast<int>(withZero.getSize()));
-            text = ZeroEnded(decoded.toRawUTF8(), decoded.getNumBytesAsUTF8());
-        }
-        else
-        {
-            const std::size_t skip = size > 2 && juce::CharPointer_UTF8::isByteOrderMark(data) ? 3 : 0;
-            text = ZeroEnded(data + skip, size - skip);
-        }
-        TextCounts counts;
-        if (XmlRefusal(juce::CharPointer_UTF8(static_cast<char*>(text.getData())), counts).isNotEmpty())
-            return nullptr;
-        depthBound = counts.levels;
+        const std::size_t skip = size > 2 && juce::CharPointer_UTF8::isByteOrderMark(data) ? 3 : 0;
+        text = ZeroEnded(data + skip, size - skip);
     }
+    const juce::CharPointer_UTF8 characters(static_cast<char*>(text.getData()));
+    TextCounts counts;
+    if (XmlRefusal(characters, counts).isNotEmpty())
+        return PropertiesRead::Refused;
 
-    std::unique_ptr<juce::PropertiesFile> file;
-    RunWithStack(StackFor(depthBound), [&] { file = std::make_unique<juce::PropertiesFile>(path, options); });
-    return file;
+    // As JUCE's properties file reads its text form; the tree is made, written out and destroyed
+    // on the parsing thread (each descends once per level).
+    bool read = false;
+    const bool ran = RunWithStack(
+        StackFor(counts.levels),
+        [&]
+        {
+            juce::XmlDocument document{juce::String(characters)};
+            const auto root = document.getDocumentElementIfTagMatches("PROPERTIES");
+            if (root == nullptr)
+                return;
+            for (auto* element : root->getChildWithTagNameIterator("VALUE"))
+            {
+                const auto name = element->getStringAttribute("name");
+                if (name.isNotEmpty())
+                    values.set(name, element->getFirstChildElement() != nullptr
+                                         ? element->getFirstChildElement()->toString(
+                                             juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                                         : element->getStringAttribute("val"));
+            }
+            read = true;
+        });
+    if (!ran)
+        return PropertiesRead::Refused;
+    return read ? PropertiesRead::Read : PropertiesRead::NoPropertiesFile;
 }

@@ -60,13 +60,17 @@ public:
     // deeper than maxDepth.
     static bool ParseJson(const juce::String& text, juce::var& result);
 
-    // JUCE's properties file for path, built (and so loaded) on the parsing thread. bytes are the
-    // file's content as read just before (bounded by the caller): a text form (XML) is only
-    // handed to JUCE within the bounds above, and the binary forms only with few enough values
-    // (each value is looked up among the ones before it). None when the file is refused.
-    static std::unique_ptr<juce::PropertiesFile> OpenPropertiesFile(const juce::File& path,
-                                                                    const juce::PropertiesFile::Options& options,
-                                                                    const juce::MemoryBlock& bytes);
+    // The values of a properties file's bytes (its content as read just before, bounded by the
+    // caller), read as JUCE's properties file reads each of its forms: a text form (XML) only
+    // within the bounds above, the binary forms only with few enough values (each value is looked
+    // up among the ones before it). Only these bytes are read, never the file again.
+    enum class PropertiesRead
+    {
+        Read,             // the values were set
+        NoPropertiesFile, // neither form (JUCE reports such a file as not loaded)
+        Refused           // beyond the bounds; nothing was set
+    };
+    static PropertiesRead ReadProperties(const juce::MemoryBlock& bytes, juce::StringPairArray& values);
 
     // The most values a binary properties file may hold.
     static constexpr int maxPropertyValues = 4096;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -532,6 +534,35 @@ TEST(FilesUsed, SameNameInTwoSystemSubfoldersGetsTwoDataFolders)
     EXPECT_NE(a.GetDataFolder(), b.GetDataFolder());
     EXPECT_EQ(a.GetDataFolder().getParentDirectory(), b.GetDataFolder().getParentDirectory());
     EXPECT_TRUE(a.GetDataFolder().isAChildOf(t / DOC));
+}
+
+// Choosing a data folder tries whether its files can be made there; a symbolic link in the way
+// (at a file's name or at the marker's) is never followed: nothing is made where it points, and
+// the link stays.
+TEST(FilesUsed, LinksInTheDataFolderAreNeverFollowed)
+{
+    for (const auto* name : {"SynthVo.log", "SynthVo.vld", "{MARK}"})
+    {
+        SCOPED_TRACE(name);
+        nelvo::test::TempFolder t;
+        // A wrapper in a system folder: its data folder lies in the user's documents, marked.
+        Make(t, {"usr/vst/Synth.so", Kind::ElfOwn});
+        Make(t, {"usr/vst/SynthVo.so", Kind::ElfOwn});
+        Make(t, {"elsewhere", Kind::Dir});
+        const auto wrapperFolder = (t / "usr/vst").getFullPathName();
+        const auto target = (t / "elsewhere/made.txt").getFullPathName().toStdString();
+        const auto folder =
+            t / juce::String(DOC + "/SynthVo_" + FilesUsed::FolderHashText(wrapperFolder).toStdString());
+        ASSERT_TRUE(folder.createDirectory().wasOk());
+        const auto link = Replace(folder.getFullPathName().toStdString() + "/" + name, "{MARK}",
+                                  FilesUsed::MarkerFileName(wrapperFolder).toStdString());
+        std::filesystem::create_symlink(target, link);
+
+        FilesUsed files(1, t / "usr/vst/SynthVo.so", "Vorlenk", "Nelvotrix", TestRoots(t));
+
+        EXPECT_FALSE(std::filesystem::exists(target));
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+    }
 }
 
 TEST(FilesUsed, FolderHashTextAndMarkerName)

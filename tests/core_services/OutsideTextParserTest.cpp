@@ -1,6 +1,7 @@
 // JUCE's parsers of outside texts within bounds: whatever the text, the parse cannot overflow a
 // stack, and a text that would cost too much is refused before JUCE sees it.
 
+#include "LocalSettingsFile.h"
 #include "OutsideTextParser.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <cstring>
 #include <functional>
 #include <string>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -137,4 +140,55 @@ TEST(OutsideTextParser, TextsThatAreNoUtf8AreRefused)
         juce::var value;
         EXPECT_FALSE(OutsideTextParser::ParseJson(text, value));
     }
+}
+
+// The local settings file takes its values from the bytes that were checked, never from the file
+// at its path, which may have been swapped meanwhile (here: another file, and then a FIFO, which
+// would block a reader); what it saves, JUCE's own properties file reads back.
+TEST(OutsideTextParser, LocalSettingsComeFromTheCheckedBytesOnly)
+{
+    const auto folder = juce::File::createTempFile("nelvo_local_settings");
+    ASSERT_TRUE(folder.createDirectory().wasOk());
+    const auto path = folder.getChildFile("SynthVo.vld");
+    const auto written = folder.getChildFile("checked.vld");
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
+    const auto write = [&](const juce::File& file, const char* id)
+    {
+        juce::PropertiesFile properties(file, options);
+        properties.setValue("Id", id);
+        return properties.save();
+    };
+    ASSERT_TRUE(write(written, "Synth"));
+    juce::MemoryBlock checked;
+    ASSERT_TRUE(written.loadFileAsData(checked));
+
+    ASSERT_TRUE(write(path, "Swapped in"));
+    {
+        LocalSettingsFile file(path, -1, true);
+        ASSERT_TRUE(file.Load(checked));
+        EXPECT_TRUE(file.isValidFile());
+        EXPECT_EQ(file.getValue("Id"), "Synth");
+    }
+
+    ASSERT_TRUE(path.deleteFile());
+    ASSERT_EQ(::mkfifo(path.getFullPathName().toRawUTF8(), 0600), 0);
+    {
+        LocalSettingsFile file(path, -1, true);
+        ASSERT_TRUE(file.Load(checked));
+        EXPECT_EQ(file.getValue("Id"), "Synth");
+    }
+    ASSERT_TRUE(path.deleteFile());
+
+    {
+        LocalSettingsFile file(path, -1, false);
+        ASSERT_TRUE(file.Load(checked));
+        file.setValue("LRUBD", "banks");
+        ASSERT_TRUE(file.save());
+    }
+    juce::PropertiesFile readBack(path, options);
+    EXPECT_TRUE(readBack.isValidFile());
+    EXPECT_EQ(readBack.getValue("Id"), "Synth");
+    EXPECT_EQ(readBack.getValue("LRUBD"), "banks");
+    EXPECT_TRUE(folder.deleteRecursively());
 }

@@ -167,13 +167,23 @@ TEST(PickerActionsWindow, ADeleteShowsTheNewRatingCountsOnScreen)
         nelvo::test::grabScreenRect(area.getX(), area.getY(), area.getWidth(), area.getHeight(), pixels);
         return pixels;
     };
-    // The list as painted with its first counts: the screen no longer changes.
+    // The list as painted with its first counts: no repaint is left pending (JUCE paints what is
+    // asked for on a timer, which posted messages do not reach; one left over from before the
+    // delete would paint the new counts and hide a delete that asks for none), and the screen no
+    // longer changes.
+    const auto paintPending = [&]
+    {
+        if (auto* peer = picker.getPeer())
+            peer->performAnyPendingRepaintsNow();
+    };
     std::vector<std::uint32_t> before;
     ASSERT_TRUE(runMessagesUntil(
         [&]
         {
+            paintPending();
             before = grab();
             nelvo::test::runPostedMessages();
+            paintPending();
             return !before.empty() && grab() == before;
         }));
 

@@ -2,7 +2,7 @@
 // keeps the old file; file names offered for saving.
 
 #include "BankOrPresetFileSaver.h"
-#include "FileCapabilities.h"
+#include "../support/WithoutFileRightsOverride.h"
 #include "JuceHost.h"
 #include "LogCapture.h"
 #include "NelvoPilot.h"
@@ -141,7 +141,7 @@ TEST_F(SaveBankOrPresetTest, FailedSaveKeepsTheOldFile)
         log.entries.clear();
         bool saved = true;
         {
-            WithoutFileOverride bound;
+            const nelvo::test::WithoutFileRightsOverride bound;
             saved = BankOrPresetFileSaver::Save(instance, plugin.get(), c.path, true);
         }
         EXPECT_FALSE(saved);

@@ -7,8 +7,12 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <climits>
+#include <cstdlib>
 #include <limits>
 #include <string.h>
+
+#include <sys/stat.h>
 
 namespace Nelvo
 {
@@ -22,6 +26,21 @@ void Wipe(std::string& text)
     if (!text.empty())
         explicit_bzero(text.data(), text.size());
     text.clear();
+}
+
+// The path handed to SQLite: the folder with its links resolved (a user's folders may well be
+// links), the file's own name as it stands. SQLite itself resolves every link of a path and would
+// create, lock and write the file where a link at its name points; with SQLITE_OPEN_NOFOLLOW it
+// refuses a link instead, and with the folder resolved here that refusal meets the file alone.
+std::string WithResolvedFolder(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos || slash == 0 || slash + 1 == path.size())
+        return path;
+    char resolved[PATH_MAX];
+    if (::realpath(path.substr(0, slash).c_str(), resolved) == nullptr)
+        return path;
+    return std::string(resolved) + path.substr(slash);
 }
 
 struct KeyWiper
@@ -148,7 +167,8 @@ void Db::UnlockOpening()
 int Db::OpenConnection()
 {
     const int result =
-        sqlite3_open_v2(Path.c_str(), &Handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        sqlite3_open_v2(WithResolvedFolder(Path).c_str(), &Handle,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (result == SQLITE_OK)
         sqlite3_busy_timeout(Handle, busyTimeoutMs);
     return result;
@@ -183,7 +203,16 @@ bool Db::Open(std::string_view keyText, std::vector<std::string>&& fallbackKeyTe
 
     int result = OpenConnection();
     if (result != SQLITE_OK)
-        return FailOpen(result, "The database file could not be opened.", error);
+    {
+        struct stat attributes
+        {
+        };
+        const bool link = ::lstat(Path.c_str(), &attributes) == 0 && S_ISLNK(attributes.st_mode);
+        return FailOpen(result,
+                        link ? "The database file is a symbolic link, which is never followed."
+                             : "The database file could not be opened.",
+                        error);
+    }
 
     // Decrypted pages must never reach a temporary file on disk.
     if (sqlite3_compileoption_used("TEMP_STORE=3") == 0)
