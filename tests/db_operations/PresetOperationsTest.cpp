@@ -190,6 +190,37 @@ TEST_F(PresetsDbTest, ColouringMapsTakeTheFirstLinkedItem)
     EXPECT_NE(error.Code, 0);
 }
 
+// The colour of a preset with several tags of the group: the tag linked first (of two linked at
+// the same moment, the link made first); a tag of another group never colours it.
+TEST_F(PresetsDbTest, TagColouringTakesTheFirstLinkOfTheGroupOnly)
+{
+    BuildLibrary();
+    // Zeta (9) has Bass and Pad, gamma (3) Pad and Bright, Beta (2) Bass and Dark.
+    const struct
+    {
+        long long bassWins, padWins, brightWins;
+        long long zeta, gamma;
+    } cases[] = {
+        {10, 5, 1, pad, pad},  // Pad first; Bright (Mood) earlier still, but of another group
+        {5, 10, 1, bass, pad}, // Bass first
+        {7, 7, 7, bass, pad},  // the same moment: Zeta's Bass link was made before its Pad link
+    };
+    for (const auto& c : cases)
+    {
+        Exec("UPDATE PresetTags SET MinWins=" + std::to_string(c.bassWins) + " WHERE TagID=" + std::to_string(bass));
+        Exec("UPDATE PresetTags SET MinWins=" + std::to_string(c.padWins) + " WHERE TagID=" + std::to_string(pad));
+        Exec("UPDATE PresetTags SET MinWins=" + std::to_string(c.brightWins) + " WHERE TagID="
+             + std::to_string(bright));
+        std::map<long long, long long> items;
+        ASSERT_TRUE(db->SelectPresetsForColoring(SlotSelectPresetsForColoringTags, items, error, category));
+        EXPECT_EQ(items.at(9), c.zeta) << c.bassWins << "/" << c.padWins;
+        EXPECT_EQ(items.at(3), c.gamma) << c.bassWins << "/" << c.padWins;
+        EXPECT_EQ(items.at(2), bass);
+        EXPECT_EQ(items.count(5), 0u) << "Dark is of Mood";
+        EXPECT_EQ(items.size(), 5u);
+    }
+}
+
 // A size without data is refused: no memory of the process reaches the file.
 TEST_F(PresetsDbTest, InsertPresetRefusesASizeWithoutData)
 {

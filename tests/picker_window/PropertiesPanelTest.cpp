@@ -72,7 +72,7 @@ TEST(PropertiesPanel, NothingOneAndSeveralPresets)
     EXPECT_EQ(p.ratingComboBox.getSelectedId(), Panel::mixedRatingId);
     EXPECT_TRUE(f.calls.empty());
     const auto rows = p.getChanges(name, comment, rating);
-    EXPECT_EQ(rows, (std::map<long long, long long>{{2, 7}, {9, 8}}));
+    EXPECT_EQ(rows, (Panel::PresetIdsByRow{{2, 7}, {9, 8}}));
 
     // Back to a shared rating: the "mixed" item goes.
     p.setPresets({{2, preset(7, "Pad", 2, "a")}, {9, preset(8, "Pad", 2, "b")}}, std::nullopt);

@@ -301,18 +301,23 @@ void PickerMenuCommands::handlePresetsMenuResult(int itemId, const PresetsMenuCo
         return;
 
     const auto& presets = host.getPresets();
-    std::set<std::size_t> rows;
-    for (const auto row : context.selection.currentRows(presets))
-        rows.insert(row);
+    // Both sets filled from sorted lists, each element placed at the end: a whole library is
+    // chosen at once.
+    auto rowList = context.selection.currentRows(presets);
+    std::sort(rowList.begin(), rowList.end());
+    const std::set<std::size_t> rows(rowList.begin(), rowList.end());
     if (itemId == PresetsMenuIds::autoTagType)
     {
         actions.autoAssignTypes(rows);
         return;
     }
 
-    std::set<long long> presetIds;
+    std::vector<long long> idList;
+    idList.reserve(rows.size());
     for (const auto row : rows)
-        presetIds.insert(presets[row].ID);
+        idList.push_back(presets[row].ID);
+    std::sort(idList.begin(), idList.end());
+    const std::set<long long> presetIds(idList.begin(), idList.end());
     if (presetIds.empty())
         return;
 

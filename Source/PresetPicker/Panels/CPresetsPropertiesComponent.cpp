@@ -47,6 +47,7 @@ void CPresetsPropertiesComponent::setControlsEnabled(bool nameEnabled, bool othe
 void CPresetsPropertiesComponent::setPresets(const Presets& presets, const std::optional<std::string>& sharedComment)
 {
     presetIdsByRow.clear();
+    presetIdsByRow.reserve(presets.size());
     if (presets.empty())
     {
         commonName.reset();
@@ -67,7 +68,7 @@ void CPresetsPropertiesComponent::setPresets(const Presets& presets, const std::
         commonRating = first.Rating;
         for (const auto& [row, preset] : presets)
         {
-            presetIdsByRow.emplace_hint(presetIdsByRow.end(), row, preset.ID);
+            presetIdsByRow.emplace_back(row, preset.ID);
             if (presets.size() < 2 || (!commonName && !commonRating))
                 continue;
             if (commonName && preset.Name != first.Name)
@@ -149,9 +150,9 @@ void CPresetsPropertiesComponent::ratingChanged()
         setChanged(false);
 }
 
-std::map<long long, long long> CPresetsPropertiesComponent::getChanges(std::optional<juce::String>& name,
-                                                                       std::optional<juce::String>& comment,
-                                                                       std::optional<std::uint8_t>& rating) const
+const CPresetsPropertiesComponent::PresetIdsByRow&
+CPresetsPropertiesComponent::getChanges(std::optional<juce::String>& name, std::optional<juce::String>& comment,
+                                        std::optional<std::uint8_t>& rating) const
 {
     name.reset();
     comment.reset();

@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Nelvo
@@ -31,8 +32,11 @@ public:
         std::string Comment;
         std::string GetTypeName() const override { return "preset"; }
     };
-    // Row index in the bar's current preset list -> the preset.
-    using Presets = std::map<long long, CDbPresetEx>;
+    // Row index in the bar's current preset list with the preset, ascending by row (a whole
+    // library is selected at once, so no tree of nodes).
+    using Presets = std::vector<std::pair<long long, CDbPresetEx>>;
+    // Row index -> preset ID, ascending by row.
+    using PresetIdsByRow = std::vector<std::pair<long long, long long>>;
 
     static constexpr int mixedRatingId = 102;
     static constexpr int noSelectionId = -2;
@@ -47,7 +51,7 @@ public:
     void setPresets(const Presets& presets, const std::optional<std::string>& sharedComment);
     // The properties the user changed, with their new values (texts of blanks only become
     // empty); returns the shown presets' IDs by row.
-    std::map<long long, long long> getChanges(std::optional<juce::String>& name,
+    const PresetIdsByRow& getChanges(std::optional<juce::String>& name,
                                               std::optional<juce::String>& comment,
                                               std::optional<std::uint8_t>& rating) const;
 
@@ -65,7 +69,7 @@ public:
     std::optional<juce::String> commonName;
     std::optional<juce::String> commonComment;
     std::optional<std::uint8_t> commonRating;
-    std::map<long long, long long> presetIdsByRow;
+    PresetIdsByRow presetIdsByRow;
 
 private:
     void addRatingItem(int rating, const juce::String& text, bool withImage);

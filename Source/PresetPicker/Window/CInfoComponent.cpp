@@ -233,6 +233,7 @@ void CInfoComponent::applyChanges()
     }
 
     CPresetsPropertiesComponent::Presets rebuilt;
+    rebuilt.reserve(shown.size());
     for (const auto& [row, id] : shown)
     {
         if (row < 0 || static_cast<std::size_t>(row) >= list.size())
@@ -240,7 +241,7 @@ void CInfoComponent::applyChanges()
         const auto& preset = list[static_cast<std::size_t>(row)];
         CPresetsPropertiesComponent::CDbPresetEx entry(preset.ID, preset.Name);
         entry.Rating = preset.Rating;
-        rebuilt.emplace_hint(rebuilt.end(), row, std::move(entry));
+        rebuilt.emplace_back(row, std::move(entry));
     }
     // The comment as written, else as the file holds it (one that cannot be read is shown as not
     // shared, and the failure is logged).

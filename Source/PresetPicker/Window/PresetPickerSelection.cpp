@@ -96,7 +96,7 @@ void PresetPicker::presetsSelectionChanged()
     auto& f = *presetFilter;
     auto& table = presetsChooser->getTable();
     auto& rows = *rowsOfView();
-    const auto selection = selectedRows(*presetsChooser, true);
+    auto selection = selectedRows(*presetsChooser, true);
     auto& current = currentRowOfView();
 
     if (selection.empty() && current.has_value())
@@ -107,6 +107,7 @@ void PresetPicker::presetsSelectionChanged()
     }
 
     Nelvo::CPresetsPropertiesComponent::Presets presets;
+    presets.reserve(selection.size());
     std::vector<long long> idList;
     idList.reserve(selection.size());
     for (const auto row : selection)
@@ -114,7 +115,7 @@ void PresetPicker::presetsSelectionChanged()
         const auto& preset = rows[static_cast<std::size_t>(row)];
         Nelvo::CPresetsPropertiesComponent::CDbPresetEx entry(preset.ID, preset.Name);
         entry.Rating = preset.Rating;
-        presets.emplace_hint(presets.end(), static_cast<long long>(row), std::move(entry));
+        presets.emplace_back(static_cast<long long>(row), std::move(entry));
         idList.push_back(preset.ID);
     }
     std::sort(idList.begin(), idList.end());
@@ -131,11 +132,12 @@ void PresetPicker::presetsSelectionChanged()
                              "SelectSharedComment", error);
     infoComponent->setEditingAllowed(!isInternalBankView());
     infoComponent->showPresets(presets, sharedComment);
-    f.selectedPresetRows = selection;
+    const auto count = selection.size();
+    f.selectedPresetRows = std::move(selection);
 
-    if (selection.size() == 1)
+    if (count == 1)
     {
-        const auto row = *selection.begin();
+        const auto row = *f.selectedPresetRows.begin();
         const auto previous = current;
         bool marked = false;
         if (isInternalBankView())
