@@ -26,7 +26,7 @@ public:
 
     virtual std::uint16_t getImportInstance() const = 0;
     // The presets database and its containers (the database may be closed).
-    virtual NelvoDb* getImportDb() = 0;
+    virtual NelvoDb& GetDb() = 0;
     virtual CDbTagContainer* getImportTags() = 0;
     virtual CDbAuthorContainer* getImportAuthors() = 0;
     // The wrapped plug-in's name, for the dialog's title.

@@ -256,7 +256,7 @@ public:
                Nelvo::CLogData* logData, COptions* options, SAttentionStore attentionStore);
     ~NelvoPilot() override;
 
-    // The presets database (closed until opened).
+    // The presets database of the picker window and the import dialog (closed until opened).
     Nelvo::NelvoDb& GetDb() override { return *db; }
 
     // What the picker window reaches of the bar (IPresetPickerBar).
@@ -336,7 +336,6 @@ public:
     // What the import dialog reaches of the bar, and one job item with the bar's state (message
     // thread).
     std::uint16_t getImportInstance() const override { return instanceId; }
-    Nelvo::NelvoDb* getImportDb() override { return db.get(); }
     Nelvo::CDbTagContainer* getImportTags() override { return tags.get(); }
     Nelvo::CDbAuthorContainer* getImportAuthors() override { return authors.get(); }
     juce::String getWrappedName() const override;

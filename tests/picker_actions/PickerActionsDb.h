@@ -24,7 +24,7 @@ class FakePickerHost : public IPickerActionsHost
 {
 public:
     std::uint16_t getInstance() override { return instance; }
-    Nelvo::NelvoDb* getDb() override { return db; }
+    Nelvo::NelvoDb& GetDb() override { return *db; }
     Nelvo::CDbTagGroupContainer* getTagGroups() override { return tagGroups; }
     Nelvo::CDbTagContainer* getTags() override { return tags; }
     Nelvo::CDbAuthorContainer* getAuthors() override { return authors; }

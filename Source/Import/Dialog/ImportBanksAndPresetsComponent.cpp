@@ -237,7 +237,7 @@ void ImportBanksAndPresetsComponent::fillTypesAndAuthors()
     typesBox.clear(juce::dontSendNotification);
     typesBox.addItem("<no type>", typeNone);
     typesBox.addItem("<new type>", typeNew);
-    if (auto* db = ownerPilot != nullptr ? ownerPilot->getImportDb() : nullptr)
+    if (auto* db = ownerPilot != nullptr ? &ownerPilot->GetDb() : nullptr)
     {
         std::vector<CDbTag> tags;
         DbError error;

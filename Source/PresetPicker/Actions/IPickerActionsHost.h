@@ -61,8 +61,8 @@ public:
     // ---- What the actions read -----------------------------------------------------------
 
     virtual std::uint16_t getInstance() = 0;
-    // The presets database; null or closed (no handle) while no presets file is open.
-    virtual Nelvo::NelvoDb* getDb() = 0;
+    // The presets database; closed (no handle) while no presets file is open.
+    virtual Nelvo::NelvoDb& GetDb() = 0;
     virtual Nelvo::CDbTagGroupContainer* getTagGroups() = 0;
     virtual Nelvo::CDbTagContainer* getTags() = 0;
     virtual Nelvo::CDbAuthorContainer* getAuthors() = 0;

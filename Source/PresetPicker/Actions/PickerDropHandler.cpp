@@ -123,11 +123,11 @@ void PickerDropHandler::itemDropped(CellTableExBase* table, int cell,
     if (!description.isArray() || source == PickerTable::None)
         return;
 
-    auto* db = host.getDb();
+    auto& db = host.GetDb();
     if (target == PickerTable::TagGroups && source == PickerTable::TagGroups)
     {
         auto* groups = host.getTagGroups();
-        if (groups == nullptr || db == nullptr || description.size() < 1)
+        if (groups == nullptr || description.size() < 1)
             return;
         // The table may have changed since the drag was offered: check the row again.
         const auto row = static_cast<long long>(static_cast<juce::int64>(description[0]));
@@ -142,14 +142,14 @@ void PickerDropHandler::itemDropped(CellTableExBase* table, int cell,
         if (order == ids)
             return;
         DbError error;
-        if (db->UpdateTagGroupsSortNo(order, error))
+        if (db.UpdateTagGroupsSortNo(order, error))
             groups->Refresh();
         return;
     }
     if (target == PickerTable::Tags && source == PickerTable::Tags)
     {
         auto* tags = host.getTags();
-        if (tags == nullptr || db == nullptr || description.size() < 1)
+        if (tags == nullptr || description.size() < 1)
             return;
         const auto row = static_cast<long long>(static_cast<juce::int64>(description[0]));
         if (row < 0 || static_cast<std::size_t>(row) >= tags->Rows.size()
@@ -163,7 +163,7 @@ void PickerDropHandler::itemDropped(CellTableExBase* table, int cell,
         if (order == pairs)
             return;
         DbError error;
-        if (db->UpdateTagsSortNo(order, error))
+        if (db.UpdateTagsSortNo(order, error))
             tags->Refresh();
         return;
     }

@@ -86,8 +86,8 @@ void PickerMenuCommands::handleTagGroupsMenuResult(int itemId, const MenuSelecti
 {
     ScopedChoosersEnabler enabler(&host);
     auto* groups = host.getTagGroups();
-    auto* db = host.getDb();
-    if (groups == nullptr || db == nullptr)
+    auto& db = host.GetDb();
+    if (groups == nullptr)
         return;
     std::size_t row = 0;
     const auto* group = currentItem(groups->Rows, selection, row);
@@ -106,7 +106,7 @@ void PickerMenuCommands::handleTagGroupsMenuResult(int itemId, const MenuSelecti
             break;
         case 3:
             if (group != nullptr && PickerMenus::canDeleteTagGroup(*group))
-                deleteRow(*db, *groups, "TagGroups", *group);
+                deleteRow(db, *groups, "TagGroups", *group);
             break;
         case 4:
             if (group != nullptr && PickerMenus::canEditTagGroup(*group)
@@ -122,8 +122,8 @@ void PickerMenuCommands::handleTagsMenuResult(int itemId, const MenuSelection& s
     ScopedChoosersEnabler enabler(&host);
     auto* tags = host.getTags();
     auto* groups = host.getTagGroups();
-    auto* db = host.getDb();
-    if (tags == nullptr || groups == nullptr || db == nullptr)
+    auto& db = host.GetDb();
+    if (tags == nullptr || groups == nullptr)
         return;
     std::size_t row = 0;
     const auto* tag = currentItem(tags->Rows, selection, row);
@@ -158,7 +158,7 @@ void PickerMenuCommands::handleTagsMenuResult(int itemId, const MenuSelection& s
         case 3:
             if (tag != nullptr && PickerMenus::canDeleteTag(*tag))
             {
-                deleteRow(*db, *tags, "Tags", *tag);
+                deleteRow(db, *tags, "Tags", *tag);
                 groups->Refresh();
                 host.refillColorBarsChoice();
             }
@@ -176,8 +176,8 @@ void PickerMenuCommands::handleAuthorsMenuResult(int itemId, const MenuSelection
 {
     ScopedChoosersEnabler enabler(&host);
     auto* authors = host.getAuthors();
-    auto* db = host.getDb();
-    if (authors == nullptr || db == nullptr)
+    auto& db = host.GetDb();
+    if (authors == nullptr)
         return;
     std::size_t row = 0;
     const auto* author = currentItem(authors->Rows, selection, row);
@@ -196,7 +196,7 @@ void PickerMenuCommands::handleAuthorsMenuResult(int itemId, const MenuSelection
             break;
         case 3:
             if (author != nullptr && PickerMenus::canDeleteAuthor(*author))
-                deleteRow(*db, *authors, "Authors", *author);
+                deleteRow(db, *authors, "Authors", *author);
             break;
         case 4:
             if (author != nullptr && PickerMenus::canColorAuthor(*author)
@@ -211,7 +211,7 @@ void PickerMenuCommands::handleBanksMenuResult(int itemId, const MenuSelection& 
 {
     ScopedChoosersEnabler enabler(&host);
     auto* banks = host.getBanks();
-    if (banks == nullptr || host.getDb() == nullptr)
+    if (banks == nullptr)
         return;
     std::size_t row = 0;
     const auto* bank = currentItem(banks->Rows, selection, row);
@@ -244,7 +244,7 @@ void PickerMenuCommands::handleBanksMenuResult(int itemId, const MenuSelection& 
 
 void PickerMenuCommands::removeBank(const Nelvo::CDbBank& bank, bool withPresets)
 {
-    auto& db = *host.getDb();
+    auto& db = host.GetDb();
     auto* banks = host.getBanks();
     host.setBusy(true);
     DbError error;
@@ -396,15 +396,13 @@ void PickerMenuCommands::handlePresetsMenuResult(int itemId, const PresetsMenuCo
 
 void PickerMenuCommands::askDeletePresets(const std::set<long long>& presetIds)
 {
-    auto* db = host.getDb();
-    if (db == nullptr)
-        return;
+    auto& db = host.GetDb();
     host.setBusy(true);
     actions.presetsToDelete.clear();
     std::set<long long> inBanks;
     DbError error;
     std::size_t inBank = 0;
-    if (!db->SelectPresetsInBanks(presetIds, inBanks, error))
+    if (!db.SelectPresetsInBanks(presetIds, inBanks, error))
     {
         host.setBusy(false);
         // Nothing is asked (or deleted) without knowing which presets a bank still lists.
@@ -423,9 +421,7 @@ void PickerMenuCommands::askDeletePresets(const std::set<long long>& presetIds)
 void PickerMenuCommands::removeTagFromPresets(long long tagId, const std::set<long long>& presetIds,
                                               const std::set<std::size_t>& rows)
 {
-    auto* db = host.getDb();
-    if (db == nullptr)
-        return;
+    auto& db = host.GetDb();
     std::vector<Nelvo::CDbTag> tags;
     DbError readError;
     const Nelvo::CDbTag* tag = nullptr;
@@ -435,7 +431,7 @@ void PickerMenuCommands::removeTagFromPresets(long long tagId, const std::set<lo
                 tag = &candidate;
 
     DbError error;
-    if (!db->DeletePresetsTag(presetIds, tagId, error))
+    if (!db.DeletePresetsTag(presetIds, tagId, error))
     {
         const std::string text = "The following error occurred when removing tag '"
                                  + (tag != nullptr ? tag->Name : std::to_string(tagId)) + "' from "
@@ -453,11 +449,9 @@ void PickerMenuCommands::removeTagFromPresets(long long tagId, const std::set<lo
 
 void PickerMenuCommands::removeAuthorFromPresets(long long authorId, const std::set<long long>& presetIds)
 {
-    auto* db = host.getDb();
-    if (db == nullptr)
-        return;
+    auto& db = host.GetDb();
     DbError error;
-    if (!db->DeletePresetsAuthor(presetIds, authorId, error))
+    if (!db.DeletePresetsAuthor(presetIds, authorId, error))
     {
         std::string name = std::to_string(authorId);
         if (auto* authors = host.getAuthors())

@@ -60,8 +60,7 @@ bool filtersByBanks(const CPresetFilter& filter)
 
 bool PickerMenus::isDbOpen(IPickerActionsHost& host)
 {
-    auto* db = host.getDb();
-    return db != nullptr && db->Handle != nullptr;
+    return host.GetDb().Handle != nullptr;
 }
 
 PickerMenus::FilterMenu PickerMenus::tagGroupsMenu(IPickerActionsHost& host, int cell,
@@ -150,7 +149,7 @@ PickerMenu PickerMenus::presetsMenu(IPickerActionsHost& host, int cell,
     host.setBusy(true);
     const std::size_t n = context.selection.size();
     const bool dbOpen = isDbOpen(host);
-    auto* db = host.getDb();
+    auto& db = host.GetDb();
 
     // Counting: how many of the chosen presets have each rating, tag and author.
     std::map<long long, std::size_t> ratingCounts;
@@ -208,13 +207,13 @@ PickerMenu PickerMenus::presetsMenu(IPickerActionsHost& host, int cell,
     }
     const auto countLinks = [&](std::map<long long, std::size_t>& counts, const char* operation, auto count)
     {
-        if (db == nullptr || !dbOpen || counts.empty())
+        if (!dbOpen || counts.empty())
             return;
         const auto add = [&](const std::set<long long>& some, std::size_t times)
         {
             std::map<long long, std::size_t> found;
             DbError error;
-            if (!(db->*count)(some, found, error))
+            if (!(db.*count)(some, found, error))
             {
                 logReadFailure(host, operation, error);
                 return false;
@@ -341,7 +340,7 @@ PickerMenu PickerMenus::presetsMenu(IPickerActionsHost& host, int cell,
     {
         std::set<long long> inBanks;
         DbError error;
-        if (db->SelectPresetsInBanks(ids, inBanks, error))
+        if (db.SelectPresetsInBanks(ids, inBanks, error))
             deletable = inBanks.size() < ids.size();
         else
         {

@@ -50,7 +50,6 @@ void PresetActions::deleteSelectedPresets(bool cancelled)
 
     const std::string what = "deleting " + std::to_string(ids.size()) + " presets";
     BusyScope busy(host);
-    auto* db = host.getDb();
     DbError error;
     if (*ids.begin() < 1)
     {
@@ -60,10 +59,8 @@ void PresetActions::deleteSelectedPresets(bool cancelled)
         logError(host, failureText(what, error));
         return;
     }
-    if (db == nullptr || !db->DeletePresets(ids, error))
+    if (!host.GetDb().DeletePresets(ids, error))
     {
-        if (db == nullptr)
-            error.SetOwnFailure(2, "No presets file is open");
         logError(host, failureText(what, error));
         return;
     }
@@ -92,11 +89,10 @@ void PresetActions::autoAssignTypes(const std::set<std::size_t>& rows)
     {
         Nelvo::PresetTagsMap guessed;
         Nelvo::AutoTagType(named, guessed);
-        auto* db = host.getDb();
-        if (!guessed.empty() && db != nullptr)
+        if (!guessed.empty())
         {
             DbError error;
-            if (!db->InsertPresetsTags(guessed, error))
+            if (!host.GetDb().InsertPresetsTags(guessed, error))
                 logError(
                     host,
                     failureText("assigning types to " + std::to_string(guessed.size()) + " presets", error));
@@ -116,12 +112,9 @@ void PresetActions::assignRating(const std::set<long long>& presetIds, std::uint
 {
     const std::string what =
         "assigning rating '" + ratingText + "' to " + std::to_string(presetIds.size()) + " presets";
-    auto* db = host.getDb();
     DbError error;
-    if (db == nullptr || !db->UpdateUInt8Column("Presets", "Rating", rating, presetIds, error, "ID"))
+    if (!host.GetDb().UpdateUInt8Column("Presets", "Rating", rating, presetIds, error, "ID"))
     {
-        if (db == nullptr)
-            error.SetOwnFailure(2, "No presets file is open");
         logError(host, failureText(what, error));
         return;
     }
@@ -160,13 +153,10 @@ void PresetActions::assignTag(const std::set<long long>& presetIds, long long ta
                               const std::set<std::size_t>& rows)
 {
     const std::string n = std::to_string(presetIds.size());
-    auto* db = host.getDb();
     DbError error;
     std::set<long long> already;
-    if (db == nullptr || !db->InsertPresetsTag(presetIds, tagId, error, &already))
+    if (!host.GetDb().InsertPresetsTag(presetIds, tagId, error, &already))
     {
-        if (db == nullptr)
-            error.SetOwnFailure(2, "No presets file is open");
         logError(host, failureText("assigning tag '" + tagName + "' to " + n + " presets", error));
         return;
     }
@@ -182,13 +172,10 @@ void PresetActions::assignAuthor(const std::set<long long>& presetIds, long long
                                  const std::string& authorName)
 {
     const std::string n = std::to_string(presetIds.size());
-    auto* db = host.getDb();
     DbError error;
     std::set<long long> already;
-    if (db == nullptr || !db->InsertPresetsAuthor(presetIds, authorId, error, &already))
+    if (!host.GetDb().InsertPresetsAuthor(presetIds, authorId, error, &already))
     {
-        if (db == nullptr)
-            error.SetOwnFailure(2, "No presets file is open");
         logError(host, failureText("assigning author '" + authorName + "' to " + n + " presets", error));
         return;
     }

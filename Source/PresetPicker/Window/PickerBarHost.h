@@ -14,7 +14,7 @@ public:
     explicit PickerBarHost(IPresetPickerBar& bar) : bar(bar) {}
 
     std::uint16_t getInstance() override { return bar.GetInstance(); }
-    Nelvo::NelvoDb* getDb() override { return &bar.GetDb(); }
+    Nelvo::NelvoDb& GetDb() override { return bar.GetDb(); }
     Nelvo::CDbTagGroupContainer* getTagGroups() override { return &bar.GetTagGroups(); }
     Nelvo::CDbTagContainer* getTags() override { return &bar.GetTags(); }
     Nelvo::CDbAuthorContainer* getAuthors() override { return &bar.GetAuthors(); }
