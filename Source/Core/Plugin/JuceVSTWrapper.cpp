@@ -558,18 +558,29 @@ void JuceVSTWrapper::setParameterCB(Vst2::AEffect* effect, int32 index, float va
         // change: it hears nothing back but what the plug-in itself reports.
         wrapped->setParameter(wrapped, index, value);
         w->followWrappedDelay();
-
-        if (auto* param = w->findParameter(index))
-        {
-            const WrappedEffectGate::Quiet quiet;
-            param->sendValueChangedMessageToListeners(value);
-        }
-
+        w->showHostChangeInEditor(index, value);
         return;
     }
 
     if (auto* param = w->findParameter(index))
         w->setValueAndNotifyIfChanged(*param, value);
+}
+
+void JuceVSTWrapper::showHostChangeInEditor(int32 index, float value)
+{
+    // The generic editor listens to the wrapped plug-in's own parameters (not to this
+    // processor's). The host made the change: it hears nothing back but what the plug-in itself
+    // reports.
+    if (auto* wrapped = processor->wrappedPlugin.get())
+    {
+        const auto& params = wrapped->getParameters();
+
+        if ((uint32)index < (uint32)params.size() && params[index] != nullptr)
+        {
+            const WrappedEffectGate::Quiet quiet;
+            params[index]->sendValueChangedMessageToListeners(value);
+        }
+    }
 }
 
 void JuceVSTWrapper::setValueAndNotifyIfChanged(AudioProcessorParameter& param, float newValue)
@@ -683,11 +694,11 @@ juce::pointer_sized_int JuceVSTWrapper::handleStringToParameter(OpCodeArgs args)
     {
         const auto answer = forwardToWrapped(Vst2::effString2Parameter, args, 0);
 
-        // A text the plug-in took changed the value: the wrapped parameter's own listeners (an
-        // open generic editor) hear of it.
-        if (answer != 0 && args.ptr != nullptr)
-            if (auto* param = findParameter(args.index))
-                param->sendValueChangedMessageToListeners(param->getValue());
+        // A text the plug-in took changed the value: an open generic editor shows it (nobody
+        // asks the plug-in for the value while no editor is open).
+        if (answer != 0 && args.ptr != nullptr && isPositiveAndBelow(args.index, wrappedEffect->numParams)
+            && processor->getActiveEditor() != nullptr)
+            showHostChangeInEditor(args.index, wrappedEffect->getParameter(wrappedEffect, args.index));
 
         return answer;
     }

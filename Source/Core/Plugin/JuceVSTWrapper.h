@@ -101,6 +101,7 @@ private:
 
     juce::AudioProcessorParameter* findParameter(juce::int32 index) const;
     void setValueAndNotifyIfChanged(juce::AudioProcessorParameter&, float newValue);
+    void showHostChangeInEditor(juce::int32 index, float value);
 
     void timerCallback() override;
     void followWrappedDelay() noexcept;
