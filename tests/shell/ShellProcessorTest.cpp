@@ -94,6 +94,25 @@ TEST(ShellProcessor, SynthWithMidiAndChunks)
     EXPECT_EQ(m["info.canDo2"], "1"); // sendVstMidiEvent
 }
 
+// The bar loads a bank or preset file (or a stored preset) into the plug-in: the host hears one
+// display update, and no automation of the values that changed on the way.
+TEST(ShellProcessor, ABarLoadTellsTheHostOnceWithoutAutomation)
+{
+    for (const char* plugin : {fp::fixture_effect_params, fp::fixture_synth_chunk, fp::fixture_128_params})
+    {
+        SCOPED_TRACE(plugin);
+        WrapperSandbox sandbox;
+        auto v = probe(sandbox, plugin, "Plug");
+        for (const std::string load : {"barLoad.bank", "barLoad.preset"})
+        {
+            SCOPED_TRACE(load);
+            EXPECT_EQ(v[load + ".loaded"], "1");
+            EXPECT_EQ(v[load + ".shell"], "display;");
+            EXPECT_EQ(v[load + ".host"], "");
+        }
+    }
+}
+
 TEST(ShellProcessor, CategoryOutsideTheKnownRangeBecomesZero)
 {
     WrapperSandbox sandbox;
