@@ -4,7 +4,9 @@
 //
 // What cannot be the same, and is checked as such here: the wrapper opens the plug-in (effOpen)
 // and asks it about itself while loading (its name, vendor, category, VST version, canDo answers,
-// pins, which parameters can be automated, its current program), before the host's first call.
+// pins, which parameters can be automated, its current program), before the host's first call;
+// the shell asks the host for the process level when resuming and for the time at every block.
+// Editor use differs too (ShellEditorTest.cpp): questions only besides opening and closing.
 #include "RawHost.h"
 #include "WrapperSandbox.h"
 
