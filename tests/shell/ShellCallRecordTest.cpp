@@ -4,8 +4,7 @@
 //
 // What cannot be the same, and is checked as such here: the wrapper opens the plug-in (effOpen)
 // and asks it about itself while loading (its name, vendor, category, VST version, canDo answers,
-// pins, which parameters can be automated, its current program), before the host's first call;
-// the shell asks the host for the process level when resuming and for the time at every block.
+// pins, which parameters can be automated, its current program), before the host's first call.
 // Editor use differs too (ShellEditorTest.cpp): questions only besides opening and closing.
 #include "RawHost.h"
 #include "WrapperSandbox.h"
@@ -230,15 +229,6 @@ std::string hostCallsText(const std::vector<HostCall>& calls)
     return s;
 }
 
-// Questions the shell asks the host for itself (no report): the process level when resuming and at
-// the first block, and the time at every block.
-std::vector<HostCall> withoutShellQuestions(std::vector<HostCall> calls)
-{
-    std::erase_if(calls, [](const HostCall& c)
-                  { return c.opcode == audioMasterGetCurrentProcessLevel || c.opcode == audioMasterGetTime; });
-    return calls;
-}
-
 constexpr const char* kSpacedName = " Spaced Name ";
 constexpr const char* kSpacedVendor = " Spaced Vendor ";
 } // namespace
@@ -290,8 +280,7 @@ TEST(ShellCallRecord, EveryPhaseReachesThePluginAsFromTheHost)
             EXPECT_EQ(wrappedAnswers, plainAnswers);
             EXPECT_EQ(joined(p.wrappedRecorder->take()), joined(p.plainRecorder->take()));
             // And the host hears only what the plug-in tells it.
-            EXPECT_EQ(hostCallsText(withoutShellQuestions(p.wrapped.calls())),
-                      hostCallsText(withoutShellQuestions(p.plain.calls())));
+            EXPECT_EQ(hostCallsText(p.wrapped.calls()), hostCallsText(p.plain.calls()));
         }
 
         // Names: the plug-in is asked as the host asks; the wrapper shows its name untrimmed, with

@@ -255,7 +255,7 @@ void JuceVSTWrapper::processInternal(FloatType** inputs, FloatType** outputs, in
         if (!isProcessing)
             resume();
 
-        processor->setNonRealtime(isProcessLevelOffline());
+        followHostProcessLevel();
     }
 
     {
@@ -274,7 +274,9 @@ void JuceVSTWrapper::processInternal(FloatType** inputs, FloatType** outputs, in
         }
         else
         {
-            updateCallbackContextInfo();
+            // A wrapped plug-in asks the host for the time itself, when it wants it.
+            if (wrappedEffect == nullptr)
+                updateCallbackContextInfo();
 
             int i = 0;
 
@@ -353,6 +355,14 @@ void JuceVSTWrapper::sendMidiToHost(int numSamples)
 
     if (hostCallback != nullptr)
         hostCallback(&vstEffect, Vst2::audioMasterProcessEvents, 0, 0, outgoingEvents.events, 0);
+}
+
+void JuceVSTWrapper::followHostProcessLevel()
+{
+    // A wrapped plug-in asks the host for the process level itself: the host hears no question
+    // the plug-in did not ask.
+    if (wrappedEffect == nullptr)
+        processor->setNonRealtime(isProcessLevelOffline());
 }
 
 bool JuceVSTWrapper::isProcessLevelOffline()
@@ -444,7 +454,7 @@ void JuceVSTWrapper::resume()
 
     firstProcessCallback = true;
 
-    processor->setNonRealtime(isProcessLevelOffline());
+    followHostProcessLevel();
     processor->setRateAndBufferSizeDetails(sampleRate, blockSize);
 
     deleteTempChannels();

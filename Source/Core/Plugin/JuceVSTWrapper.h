@@ -94,6 +94,7 @@ private:
     void sendMidiToHost(int numSamples);
     void updateCallbackContextInfo();
     bool isProcessLevelOffline();
+    void followHostProcessLevel();
 
     void resume();
     void suspend();
