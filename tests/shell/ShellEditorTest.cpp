@@ -171,13 +171,19 @@ TEST(ShellEditorRecord, EditorUseSendsThePluginOnlyQuestionsBesideOpeningAndClos
         ASSERT_NE(rect, nullptr);
         HostWindow window(rect->right - rect->left, rect->bottom - rect->top);
         ASSERT_TRUE(window.valid());
+        const auto record = [&]
+        {
+            text.assign((size_t)recordText(nullptr, 0) + 1, '\0');
+            recordText(text.data(), (int)text.size());
+            text.resize(text.find('\0'));
+            return text;
+        };
         EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, window.handle()), 1);
-        idleEditor(host, window, 300);
+        // In use: the plug-in's editor idles.
+        EXPECT_TRUE(nelvo::test::idleEditorUntil(
+            host, window, [&] { return record().find("dispatch " + std::to_string(effEditIdle) + " ") != std::string::npos; }));
         host.dispatch(effEditClose);
-        idleEditor(host, window, 100);
-        text.assign((size_t)recordText(nullptr, 0) + 1, '\0');
-        recordText(text.data(), (int)text.size());
-        text.resize(text.find('\0'));
+        record();
     }
     dlclose(plugin);
 
