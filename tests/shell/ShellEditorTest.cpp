@@ -196,6 +196,8 @@ TEST(ShellEditorRecord, EditorUseSendsThePluginOnlyQuestionsBesideOpeningAndClos
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);)
     {
+        if (line.rfind("getParameter ", 0) == 0)
+            continue; // a question too
         int opcode = -1;
         ASSERT_EQ(std::sscanf(line.c_str(), "dispatch %d", &opcode), 1) << line;
         opened += opcode == effEditOpen ? 1 : 0;
