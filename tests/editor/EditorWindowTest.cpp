@@ -346,7 +346,8 @@ TEST(EditorWindow, AProgramStepReachesTheGenericEditorAndTheWrappedPluginsReport
 }
 
 // Preset > "Load preset..." and Bank > "Load bank..." (the job item the bar runs for the chosen
-// file): the plug-in takes the file's values, the generic editor shows them and the plug-in reports them.
+// file), and a preset of the presets file: the plug-in takes the values, the generic editor shows
+// them and the plug-in reports them.
 TEST(EditorWindow, APresetOrBankLoadedFromAFileReachesTheGenericEditorAndTheWrappedPluginsReports)
 {
     GenericEditorWatch w(nelvo::fixture_paths::fixture_128_params);
@@ -380,5 +381,17 @@ TEST(EditorWindow, APresetOrBankLoadedFromAFileReachesTheGenericEditorAndTheWrap
         EXPECT_EQ(gain->getValue(), c.value);
         w.ExpectShownAndAnnounced(c.value, updatesBefore);
     }
+
+    // A preset of the presets file, stored from the plug-in's values.
+    ASSERT_NE(bar.getImportDb(), nullptr);
+    const auto shown = (float)w.sliders[0]->getValue();
+    gain->setValue(0.5f);
+    ASSERT_TRUE(bar.ImportInternalPreset(0, false, -1, "Stored", nullptr));
+    const auto presetId = bar.GetDb().GetLastInsertRowId();
+    gain->setValue(shown);
+    const int updatesBefore = w.hostDisplay.updates;
+    ASSERT_TRUE(bar.LoadPresetDataIntoVST(presetId, "Stored", nullptr));
+    EXPECT_EQ(gain->getValue(), 0.5f);
+    w.ExpectShownAndAnnounced(0.5, updatesBefore);
 }
 } // namespace

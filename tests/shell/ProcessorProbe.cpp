@@ -34,7 +34,12 @@ struct HeardByShell : juce::AudioProcessorListener
     {
         text += "end " + std::to_string(index) + ";";
     }
-    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        // The shell tells the host with audioMasterUpdateDisplay.
+        if (details.programChanged || details.parameterInfoChanged)
+            text += "display;";
+    }
     std::string text;
 };
 
@@ -103,6 +108,39 @@ extern "C" __attribute__((visibility("default"))) int nelvoProbeProcessor(char* 
             line("reports.plugin.shell", shell.text);
             line("reports.plugin.host", gHostHeard);
             line("reports.plugin.juceValue", juce::String(p.wrappedPlugin->getParameters()[2]->getValue()));
+
+            p.DetachHost();
+            p.removeListener(&shell);
+        }
+
+        // What the host hears of the bar's loads (a bank or preset file, a stored preset): the
+        // values go into the plug-in through JUCE's hosting, then the load is announced.
+        if (p.wrappedPlugin != nullptr && !p.wrappedPlugin->getParameters().isEmpty())
+        {
+            auto& wrapped = *p.wrappedPlugin;
+            HeardByShell shell;
+            p.addListener(&shell);
+            Vst2::AEffect shellEffect{};
+            p.AttachHost(&shellEffect, &recordHostCall);
+
+            for (const bool bank : {true, false})
+            {
+                auto* parameter = wrapped.getParameters()[0];
+                const auto old = parameter->getValue();
+                parameter->setValue(old < 0.5f ? 0.75f : 0.25f);
+                juce::MemoryBlock file;
+                juce::VSTPluginFormat::saveToFXBFile(&wrapped, file, bank);
+                parameter->setValue(old);
+
+                shell.text.clear();
+                gHostHeard.clear();
+                const bool loaded = juce::VSTPluginFormat::loadFromFXBFile(&wrapped, file.getData(), file.getSize());
+                NelvoProcessor::AnnounceLoad(wrapped);
+                const juce::String key = bank ? "barLoad.bank" : "barLoad.preset";
+                line((key + ".loaded").toRawUTF8(), juce::String((int)loaded));
+                line((key + ".shell").toRawUTF8(), shell.text);
+                line((key + ".host").toRawUTF8(), gHostHeard);
+            }
 
             p.DetachHost();
             p.removeListener(&shell);

@@ -5,6 +5,7 @@
 // What cannot be the same, and is checked as such here: the wrapper opens the plug-in (effOpen)
 // and asks it about itself while loading (its name, vendor, category, VST version, canDo answers,
 // pins, which parameters can be automated, its current program), before the host's first call.
+// Editor use differs too (ShellEditorTest.cpp): questions only besides opening and closing.
 #include "RawHost.h"
 #include "WrapperSandbox.h"
 
@@ -218,6 +219,16 @@ const Phase kPhases[] = {
      [](RawHost& h) { return answers({h.dispatch(effStopProcess), h.dispatch(effMainsChanged, 0, 0)}); }},
 };
 
+// The host calls as text: opcode, index, value, opt, the asked text, and the host's answer.
+std::string hostCallsText(const std::vector<HostCall>& calls)
+{
+    std::string s;
+    for (const auto& c : calls)
+        s += std::to_string(c.opcode) + " " + std::to_string(c.index) + " " + std::to_string(c.value) + " "
+             + std::to_string(c.opt) + " '" + c.text + "' -> " + std::to_string(c.answer) + "\n";
+    return s;
+}
+
 constexpr const char* kSpacedName = " Spaced Name ";
 constexpr const char* kSpacedVendor = " Spaced Vendor ";
 } // namespace
@@ -262,10 +273,14 @@ TEST(ShellCallRecord, EveryPhaseReachesThePluginAsFromTheHost)
             SCOPED_TRACE(phase.name);
             if (phase.needsMidiInput && !takesMidi)
                 continue;
+            p.plain.clearRecords();
+            p.wrapped.clearRecords();
             const auto plainAnswers = phase.calls(p.plain);
             const auto wrappedAnswers = phase.calls(p.wrapped);
             EXPECT_EQ(wrappedAnswers, plainAnswers);
             EXPECT_EQ(joined(p.wrappedRecorder->take()), joined(p.plainRecorder->take()));
+            // And the host hears only what the plug-in tells it.
+            EXPECT_EQ(hostCallsText(p.wrapped.calls()), hostCallsText(p.plain.calls()));
         }
 
         // Names: the plug-in is asked as the host asks; the wrapper shows its name untrimmed, with
@@ -339,15 +354,7 @@ TEST(ShellCallRecord, ThePluginsReportsReachTheHostAsMade)
             recorder->hostCall(r.opcode, r.index, r.value, r.opt);
     }
 
-    const auto text = [](const std::vector<HostCall>& calls)
-    {
-        std::string s;
-        for (const auto& c : calls)
-            s += std::to_string(c.opcode) + " " + std::to_string(c.index) + " " + std::to_string(c.value) + " "
-                 + std::to_string(c.opt) + " -> " + std::to_string(c.answer) + "\n";
-        return s;
-    };
-    EXPECT_EQ(text(p.wrapped.calls()), text(p.plain.calls()));
+    EXPECT_EQ(hostCallsText(p.wrapped.calls()), hostCallsText(p.plain.calls()));
     EXPECT_EQ(wrappedDelays, plainDelays);
     EXPECT_EQ(plainDelays, std::vector<int>{77});
 }

@@ -8,7 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <chrono>
+#include <cstdio>
+#include <set>
+#include <sstream>
+#include <string>
 #include <thread>
 
 using nelvo::test::HostWindow;
@@ -129,4 +135,72 @@ TEST(ShellEditor, TheServerKnowsTheEditorWindowRightAfterOpeningAndResizing)
     EXPECT_EQ(height, editorHeight * 3 / 2);
     EXPECT_EQ(host.calls(audioMasterSizeWindow).back().index, config.editorWidth * 3 / 2);
     EXPECT_EQ(host.dispatch(effEditClose), 0);
+}
+
+// Editor use cannot reach the plug-in exactly as from the host: its editor sits in a window of the
+// wrapper's, whose bar reads the program names, JUCE's window asks for the size, DPI scaling and
+// keys and drives the editor's idle from a timer of its own. What can be held is that the plug-in
+// receives the host's opening and closing once each, and besides them questions only: nothing that
+// changes its programs, parameters, state or power.
+TEST(ShellEditorRecord, EditorUseSendsThePluginOnlyQuestionsBesideOpeningAndClosing)
+{
+    if (!HostWindow(1, 1).valid())
+        GTEST_SKIP() << "no X display";
+    WrapperSandbox sandbox;
+    const auto wrapper = sandbox.wrap(NELVO_SHELL_FIXTURE_RECORDER_EDITOR, "Rec");
+    // Held open, so that the record outlives the host's dlclose.
+    void* plugin = dlopen((sandbox.plugins() / "Rec.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(plugin, nullptr) << dlerror();
+    auto recordText = reinterpret_cast<int (*)(char*, int)>(dlsym(plugin, "nelvoFixtureRecord"));
+    auto clearRecord = reinterpret_cast<void (*)()>(dlsym(plugin, "nelvoFixtureRecordClear"));
+    ASSERT_TRUE(recordText != nullptr && clearRecord != nullptr);
+
+    std::string text;
+    {
+        RawHost host;
+        std::string error;
+        ASSERT_TRUE(host.load(wrapper, &error)) << error;
+        host.start();
+        clearRecord();
+        ERect* rect = nullptr;
+        ASSERT_NE(host.dispatch(effEditGetRect, 0, 0, &rect), 0);
+        ASSERT_NE(rect, nullptr);
+        HostWindow window(rect->right - rect->left, rect->bottom - rect->top);
+        ASSERT_TRUE(window.valid());
+        const auto record = [&]
+        {
+            text.assign((size_t)recordText(nullptr, 0) + 1, '\0');
+            recordText(text.data(), (int)text.size());
+            text.resize(text.find('\0'));
+            return text;
+        };
+        EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, window.handle()), 1);
+        // In use: the plug-in's editor idles.
+        EXPECT_TRUE(nelvo::test::idleEditorUntil(
+            host, window, [&] { return record().find("dispatch " + std::to_string(effEditIdle) + " ") != std::string::npos; }));
+        host.dispatch(effEditClose);
+        record();
+    }
+    dlclose(plugin);
+
+    const std::set<int> questions{effEditGetRect, effEditIdle,        effGetProgram,   effGetProgramName,
+                                  effGetProgramNameIndexed, effCanDo,  effKeysRequired, effGetEffectName,
+                                  effGetPlugCategory,       effGetVendorString, effGetVendorVersion,
+                                  effGetVstVersion,         effGetParamName,    effGetParamDisplay,
+                                  effGetParamLabel};
+    int opened = 0, closed = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.rfind("getParameter ", 0) == 0)
+            continue; // a question too
+        int opcode = -1;
+        ASSERT_EQ(std::sscanf(line.c_str(), "dispatch %d", &opcode), 1) << line;
+        opened += opcode == effEditOpen ? 1 : 0;
+        closed += opcode == effEditClose ? 1 : 0;
+        if (opcode != effEditOpen && opcode != effEditClose)
+            EXPECT_TRUE(questions.count(opcode) != 0) << line;
+    }
+    EXPECT_EQ(opened, 1) << text;
+    EXPECT_EQ(closed, 1) << text;
 }

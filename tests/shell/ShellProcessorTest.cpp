@@ -3,6 +3,7 @@
 #include "WrapperSandbox.h"
 
 #include <FixturePaths.h>
+#include <pluginterfaces/vst2.x/aeffectx.h>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,55 @@ TEST(ShellProcessor, SynthWithMidiAndChunks)
     auto m = probe(sandbox2, fp::fixture_synth_midi, "Synth");
     EXPECT_EQ(m["producesMidi"], "1");
     EXPECT_EQ(m["info.canDo2"], "1"); // sendVstMidiEvent
+}
+
+// The bar loads a bank or preset file (or a stored preset) into the plug-in: the host hears one
+// display update, and no automation of the values that changed on the way.
+TEST(ShellProcessor, ABarLoadTellsTheHostOnceWithoutAutomation)
+{
+    for (const char* plugin : {fp::fixture_effect_params, fp::fixture_synth_chunk, fp::fixture_128_params})
+    {
+        SCOPED_TRACE(plugin);
+        WrapperSandbox sandbox;
+        auto v = probe(sandbox, plugin, "Plug");
+        for (const std::string load : {"barLoad.bank", "barLoad.preset"})
+        {
+            SCOPED_TRACE(load);
+            EXPECT_EQ(v[load + ".loaded"], "1");
+            EXPECT_EQ(v[load + ".shell"], "display;");
+            EXPECT_EQ(v[load + ".host"], "");
+        }
+    }
+}
+
+// A bank chunk loaded from the bar into a plug-in that gives program names only for the current
+// program: the plug-in receives the chunk and no program change (JUCE's hosting would step through
+// every program to learn their names, while the audio runs).
+TEST(ShellProcessor, ABankChunkLoadedFromTheBarStepsNoPrograms)
+{
+    WrapperSandbox sandbox;
+    // Held open, so that the plug-in's record outlives the probe.
+    const std::string copy = sandbox.copyIn(NELVO_SHELL_FIXTURE_RECORDER_CHUNK_UNINDEXED, "Plug.so");
+    void* plugin = dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(plugin, nullptr) << dlerror();
+    auto recordText = reinterpret_cast<int (*)(char*, int)>(dlsym(plugin, "nelvoFixtureRecord"));
+    ASSERT_NE(recordText, nullptr);
+
+    auto v = probe(sandbox, "", "Plug");
+    EXPECT_EQ(v["barLoad.bank.loaded"], "1");
+
+    std::string text((size_t)recordText(nullptr, 0) + 1, '\0');
+    recordText(text.data(), (int)text.size());
+    dlclose(plugin);
+    const auto count = [&text](const std::string& start)
+    {
+        int n = 0;
+        for (auto at = text.find("\n" + start); at != std::string::npos; at = text.find("\n" + start, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("dispatch " + std::to_string(effSetChunk) + " index 0 "), 1) << text;
+    EXPECT_EQ(count("dispatch " + std::to_string(effSetProgram) + " "), 0) << text;
 }
 
 TEST(ShellProcessor, CategoryOutsideTheKnownRangeBecomesZero)

@@ -255,7 +255,7 @@ void JuceVSTWrapper::processInternal(FloatType** inputs, FloatType** outputs, in
         if (!isProcessing)
             resume();
 
-        processor->setNonRealtime(isProcessLevelOffline());
+        followHostProcessLevel();
     }
 
     {
@@ -274,7 +274,9 @@ void JuceVSTWrapper::processInternal(FloatType** inputs, FloatType** outputs, in
         }
         else
         {
-            updateCallbackContextInfo();
+            // A wrapped plug-in asks the host for the time itself, when it wants it.
+            if (wrappedEffect == nullptr)
+                updateCallbackContextInfo();
 
             int i = 0;
 
@@ -353,6 +355,14 @@ void JuceVSTWrapper::sendMidiToHost(int numSamples)
 
     if (hostCallback != nullptr)
         hostCallback(&vstEffect, Vst2::audioMasterProcessEvents, 0, 0, outgoingEvents.events, 0);
+}
+
+void JuceVSTWrapper::followHostProcessLevel()
+{
+    // A wrapped plug-in asks the host for the process level itself: the host hears no question
+    // the plug-in did not ask.
+    if (wrappedEffect == nullptr)
+        processor->setNonRealtime(isProcessLevelOffline());
 }
 
 bool JuceVSTWrapper::isProcessLevelOffline()
@@ -444,7 +454,7 @@ void JuceVSTWrapper::resume()
 
     firstProcessCallback = true;
 
-    processor->setNonRealtime(isProcessLevelOffline());
+    followHostProcessLevel();
     processor->setRateAndBufferSizeDetails(sampleRate, blockSize);
 
     deleteTempChannels();
@@ -558,18 +568,29 @@ void JuceVSTWrapper::setParameterCB(Vst2::AEffect* effect, int32 index, float va
         // change: it hears nothing back but what the plug-in itself reports.
         wrapped->setParameter(wrapped, index, value);
         w->followWrappedDelay();
-
-        if (auto* param = w->findParameter(index))
-        {
-            const WrappedEffectGate::Quiet quiet;
-            param->sendValueChangedMessageToListeners(value);
-        }
-
+        w->showHostChangeInEditor(index, value);
         return;
     }
 
     if (auto* param = w->findParameter(index))
         w->setValueAndNotifyIfChanged(*param, value);
+}
+
+void JuceVSTWrapper::showHostChangeInEditor(int32 index, float value)
+{
+    // The generic editor listens to the wrapped plug-in's own parameters (not to this
+    // processor's). The host made the change: it hears nothing back but what the plug-in itself
+    // reports.
+    if (auto* wrapped = processor->wrappedPlugin.get())
+    {
+        const auto& params = wrapped->getParameters();
+
+        if ((uint32)index < (uint32)params.size() && params[index] != nullptr)
+        {
+            const WrappedEffectGate::Quiet quiet;
+            params[index]->sendValueChangedMessageToListeners(value);
+        }
+    }
 }
 
 void JuceVSTWrapper::setValueAndNotifyIfChanged(AudioProcessorParameter& param, float newValue)
@@ -683,11 +704,11 @@ juce::pointer_sized_int JuceVSTWrapper::handleStringToParameter(OpCodeArgs args)
     {
         const auto answer = forwardToWrapped(Vst2::effString2Parameter, args, 0);
 
-        // A text the plug-in took changed the value: the wrapped parameter's own listeners (an
-        // open generic editor) hear of it.
-        if (answer != 0 && args.ptr != nullptr)
-            if (auto* param = findParameter(args.index))
-                param->sendValueChangedMessageToListeners(param->getValue());
+        // A text the plug-in took changed the value: an open generic editor shows it (nobody
+        // asks the plug-in for the value while no editor is open).
+        if (answer != 0 && args.ptr != nullptr && isPositiveAndBelow(args.index, wrappedEffect->numParams)
+            && processor->getActiveEditor() != nullptr)
+            showHostChangeInEditor(args.index, wrappedEffect->getParameter(wrappedEffect, args.index));
 
         return answer;
     }

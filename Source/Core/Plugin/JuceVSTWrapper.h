@@ -94,6 +94,7 @@ private:
     void sendMidiToHost(int numSamples);
     void updateCallbackContextInfo();
     bool isProcessLevelOffline();
+    void followHostProcessLevel();
 
     void resume();
     void suspend();
@@ -101,6 +102,7 @@ private:
 
     juce::AudioProcessorParameter* findParameter(juce::int32 index) const;
     void setValueAndNotifyIfChanged(juce::AudioProcessorParameter&, float newValue);
+    void showHostChangeInEditor(juce::int32 index, float value);
 
     void timerCallback() override;
     void followWrappedDelay() noexcept;

@@ -681,8 +681,9 @@ void NelvoProcessor::ProgramChangeForwarder::handleAsyncUpdate()
     const bool changed = programChanged.exchange(false);
 
     // New values in the wrapped plug-in: its generic editor rereads them. The host made the
-    // change and hears nothing of it, as from the plug-in alone.
-    if ((restored || changed) && owner.wrappedPlugin != nullptr)
+    // change and hears nothing of it, as from the plug-in alone. Without an editor nobody would
+    // look, and the plug-in is asked for no value the host did not ask for.
+    if ((restored || changed) && owner.wrappedPlugin != nullptr && owner.getActiveEditor() != nullptr)
     {
         const WrappedEffectGate::Quiet quiet;
         AnnounceLoad(*owner.wrappedPlugin);

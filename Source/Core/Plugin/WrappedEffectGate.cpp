@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 using namespace juce;
 
@@ -14,6 +15,8 @@ namespace
 thread_local WrappedEffectGate* tCreatingGate = nullptr;
 thread_local int tMutedDepth = 0;
 thread_local int tQuietDepth = 0;
+// The gate whose plug-in took a bank chunk from JUCE in the last call on this thread.
+thread_local WrappedEffectGate* tBankChunkTaken = nullptr;
 
 using PluginMain = Vst2::AEffect* (*)(Vst2::audioMasterCallback);
 } // namespace
@@ -169,6 +172,15 @@ bool WrappedEffectGate::stopsAtGate(int32 opcode, pointer_sized_int value, void*
 {
     answer = 0;
 
+    // Right after a bank chunk JUCE probes for indexed names too, and would step through the
+    // programs to read their names: answered yes. Only its very next call can be the probe.
+    if (std::exchange(tBankChunkTaken, nullptr) == this && opcode == Vst2::effGetProgramNameIndexed
+        && value == -1)
+    {
+        answer = 1;
+        return true;
+    }
+
     // A question of JUCE's own that no host asks.
     if (opcode == Vst2::effIdentify)
         return true;
@@ -228,6 +240,9 @@ pointer_sized_int WrappedEffectGate::GateDispatcher(Vst2::AEffect* effect, int32
         gate->gateEffect.magic = 0;
         return answer;
     }
+
+    if (opcode == Vst2::effSetChunk && index == 0)
+        tBankChunkTaken = gate;
 
     gate->copyPluginFields();
     return answer;

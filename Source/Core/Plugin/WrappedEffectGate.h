@@ -6,6 +6,7 @@
 // - While JUCE creates its instance, JUCE's settings (sample rate, block size, program, pin
 //   connections, its second effOpen) stop at the gate, and JUCE's probe for indexed program names
 //   is answered yes, so that JUCE never steps through the plug-in's programs. Its questions pass.
+// - So does the same probe that JUCE makes after handing over a bank chunk.
 // - JUCE's MIDI hand-over with no events (before every block) stops at the gate.
 // - Inside a Muted scope nothing JUCE sends reaches the plug-in (its preparing and releasing: the
 //   shell hands the host's own calls to the plug-in itself).
