@@ -1,9 +1,7 @@
 // The built plug-in's editor in a plain host: opened, idled and closed again and again, beside the
 // fixture and beside real plug-ins from Debian's archive, while another thread processes audio.
 // Meant for the sanitizer build as much as for the normal one.
-#include "HostWindow.h"
-#include "RawHost.h"
-#include "WrapperSandbox.h"
+#include "RawHostEditor.h"
 
 #include <FixturePaths.h>
 
@@ -20,7 +18,7 @@
 using nelvo::test::HostWindow;
 using nelvo::test::idleEditor;
 using nelvo::test::RawHost;
-using nelvo::test::WrapperSandbox;
+using nelvo::test::RawHostEditor;
 namespace fp = nelvo::fixture_paths;
 
 namespace
@@ -89,24 +87,22 @@ void openAndCloseWhileAudioRuns(const Plugin& plugin)
     SCOPED_TRACE(plugin.name);
     if (!std::filesystem::exists(plugin.path))
         GTEST_SKIP() << plugin.path << " is not installed";
-    if (!HostWindow(1, 1).valid())
+    if (!RawHostEditor::hasDisplay())
         GTEST_SKIP() << "no X display";
 
-    WrapperSandbox sandbox;
-    RawHost host;
-    std::string error;
-    ASSERT_TRUE(host.load(sandbox.wrap(plugin.path, plugin.name), &error)) << error;
+    RawHostEditor editor;
+    ASSERT_TRUE(editor.load(plugin.path, plugin.name)) << editor.failure();
+    RawHost& host = *editor.host;
     host.start();
     ASSERT_TRUE(host.hasFlag(effFlagsHasEditor));
 
     AudioThread audio(host.effect());
-    HostWindow window(900, 700);
-    ASSERT_TRUE(window.valid());
+    ASSERT_TRUE(editor.showWindow({900, 700})) << editor.failure();
+    HostWindow& window = *editor.window;
     for (int i = 0; i < plugin.openings; ++i)
     {
-        ERect* rect = nullptr;
-        host.dispatch(effEditGetRect, 0, 0, &rect);
-        ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, window.handle()), 1) << "opening " << i;
+        editor.askSize();
+        ASSERT_TRUE(editor.open()) << "opening " << i << ": " << editor.failure();
         // The first opening runs through the bar's automatic colours; later ones read the layout
         // file.
         if (i == 0)
@@ -132,24 +128,23 @@ TEST(EditorHostLoop, FiftyOpeningsBesideTheFixtureWhileAudioRuns)
 // libcrypto and the bar's texts are drawn with FreeType.
 TEST(EditorHostLoop, EncryptionAndFontLibrariesComeWithTheEditor)
 {
-    if (!HostWindow(1, 1).valid())
+    if (!RawHostEditor::hasDisplay())
         GTEST_SKIP() << "no X display";
     const char* const lazy[] = {"libcrypto.so", "libfreetype.so", "libpng16.so", "libjpeg.so", "libz.so"};
     for (const char* library : lazy)
         if (isMapped(library))
             GTEST_SKIP() << library << " was loaded by an earlier test of this process (CTest runs each alone)";
 
-    WrapperSandbox sandbox;
-    RawHost host;
-    std::string error;
-    ASSERT_TRUE(host.load(sandbox.wrap(fp::fixture_effect_params, "Fixture"), &error)) << error;
+    RawHostEditor editor;
+    ASSERT_TRUE(editor.load(fp::fixture_effect_params, "Fixture")) << editor.failure();
+    RawHost& host = *editor.host;
     host.start();
     for (const char* library : lazy)
         EXPECT_FALSE(isMapped(library)) << library << " is loaded with the instance";
 
-    HostWindow window(900, 700);
-    ASSERT_TRUE(window.valid());
-    ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, window.handle()), 1);
+    ASSERT_TRUE(editor.showWindow({900, 700})) << editor.failure();
+    HostWindow& window = *editor.window;
+    ASSERT_TRUE(editor.open()) << editor.failure();
     int w = 0, h = 0;
     bool mapped = false;
     EXPECT_TRUE(nelvo::test::idleEditorUntil(host, window,
@@ -164,7 +159,7 @@ TEST(EditorHostLoop, EncryptionAndFontLibrariesComeWithTheEditor)
     host.dispatch(effEditClose);
     idleEditor(host, window, 20);
     bool presetsFile = false;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(sandbox.root()))
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(editor.sandbox.root()))
         presetsFile = presetsFile || entry.path().extension() == ".NelvotrixPresets";
     EXPECT_TRUE(presetsFile) << "the editor did not create the presets file";
 }

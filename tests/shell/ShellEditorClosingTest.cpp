@@ -4,23 +4,20 @@
 // open); and the import dialog over a small editor. Runs under Xvfb; skipped without a display.
 // Meant for the sanitizer build as much as for the normal one.
 #include "TestPictures.h"
-#include "HostWindow.h"
-#include "RawHost.h"
+#include "RawHostEditor.h"
 #include "ScreenProbe.h"
-#include "WrapperSandbox.h"
 
 #include <FixturePaths.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 
 using nelvo::test::HostWindow;
 using nelvo::test::idleEditorUntil;
 using nelvo::test::RawHost;
-using nelvo::test::WrapperSandbox;
+using nelvo::test::RawHostEditor;
 namespace fp = nelvo::fixture_paths;
 namespace fx = nelvo::fixture;
 
@@ -132,7 +129,7 @@ constexpr int kRounds = 4;
 
 TEST_P(ShellEditorClosing, NoOrderOfClosingCrashesOrLeavesAWindowBehind)
 {
-    if (!HostWindow(1, 1).valid())
+    if (!RawHostEditor::hasDisplay())
         GTEST_SKIP() << "no X display";
     const auto& c = GetParam();
     const auto window = openedWindow(c.opened);
@@ -140,20 +137,15 @@ TEST_P(ShellEditorClosing, NoOrderOfClosingCrashesOrLeavesAWindowBehind)
     for (int round = 0; round < kRounds; ++round)
     {
         SCOPED_TRACE("round " + std::to_string(round));
-        WrapperSandbox sandbox;
-        auto host = std::make_unique<RawHost>();
-        std::string error;
-        ASSERT_TRUE(host->load(sandbox.wrap(fp::fixture_effect_params, "Plug"), &error)) << error;
-        host->start();
-
-        const Size size = nelvo::test::askEditorSize(*host);
-        ASSERT_GT(size.width, 0);
-        HostWindow hostWindow(size.width, size.height);
-        ASSERT_TRUE(hostWindow.valid());
+        RawHostEditor editor;
+        ASSERT_TRUE(editor.setUpWindow()) << editor.failure();
+        auto& host = editor.host;
+        HostWindow& hostWindow = *editor.window;
+        const Size size = editor.told;
 
         if (c.editorOpened)
         {
-            ASSERT_EQ(host->dispatch(effEditOpen, 0, 0, hostWindow.handle()), 1);
+            ASSERT_TRUE(editor.open()) << editor.failure();
             ASSERT_TRUE(idleEditorUntil(*host, hostWindow, [&] { return childHasSize(hostWindow, size); }));
         }
 
@@ -187,16 +179,13 @@ INSTANTIATE_TEST_SUITE_P(Orders, ShellEditorClosing, ::testing::ValuesIn(closing
 // there to be clicked. Its picture is left as import-dialog.ppm among the tests' pictures.
 TEST(ShellImportDialog, AWindowOfItsOwnWhollyOnTheScreenOverASmallEditor)
 {
-    if (!HostWindow(1, 1).valid())
+    if (!RawHostEditor::hasDisplay())
         GTEST_SKIP() << "no X display";
-    WrapperSandbox sandbox;
-    RawHost host;
-    std::string error;
-    ASSERT_TRUE(host.load(sandbox.wrap(fp::fixture_effect_params, "Plug"), &error)) << error;
-    host.start();
-    const Size size = nelvo::test::askEditorSize(host);
-    HostWindow window(size.width, size.height);
-    ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, window.handle()), 1);
+    RawHostEditor editor;
+    ASSERT_TRUE(editor.setUp()) << editor.failure();
+    RawHost& host = *editor.host;
+    HostWindow& window = *editor.window;
+    const Size size = editor.told;
     ASSERT_TRUE(idleEditorUntil(host, window, [&] { return childHasSize(window, size); }));
     ASSERT_TRUE(chooseFromMenu(host, window, openedWindow(Opened::importDialog)));
 
@@ -256,17 +245,15 @@ class ShellEditorSize : public ::testing::TestWithParam<SizeCase>
 // and the wrapped editor is whole below the bar.
 TEST_P(ShellEditorSize, TheToldSizeIsTheDrawnSizeInAnyOrder)
 {
-    if (!HostWindow(1, 1).valid())
+    if (!RawHostEditor::hasDisplay())
         GTEST_SKIP() << "no X display";
 
-    WrapperSandbox sandbox;
-    RawHost host;
-    std::string error;
-    ASSERT_TRUE(host.load(sandbox.wrap(fp::fixture_effect_params, "Plug"), &error)) << error;
+    RawHostEditor editor;
+    ASSERT_TRUE(editor.load()) << editor.failure();
+    RawHost& host = *editor.host;
     host.start();
-
-    HostWindow window(kToldWidth, kToldHeight);
-    ASSERT_TRUE(window.valid());
+    ASSERT_TRUE(editor.showWindow({kToldWidth, kToldHeight})) << editor.failure();
+    HostWindow& window = *editor.window;
     for (const auto step : GetParam().steps)
     {
         switch (step)
@@ -278,7 +265,7 @@ TEST_P(ShellEditorSize, TheToldSizeIsTheDrawnSizeInAnyOrder)
                 EXPECT_EQ(told.height, kToldHeight);
                 break;
             }
-            case Step::open: ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, window.handle()), 1); break;
+            case Step::open: ASSERT_TRUE(editor.open()) << editor.failure(); break;
             case Step::hostWindowToToldSize: window.resize(kToldWidth, kToldHeight); break;
             case Step::hostWindowToWrappedSize: window.resize(kFixture.editorWidth, kFixture.editorHeight); break;
             case Step::editorWindowToWrappedSize:
@@ -317,18 +304,17 @@ INSTANTIATE_TEST_SUITE_P(Orders, ShellEditorSize, ::testing::ValuesIn(sizeCases)
 // opening, and a second opening opens it once more.
 TEST(ShellEditorOpening, EachOpeningBuildsTheEditorOnceAndOpensThePresetsFileOnce)
 {
-    if (!HostWindow(1, 1).valid())
+    if (!RawHostEditor::hasDisplay())
         GTEST_SKIP() << "no X display";
 
-    WrapperSandbox sandbox;
-    RawHost host;
-    std::string error;
-    ASSERT_TRUE(host.load(sandbox.wrap(fp::fixture_effect_params, "Plug"), &error)) << error;
+    RawHostEditor editor;
+    ASSERT_TRUE(editor.load()) << editor.failure();
+    RawHost& host = *editor.host;
     host.start();
 
     const auto openings = [&]
     {
-        const std::string log = sandbox.logText("PlugVo");
+        const std::string log = editor.sandbox.logText("PlugVo");
         int count = 0;
         // A fresh home: the first opening creates the file.
         for (const std::string line : {" got opened successfully.", " got created successfully."})
@@ -337,13 +323,13 @@ TEST(ShellEditorOpening, EachOpeningBuildsTheEditorOnceAndOpensThePresetsFileOnc
         return count;
     };
 
-    HostWindow window(kToldWidth, kToldHeight);
-    ASSERT_TRUE(window.valid());
+    ASSERT_TRUE(editor.showWindow({kToldWidth, kToldHeight})) << editor.failure();
+    HostWindow& window = *editor.window;
     for (int opening = 1; opening <= 2; ++opening)
     {
         SCOPED_TRACE("opening " + std::to_string(opening));
-        ASSERT_GT(nelvo::test::askEditorSize(host).width, 0);
-        ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, window.handle()), 1);
+        ASSERT_TRUE(editor.askSize()) << editor.failure();
+        ASSERT_TRUE(editor.open()) << editor.failure();
         EXPECT_TRUE(idleEditorUntil(host, window, [&] { return childHasSize(window, {kToldWidth, kToldHeight}); }));
         EXPECT_EQ(openings(), opening);
         EXPECT_EQ(host.dispatch(effEditClose), 0);

@@ -1,8 +1,6 @@
 // The editor in the host's X11 window: size request, opening, the host-driven message loop
 // through effEditIdle, and closing. Runs under Xvfb; skipped without a display.
-#include "HostWindow.h"
-#include "RawHost.h"
-#include "WrapperSandbox.h"
+#include "RawHostEditor.h"
 
 #include <FixturePaths.h>
 
@@ -20,31 +18,30 @@
 using nelvo::test::HostWindow;
 using nelvo::test::idleEditor;
 using nelvo::test::RawHost;
-using nelvo::test::WrapperSandbox;
+using nelvo::test::RawHostEditor;
 namespace fp = nelvo::fixture_paths;
 namespace fx = nelvo::fixture;
 
 TEST(ShellEditor, TheWrappedEditorAppearsInTheHostWindow)
 {
-    if (!HostWindow(1, 1).valid())
+    if (!RawHostEditor::hasDisplay())
         GTEST_SKIP() << "no X display";
 
-    WrapperSandbox sandbox;
-    RawHost host;
-    std::string error;
-    ASSERT_TRUE(host.load(sandbox.wrap(fp::fixture_effect_params, "Plug"), &error)) << error;
+    RawHostEditor editor;
+    ASSERT_TRUE(editor.load()) << editor.failure();
+    RawHost& host = *editor.host;
     host.start();
 
     const auto& config = fp::config::fixture_effect_params::kConfig;
     // The bar's two rows (38 pixels) above the wrapped editor, already in the first answer.
     const int bar = 38;
-    const auto size = nelvo::test::askEditorSize(host);
-    EXPECT_EQ(size.width, config.editorWidth);
-    EXPECT_EQ(size.height, config.editorHeight + bar);
+    EXPECT_TRUE(editor.askSize()) << editor.failure();
+    EXPECT_EQ(editor.told.width, config.editorWidth);
+    EXPECT_EQ(editor.told.height, config.editorHeight + bar);
 
-    HostWindow window(config.editorWidth, config.editorHeight + bar);
-    ASSERT_TRUE(window.valid());
-    EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, window.handle()), 1);
+    ASSERT_TRUE(editor.showWindow({config.editorWidth, config.editorHeight + bar})) << editor.failure();
+    HostWindow& window = *editor.window;
+    EXPECT_TRUE(editor.open()) << editor.failure();
 
     // The colours, once the wrapped editor has painted.
     unsigned int left = 0, right = 0;
@@ -64,49 +61,44 @@ TEST(ShellEditor, TheWrappedEditorAppearsInTheHostWindow)
     idleEditor(host, window, 200);
 
     // Opening again after closing works the same way.
-    EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, window.handle()), 1);
+    EXPECT_TRUE(editor.open()) << editor.failure();
     idleEditor(host, window, 300);
     EXPECT_EQ(host.dispatch(effEditClose), 0);
 }
 
 TEST(ShellEditor, WithNothingWrappedTheEditorStillOpens)
 {
-    if (!HostWindow(1, 1).valid())
+    if (!RawHostEditor::hasDisplay())
         GTEST_SKIP() << "no X display";
 
-    WrapperSandbox sandbox;
-    RawHost host;
-    std::string error;
-    ASSERT_TRUE(host.load(sandbox.wrap("", "Missing"), &error)) << error;
-
-    const auto size = nelvo::test::askEditorSize(host);
-    ASSERT_GT(size.width, 0);
-
-    HostWindow window(size.width, size.height);
-    ASSERT_TRUE(window.valid());
-    EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, window.handle()), 1);
-    idleEditor(host, window, 300);
-    EXPECT_EQ(host.dispatch(effEditClose), 0);
+    // Not started.
+    RawHostEditor editor;
+    ASSERT_TRUE(editor.load("", "Missing")) << editor.failure();
+    ASSERT_TRUE(editor.askSize()) << editor.failure();
+    ASSERT_TRUE(editor.showWindow()) << editor.failure();
+    EXPECT_TRUE(editor.open()) << editor.failure();
+    idleEditor(*editor.host, *editor.window, 300);
+    EXPECT_EQ(editor.host->dispatch(effEditClose), 0);
 }
 
 // The host moves and sizes its window right after effEditOpen and after audioMasterSizeWindow:
 // by then the X server must already know the editor's window, without any effEditIdle.
 TEST(ShellEditor, TheServerKnowsTheEditorWindowRightAfterOpeningAndResizing)
 {
-    if (!HostWindow(1, 1).valid())
+    if (!RawHostEditor::hasDisplay())
         GTEST_SKIP() << "no X display";
 
-    WrapperSandbox sandbox;
-    RawHost host;
-    std::string error;
-    ASSERT_TRUE(host.load(sandbox.wrap(fp::fixture_effect_params, "Plug"), &error)) << error;
+    // Not started, the size not asked.
+    RawHostEditor editor;
+    ASSERT_TRUE(editor.load()) << editor.failure();
+    RawHost& host = *editor.host;
 
     const auto& config = fp::config::fixture_effect_params::kConfig;
     // The wrapped editor and the bar's two rows above it.
     const int editorHeight = config.editorHeight + 38;
-    HostWindow window(config.editorWidth * 2, editorHeight * 2);
-    ASSERT_TRUE(window.valid());
-    ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, window.handle()), 1);
+    ASSERT_TRUE(editor.showWindow({config.editorWidth * 2, editorHeight * 2})) << editor.failure();
+    HostWindow& window = *editor.window;
+    ASSERT_TRUE(editor.open()) << editor.failure();
 
     int width = 0, height = 0;
     bool mapped = false;
@@ -144,12 +136,12 @@ TEST(ShellEditor, TheServerKnowsTheEditorWindowRightAfterOpeningAndResizing)
 // changes its programs, parameters, state or power.
 TEST(ShellEditorRecord, EditorUseSendsThePluginOnlyQuestionsBesideOpeningAndClosing)
 {
-    if (!HostWindow(1, 1).valid())
+    if (!RawHostEditor::hasDisplay())
         GTEST_SKIP() << "no X display";
-    WrapperSandbox sandbox;
-    const auto wrapper = sandbox.wrap(NELVO_SHELL_FIXTURE_RECORDER_EDITOR, "Rec");
+    RawHostEditor editor;
+    ASSERT_TRUE(editor.load(NELVO_SHELL_FIXTURE_RECORDER_EDITOR, "Rec")) << editor.failure();
     // Held open, so that the record outlives the host's dlclose.
-    void* plugin = dlopen((sandbox.plugins() / "Rec.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* plugin = dlopen((editor.sandbox.plugins() / "Rec.so").c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(plugin, nullptr) << dlerror();
     auto recordText = reinterpret_cast<int (*)(char*, int)>(dlsym(plugin, "nelvoFixtureRecord"));
     auto clearRecord = reinterpret_cast<void (*)()>(dlsym(plugin, "nelvoFixtureRecordClear"));
@@ -157,16 +149,11 @@ TEST(ShellEditorRecord, EditorUseSendsThePluginOnlyQuestionsBesideOpeningAndClos
 
     std::string text;
     {
-        RawHost host;
-        std::string error;
-        ASSERT_TRUE(host.load(wrapper, &error)) << error;
+        RawHost& host = *editor.host;
         host.start();
         clearRecord();
-        ERect* rect = nullptr;
-        ASSERT_NE(host.dispatch(effEditGetRect, 0, 0, &rect), 0);
-        ASSERT_NE(rect, nullptr);
-        HostWindow window(rect->right - rect->left, rect->bottom - rect->top);
-        ASSERT_TRUE(window.valid());
+        ASSERT_TRUE(editor.askSize()) << editor.failure();
+        ASSERT_TRUE(editor.showWindow()) << editor.failure();
         const auto record = [&]
         {
             text.assign((size_t)recordText(nullptr, 0) + 1, '\0');
@@ -174,13 +161,16 @@ TEST(ShellEditorRecord, EditorUseSendsThePluginOnlyQuestionsBesideOpeningAndClos
             text.resize(text.find('\0'));
             return text;
         };
-        EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, window.handle()), 1);
+        EXPECT_TRUE(editor.open()) << editor.failure();
         // In use: the plug-in's editor idles.
         EXPECT_TRUE(nelvo::test::idleEditorUntil(
-            host, window, [&] { return record().find("dispatch " + std::to_string(effEditIdle) + " ") != std::string::npos; }));
+            host, *editor.window,
+            [&] { return record().find("dispatch " + std::to_string(effEditIdle) + " ") != std::string::npos; }));
         host.dispatch(effEditClose);
         record();
     }
+    editor.window.reset();
+    editor.host.reset();
     dlclose(plugin);
 
     const std::set<int> questions{effEditGetRect, effEditIdle,        effGetProgram,   effGetProgramName,

@@ -2,11 +2,7 @@
 // is then JUCE's message thread and dispatches only inside effEditIdle: nothing the wrapper does
 // on another thread may keep it from coming back to the host. Runs under Xvfb; skipped without a
 // display.
-#include "HostWindow.h"
-#include "RawHost.h"
-#include "WrapperSandbox.h"
-
-#include <FixturePaths.h>
+#include "RawHostEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +14,8 @@
 #include <optional>
 #include <thread>
 
-using nelvo::test::HostWindow;
 using nelvo::test::RawHost;
-using nelvo::test::WrapperSandbox;
-namespace fp = nelvo::fixture_paths;
+using nelvo::test::RawHostEditor;
 
 namespace
 {
@@ -52,11 +46,10 @@ class ShellThreads : public ::testing::TestWithParam<ThreadsCase>
 
 TEST_P(ShellThreads, WorkerCreatesWhileTheGuiThreadPumpsOnlyEditIdle)
 {
-    if (!HostWindow(1, 1).valid())
+    if (!RawHostEditor::hasDisplay())
         GTEST_SKIP() << "no X display";
 
-    WrapperSandbox sandbox;
-    const auto wrapper = sandbox.wrap(fp::fixture_effect_params, "Plug");
+    RawHostEditor editor;
     const auto step = GetParam().step;
 
     std::atomic<bool> workerInside{false}, workerDone{false}, guiDone{false};
@@ -67,27 +60,29 @@ TEST_P(ShellThreads, WorkerCreatesWhileTheGuiThreadPumpsOnlyEditIdle)
     std::thread gui(
         [&]
         {
-            auto editorHost = std::make_unique<RawHost>();
-            std::string error;
-            if (!editorHost->load(wrapper, &error))
+            if (!editor.load())
             {
                 guiDone = true;
                 return;
             }
+            auto& editorHost = editor.host;
+            const std::string wrapper = editor.wrapper();
 
             auto third = std::make_unique<RawHost>();
             if (step == GuiStep::closeAnotherInstance && !third->load(wrapper))
             {
+                editorHost.reset();
                 guiDone = true;
                 return;
             }
 
-            HostWindow window(320, 200);
-            editorHost->dispatch(effEditOpen, 0, 0, window.handle());
+            // The editor opened, its answers left to what follows.
+            editor.showWindow({320, 200});
+            editor.open();
             for (int i = 0; i < 10; ++i)
             {
                 editorHost->dispatch(effEditIdle);
-                window.sync();
+                editor.window->sync();
             }
 
             std::unique_ptr<RawHost> second;
@@ -128,7 +123,7 @@ TEST_P(ShellThreads, WorkerCreatesWhileTheGuiThreadPumpsOnlyEditIdle)
             while (!workerDone && Clock::now() < end)
             {
                 editorHost->dispatch(effEditIdle);
-                window.sync();
+                editor.window->sync();
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
 
@@ -137,6 +132,7 @@ TEST_P(ShellThreads, WorkerCreatesWhileTheGuiThreadPumpsOnlyEditIdle)
             second.reset();
             third.reset();
             editorHost.reset();
+            editor.window.reset();
             guiDone = true;
         });
 

@@ -4,9 +4,7 @@
 // server about that window and answers it, on JUCE's connection, inside effEditIdle). The host
 // survives, and errors of its own connection still reach its handler. Runs under Xvfb; skipped
 // without a display.
-#include "HostWindow.h"
-#include "RawHost.h"
-#include "WrapperSandbox.h"
+#include "RawHostEditor.h"
 
 #include <FixturePaths.h>
 
@@ -21,7 +19,7 @@
 using nelvo::test::HostWindow;
 using nelvo::test::idleEditorUntil;
 using nelvo::test::RawHost;
-using nelvo::test::WrapperSandbox;
+using nelvo::test::RawHostEditor;
 namespace fp = nelvo::fixture_paths;
 
 namespace
@@ -73,24 +71,23 @@ Window firstChild(Display* d, Window parent)
 
 TEST(ShellXErrors, AnErrorOfTheEditorsConnectionNeverReachesTheHostsHandler)
 {
+    // The host's window and its handler come first, as in a host; then the plug-in.
     const auto& config = fp::config::fixture_effect_params::kConfig;
-    HostWindow window(config.editorWidth, config.editorHeight + 38);
-    if (!window.valid())
+    RawHostEditor hosted;
+    if (!hosted.showWindow({config.editorWidth, config.editorHeight + 38}))
         GTEST_SKIP() << "no X display";
+    HostWindow& window = *hosted.window;
 
     gHostDisplay = XOpenDisplay(nullptr);
     ASSERT_NE(gHostDisplay, nullptr);
     Display* d = gHostDisplay;
     XSetErrorHandler(fatalHostHandler);
 
-    WrapperSandbox sandbox;
-    RawHost host;
-    std::string error;
-    ASSERT_TRUE(host.load(sandbox.wrap(fp::fixture_effect_params, "Plug"), &error)) << error;
+    ASSERT_TRUE(hosted.load()) << hosted.failure();
+    RawHost& host = *hosted.host;
     host.start();
-    ERect* rect = nullptr;
-    ASSERT_NE(host.dispatch(effEditGetRect, 0, 0, &rect), 0);
-    ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, window.handle()), 1);
+    ASSERT_TRUE(hosted.askSize()) << hosted.failure();
+    ASSERT_TRUE(hosted.open()) << hosted.failure();
     const Window hostWindow = (Window)reinterpret_cast<std::uintptr_t>(window.handle());
     Window editor = 0;
     ASSERT_TRUE(idleEditorUntil(host, window, [&] { return (editor = firstChild(d, hostWindow)) != 0; }));
