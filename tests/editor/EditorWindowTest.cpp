@@ -383,13 +383,13 @@ TEST(EditorWindow, APresetOrBankLoadedFromAFileReachesTheGenericEditorAndTheWrap
     }
 
     // A preset of the presets file, stored from the plug-in's values.
-    ASSERT_NE(bar.getImportDb(), nullptr);
+    ASSERT_NE(bar.GetDb().Handle, nullptr);
     const auto shown = (float)w.sliders[0]->getValue();
     gain->setValue(0.5f);
     ASSERT_TRUE(bar.ImportInternalPreset(0, false, -1, "Stored", nullptr));
     const auto presetId = bar.GetDb().GetLastInsertRowId();
     gain->setValue(shown);
-    const int updatesBefore = w.hostDisplay.updates;
+    const int updatesBefore = w.pluginReports.updates;
     ASSERT_TRUE(bar.LoadPresetDataIntoVST(presetId, "Stored", nullptr));
     EXPECT_EQ(gain->getValue(), 0.5f);
     w.ExpectShownAndAnnounced(0.5, updatesBefore);
