@@ -361,12 +361,15 @@ TEST_F(PresetsDbTest, AHeldSetReadsAsItsIds)
     allButThree.erase(3);
     allAndUnknown.insert(count + 1000);
     const IdSet few{4, 5, 6};
-    const IdSet sets[] = {odd, allButThree, allAndUnknown};
+    IdSet withoutTheFirstHalf;
+    for (long long id = count / 2; id <= count + 3; ++id)
+        withoutTheFirstHalf.insert(id);
+    const IdSet sets[] = {odd, allButThree, allAndUnknown, withoutTheFirstHalf};
     for (const IdSet& held : sets)
     {
         SCOPED_TRACE(held.size());
         ASSERT_TRUE(db->HoldChosenPresets(held, error)) << error.ToString();
-        for (const IdSet& ids : {odd, allButThree, allAndUnknown, few})
+        for (const IdSet& ids : {odd, allButThree, allAndUnknown, withoutTheFirstHalf, few})
             EXPECT_TRUE(read(ids) == expected(ids)) << ids.size() << " IDs";
         db->ForgetChosenPresets();
         EXPECT_TRUE(read(held) == expected(held));

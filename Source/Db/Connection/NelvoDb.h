@@ -171,8 +171,8 @@ public:
     // For a caller that runs several statements over one large set of presets: loads the set
     // into a temporary table once, which the conditions on this same set (AppendPresetIdCondition)
     // then read instead of a long list each, until ForgetChosenPresets or until the connection
-    // changes a row. A set of up to maxIdParameters IDs, and a connection inside a transaction,
-    // keep the ordinary form. False, with error filled, when the table could not be filled (the
+    // changes a row. A set of up to maxIdParameters IDs, one that leaves out no more than that
+    // many stored presets, and a connection inside a transaction keep the ordinary form. False, with error filled, when the table could not be filled (the
     // ordinary form then serves).
     bool HoldChosenPresets(const std::set<long long>& presetIds, DbError& error);
     void ForgetChosenPresets();

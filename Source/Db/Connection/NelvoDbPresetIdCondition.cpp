@@ -69,6 +69,32 @@ bool NelvoDb::HoldChosenPresets(const std::set<long long>& presetIds, DbError& e
     ForgetChosenPresets();
     if (Handle == nullptr || presetIds.size() <= maxIdParameters || sqlite3_get_autocommit(Handle) == 0)
         return endDbFunction(SQLITE_OK, error);
+    // A set of nearly every stored preset is already short in its ordinary form (the few it
+    // leaves out): nothing to load.
+    const std::vector<long long>* stored = nullptr;
+    if (!StoredPresetIdsForLargeSet(presetIds.size(), stored, error))
+        return false;
+    if (stored != nullptr)
+    {
+        std::size_t common = 0;
+        auto a = stored->begin();
+        auto b = presetIds.begin();
+        while (a != stored->end() && b != presetIds.end())
+        {
+            if (*a < *b)
+                ++a;
+            else if (*b < *a)
+                ++b;
+            else
+            {
+                ++common;
+                ++a;
+                ++b;
+            }
+        }
+        if (stored->size() - common <= maxIdParameters)
+            return endDbFunction(SQLITE_OK, error);
+    }
     const long long before = sqlite3_total_changes64(Handle);
     // Outside a transaction each statement commits at once: no later rollback takes the rows
     // away. ID is the table's row ID, which SQLite reads for "IN temp.ChosenPresets" directly.
