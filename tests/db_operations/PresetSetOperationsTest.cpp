@@ -306,4 +306,90 @@ TEST_F(PresetsDbTest, SetsOfMostPresetsFollowChangesOfTheFile)
                                                               + std::to_string(bass)
                                                               + " AND PresetID=" + std::to_string(stored.front()))));
 }
+
+// A set held for several reads (a temporary table) reads as its IDs do, serves that set only, and
+// keeps the stored presets that sets of most presets are measured against in step with the file.
+TEST_F(PresetsDbTest, AHeldSetReadsAsItsIds)
+{
+    constexpr long long count = 1200;
+    BuildLargeLibrary(static_cast<int>(count));
+    Exec("INSERT INTO PresetTags(PresetID,TagID) SELECT ID," + std::to_string(largeTagBase + 1)
+         + " FROM Presets WHERE ID%3=0");
+    using Counts = std::map<long long, std::size_t>;
+    struct Read
+    {
+        Counts tags, authors;
+        IdSet inBanks;
+        bool operator==(const Read&) const = default;
+    };
+    const auto inList = [](const IdSet& ids)
+    {
+        std::string list;
+        for (const long long id : ids)
+            list += (list.empty() ? "" : ",") + std::to_string(id);
+        return "(" + list + ")";
+    };
+    const auto expected = [&](const IdSet& ids)
+    {
+        Read read;
+        for (const long long tag : SelectIds("SELECT TagID FROM PresetTags WHERE PresetID IN" + inList(ids)))
+            ++read.tags[tag];
+        for (const long long author : SelectIds("SELECT AuthorID FROM PresetAuthors WHERE PresetID IN" + inList(ids)))
+            ++read.authors[author];
+        for (const long long id : SelectIds("SELECT PresetID FROM BankPresets WHERE PresetID IN" + inList(ids)))
+            read.inBanks.insert(id);
+        return read;
+    };
+    const auto read = [&](const IdSet& ids)
+    {
+        Read result;
+        EXPECT_TRUE(db->CountTagLinksForPresets(ids, result.tags, error)) << error.ToString();
+        EXPECT_TRUE(db->CountAuthorLinksForPresets(ids, result.authors, error)) << error.ToString();
+        EXPECT_TRUE(db->SelectPresetsInBanks(ids, result.inBanks, error)) << error.ToString();
+        return result;
+    };
+    const auto storedSet = [&]
+    {
+        const Ids stored = SelectIds("SELECT ID FROM Presets");
+        return IdSet(stored.begin(), stored.end());
+    };
+    IdSet odd, allButThree = storedSet(), allAndUnknown = storedSet();
+    for (long long id = 1; id <= count + 3; id += 2)
+        odd.insert(id);
+    allButThree.erase(1);
+    allButThree.erase(2);
+    allButThree.erase(3);
+    allAndUnknown.insert(count + 1000);
+    const IdSet few{4, 5, 6};
+    IdSet withoutTheFirstHalf;
+    for (long long id = count / 2; id <= count + 3; ++id)
+        withoutTheFirstHalf.insert(id);
+    const IdSet sets[] = {odd, allButThree, allAndUnknown, withoutTheFirstHalf};
+    for (const IdSet& held : sets)
+    {
+        SCOPED_TRACE(held.size());
+        ASSERT_TRUE(db->HoldChosenPresets(held, error)) << error.ToString();
+        for (const IdSet& ids : {odd, allButThree, allAndUnknown, withoutTheFirstHalf, few})
+            EXPECT_TRUE(read(ids) == expected(ids)) << ids.size() << " IDs";
+        db->ForgetChosenPresets();
+        EXPECT_TRUE(read(held) == expected(held));
+    }
+
+    // This connection adds a preset after a set of most presets was read: holding a set (a change
+    // of the temporary table only) must not hide that change from the next set of most presets.
+    EXPECT_TRUE(read(allButThree) == expected(allButThree));
+    long long added = 0;
+    const std::uint8_t data[8] = {0, 0, 0, 1, 0, 0, 0, 0};
+    ASSERT_TRUE(db->InsertPreset("added", 4242, data, 8, error, 1, 1700000300, &added)) << error.ToString();
+    ASSERT_TRUE(db->InsertPresetTag(added, largeTagBase + 1, error)) << error.ToString();
+    ASSERT_TRUE(db->HoldChosenPresets(odd, error)) << error.ToString();
+    db->ForgetChosenPresets();
+    EXPECT_TRUE(read(allButThree) == expected(allButThree));
+    // Inside a transaction a set is not held: it reads the ordinary way.
+    Exec("BEGIN");
+    ASSERT_TRUE(db->HoldChosenPresets(odd, error)) << error.ToString();
+    EXPECT_TRUE(read(odd) == expected(odd));
+    Exec("ROLLBACK");
+    EXPECT_TRUE(read(odd) == expected(odd));
+}
 } // namespace preset_set_operations_test

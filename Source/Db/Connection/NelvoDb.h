@@ -168,6 +168,14 @@ public:
     // the empty text), or none when they differ, in one statement; none for an empty set.
     bool SelectSharedComment(const std::set<long long>& presetIds, std::optional<std::string>& comment,
                              DbError& error);
+    // For a caller that runs several statements over one large set of presets: loads the set
+    // into a temporary table once, which the conditions on this same set (AppendPresetIdCondition)
+    // then read instead of a long list each, until ForgetChosenPresets or until the connection
+    // changes a row. A set of up to maxIdParameters IDs, one that leaves out no more than that
+    // many stored presets, and a connection inside a transaction keep the ordinary form. False, with error filled, when the table could not be filled (the
+    // ordinary form then serves).
+    bool HoldChosenPresets(const std::set<long long>& presetIds, DbError& error);
+    void ForgetChosenPresets();
 
     // Deletes presets with their author and tag links in one transaction. IDs below 1 are
     // refused (0 is the ID of rows that are no stored preset). A preset that a bank still lists
@@ -288,6 +296,19 @@ private:
         std::vector<long long> ids;
     };
     StoredPresetIds storedPresetIds;
+    // Changes to the temporary table count as changes of the connection: keeps the stored
+    // preset IDs read at changesBefore (the main file's presets did not change).
+    void KeepStoredPresetIdsAcrossTempChange(long long changesBefore);
+    // The set HoldChosenPresets loaded, ascending, with the connection and its count of changed
+    // rows then; it serves while both are the same.
+    struct ChosenPresets
+    {
+        const void* connection = nullptr;
+        long long changes = -1;
+        std::vector<long long> ids;
+    };
+    ChosenPresets chosenPresets;
+    bool IsChosenPresets(const std::set<long long>& presetIds) const;
     // Sets ids to the stored preset IDs when a set of setSize IDs holds more than half of them
     // (read again only when the file may have changed), else to null. False on a failed read.
     bool StoredPresetIdsForLargeSet(std::size_t setSize, const std::vector<long long>*& ids, DbError& error);

@@ -229,6 +229,13 @@ PickerMenu PickerMenus::presetsMenu(IPickerActionsHost& host, int cell,
             if (!add(some, times))
                 return;
     };
+    // The counts and the bank read below run over the same set: loaded once for all of them.
+    if (dbOpen && !ids.empty())
+    {
+        DbError error;
+        if (!db.HoldChosenPresets(ids, error))
+            logReadFailure(host, "HoldChosenPresets", error);
+    }
     countLinks(tagCounts, "CountTagLinksForPresets", &Nelvo::NelvoDb::CountTagLinksForPresets);
     countLinks(authorCounts, "CountAuthorLinksForPresets", &Nelvo::NelvoDb::CountAuthorLinksForPresets);
 
@@ -349,6 +356,8 @@ PickerMenu PickerMenus::presetsMenu(IPickerActionsHost& host, int cell,
             deletable = false;
         }
     }
+    if (dbOpen)
+        db.ForgetChosenPresets();
     menu.addItem(PresetsMenuIds::delete_, "Delete", deletable);
     host.setBusy(false);
     return menu;
