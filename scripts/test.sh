@@ -71,7 +71,8 @@ fi
 # The fuzz runs over the readers of outside input, bounded in time together: bank and preset files
 # a third of it, the layout, local settings and compatibility files and skin images a sixth each.
 # Each runs with a small stack (256 KiB for the thread that reads), so that a reader that descends
-# once per nesting level on it fails within the inputs' 4 KiB.
+# once per nesting level on it fails within the inputs' 4 KiB. An input that takes longer than 10 s
+# is a failure of its own (a reader that never ends), not a stage that waits.
 if [ "${NELVO_SKIP_FUZZ:-0}" != "1" ]; then
   fuzzers="import_fuzzer layout_fuzzer settings_fuzzer map_fuzzer skin_fuzzer"
   CC=clang CXX=clang++ NELVO_TARGET="$fuzzers" scripts/build.sh "$here/build-fuzz" \
@@ -87,7 +88,7 @@ if [ "${NELVO_SKIP_FUZZ:-0}" != "1" ]; then
     mkdir -p "$corpus"
     echo "-- $fuzzer: $seconds s"
     if ! (ulimit -s 256 && ASAN_OPTIONS=detect_leaks=0 TMPDIR=/dev/shm "$here/build-fuzz/tests/fuzz/$fuzzer" \
-      -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 "$corpus" "$seeds"); then
+      -max_total_time="$seconds" -timeout=10 -max_len=4096 -print_final_stats=1 "$corpus" "$seeds"); then
       failed+=("$fuzzer")
     fi
   done

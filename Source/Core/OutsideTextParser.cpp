@@ -52,6 +52,75 @@ bool IsValidUtf8(const char* text)
     return juce::CharPointer_UTF8::isValidString(text, std::numeric_limits<int>::max());
 }
 
+// JUCE's parser never ends on a processing instruction inside an element that text follows: it
+// skips the instruction (and white space and comments around it) as white space, finds text, then
+// rolls back to the instruction to read the text from there and stops at its '<', again and
+// again. Such a text never reaches it; instructions before the document's first element, and
+// inside elements before a tag, are read as ever.
+bool HoldsInstructionBeforeText(juce::CharPointer_UTF8 p)
+{
+    for (; !p.isEmpty(); ++p)
+        if (*p == '<' && p[1] != '?' && p[1] != '!')
+            break;
+    const auto startsWith = [](juce::CharPointer_UTF8 at, const char* text)
+    { return juce::CharacterFunctions::compareUpTo(at, juce::CharPointer_ASCII(text), (int)std::strlen(text)) == 0; };
+    for (int at; (at = p.indexOf(juce::CharPointer_ASCII("<?"))) >= 0;)
+    {
+        p += at;
+        // What JUCE's white-space skipping passes over from here.
+        for (;;)
+        {
+            p.incrementToEndOfWhitespace();
+            const char* close = startsWith(p, "<!--") ? "-->" : startsWith(p, "<?") ? "?>" : nullptr;
+            if (close == nullptr)
+                break;
+            p += 2;
+            const int end = p.indexOf(juce::CharPointer_ASCII(close));
+            if (end < 0)
+                return false;
+            p += end + (int)std::strlen(close);
+        }
+        if (!p.isEmpty() && *p != '<')
+            return true;
+    }
+    return false;
+}
+
+// JUCE's parser reads a hexadecimal character reference ("&#x41;") up to the character after its
+// digits and then steps over that character even when it is the zero that ends the text, and
+// reads on past the end. A text ending in such an unfinished reference never reaches it.
+bool EndsInAnOpenHexReference(juce::CharPointer_UTF8 p)
+{
+    juce::CharPointer_UTF8 afterLast(nullptr);
+    for (int at; (at = p.indexOf(juce::CharPointer_ASCII("&#"))) >= 0;)
+    {
+        p += at + 2;
+        if (*p == 'x' || *p == 'X')
+            afterLast = p + 1;
+    }
+    if (afterLast.getAddress() == nullptr)
+        return false;
+    while (juce::CharacterFunctions::getHexDigitValue(*afterLast) >= 0)
+        ++afterLast;
+    return afterLast.isEmpty();
+}
+
+// JUCE writes an element that follows text inside another on one line with a null line break,
+// which ends the program: a value holding such an element is not read (JUCE's own properties file
+// would end the host on it).
+bool WritesOnOneLine(const juce::XmlElement& element)
+{
+    bool afterText = false;
+    for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+    {
+        if (child->isTextElement())
+            afterText = true;
+        else if (afterText || !WritesOnOneLine(*child))
+            return false;
+    }
+    return true;
+}
+
 // The checks for a text that goes to JUCE's XML parser, read through p; empty when it may go.
 juce::String XmlRefusal(juce::CharPointer_UTF8 p, TextCounts& counts)
 {
@@ -59,6 +128,10 @@ juce::String XmlRefusal(juce::CharPointer_UTF8 p, TextCounts& counts)
         return "The text is no valid UTF-8.";
     if (p.indexOf(juce::CharPointer_ASCII("<!DOCTYPE")) >= 0)
         return "The text holds a document type declaration.";
+    if (HoldsInstructionBeforeText(p))
+        return "The text holds a processing instruction that text follows inside an element.";
+    if (EndsInAnOpenHexReference(p))
+        return "The text ends in an unfinished character reference.";
     counts = Count(p, "<", "&=");
     if (!WithinWork(counts))
         return "The text is too large for its number of tags, entities and attributes.";
@@ -256,6 +329,9 @@ OutsideTextParser::PropertiesRead OutsideTextParser::ReadProperties(const juce::
             const auto root = document.getDocumentElementIfTagMatches("PROPERTIES");
             if (root == nullptr)
                 return;
+            for (auto* element : root->getChildWithTagNameIterator("VALUE"))
+                if (!WritesOnOneLine(*element))
+                    return;
             for (auto* element : root->getChildWithTagNameIterator("VALUE"))
             {
                 const auto name = element->getStringAttribute("name");

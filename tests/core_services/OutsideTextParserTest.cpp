@@ -84,7 +84,8 @@ TEST(OutsideTextParser, DeepestTextsWithinTheBoundsParseOnTheirOwnStack)
 
 // Texts on which JUCE's parsers would scan the rest of the text again at each of many places
 // (hours for a text of a megabyte) are refused; so are document type declarations, whose
-// entities JUCE expands recursively.
+// entities JUCE expands recursively, and processing instructions inside elements, on which
+// JUCE's parser loops without end.
 TEST(OutsideTextParser, CostlyTextsAreRefused)
 {
     const int megabyte = 1 << 20;
@@ -98,6 +99,12 @@ TEST(OutsideTextParser, CostlyTextsAreRefused)
         {"end tags without '>'", juce::String::repeatedString("<a>", 20000) + "</" + juce::String::repeatedString("x", megabyte)},
         {"attributes by the hundred thousand", "<a " + juce::String::repeatedString("b=\"\" ", megabyte / 5) + "/>"},
         {"a document type declaration", "<!DOCTYPE a [<!ENTITY e \"&e;&e;\">]><a b=\"&e;\"/>"},
+        // JUCE's parser would never end on this one (found by fuzzing the layout file).
+        {"a processing instruction inside an element, text after it", "<?xml version=\"1.0\"?><a><?x?>b</a>"},
+        {"text, an instruction, a comment, then text", "<a>x<?p?> <!-- c --> y</a>"},
+        // JUCE's parser would read past the end of these (found by fuzzing the layout file).
+        {"an unfinished hexadecimal reference at the end", "<a>&#x"},
+        {"an unfinished hexadecimal reference with digits at the end", "<a b=\"&#X12345678"},
     };
     for (const auto& c : xmlCases)
     {
@@ -120,6 +127,7 @@ TEST(OutsideTextParser, CostlyTextsAreRefused)
     juce::String error;
     EXPECT_NE(nullptr, OutsideTextParser::ParseXml("<?xml version=\"1.0\"?><!-- c --><a b=\"&amp;\"><c>t&lt;</c></a>", error))
         << error;
+    EXPECT_NE(nullptr, OutsideTextParser::ParseXml("<a><?p <b>?> <!-- c --><c/>t<?q?></a>", error)) << error;
     ASSERT_TRUE(OutsideTextParser::ParseJson(R"({"UID":'NfxP',"Compatible_UIDs":[123456789012345678,"abcd"]})", value));
     EXPECT_EQ("NfxP", value.getProperty("UID", {}).toString());
 }
@@ -140,6 +148,31 @@ TEST(OutsideTextParser, TextsThatAreNoUtf8AreRefused)
         juce::var value;
         EXPECT_FALSE(OutsideTextParser::ParseJson(text, value));
     }
+}
+
+// A value of the text form that holds an element after text is written out by JUCE with a null
+// line break (the host would end); found by fuzzing the local settings. Such a file is not read;
+// a value that holds elements otherwise is read as JUCE reads it.
+TEST(OutsideTextParser, PropertyValuesJuceCannotWriteOnOneLineAreNotRead)
+{
+    const auto read = [](const char* text, juce::StringPairArray& values)
+    {
+        const juce::MemoryBlock bytes(text, std::strlen(text));
+        return OutsideTextParser::ReadProperties(bytes, values);
+    };
+    juce::StringPairArray values;
+    EXPECT_NE(OutsideTextParser::PropertiesRead::Read,
+              read("<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"Id\" val=\"Synth\"/>"
+                   "<VALUE name=\"FTGH\"><x>t<y><z/></y></x></VALUE></PROPERTIES>",
+                   values));
+    EXPECT_EQ(values.size(), 0);
+
+    ASSERT_EQ(OutsideTextParser::PropertiesRead::Read,
+              read("<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"Id\" val=\"Synth\"/>"
+                   "<VALUE name=\"FTGH\"><x><y a=\"1\"/></x></VALUE></PROPERTIES>",
+                   values));
+    EXPECT_EQ(values["Id"], "Synth");
+    EXPECT_EQ(values["FTGH"], "<x><y a=\"1\"/></x>");
 }
 
 // The local settings file takes its values from the bytes that were checked, never from the file
