@@ -24,6 +24,9 @@ TextCounts Count(juce::CharPointer_UTF8 p, const char* levelStarts, const char* 
 {
     TextCounts counts;
     int digits = 0;
+    // JUCE's JSON parser takes the first character after a '-' (and white space) as a digit,
+    // whatever it is: one that is no digit counts as seven (its code is below 10^7).
+    bool afterMinus = false;
     for (; !p.isEmpty(); ++p)
     {
         const juce::juce_wchar c = *p;
@@ -33,7 +36,13 @@ TextCounts Count(juce::CharPointer_UTF8 p, const char* levelStarts, const char* 
             ++counts.levels;
         if (ascii && std::strchr(costlyStarts, static_cast<int>(c)) != nullptr)
             ++counts.costly;
-        digits = (c >= '0' && c <= '9') ? digits + 1 : 0;
+        const bool digit = c >= '0' && c <= '9';
+        if (afterMinus && !digit && !juce::CharacterFunctions::isWhitespace(c))
+            digits = 7;
+        else
+            digits = digit ? digits + 1 : 0;
+        if (!afterMinus || !juce::CharacterFunctions::isWhitespace(c))
+            afterMinus = c == '-';
         counts.longestDigitRun = std::max(counts.longestDigitRun, digits);
     }
     return counts;
@@ -47,9 +56,36 @@ bool WithinWork(const TextCounts& counts)
 
 // JUCE's character pointer steps over as many bytes as a leading byte announces, also over the
 // zero that ends the text: only valid UTF-8 may be read through it (by JUCE's parsers too).
+// JUCE's own check lets overlong forms through, among them those of zero, which JUCE's strings
+// then count as an end and copy past it: every sequence must be the shortest form of a character.
 bool IsValidUtf8(const char* text)
 {
-    return juce::CharPointer_UTF8::isValidString(text, std::numeric_limits<int>::max());
+    if (!juce::CharPointer_UTF8::isValidString(text, std::numeric_limits<int>::max()))
+        return false;
+    for (auto s = reinterpret_cast<const unsigned char*>(text); *s != 0;)
+    {
+        const unsigned lead = *s;
+        if (lead < 0x80)
+        {
+            ++s;
+            continue;
+        }
+        const int more = lead >= 0xC2 && lead <= 0xDF ? 1 : lead >= 0xE0 && lead <= 0xEF ? 2 : lead >= 0xF0 && lead <= 0xF4 ? 3 : 0;
+        if (more == 0)
+            return false;
+        unsigned value = lead & (0x3Fu >> more);
+        for (int i = 1; i <= more; ++i)
+        {
+            if ((s[i] & 0xC0) != 0x80) // also the ending zero
+                return false;
+            value = (value << 6) | (s[i] & 0x3Fu);
+        }
+        if ((more == 2 && value < 0x800) || (more == 3 && (value < 0x10000 || value > 0x10FFFF))
+            || (value >= 0xD800 && value <= 0xDFFF))
+            return false;
+        s += more + 1;
+    }
+    return true;
 }
 
 // JUCE's parser never ends on a processing instruction inside an element that text follows: it
@@ -272,7 +308,7 @@ OutsideTextParser::PropertiesRead OutsideTextParser::ReadProperties(const juce::
     auto readBinary = [&](const void* from, std::size_t count)
     {
         juce::MemoryInputStream in(from, count, false);
-        for (int left = in.readInt(); --left >= 0 && !in.isExhausted();)
+        for (int left = in.readInt(); left > 0 && !in.isExhausted(); --left)
         {
             const auto key = in.readString();
             const auto value = in.readString();

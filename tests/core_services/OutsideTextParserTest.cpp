@@ -122,6 +122,9 @@ TEST(OutsideTextParser, CostlyTextsAreRefused)
     EXPECT_FALSE(OutsideTextParser::ParseJson(juce::String(keys + "\"z\":0}"), value));
     // Digits beyond what 64 bits hold, wherever they stand.
     EXPECT_FALSE(OutsideTextParser::ParseJson("['\"', 1234567890123456789012]", value));
+    // After a '-', JUCE takes any character as the first digit (found by fuzzing the map file).
+    EXPECT_FALSE(OutsideTextParser::ParseJson("[-\"555555555555555555]", value));
+    EXPECT_FALSE(OutsideTextParser::ParseJson("[- x5555555555555]", value));
 
     // What the files of the plug-in hold parses.
     juce::String error;
@@ -147,6 +150,19 @@ TEST(OutsideTextParser, TextsThatAreNoUtf8AreRefused)
         EXPECT_TRUE(error.isNotEmpty());
         juce::var value;
         EXPECT_FALSE(OutsideTextParser::ParseJson(text, value));
+    }
+}
+
+// Overlong forms pass JUCE's own check, and one of zero ends JUCE's count of a string before its
+// copy does (AddressSanitizer: heap-buffer-overflow; found by fuzzing the local settings).
+TEST(OutsideTextParser, OverlongFormsAreRefused)
+{
+    for (const char* bytes : {"<A\xC0\x80<B/>", "<a b=\"\xE0\x80\x80\"/>", "<a>\xF0\x80\x80\x80</a>", "<a>\xED\xA0\x80</a>"})
+    {
+        SCOPED_TRACE(::testing::PrintToString(std::string(bytes)));
+        juce::StringPairArray values;
+        EXPECT_EQ(OutsideTextParser::PropertiesRead::Refused,
+                  OutsideTextParser::ReadProperties(juce::MemoryBlock(bytes, std::strlen(bytes)), values));
     }
 }
 
