@@ -20,11 +20,17 @@ stage_done() {
 }
 
 # A suite with failing tests fails the run at its end; the later stages still run and report.
+# The end of the output names the failed tests and repeats the lines that tell why (the start of
+# a long run's output may be cut off where it is kept).
 failed=()
+failure_lines=""
 run_tests() {
   local dir="$1" name="$2"; shift 2
   if ! ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600 "$@"; then
-    failed+=("$name")
+    local temporary="$dir/Testing/Temporary"
+    failed+=("$name: $(tr '\n' ' ' < "$temporary/LastTestsFailed.log" 2>/dev/null)")
+    failure_lines+="$(grep -E -A4 ': Failure$|ERROR: AddressSanitizer|runtime error:|\*\*\*Timeout|Exception:' \
+      "$temporary/LastTest.log" 2>/dev/null | head -n 60)"$'\n'
   fi
 }
 
@@ -96,6 +102,7 @@ if [ "${NELVO_SKIP_FUZZ:-0}" != "1" ]; then
 fi
 echo "all stages: $(( $(date +%s) - start )) s"
 if [ ${#failed[@]} -gt 0 ]; then
+  [ -n "${failure_lines//$'\n'/}" ] && printf '== why the tests failed (first lines):\n%s' "$failure_lines"
   printf 'failed: %s\n' "${failed[@]}"
   exit 1
 fi

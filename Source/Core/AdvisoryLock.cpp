@@ -10,11 +10,10 @@
 namespace
 {
 
-int SetLock(int fd, off_t byte, short type)
+// Runs the lock command on the byte; lock holds what the command answers (F_OFD_GETLK).
+int LockCommand(int fd, int command, off_t byte, short type, struct flock& lock)
 {
-    struct flock lock
-    {
-    };
+    lock = {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
     lock.l_start = byte;
@@ -22,9 +21,17 @@ int SetLock(int fd, off_t byte, short type)
     lock.l_pid = 0;
     int result = 0;
     do
-        result = ::fcntl(fd, F_OFD_SETLK, &lock);
+        result = ::fcntl(fd, command, &lock);
     while (result != 0 && errno == EINTR);
     return result;
+}
+
+int SetLock(int fd, off_t byte, short type)
+{
+    struct flock lock
+    {
+    };
+    return LockCommand(fd, F_OFD_SETLK, byte, type, lock);
 }
 
 } // namespace
@@ -52,6 +59,14 @@ void AdvisoryLock::Unlock(int fd, off_t byte)
 {
     if (fd >= 0)
         SetLock(fd, byte, F_UNLCK);
+}
+
+bool AdvisoryLock::HeldByAnother(int fd, off_t byte)
+{
+    struct flock lock
+    {
+    };
+    return fd >= 0 && LockCommand(fd, F_OFD_GETLK, byte, F_WRLCK, lock) == 0 && lock.l_type != F_UNLCK;
 }
 
 int AdvisoryLock::OpenLockableFile(const char* path, int extraFlags)

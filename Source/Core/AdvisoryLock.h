@@ -23,6 +23,8 @@ public:
     static bool Lock(int fd, off_t byte, Kind kind, std::chrono::milliseconds timeout);
     // Removes this description's lock on the byte.
     static void Unlock(int fd, off_t byte);
+    // Whether another description holds any lock on the byte (false when the file cannot tell).
+    static bool HeldByAnother(int fd, off_t byte);
 
     // Opens (creating when missing) a regular file for locking, close-on-exec; -1 when it cannot.
     // A symbolic link at the path is never followed (errno ELOOP), so nothing is created, emptied

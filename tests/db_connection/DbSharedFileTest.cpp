@@ -229,4 +229,64 @@ TEST(DbSharedFile, TwoConnectionsWriteWhileOneImports)
     EXPECT_EQ(Scalar(browser.Handle, "SELECT Count(*) FROM Presets"), itemCount);
 }
 
+// A connection that writes transaction after transaction, each holding the write lock for a while
+// and leaving it for no more than a moment, as a long import does on a slow machine: another
+// connection's writes still get in between (SQLite's own waiting would poll past every gap and
+// end in "database is locked"), and the writer goes on once they are done.
+TEST(DbSharedFile, AConnectionThatWritesWithoutPauseLetsAnotherWriteBetween)
+{
+    nelvo::test::TempFolder folder;
+    const std::string path = folder.file("Synth.NelvotrixPresets");
+    CreateLibrary(path);
+    if (HasFatalFailure())
+        return;
+    Nelvo::NelvoDb writer(path);
+    Nelvo::NelvoDb other(path);
+    DbError error;
+    ASSERT_TRUE(writer.Open(keyText, {}, error)) << error.ToString();
+    ASSERT_TRUE(writer.SelectCurrentUser("anna", "studio", "AT", error)) << error.ToString();
+    ASSERT_TRUE(other.Open(keyText, {}, error)) << error.ToString();
+    ASSERT_TRUE(ImportItem(writer, 0, error)) << error.ToString();
+    const long long presetId = Scalar(other.Handle, "SELECT ID FROM Presets");
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> transactions{0};
+    std::string writerFailure;
+    std::thread writing(
+        [&]
+        {
+            DbError writeError;
+            while (!stop && writerFailure.empty())
+            {
+                if (!Nelvo::DbTransaction::Run(writer, writeError,
+                                               [&](DbError& stepError)
+                                               {
+                                                   std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                                                   return writer.Execute("UPDATE Banks SET Name=Name", stepError);
+                                               }))
+                    writerFailure = writeError.ToString();
+                ++transactions;
+            }
+        });
+    while (transactions == 0 && writerFailure.empty())
+        std::this_thread::yield();
+
+    std::vector<std::string> failures;
+    for (int round = 0; round < 10; ++round)
+    {
+        DbError writeError;
+        if (!other.UpdateUInt8Column("Presets", "Rating", static_cast<std::uint8_t>(round % 6), {presetId},
+                                     writeError, "ID"))
+            failures.push_back(writeError.ToString());
+    }
+    const int writtenMeanwhile = transactions;
+    while (transactions < writtenMeanwhile + 2 && writerFailure.empty())
+        std::this_thread::yield();
+    stop = true;
+    writing.join();
+    EXPECT_EQ(writerFailure, "");
+    EXPECT_TRUE(failures.empty()) << failures.size() << " of 10 writes failed, the first: " << failures.front();
+    EXPECT_EQ(Scalar(other.Handle, "SELECT Rating FROM Presets"), 9 % 6);
+}
+
 } // namespace

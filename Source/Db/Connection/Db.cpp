@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <thread>
+
 #include <sys/stat.h>
 
 namespace Nelvo
@@ -40,6 +42,8 @@ std::int32_t Db::NelvApplicationId()
 
 bool Db::endDbFunction(int result, DbError& error, const char* customMessage, int expected, bool force)
 {
+    // A wait to write, if there was one, is over: the operation got its lock or gave up.
+    fileLock.UnmarkWaitingToWrite();
     error = DbError{};
     if (Handle != nullptr || force)
     {
@@ -90,7 +94,33 @@ bool Db::Execute(const char* sql, DbError& error)
 
 bool Db::BeginTransaction(DbError& error)
 {
+    GiveWayToWaitingWriters();
     return Execute("BEGIN IMMEDIATE", error);
+}
+
+void Db::GiveWayToWaitingWriters()
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(giveWayMs);
+    while (fileLock.OthersWaitToWrite() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+int Db::WaitWhileBusy(void* db, int attempt)
+{
+    auto& self = *static_cast<Db*>(db);
+    const auto now = std::chrono::steady_clock::now();
+    if (attempt == 0)
+    {
+        self.busySince = now;
+        self.fileLock.MarkWaitingToWrite();
+    }
+    if (now - self.busySince >= std::chrono::milliseconds(busyTimeoutMs))
+    {
+        self.fileLock.UnmarkWaitingToWrite();
+        return 0;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 1;
 }
 bool Db::CommitTransaction(DbError& error)
 {

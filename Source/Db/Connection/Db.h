@@ -3,6 +3,7 @@
 #include "DbError.h"
 #include "DbFileLock.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -74,7 +75,8 @@ public:
     bool Execute(const char* sql, DbError& error);
     // "BEGIN IMMEDIATE": the transaction takes the write lock at once (waiting for another
     // instance's up to the busy time-out), so that it never has to be refused half-way when it
-    // goes from reading to writing after another instance wrote.
+    // goes from reading to writing after another instance wrote. Another connection already
+    // waiting to write goes first (for up to giveWayMs).
     bool BeginTransaction(DbError& error);
     bool CommitTransaction(DbError& error);
     bool RollbackTransaction(DbError& error);
@@ -103,6 +105,8 @@ protected:
     // The busy time-out of every connection: another instance of the same wrapper may hold the
     // shared presets file for a moment.
     static constexpr int busyTimeoutMs = 2000;
+    // How long a transaction about to begin lets other connections that wait to write go first.
+    static constexpr int giveWayMs = 500;
     // How long an opening waits for another instance's (each takes a key derivation or two).
     static constexpr int openingWaitMs = 15000;
 
@@ -117,9 +121,14 @@ private:
     // may take back the last commits, never more.
     void ConfigureConnection();
     void CloseConnection();
+    // SQLite's busy handler of every connection: marks the connection as waiting to write (see
+    // DbFileLock) and tries again every millisecond until the busy time-out has passed.
+    static int WaitWhileBusy(void* db, int attempt);
+    void GiveWayToWaitingWriters();
     static void DeriveKeyInto(std::string_view keyText, std::string& key);
 
     DbFileLock fileLock{Path};
+    std::chrono::steady_clock::time_point busySince;
 };
 
 } // namespace Nelvo

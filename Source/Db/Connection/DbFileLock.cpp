@@ -17,6 +17,7 @@ namespace
 
 constexpr off_t openingByte = 0;
 constexpr off_t useByte = 1;
+constexpr off_t writeWaitByte = 2;
 
 // Whether this process may create files in the folder of path.
 bool FolderIsWritable(const std::string& path)
@@ -40,7 +41,7 @@ bool DbFileLock::Ready()
 {
     // A lock file that was removed or replaced since it was opened locks nothing that others see:
     // while this holds no lock on it, it opens the one now at the path.
-    if (fd >= 0 && !openingHeld && !inUse)
+    if (fd >= 0 && !openingHeld && !inUse && !waitingToWrite)
     {
         struct stat opened
         {
@@ -95,9 +96,30 @@ void DbFileLock::MarkInUse(std::chrono::milliseconds timeout)
 
 void DbFileLock::UnmarkInUse()
 {
+    UnmarkWaitingToWrite();
     if (inUse)
         AdvisoryLock::Unlock(fd, useByte);
     inUse = false;
+}
+
+void DbFileLock::MarkWaitingToWrite()
+{
+    // Only on the lock file already open for the use lock: the mark is taken while SQLite waits,
+    // where nothing is worth a look at the folder.
+    if (!waitingToWrite && inUse)
+        waitingToWrite = AdvisoryLock::TryLock(fd, writeWaitByte, AdvisoryLock::Kind::Shared);
+}
+
+void DbFileLock::UnmarkWaitingToWrite()
+{
+    if (waitingToWrite)
+        AdvisoryLock::Unlock(fd, writeWaitByte);
+    waitingToWrite = false;
+}
+
+bool DbFileLock::OthersWaitToWrite() const
+{
+    return inUse && AdvisoryLock::HeldByAnother(fd, writeWaitByte);
 }
 
 bool DbFileLock::TakeSoleUse()

@@ -11,7 +11,11 @@ namespace Nelvo
 // - the opening lock: one connection at a time judges the file, sets it aside or creates it and
 //   its tables; so no other sees a file half made or renames one just made;
 // - the use lock: shared by every connection while it has the file open; the file is renamed only
-//   by one who can hold it alone.
+//   by one who can hold it alone;
+// - the write-wait mark: shared by every connection while it waits for another's write to end.
+//   A connection about to begin a write lets such a waiter go first: SQLite's waiting only polls,
+//   and can miss every short gap between the transactions of a connection that writes one after
+//   another (an import), until its time-out ends it with "database is locked".
 // When the lock file cannot be made because its folder cannot be written, nobody can create or
 // rename the database file there either: the opening lock is then granted without a lock, the use
 // lock never. In a folder that can be written, a lock path that cannot be used (a folder or a
@@ -40,6 +44,11 @@ public:
     void MarkInUse(std::chrono::milliseconds timeout);
     void UnmarkInUse();
 
+    // Sets and removes this connection's write-wait mark; whether another connection's is set.
+    void MarkWaitingToWrite();
+    void UnmarkWaitingToWrite();
+    bool OthersWaitToWrite() const;
+
     // Takes the use lock alone, without waiting: false while any other connection has the file
     // open. ReleaseSoleUse gives it back.
     bool TakeSoleUse();
@@ -58,6 +67,7 @@ private:
     int openErrno = 0;
     bool openingHeld = false;
     bool inUse = false;
+    bool waitingToWrite = false;
 };
 
 } // namespace Nelvo

@@ -170,7 +170,7 @@ int Db::OpenConnection()
         sqlite3_open_v2(WithResolvedFolder(Path).c_str(), &Handle,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (result == SQLITE_OK)
-        sqlite3_busy_timeout(Handle, busyTimeoutMs);
+        sqlite3_busy_handler(Handle, &Db::WaitWhileBusy, this);
     return result;
 }
 
