@@ -401,7 +401,7 @@ TEST(BarJobs, ARequestDuringAJobKeepsItsBankCopyAndNothingCanStartAnother)
         bar->StartImportJob({FileChooserRequest::currentProgramItem}, &h.editor, false, 0, "x", true));
     EXPECT_FALSE(bar->HandleFileChooserResult(importPresets, {juce::File(bankFile)}));
     auto& pickerHost = *bar->presetPicker->pickerActionsHost;
-    EXPECT_TRUE(pickerHost.isJobRunning()) << "drops on the picker are refused";
+    EXPECT_TRUE(pickerHost.bar().IsImportJobRunning()) << "drops on the picker are refused";
     EXPECT_TRUE(bar->wrappedBankCopy.taken);
     EXPECT_EQ(bar->importJobKind, 1);
     EXPECT_TRUE(h.editor.isEnabled());
@@ -413,7 +413,7 @@ TEST(BarJobs, ARequestDuringAJobKeepsItsBankCopyAndNothingCanStartAnother)
     EXPECT_EQ(plugin.getCurrentProgram(), 2);
     EXPECT_FALSE(bar->wrappedBankCopy.taken);
     EXPECT_TRUE(bar->isEnabled());
-    EXPECT_FALSE(pickerHost.isJobRunning());
+    EXPECT_FALSE(pickerHost.bar().IsImportJobRunning());
     juce::ApplicationCommandInfo info(0);
     bar->getCommandInfo(PilotCommands::PresetImport, info);
     EXPECT_EQ(info.flags & juce::ApplicationCommandInfo::isDisabled, 0);

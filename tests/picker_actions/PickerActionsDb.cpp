@@ -38,10 +38,12 @@ void FakePickerHost::showAuthorsTab(bool authorsTab, bool notify)
     calls.push_back(std::string(authorsTab ? "tab Authors" : "tab Banks") + (notify ? " notify" : ""));
 }
 
-void FakePickerHost::setItemColor(long long itemId, const std::optional<std::int32_t>& color)
+void FakePickerHost::SetItemColor(std::int64_t itemId, const std::optional<juce::Colour>& colour)
 {
-    calls.push_back("itemColor " + std::to_string(itemId) + " "
-                    + (color ? juce::String::toHexString(*color).toStdString() : std::string("none")));
+    calls.push_back(
+        "itemColor " + std::to_string(itemId) + " "
+        + (colour ? juce::String::toHexString(static_cast<std::int32_t>(colour->getARGB())).toStdString()
+                  : std::string("none")));
 }
 
 bool FakePickerHost::called(const std::string& call) const

@@ -5,8 +5,10 @@
 #include "CDbBankContainer.h"
 #include "CDbTagContainer.h"
 #include "CDbTagGroupContainer.h"
+#include "COptions.h"
 #include "CPresetFilter.h"
 #include "IPickerActionsHost.h"
+#include "IPickerBarServices.h"
 #include "LogCapture.h"
 #include "NelvoDb.h"
 #include "PresetActions.h"
@@ -18,22 +20,54 @@
 #include <string>
 #include <vector>
 
-// A picker host over a fresh presets file that records what the actions ask of the picker and
-// the bar ("updatePresets 0 1", "ratings 1", "edit Edit tag", ...) and answers as set.
-class FakePickerHost : public IPickerActionsHost
+// A picker host over a fresh presets file, and the control bar behind it, that records what the
+// actions ask of the picker and the bar ("updatePresets 0 1", "ratings 1", "edit Edit tag", ...)
+// and answers as set.
+class FakePickerHost : public IPickerActionsHost, public IPickerBarServices
 {
 public:
-    std::uint16_t getInstance() override { return instance; }
+    FakePickerHost() { options.colorBarSource = COptions::colorBarNone; }
+
+    IPickerBarServices& bar() override { return *this; }
+
+    // ---- The bar ----
+    std::uint16_t GetInstance() const override { return instance; }
     Nelvo::NelvoDb& GetDb() override { return *db; }
-    Nelvo::CDbTagGroupContainer* getTagGroups() override { return tagGroups; }
-    Nelvo::CDbTagContainer* getTags() override { return tags; }
-    Nelvo::CDbAuthorContainer* getAuthors() override { return authors; }
-    Nelvo::CDbBankContainer* getBanks() override { return banks; }
-    std::vector<Nelvo::CDbPreset>& getPresets() override { return presets; }
-    std::vector<Nelvo::SRating>& getRatings() override { return ratings; }
-    CPresetFilter& getFilter() override { return filter; }
-    std::int32_t getColorBarSource() override { return colorBarSource; }
-    bool isJobRunning() override { return jobRunning; }
+    Nelvo::CDbTagGroupContainer& GetTagGroups() override { return *tagGroups; }
+    Nelvo::CDbTagContainer& GetTags() override { return *tags; }
+    Nelvo::CDbBankContainer& GetBanks() override { return *banks; }
+    Nelvo::CDbAuthorContainer& GetAuthors() override { return *authors; }
+    std::vector<Nelvo::SRating>& GetRatings() override { return ratings; }
+    // One presets list for both views.
+    std::vector<Nelvo::CDbPreset>& GetInternalPresets() override { return presets; }
+    std::vector<Nelvo::CDbPreset>& GetDbPresets() override { return presets; }
+    CPresetFilter& GetPresetFilter() override { return filter; }
+    COptions& GetOptions() override { return options; }
+    void FillColorBarsChoice() override { calls.push_back("refillColorChoice"); }
+    bool UpdateTagsForFilterTagGroups() override
+    {
+        calls.push_back("barTags");
+        return true;
+    }
+    void UpdateFilterButtonsForTags() override { calls.push_back("buttonsTags"); }
+    void UpdateFilterButtonsForRatings() override { calls.push_back("buttonsRatings"); }
+    void UpdateFilterButtonsForAuthors() override { calls.push_back("buttonsAuthors"); }
+    void UpdateColorBarPresets() override { calls.push_back("colorBars"); }
+    bool UpdateColorBarPresetsForTagGroup(std::int64_t tagGroupId) override
+    {
+        calls.push_back("colorBarsFor " + std::to_string(tagGroupId));
+        return tagGroupId == options.colorBarSource;
+    }
+    void SetItemColor(std::int64_t itemId, const std::optional<juce::Colour>& colour) override;
+    bool StartImportJob(const juce::StringArray& files, juce::Component*, bool, std::uint8_t,
+                        const juce::String&, bool) override
+    {
+        calls.push_back("import " + files.joinIntoString(",").toStdString());
+        return importStarts;
+    }
+    bool IsImportJobRunning() const override { return jobRunning; }
+
+    // ---- The picker window ----
     bool areChoosersEnabled() override { return choosersEnabled; }
     PickerTable tableOf(const juce::Component* chooser) override;
 
@@ -51,23 +85,6 @@ public:
     }
     void setBusy(bool busy) override { calls.push_back("busy " + std::to_string(busy)); }
     void showAuthorsTab(bool authorsTab, bool notify) override;
-
-    void updateTagsForFilterTagGroups() override { calls.push_back("barTags"); }
-    void updateFilterButtonsForTags() override { calls.push_back("buttonsTags"); }
-    void updateFilterButtonsForAuthors() override { calls.push_back("buttonsAuthors"); }
-    void updateFilterButtonsForRatings() override { calls.push_back("buttonsRatings"); }
-    void updateColorBarPresets() override { calls.push_back("colorBars"); }
-    bool updateColorBarPresetsForTagGroup(long long tagGroupId) override
-    {
-        calls.push_back("colorBarsFor " + std::to_string(tagGroupId));
-        return tagGroupId == colorBarSource;
-    }
-    void setItemColor(long long itemId, const std::optional<std::int32_t>& color) override;
-    void refillColorBarsChoice() override { calls.push_back("refillColorChoice"); }
-    void startImportOfFiles(const juce::StringArray& files) override
-    {
-        calls.push_back("import " + files.joinIntoString(",").toStdString());
-    }
 
     void showEditDialog(const EditRequest& request) override
     {
@@ -104,8 +121,9 @@ public:
     std::vector<Nelvo::CDbPreset> presets;
     std::vector<Nelvo::SRating> ratings;
     CPresetFilter filter;
-    std::int32_t colorBarSource = 900000;
+    COptions options;
     bool jobRunning = false;
+    bool importStarts = true;
     bool choosersEnabled = true;
     bool cellVisible = true;
     bool authorsTabShown = false;

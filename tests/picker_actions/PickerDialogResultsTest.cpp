@@ -79,7 +79,7 @@ TEST_F(DialogResultsTest, ColourPreviewCancelOkAndFailedWrite)
 TEST_F(DialogResultsTest, StoredColoursReachTheColourBarsOfTheirSourceOnly)
 {
     const std::optional<std::int32_t> green = static_cast<std::int32_t>(0xff00ff00u);
-    host.colorBarSource = 200000; // banks
+    host.options.colorBarSource = 200000; // banks
     PickerDialogResults::applyColor(host, PickerItemKind::Author, 2, green, true, false, std::nullopt);
     EXPECT_EQ(Stored("Authors", 2), green);
     EXPECT_FALSE(host.called("repaintPresets"));
@@ -87,7 +87,7 @@ TEST_F(DialogResultsTest, StoredColoursReachTheColourBarsOfTheirSourceOnly)
     PickerDialogResults::applyColor(host, PickerItemKind::Bank, 100001, green, true, false, std::nullopt);
     EXPECT_THAT(host.takeCalls(), ::testing::IsSupersetOf({"itemColor 100001 ff00ff00", "repaintPresets"}));
 
-    host.colorBarSource = 101;
+    host.options.colorBarSource = 101;
     PickerDialogResults::applyColor(host, PickerItemKind::Tag, 101001, green, true, false, std::nullopt);
     EXPECT_TRUE(host.called("itemColor 101001 ff00ff00"));
 }

@@ -217,5 +217,11 @@ TEST_F(DropTest, DroppedFilesStartAnImport)
     host.choosersEnabled = false;
     drops.filesDropped({"/a/one.fxp"});
     EXPECT_TRUE(host.takeCalls().empty());
+
+    host.choosersEnabled = true;
+    host.importStarts = false;
+    drops.filesDropped({"/a/one.fxp"});
+    EXPECT_EQ(host.takeCalls(), (std::vector<std::string>{"enable 0", "import /a/one.fxp", "enable 1"}))
+        << "a job that cannot start gives the lists back";
 }
 } // namespace picker_drop_handler_test

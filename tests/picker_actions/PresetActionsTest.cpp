@@ -32,7 +32,7 @@ TEST_F(PresetActionsTest, AssigningATagCountsThePresetsThatHadItAlready)
     // The colour bars show another source: no rows repainted; the tags and their buttons follow.
     EXPECT_THAT(host.takeCalls(), ::testing::Contains("barTags"));
 
-    host.colorBarSource = 101;
+    host.options.colorBarSource = 101;
     actions.assignTag({PresetId("P5")}, 101002, "Warm", 101, {4});
     EXPECT_THAT(host.takeCalls(),
                 ::testing::ElementsAre("colorBarsFor 101", "repaintRows 4", "barTags", "buttonsTags"));
@@ -159,7 +159,7 @@ TEST_F(PresetActionsTest, GuessingTypesStoresTheGuessesAndLogsOnlyAFailure)
     ASSERT_EQ(guesses[1].size(), 1u);
     // The fixture's one built-in tag becomes the guessed one.
     Sql("UPDATE Tags SET ID=" + std::to_string(guesses[1][0]) + " WHERE ID=-101");
-    host.colorBarSource = -1;
+    host.options.colorBarSource = -1;
     actions.autoAssignTypes({0, 4, 9});
     EXPECT_EQ(TagsOf(PresetId("Bass 1")), std::vector<std::string>{"Bass"});
     EXPECT_TRUE(log.entries.empty());
@@ -167,7 +167,7 @@ TEST_F(PresetActionsTest, GuessingTypesStoresTheGuessesAndLogsOnlyAFailure)
                 ::testing::ElementsAre("busy 1", "colorBars", "repaintRows 0 4 9", "barTags", "busy 0"));
 
     // Names that match no rule: nothing stored, nothing logged; other colour bars: no repaint.
-    host.colorBarSource = 100000;
+    host.options.colorBarSource = 100000;
     actions.autoAssignTypes({1, 2});
     EXPECT_TRUE(log.entries.empty());
     EXPECT_THAT(host.takeCalls(), ::testing::ElementsAre("busy 1", "barTags", "busy 0"));

@@ -2,12 +2,11 @@
 
 #include "CDbAuthor.h"
 #include "CDbBank.h"
-#include "CDbPreset.h"
 #include "CDbTag.h"
 #include "CDbTagGroup.h"
+#include "IPickerBarServices.h"
 #include "PickerItemKind.h"
 #include "PickerTable.h"
-#include "SRating.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,22 +16,11 @@
 #include <set>
 #include <string>
 #include <variant>
-#include <vector>
 
-class CPresetFilter;
-
-namespace Nelvo
-{
-class NelvoDb;
-class CDbTagGroupContainer;
-class CDbTagContainer;
-class CDbAuthorContainer;
-class CDbBankContainer;
-} // namespace Nelvo
-
-// What the picker's menus, commands, dialogs and drops need of the picker window and of the
-// control bar behind it. The window implements it; the actions hold no SQL of their own and
-// reach the database through NelvoDb's operations and the containers.
+// What the picker's menus, commands, dialogs and drops need of the picker window: its lists,
+// refreshes, dialogs and questions, and the control bar behind it. The window implements it; the
+// actions hold no SQL of their own and reach the database through NelvoDb's operations and the
+// containers.
 class IPickerActionsHost
 {
 public:
@@ -58,24 +46,11 @@ public:
 
     virtual ~IPickerActionsHost() = default;
 
-    // ---- What the actions read -----------------------------------------------------------
+    // The control bar that owns the picker window: its database, containers, lists and options.
+    virtual IPickerBarServices& bar() = 0;
 
-    virtual std::uint16_t getInstance() = 0;
-    // The presets database; closed (no handle) while no presets file is open.
-    virtual Nelvo::NelvoDb& GetDb() = 0;
-    virtual Nelvo::CDbTagGroupContainer* getTagGroups() = 0;
-    virtual Nelvo::CDbTagContainer* getTags() = 0;
-    virtual Nelvo::CDbAuthorContainer* getAuthors() = 0;
-    virtual Nelvo::CDbBankContainer* getBanks() = 0;
-    // The presets list of the current view (database presets or internal programs).
-    virtual std::vector<Nelvo::CDbPreset>& getPresets() = 0;
-    // The six ratings, 0 to 5, with their preset counts.
-    virtual std::vector<Nelvo::SRating>& getRatings() = 0;
-    virtual CPresetFilter& getFilter() = 0;
-    // The colour-bar source option (COptions::colorBarNone, ...Authors, ...Banks or a tag group).
-    virtual std::int32_t getColorBarSource() = 0;
-    // An import or load job is running.
-    virtual bool isJobRunning() = 0;
+    // ---- What the actions read of the window ---------------------------------------------
+
     // The picker window and its choosers take input.
     virtual bool areChoosersEnabled() = 0;
     // Which of the picker's tables a component is (a chooser, not its inner cell table).
@@ -93,21 +68,6 @@ public:
     // Shows the "Authors" (or "Banks") page of the authors-and-banks tabs; with notify the
     // picker's tab handler follows as for a click on the tab, without it the filter stays.
     virtual void showAuthorsTab(bool authors, bool notify) = 0;
-
-    // ---- The control bar -----------------------------------------------------------------
-
-    virtual void updateTagsForFilterTagGroups() = 0;
-    virtual void updateFilterButtonsForTags() = 0;
-    virtual void updateFilterButtonsForAuthors() = 0;
-    virtual void updateFilterButtonsForRatings() = 0;
-    virtual void updateColorBarPresets() = 0;
-    // True when the colour bars show that tag group and were reloaded.
-    virtual bool updateColorBarPresetsForTagGroup(long long tagGroupId) = 0;
-    virtual void setItemColor(long long itemId, const std::optional<std::int32_t>& color) = 0;
-    // Refills the options' choice of colour-bar source from the tag groups.
-    virtual void refillColorBarsChoice() = 0;
-    // Starts an import job for files dropped on the picker (the import dialog waits for Start).
-    virtual void startImportOfFiles(const juce::StringArray& files) = 0;
 
     // ---- Dialogs and questions -----------------------------------------------------------
 

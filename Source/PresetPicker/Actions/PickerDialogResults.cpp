@@ -4,6 +4,7 @@
 #include "CDbBankContainer.h"
 #include "CDbTagContainer.h"
 #include "CDbTagGroupContainer.h"
+#include "ChooserCellLayout.h"
 #include "COptions.h"
 #include "ListenerList.h"
 #include "NelvoDb.h"
@@ -72,67 +73,58 @@ bool isTagGroupSource(std::int32_t source)
 void PickerDialogResults::storeTagGroup(IPickerActionsHost& host, const Nelvo::CDbTagGroup& edited,
                                         const Nelvo::CDbTagGroup& initial, std::size_t index)
 {
-    auto* groups = host.getTagGroups();
-    if (groups == nullptr)
-        return;
+    auto& groups = host.bar().GetTagGroups();
     DbError error;
     if (edited.ID == 0)
     {
-        groups->Insert(false, std::nullopt, edited.Name, error);
+        groups.Insert(false, std::nullopt, edited.Name, error);
         return;
     }
-    update(*groups, edited, initial, index,
+    update(groups, edited, initial, index,
            [&](Nelvo::NelvoDb& db, DbError& e) { return db.UpdateTagGroup(edited, initial, e); });
 }
 
 void PickerDialogResults::storeTag(IPickerActionsHost& host, const Nelvo::CDbTag& edited,
                                    const Nelvo::CDbTag& initial, std::size_t index)
 {
-    auto* tags = host.getTags();
-    if (tags == nullptr)
-        return;
+    auto& tags = host.bar().GetTags();
     DbError error;
     if (edited.ID == 0)
-        tags->Insert(false, std::nullopt, edited.Name, edited.TagGroupID, error);
+        tags.Insert(false, std::nullopt, edited.Name, edited.TagGroupID, error);
     else
-        update(*tags, edited, initial, index,
+        update(tags, edited, initial, index,
                [&](Nelvo::NelvoDb& db, DbError& e) { return db.UpdateTag(edited, initial, e); });
     if (edited.ID == 0 || edited.TagGroupID != initial.TagGroupID)
     {
-        if (auto* groups = host.getTagGroups())
-            groups->Refresh();
-        host.refillColorBarsChoice();
+        host.bar().GetTagGroups().Refresh();
+        host.bar().FillColorBarsChoice();
     }
 }
 
 void PickerDialogResults::storeAuthor(IPickerActionsHost& host, const Nelvo::CDbAuthor& edited,
                                       const Nelvo::CDbAuthor& initial, std::size_t index)
 {
-    auto* authors = host.getAuthors();
-    if (authors == nullptr)
-        return;
+    auto& authors = host.bar().GetAuthors();
     DbError error;
     if (edited.ID == 0)
     {
-        authors->Insert(edited.Name, error, edited.FirstName, edited.MiddleName, edited.LastName,
-                        edited.Company, edited.Comment);
+        authors.Insert(edited.Name, error, edited.FirstName, edited.MiddleName, edited.LastName,
+                       edited.Company, edited.Comment);
         return;
     }
-    update(*authors, edited, initial, index,
+    update(authors, edited, initial, index,
            [&](Nelvo::NelvoDb& db, DbError& e) { return db.UpdateAuthor(edited, initial, e); });
 }
 
 void PickerDialogResults::storeBank(IPickerActionsHost& host, const Nelvo::CDbBank& edited,
                                     const Nelvo::CDbBank& initial, std::size_t index)
 {
-    auto* banks = host.getBanks();
-    if (banks == nullptr || edited.ID == 0)
+    if (edited.ID == 0)
         return;
-    update(*banks, edited, initial, index,
+    update(host.bar().GetBanks(), edited, initial, index,
            [&](Nelvo::NelvoDb& db, DbError& e) { return db.UpdateBank(edited, initial, e); });
     if (edited.AuthorID != initial.AuthorID)
-        if (auto* authors = host.getAuthors())
-            authors->Refresh();
+        host.bar().GetAuthors().Refresh();
 }
 
 std::optional<std::int32_t> PickerDialogResults::colorFromPicker(std::uint32_t argb)
@@ -151,44 +143,37 @@ void PickerDialogResults::applyColor(IPickerActionsHost& host, PickerItemKind ki
         host.setChoosersEnabled(true);
 
     bool stored = false;
-    const auto source = host.getColorBarSource();
+    const auto source = host.bar().GetOptions().colorBarSource;
+    // The stored colour now colours the presets of the item.
+    const auto recolourPresets = [&]
+    {
+        host.bar().SetItemColor(itemId,
+                                colour ? std::optional(ChooserCellLayout::toColour(*colour)) : std::nullopt);
+        host.repaintPresetsChooser();
+    };
     switch (kind)
     {
         case PickerItemKind::Tag:
-            if (auto* tags = host.getTags())
-                setColor(*tags, itemId, colour, final, cancelled, initialColor, stored);
+            setColor(host.bar().GetTags(), itemId, colour, final, cancelled, initialColor, stored);
             if (stored && isTagGroupSource(source))
-            {
-                host.setItemColor(itemId, colour);
-                host.repaintPresetsChooser();
-            }
+                recolourPresets();
             break;
         case PickerItemKind::Author:
-            if (auto* authors = host.getAuthors())
-                setColor(*authors, itemId, colour, final, cancelled, initialColor, stored);
+            setColor(host.bar().GetAuthors(), itemId, colour, final, cancelled, initialColor, stored);
             if (stored && source == COptions::colorBarAuthors)
-            {
-                host.setItemColor(itemId, colour);
-                host.repaintPresetsChooser();
-            }
+                recolourPresets();
             break;
         case PickerItemKind::Bank:
-            if (auto* banks = host.getBanks())
-                setColor(*banks, itemId, colour, final, cancelled, initialColor, stored);
+            setColor(host.bar().GetBanks(), itemId, colour, final, cancelled, initialColor, stored);
             if (stored && source == COptions::colorBarBanks)
-            {
-                host.setItemColor(itemId, colour);
-                host.repaintPresetsChooser();
-            }
+                recolourPresets();
             break;
         case PickerItemKind::TagGroup:
-            if (auto* groups = host.getTagGroups())
-                setColor(*groups, itemId, colour, final, cancelled, initialColor, stored);
+            setColor(host.bar().GetTagGroups(), itemId, colour, final, cancelled, initialColor, stored);
             // The tags show their group's colour: read them again, so that their cached rows carry
             // the stored group colour (and not a stale one, nor the group's in place of their own).
             if (stored)
-                if (auto* tags = host.getTags())
-                    tags->Refresh();
+                host.bar().GetTags().Refresh();
             break;
     }
 }

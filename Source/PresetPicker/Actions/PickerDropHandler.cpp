@@ -44,7 +44,7 @@ long long PickerDropHandler::draggedRow(const juce::var& description, std::size_
     const auto row = static_cast<long long>(static_cast<juce::int64>(description[0]));
     if (row < 0 || static_cast<unsigned long long>(row) >= size)
     {
-        LogInternalError(tooBigText(table, row, size).c_str(), host.getInstance(), pickerSource, line);
+        LogInternalError(tooBigText(table, row, size).c_str(), host.bar().GetInstance(), pickerSource, line);
         return -1;
     }
     return row;
@@ -53,7 +53,7 @@ long long PickerDropHandler::draggedRow(const juce::var& description, std::size_
 bool PickerDropHandler::isInterested(CellTableExBase* table, int cell,
                                      const juce::DragAndDropTarget::SourceDetails& details)
 {
-    if (host.isJobRunning() || !host.areChoosersEnabled())
+    if (host.bar().IsImportJobRunning() || !host.areChoosersEnabled())
         return false;
     const auto target = host.tableOf(table);
     const auto source = sourceOf(details);
@@ -61,44 +61,42 @@ bool PickerDropHandler::isInterested(CellTableExBase* table, int cell,
     if (!description.isArray() || source == PickerTable::None)
         return false;
 
-    auto* groups = host.getTagGroups();
-    auto* tags = host.getTags();
-    auto* authors = host.getAuthors();
-    auto* banks = host.getBanks();
+    auto& groups = host.bar().GetTagGroups();
+    auto& tags = host.bar().GetTags();
+    auto& authors = host.bar().GetAuthors();
+    auto& banks = host.bar().GetBanks();
     switch (target)
     {
         case PickerTable::TagGroups:
         {
-            if (source != PickerTable::TagGroups || groups == nullptr)
+            if (source != PickerTable::TagGroups)
                 return false;
-            const auto row = draggedRow(description, groups->Rows.size(), "tag groups", 1943);
+            const auto row = draggedRow(description, groups.Rows.size(), "tag groups", 1943);
             return row >= 0 && row != cell;
         }
         case PickerTable::Tags:
-            if (tags == nullptr)
-                return false;
             if (source == PickerTable::Presets)
-                return inRange(cell, tags->Rows.size()) && tags->Rows[static_cast<std::size_t>(cell)].ID != 0;
-            if (source == PickerTable::Tags && host.getFilter().selectedTagGroupRows.size() == 1)
+                return inRange(cell, tags.Rows.size()) && tags.Rows[static_cast<std::size_t>(cell)].ID != 0;
+            if (source == PickerTable::Tags && host.bar().GetPresetFilter().selectedTagGroupRows.size() == 1)
             {
-                const auto row = draggedRow(description, tags->Rows.size(), "tags", 2011);
+                const auto row = draggedRow(description, tags.Rows.size(), "tags", 2011);
                 return row >= 0 && row != cell;
             }
             return false;
         case PickerTable::Ratings: return source == PickerTable::Presets && cell >= 0;
         case PickerTable::Authors:
-            return source == PickerTable::Presets && authors != nullptr && inRange(cell, authors->Rows.size())
-                   && authors->Rows[static_cast<std::size_t>(cell)].ID != 0;
+            return source == PickerTable::Presets && inRange(cell, authors.Rows.size())
+                   && authors.Rows[static_cast<std::size_t>(cell)].ID != 0;
         case PickerTable::Banks:
-            if (source != PickerTable::Presets || banks == nullptr)
+            if (source != PickerTable::Presets)
                 return false;
             if (!authorsShownForDrag)
             {
                 authorsShownForDrag = true;
                 host.showAuthorsTab(true, false);
             }
-            return inRange(cell, banks->Rows.size())
-                   && PickerMenus::isVirtualBank(banks->Rows[static_cast<std::size_t>(cell)].ID);
+            return inRange(cell, banks.Rows.size())
+                   && PickerMenus::isVirtualBank(banks.Rows[static_cast<std::size_t>(cell)].ID);
         default: return false;
     }
 }
@@ -115,7 +113,7 @@ bool PickerDropHandler::upperHalf(CellTableExBase* table, int cell, juce::Point<
 void PickerDropHandler::itemDropped(CellTableExBase* table, int cell,
                                     const juce::DragAndDropTarget::SourceDetails& details)
 {
-    if (cell < 0 || host.isJobRunning() || !host.areChoosersEnabled())
+    if (cell < 0 || host.bar().IsImportJobRunning() || !host.areChoosersEnabled())
         return;
     const auto target = host.tableOf(table);
     const auto source = sourceOf(details);
@@ -123,19 +121,19 @@ void PickerDropHandler::itemDropped(CellTableExBase* table, int cell,
     if (!description.isArray() || source == PickerTable::None)
         return;
 
-    auto& db = host.GetDb();
+    auto& db = host.bar().GetDb();
     if (target == PickerTable::TagGroups && source == PickerTable::TagGroups)
     {
-        auto* groups = host.getTagGroups();
-        if (groups == nullptr || description.size() < 1)
+        auto& groups = host.bar().GetTagGroups();
+        if (description.size() < 1)
             return;
         // The table may have changed since the drag was offered: check the row again.
         const auto row = static_cast<long long>(static_cast<juce::int64>(description[0]));
-        if (row < 0 || static_cast<std::size_t>(row) >= groups->Rows.size()
-            || static_cast<std::size_t>(cell) >= groups->Rows.size())
+        if (row < 0 || static_cast<std::size_t>(row) >= groups.Rows.size()
+            || static_cast<std::size_t>(cell) >= groups.Rows.size())
             return;
         std::vector<long long> ids;
-        for (const auto& group : groups->Rows)
+        for (const auto& group : groups.Rows)
             ids.push_back(group.ID);
         const auto order = moved(ids, static_cast<std::size_t>(row), static_cast<std::size_t>(cell),
                                  upperHalf(table, cell, details.localPosition));
@@ -143,20 +141,20 @@ void PickerDropHandler::itemDropped(CellTableExBase* table, int cell,
             return;
         DbError error;
         if (db.UpdateTagGroupsSortNo(order, error))
-            groups->Refresh();
+            groups.Refresh();
         return;
     }
     if (target == PickerTable::Tags && source == PickerTable::Tags)
     {
-        auto* tags = host.getTags();
-        if (tags == nullptr || description.size() < 1)
+        auto& tags = host.bar().GetTags();
+        if (description.size() < 1)
             return;
         const auto row = static_cast<long long>(static_cast<juce::int64>(description[0]));
-        if (row < 0 || static_cast<std::size_t>(row) >= tags->Rows.size()
-            || static_cast<std::size_t>(cell) >= tags->Rows.size())
+        if (row < 0 || static_cast<std::size_t>(row) >= tags.Rows.size()
+            || static_cast<std::size_t>(cell) >= tags.Rows.size())
             return;
         std::vector<std::pair<long long, long long>> pairs;
-        for (const auto& tag : tags->Rows)
+        for (const auto& tag : tags.Rows)
             pairs.emplace_back(tag.ID, tag.TagGroupID);
         const auto order = moved(pairs, static_cast<std::size_t>(row), static_cast<std::size_t>(cell),
                                  upperHalf(table, cell, details.localPosition));
@@ -164,7 +162,7 @@ void PickerDropHandler::itemDropped(CellTableExBase* table, int cell,
             return;
         DbError error;
         if (db.UpdateTagsSortNo(order, error))
-            tags->Refresh();
+            tags.Refresh();
         return;
     }
     if (source != PickerTable::Presets
@@ -173,21 +171,22 @@ void PickerDropHandler::itemDropped(CellTableExBase* table, int cell,
 
     std::set<long long> presetIds;
     std::set<std::size_t> rows;
-    if (!validateDragIndex(host.getInstance(), *description.getArray(), host.getPresets(), "presets",
-                           presetIds, &rows))
+    if (!validateDragIndex(host.bar().GetInstance(), *description.getArray(), host.bar().GetShownPresets(),
+                           "presets", presetIds, &rows))
         return;
 
-    const auto& filter = host.getFilter();
+    const auto& filter = host.bar().GetPresetFilter();
     if (target == PickerTable::Tags)
     {
-        auto* tags = host.getTags();
-        const std::size_t size = tags != nullptr ? tags->Rows.size() : 0;
+        auto& tags = host.bar().GetTags();
+        const std::size_t size = tags.Rows.size();
         if (static_cast<std::size_t>(cell) >= size)
         {
-            LogInternalError(tooBigText("tags", cell, size).c_str(), host.getInstance(), pickerSource, 2207);
+            LogInternalError(tooBigText("tags", cell, size).c_str(), host.bar().GetInstance(), pickerSource,
+                             2207);
             return;
         }
-        const auto tag = tags->Rows[static_cast<std::size_t>(cell)];
+        const auto tag = tags.Rows[static_cast<std::size_t>(cell)];
         if (tag.ID == 0)
             return;
         actions.assignTag(presetIds, tag.ID, tag.Name, tag.TagGroupID, rows);
@@ -196,10 +195,10 @@ void PickerDropHandler::itemDropped(CellTableExBase* table, int cell,
     }
     else if (target == PickerTable::Ratings)
     {
-        const auto& ratings = host.getRatings();
+        const auto& ratings = host.bar().GetRatings();
         if (static_cast<std::size_t>(cell) >= ratings.size())
         {
-            LogInternalError(tooBigText("ratings", cell, ratings.size()).c_str(), host.getInstance(),
+            LogInternalError(tooBigText("ratings", cell, ratings.size()).c_str(), host.bar().GetInstance(),
                              pickerSource, 2223);
             return;
         }
@@ -208,15 +207,15 @@ void PickerDropHandler::itemDropped(CellTableExBase* table, int cell,
     }
     else
     {
-        auto* authors = host.getAuthors();
-        const std::size_t size = authors != nullptr ? authors->Rows.size() : 0;
+        auto& authors = host.bar().GetAuthors();
+        const std::size_t size = authors.Rows.size();
         if (static_cast<std::size_t>(cell) >= size)
         {
-            LogInternalError(tooBigText("authors", cell, size).c_str(), host.getInstance(), pickerSource,
-                             2236);
+            LogInternalError(tooBigText("authors", cell, size).c_str(), host.bar().GetInstance(),
+                             pickerSource, 2236);
             return;
         }
-        const auto author = authors->Rows[static_cast<std::size_t>(cell)];
+        const auto author = authors.Rows[static_cast<std::size_t>(cell)];
         if (author.ID == 0)
             return;
         actions.assignAuthor(presetIds, author.ID, author.Name);
@@ -226,7 +225,8 @@ void PickerDropHandler::itemDropped(CellTableExBase* table, int cell,
             authorsShownForDrag = false;
             host.showAuthorsTab(true, true);
         }
-        if (host.getFilter().authorsInsteadOfBanks && !host.getFilter().selectedAuthorRows.empty())
+        if (host.bar().GetPresetFilter().authorsInsteadOfBanks
+            && !host.bar().GetPresetFilter().selectedAuthorRows.empty())
             host.updatePresetsChooser(false, true);
     }
 }
@@ -261,10 +261,9 @@ bool PickerDropHandler::paintDropTarget(CellTableExBase* table, juce::Graphics& 
     g.setColour(juce::Colour(0xffff4500));
     if (upperHalf(table, info.cell, info.mousePosition))
     {
-        auto* tags = host.getTags();
-        const bool pseudoTag = target == PickerTable::Tags && tags != nullptr
-                               && inRange(info.cell, tags->Rows.size())
-                               && tags->Rows[static_cast<std::size_t>(info.cell)].ID == 0;
+        auto& tags = host.bar().GetTags();
+        const bool pseudoTag = target == PickerTable::Tags && inRange(info.cell, tags.Rows.size())
+                               && tags.Rows[static_cast<std::size_t>(info.cell)].ID == 0;
         if (!pseudoTag)
             g.fillRect(0, 0, info.width - 1, 3);
     }
@@ -277,14 +276,17 @@ bool PickerDropHandler::paintDropTarget(CellTableExBase* table, juce::Graphics& 
 
 void PickerDropHandler::filesDropped(const juce::StringArray& files)
 {
-    if (files.isEmpty() || host.isJobRunning() || !host.areChoosersEnabled())
+    if (files.isEmpty() || host.bar().IsImportJobRunning() || !host.areChoosersEnabled())
         return;
     host.setChoosersEnabled(false);
     const auto n = files.size();
     const std::string text =
         "Start importing of " + std::to_string(n) + " dropped file" + (n == 1 ? "" : "s") + ".";
-    LogInfo(text.c_str(), host.getInstance());
-    host.startImportOfFiles(files);
+    LogInfo(text.c_str(), host.bar().GetInstance());
+    // A job of the picker: the bar switches the picker's lists back on and refreshes them when the
+    // job ends. A job that could not start gives them back now.
+    if (!host.bar().StartImportJob(files, nullptr, false, 1, {}, false))
+        host.setChoosersEnabled(true);
 }
 
 bool PickerDropHandler::validateDragIndex(std::uint16_t instance, const juce::Array<juce::var>& description,

@@ -57,7 +57,7 @@ bool showColor(IPickerActionsHost& host, PickerItemKind kind, const T& item, std
 
 void logInternal(IPickerActionsHost& host, const std::string& text, int line)
 {
-    LogInternalError(text.c_str(), host.getInstance(), pickerSource, line);
+    LogInternalError(text.c_str(), host.bar().GetInstance(), pickerSource, line);
 }
 
 // The position's message when it lies outside a list of size entries.
@@ -85,12 +85,10 @@ juce::String PickerMenuCommands::deletePresetsQuestion(std::size_t d, std::size_
 void PickerMenuCommands::handleTagGroupsMenuResult(int itemId, const MenuSelection& selection)
 {
     ScopedChoosersEnabler enabler(&host);
-    auto* groups = host.getTagGroups();
-    auto& db = host.GetDb();
-    if (groups == nullptr)
-        return;
+    auto& groups = host.bar().GetTagGroups();
+    auto& db = host.bar().GetDb();
     std::size_t row = 0;
-    const auto* group = currentItem(groups->Rows, selection, row);
+    const auto* group = currentItem(groups.Rows, selection, row);
     switch (itemId)
     {
         case 1:
@@ -106,7 +104,7 @@ void PickerMenuCommands::handleTagGroupsMenuResult(int itemId, const MenuSelecti
             break;
         case 3:
             if (group != nullptr && PickerMenus::canDeleteTagGroup(*group))
-                deleteRow(db, *groups, "TagGroups", *group);
+                deleteRow(db, groups, "TagGroups", *group);
             break;
         case 4:
             if (group != nullptr && PickerMenus::canEditTagGroup(*group)
@@ -120,27 +118,25 @@ void PickerMenuCommands::handleTagGroupsMenuResult(int itemId, const MenuSelecti
 void PickerMenuCommands::handleTagsMenuResult(int itemId, const MenuSelection& selection)
 {
     ScopedChoosersEnabler enabler(&host);
-    auto* tags = host.getTags();
-    auto* groups = host.getTagGroups();
-    auto& db = host.GetDb();
-    if (tags == nullptr || groups == nullptr)
-        return;
+    auto& tags = host.bar().GetTags();
+    auto& groups = host.bar().GetTagGroups();
+    auto& db = host.bar().GetDb();
     std::size_t row = 0;
-    const auto* tag = currentItem(tags->Rows, selection, row);
+    const auto* tag = currentItem(tags.Rows, selection, row);
     switch (itemId)
     {
         case 1:
         {
-            if (groups->Rows.empty())
+            if (groups.Rows.empty())
                 break;
             // The group of the upper selected tag group, else the first group.
             Nelvo::CDbTag newTag(0, "");
-            newTag.TagGroupID = groups->Rows.front().ID;
-            for (const auto groupRow : host.getFilter().selectedTagGroupRows)
+            newTag.TagGroupID = groups.Rows.front().ID;
+            for (const auto groupRow : host.bar().GetPresetFilter().selectedTagGroupRows)
             {
-                if (groupRow < groups->Rows.size())
+                if (groupRow < groups.Rows.size())
                 {
-                    newTag.TagGroupID = groups->Rows[static_cast<std::size_t>(groupRow)].ID;
+                    newTag.TagGroupID = groups.Rows[static_cast<std::size_t>(groupRow)].ID;
                     break;
                 }
             }
@@ -158,9 +154,9 @@ void PickerMenuCommands::handleTagsMenuResult(int itemId, const MenuSelection& s
         case 3:
             if (tag != nullptr && PickerMenus::canDeleteTag(*tag))
             {
-                deleteRow(db, *tags, "Tags", *tag);
-                groups->Refresh();
-                host.refillColorBarsChoice();
+                deleteRow(db, tags, "Tags", *tag);
+                groups.Refresh();
+                host.bar().FillColorBarsChoice();
             }
             break;
         case 4:
@@ -175,12 +171,10 @@ void PickerMenuCommands::handleTagsMenuResult(int itemId, const MenuSelection& s
 void PickerMenuCommands::handleAuthorsMenuResult(int itemId, const MenuSelection& selection)
 {
     ScopedChoosersEnabler enabler(&host);
-    auto* authors = host.getAuthors();
-    auto& db = host.GetDb();
-    if (authors == nullptr)
-        return;
+    auto& authors = host.bar().GetAuthors();
+    auto& db = host.bar().GetDb();
     std::size_t row = 0;
-    const auto* author = currentItem(authors->Rows, selection, row);
+    const auto* author = currentItem(authors.Rows, selection, row);
     switch (itemId)
     {
         case 1:
@@ -196,7 +190,7 @@ void PickerMenuCommands::handleAuthorsMenuResult(int itemId, const MenuSelection
             break;
         case 3:
             if (author != nullptr && PickerMenus::canDeleteAuthor(*author))
-                deleteRow(db, *authors, "Authors", *author);
+                deleteRow(db, authors, "Authors", *author);
             break;
         case 4:
             if (author != nullptr && PickerMenus::canColorAuthor(*author)
@@ -210,11 +204,9 @@ void PickerMenuCommands::handleAuthorsMenuResult(int itemId, const MenuSelection
 void PickerMenuCommands::handleBanksMenuResult(int itemId, const MenuSelection& selection)
 {
     ScopedChoosersEnabler enabler(&host);
-    auto* banks = host.getBanks();
-    if (banks == nullptr)
-        return;
+    auto& banks = host.bar().GetBanks();
     std::size_t row = 0;
-    const auto* bank = currentItem(banks->Rows, selection, row);
+    const auto* bank = currentItem(banks.Rows, selection, row);
     if (bank == nullptr)
         return;
     switch (itemId)
@@ -244,8 +236,8 @@ void PickerMenuCommands::handleBanksMenuResult(int itemId, const MenuSelection& 
 
 void PickerMenuCommands::removeBank(const Nelvo::CDbBank& bank, bool withPresets)
 {
-    auto& db = host.GetDb();
-    auto* banks = host.getBanks();
+    auto& db = host.bar().GetDb();
+    auto& banks = host.bar().GetBanks();
     host.setBusy(true);
     DbError error;
     bool done = false;
@@ -256,7 +248,7 @@ void PickerMenuCommands::removeBank(const Nelvo::CDbBank& bank, bool withPresets
     else
     {
         done = db.DeleteBank(bank.ID, error);
-        Nelvo::CallListenersLastToFirst(banks->Listeners,
+        Nelvo::CallListenersLastToFirst(banks.Listeners,
                                         [&](Nelvo::IDbInterfaceListener<Nelvo::CDbBank>& listener)
                                         {
                                             if (done)
@@ -270,19 +262,18 @@ void PickerMenuCommands::removeBank(const Nelvo::CDbBank& bank, bool withPresets
         if (withPresets)
         {
             const std::string text = "Successfully deleted bank '" + bank.Name + "' and all its presets.";
-            LogInfo(text.c_str(), host.getInstance());
+            LogInfo(text.c_str(), host.bar().GetInstance());
         }
-        host.updateTagsForFilterTagGroups();
-        host.updateFilterButtonsForTags();
-        if (auto* authors = host.getAuthors())
-            authors->Refresh();
-        host.updateFilterButtonsForAuthors();
+        host.bar().UpdateTagsForFilterTagGroups();
+        host.bar().UpdateFilterButtonsForTags();
+        host.bar().GetAuthors().Refresh();
+        host.bar().UpdateFilterButtonsForAuthors();
         host.updateRatingsChooser(false);
-        host.updateFilterButtonsForRatings();
+        host.bar().UpdateFilterButtonsForRatings();
         if (withPresets)
         {
-            banks->Refresh();
-            if (host.getFilter().selectedBankRows.empty())
+            banks.Refresh();
+            if (host.bar().GetPresetFilter().selectedBankRows.empty())
                 host.updatePresetsChooser(false, false);
         }
     }
@@ -290,7 +281,7 @@ void PickerMenuCommands::removeBank(const Nelvo::CDbBank& bank, bool withPresets
     {
         const std::string text = "The following error occurred when deleting bank '" + bank.Name
                                  + "' and all its presets: " + error.ToString();
-        LogError(text.c_str(), host.getInstance());
+        LogError(text.c_str(), host.bar().GetInstance());
     }
     host.setBusy(false);
 }
@@ -300,7 +291,7 @@ void PickerMenuCommands::handlePresetsMenuResult(int itemId, const PresetsMenuCo
     if (itemId < 1 || context.selection.empty())
         return;
 
-    const auto& presets = host.getPresets();
+    const auto& presets = host.bar().GetShownPresets();
     // Both sets filled from sorted lists, each element placed at the end: a whole library is
     // chosen at once.
     auto rowList = context.selection.currentRows(presets);
@@ -330,7 +321,7 @@ void PickerMenuCommands::handlePresetsMenuResult(int itemId, const PresetsMenuCo
     {
         const auto rating = static_cast<std::uint8_t>(itemId - PresetsMenuIds::ratingFirst);
         std::string text = Nelvo::SRating(rating).ToString();
-        for (const auto& entry : host.getRatings())
+        for (const auto& entry : host.bar().GetRatings())
             if (entry.ID == rating)
                 text = entry.ToString();
         actions.assignRating(presetIds, rating, text, rows);
@@ -346,14 +337,14 @@ void PickerMenuCommands::handlePresetsMenuResult(int itemId, const PresetsMenuCo
         const long long tagId = context.tagIdsToAdd[static_cast<std::size_t>(position)];
         std::vector<Nelvo::CDbTag> tags;
         DbError error;
-        if (host.getTags() == nullptr || !host.getTags()->SelectAllTags(tags, error))
+        if (!host.bar().GetTags().SelectAllTags(tags, error))
             return;
         for (const auto& tag : tags)
         {
             if (tag.ID != tagId)
                 continue;
             actions.assignTag(presetIds, tag.ID, tag.Name, tag.TagGroupID, rows);
-            if (!host.getFilter().selectedTagRows.empty())
+            if (!host.bar().GetPresetFilter().selectedTagRows.empty())
                 host.updatePresetsChooser(false, true);
             break;
         }
@@ -375,12 +366,11 @@ void PickerMenuCommands::handlePresetsMenuResult(int itemId, const PresetsMenuCo
             return;
         const long long authorId = context.authorIdsToAdd[static_cast<std::size_t>(position)];
         std::string name;
-        if (auto* authors = host.getAuthors())
-            for (const auto& author : authors->Rows)
-                if (author.ID == authorId)
-                    name = author.Name;
+        for (const auto& author : host.bar().GetAuthors().Rows)
+            if (author.ID == authorId)
+                name = author.Name;
         actions.assignAuthor(presetIds, authorId, name);
-        const auto& filter = host.getFilter();
+        const auto& filter = host.bar().GetPresetFilter();
         if (filter.authorsInsteadOfBanks && !filter.selectedAuthorRows.empty())
             host.updatePresetsChooser(false, true);
     }
@@ -396,7 +386,7 @@ void PickerMenuCommands::handlePresetsMenuResult(int itemId, const PresetsMenuCo
 
 void PickerMenuCommands::askDeletePresets(const std::set<long long>& presetIds)
 {
-    auto& db = host.GetDb();
+    auto& db = host.bar().GetDb();
     host.setBusy(true);
     actions.presetsToDelete.clear();
     std::set<long long> inBanks;
@@ -408,7 +398,7 @@ void PickerMenuCommands::askDeletePresets(const std::set<long long>& presetIds)
         // Nothing is asked (or deleted) without knowing which presets a bank still lists.
         const std::string text = "The following error occurred when reading which of "
                                  + std::to_string(presetIds.size()) + " presets lie in banks: " + error.ToString();
-        LogError(text.c_str(), host.getInstance());
+        LogError(text.c_str(), host.bar().GetInstance());
         return;
     }
     inBank = inBanks.size();
@@ -421,11 +411,11 @@ void PickerMenuCommands::askDeletePresets(const std::set<long long>& presetIds)
 void PickerMenuCommands::removeTagFromPresets(long long tagId, const std::set<long long>& presetIds,
                                               const std::set<std::size_t>& rows)
 {
-    auto& db = host.GetDb();
+    auto& db = host.bar().GetDb();
     std::vector<Nelvo::CDbTag> tags;
     DbError readError;
     const Nelvo::CDbTag* tag = nullptr;
-    if (host.getTags() != nullptr && host.getTags()->SelectAllTags(tags, readError))
+    if (host.bar().GetTags().SelectAllTags(tags, readError))
         for (const auto& candidate : tags)
             if (candidate.ID == tagId)
                 tag = &candidate;
@@ -436,35 +426,33 @@ void PickerMenuCommands::removeTagFromPresets(long long tagId, const std::set<lo
         const std::string text = "The following error occurred when removing tag '"
                                  + (tag != nullptr ? tag->Name : std::to_string(tagId)) + "' from "
                                  + std::to_string(presetIds.size()) + " presets: " + error.ToString();
-        LogError(text.c_str(), host.getInstance());
+        LogError(text.c_str(), host.bar().GetInstance());
         return;
     }
-    if (host.getFilter().tagIds.count(tagId) != 0)
+    if (host.bar().GetPresetFilter().tagIds.count(tagId) != 0)
         host.updatePresetsChooser(false, false);
-    else if (tag != nullptr && host.updateColorBarPresetsForTagGroup(tag->TagGroupID))
+    else if (tag != nullptr && host.bar().UpdateColorBarPresetsForTagGroup(tag->TagGroupID))
         host.repaintPresetRows(rows);
-    host.updateTagsForFilterTagGroups();
-    host.updateFilterButtonsForTags();
+    host.bar().UpdateTagsForFilterTagGroups();
+    host.bar().UpdateFilterButtonsForTags();
 }
 
 void PickerMenuCommands::removeAuthorFromPresets(long long authorId, const std::set<long long>& presetIds)
 {
-    auto& db = host.GetDb();
+    auto& db = host.bar().GetDb();
     DbError error;
     if (!db.DeletePresetsAuthor(presetIds, authorId, error))
     {
         std::string name = std::to_string(authorId);
-        if (auto* authors = host.getAuthors())
-            for (const auto& author : authors->Rows)
-                if (author.ID == authorId)
-                    name = author.Name;
+        for (const auto& author : host.bar().GetAuthors().Rows)
+            if (author.ID == authorId)
+                name = author.Name;
         const std::string text = "The following error occurred when removing author '" + name + "' from "
                                  + std::to_string(presetIds.size()) + " presets: " + error.ToString();
-        LogError(text.c_str(), host.getInstance());
+        LogError(text.c_str(), host.bar().GetInstance());
         return;
     }
-    if (host.getFilter().authorIds.count(authorId) != 0)
+    if (host.bar().GetPresetFilter().authorIds.count(authorId) != 0)
         host.updatePresetsChooser(false, false);
-    if (auto* authors = host.getAuthors())
-        authors->Refresh();
+    host.bar().GetAuthors().Refresh();
 }

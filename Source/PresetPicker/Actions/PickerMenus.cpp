@@ -48,7 +48,7 @@ std::string countSuffix(std::size_t n, bool show, std::size_t k)
 
 void logReadFailure(IPickerActionsHost& host, const char* operation, const DbError& error)
 {
-    LogPickerReadFailure(host.getInstance(), "PresetPicker::cellTableExPopup", operation, error);
+    LogPickerReadFailure(host.bar().GetInstance(), "PresetPicker::cellTableExPopup", operation, error);
 }
 
 // Whether the preset filter shows only presets of chosen banks (not of "<no bank>").
@@ -60,15 +60,14 @@ bool filtersByBanks(const CPresetFilter& filter)
 
 bool PickerMenus::isDbOpen(IPickerActionsHost& host)
 {
-    return host.GetDb().Handle != nullptr;
+    return host.bar().GetDb().Handle != nullptr;
 }
 
 PickerMenus::FilterMenu PickerMenus::tagGroupsMenu(IPickerActionsHost& host, int cell,
                                                    const std::vector<std::size_t>& selectedRows)
 {
     FilterMenu result;
-    static const std::vector<Nelvo::CDbTagGroup> none;
-    const auto& rows = host.getTagGroups() != nullptr ? host.getTagGroups()->Rows : none;
+    const auto& rows = host.bar().GetTagGroups().Rows;
     result.selection = filterSelection(rows, cell, selectedRows);
     const auto* group = oneItem(rows, result.selection);
     const auto suffix = suffixFor(group != nullptr ? &group->Name : nullptr);
@@ -84,12 +83,11 @@ PickerMenus::FilterMenu PickerMenus::tagsMenu(IPickerActionsHost& host, int cell
                                               const std::vector<std::size_t>& selectedRows)
 {
     FilterMenu result;
-    static const std::vector<Nelvo::CDbTag> none;
-    const auto& rows = host.getTags() != nullptr ? host.getTags()->Rows : none;
+    const auto& rows = host.bar().GetTags().Rows;
     result.selection = filterSelection(rows, cell, selectedRows);
     const auto* tag = oneItem(rows, result.selection);
     const auto suffix = suffixFor(tag != nullptr ? &tag->Name : nullptr);
-    const bool hasGroups = host.getTagGroups() != nullptr && !host.getTagGroups()->Rows.empty();
+    const bool hasGroups = !host.bar().GetTagGroups().Rows.empty();
     const bool editable = tag != nullptr && canEditTag(*tag);
     result.menu.addItem(1, std::string("Add new tag") + (hasGroups ? "" : " (Create a tag group first!)"),
                         hasGroups);
@@ -103,8 +101,7 @@ PickerMenus::FilterMenu PickerMenus::authorsMenu(IPickerActionsHost& host, int c
                                                  const std::vector<std::size_t>& selectedRows)
 {
     FilterMenu result;
-    static const std::vector<Nelvo::CDbAuthor> none;
-    const auto& rows = host.getAuthors() != nullptr ? host.getAuthors()->Rows : none;
+    const auto& rows = host.bar().GetAuthors().Rows;
     result.selection = filterSelection(rows, cell, selectedRows);
     const auto* author = oneItem(rows, result.selection);
     const auto suffix = suffixFor(author != nullptr ? &author->Name : nullptr);
@@ -119,8 +116,7 @@ PickerMenus::FilterMenu PickerMenus::banksMenu(IPickerActionsHost& host, int cel
                                                const std::vector<std::size_t>& selectedRows)
 {
     FilterMenu result;
-    static const std::vector<Nelvo::CDbBank> none;
-    const auto& rows = host.getBanks() != nullptr ? host.getBanks()->Rows : none;
+    const auto& rows = host.bar().GetBanks().Rows;
     result.selection = filterSelection(rows, cell, selectedRows);
     const auto* bank = oneItem(rows, result.selection);
     const auto suffix = suffixFor(bank != nullptr ? &bank->Name : nullptr);
@@ -137,7 +133,7 @@ PickerMenus::FilterMenu PickerMenus::banksMenu(IPickerActionsHost& host, int cel
 PickerMenu PickerMenus::presetsMenu(IPickerActionsHost& host, int cell,
                                     const std::vector<std::size_t>& selectedRows, PresetsMenuContext& context)
 {
-    const auto& presets = host.getPresets();
+    const auto& presets = host.bar().GetShownPresets();
     std::vector<std::size_t> rows = selectedRows;
     if (cell >= 0 && static_cast<std::size_t>(cell) < presets.size())
         rows.push_back(static_cast<std::size_t>(cell));
@@ -149,19 +145,19 @@ PickerMenu PickerMenus::presetsMenu(IPickerActionsHost& host, int cell,
     host.setBusy(true);
     const std::size_t n = context.selection.size();
     const bool dbOpen = isDbOpen(host);
-    auto& db = host.GetDb();
+    auto& db = host.bar().GetDb();
 
     // Counting: how many of the chosen presets have each rating, tag and author.
     std::map<long long, std::size_t> ratingCounts;
-    for (const auto& rating : host.getRatings())
+    for (const auto& rating : host.bar().GetRatings())
         ratingCounts[rating.ID] = 0;
 
     std::vector<Nelvo::CDbTag> allTags;
     std::map<long long, std::size_t> tagCounts;
-    if (dbOpen && host.getTags() != nullptr)
+    if (dbOpen)
     {
         DbError error;
-        if (host.getTags()->SelectAllTags(allTags, error))
+        if (host.bar().GetTags().SelectAllTags(allTags, error))
         {
             for (const auto& tag : allTags)
                 tagCounts[tag.ID] = 0;
@@ -175,13 +171,12 @@ PickerMenu PickerMenus::presetsMenu(IPickerActionsHost& host, int cell,
 
     std::vector<const Nelvo::CDbAuthor*> authors;
     std::map<long long, std::size_t> authorCounts;
-    if (host.getAuthors() != nullptr)
-        for (const auto& author : host.getAuthors()->Rows)
-            if (author.ID != 0)
-            {
-                authors.push_back(&author);
-                authorCounts[author.ID] = 0;
-            }
+    for (const auto& author : host.bar().GetAuthors().Rows)
+        if (author.ID != 0)
+        {
+            authors.push_back(&author);
+            authorCounts[author.ID] = 0;
+        }
 
     // Each row counts, so a preset listed twice (in two banks) counts twice, as its rows do.
     std::vector<long long> idOfRow;
@@ -244,7 +239,7 @@ PickerMenu PickerMenus::presetsMenu(IPickerActionsHost& host, int cell,
                           : std::to_string(n) + " selected presets");
 
     PickerMenu ratingMenu;
-    const auto& ratings = host.getRatings();
+    const auto& ratings = host.bar().GetRatings();
     for (auto it = ratings.rbegin(); it != ratings.rend(); ++it)
     {
         const std::size_t c = ratingCounts[it->ID];
@@ -291,50 +286,46 @@ PickerMenu PickerMenus::presetsMenu(IPickerActionsHost& host, int cell,
     menu.addSeparator();
 
     // Tags, one submenu per tag group.
-    if (host.getTagGroups() != nullptr)
+    for (const auto& group : host.bar().GetTagGroups().Rows)
     {
-        for (const auto& group : host.getTagGroups()->Rows)
+        PickerMenu addTags;
+        PickerMenu removeTags;
+        bool anyTagToAdd = false;
+        for (const auto& tag : allTags)
         {
-            PickerMenu addTags;
-            PickerMenu removeTags;
-            bool anyTagToAdd = false;
-            for (const auto& tag : allTags)
+            if (tag.TagGroupID != group.ID)
+                continue;
+            const auto found = tagCounts.find(tag.ID);
+            if (found == tagCounts.end())
+                continue;
+            const std::size_t c = found->second;
+            if (c != n && context.tagIdsToAdd.size() < static_cast<std::size_t>(PresetsMenuIds::listCapacity))
             {
-                if (tag.TagGroupID != group.ID)
-                    continue;
-                const auto found = tagCounts.find(tag.ID);
-                if (found == tagCounts.end())
-                    continue;
-                const std::size_t c = found->second;
-                if (c != n
-                    && context.tagIdsToAdd.size() < static_cast<std::size_t>(PresetsMenuIds::listCapacity))
-                {
-                    context.tagIdsToAdd.push_back(tag.ID);
-                    addTags.addItem(PresetsMenuIds::addTagBase + static_cast<int>(context.tagIdsToAdd.size()),
-                                    tag.Name + countSuffix(n, c < n, n - c), true, false);
-                    anyTagToAdd = true;
-                }
-                else
-                {
-                    addTags.addItem(PresetsMenuIds::tagAlreadyAssigned, tag.Name, false, c == n);
-                }
-                if (c > 0
-                    && context.tagIdsToRemove.size() < static_cast<std::size_t>(PresetsMenuIds::listCapacity))
-                {
-                    context.tagIdsToRemove.push_back(tag.ID);
-                    removeTags.addItem(PresetsMenuIds::removeTagBase
-                                           + static_cast<int>(context.tagIdsToRemove.size()),
-                                       tag.Name + countSuffix(n, true, c), true, true);
-                }
+                context.tagIdsToAdd.push_back(tag.ID);
+                addTags.addItem(PresetsMenuIds::addTagBase + static_cast<int>(context.tagIdsToAdd.size()),
+                                tag.Name + countSuffix(n, c < n, n - c), true, false);
+                anyTagToAdd = true;
             }
-            PickerMenu groupMenu;
-            if (anyTagToAdd)
-                groupMenu.addSubMenu("Add", std::move(addTags));
-            if (!removeTags.items.empty())
-                groupMenu.addSubMenu("Remove", std::move(removeTags));
-            if (!groupMenu.items.empty())
-                menu.addSubMenu(group.Name, std::move(groupMenu));
+            else
+            {
+                addTags.addItem(PresetsMenuIds::tagAlreadyAssigned, tag.Name, false, c == n);
+            }
+            if (c > 0
+                && context.tagIdsToRemove.size() < static_cast<std::size_t>(PresetsMenuIds::listCapacity))
+            {
+                context.tagIdsToRemove.push_back(tag.ID);
+                removeTags.addItem(PresetsMenuIds::removeTagBase
+                                       + static_cast<int>(context.tagIdsToRemove.size()),
+                                   tag.Name + countSuffix(n, true, c), true, true);
+            }
         }
+        PickerMenu groupMenu;
+        if (anyTagToAdd)
+            groupMenu.addSubMenu("Add", std::move(addTags));
+        if (!removeTags.items.empty())
+            groupMenu.addSubMenu("Remove", std::move(removeTags));
+        if (!groupMenu.items.empty())
+            menu.addSubMenu(group.Name, std::move(groupMenu));
     }
 
     menu.addSeparator();
@@ -342,7 +333,7 @@ PickerMenu PickerMenus::presetsMenu(IPickerActionsHost& host, int cell,
     menu.addSeparator();
 
     // "Delete" only when one of the chosen presets belongs to no bank.
-    bool deletable = n > 0 && dbOpen && !filtersByBanks(host.getFilter());
+    bool deletable = n > 0 && dbOpen && !filtersByBanks(host.bar().GetPresetFilter());
     if (deletable)
     {
         std::set<long long> inBanks;

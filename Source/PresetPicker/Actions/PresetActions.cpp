@@ -2,6 +2,7 @@
 
 #include "AutoTagType.h"
 #include "CDbAuthorContainer.h"
+#include "COptions.h"
 #include "CPresetFilter.h"
 #include "LogFunctions.h"
 #include "NelvoDb.h"
@@ -10,11 +11,11 @@ namespace
 {
 void logInfo(IPickerActionsHost& host, const std::string& text)
 {
-    LogInfo(text.c_str(), host.getInstance());
+    LogInfo(text.c_str(), host.bar().GetInstance());
 }
 void logError(IPickerActionsHost& host, const std::string& text)
 {
-    LogError(text.c_str(), host.getInstance());
+    LogError(text.c_str(), host.bar().GetInstance());
 }
 
 std::string failureText(const std::string& what, const DbError& error)
@@ -59,27 +60,26 @@ void PresetActions::deleteSelectedPresets(bool cancelled)
         logError(host, failureText(what, error));
         return;
     }
-    if (!host.GetDb().DeletePresets(ids, error))
+    if (!host.bar().GetDb().DeletePresets(ids, error))
     {
         logError(host, failureText(what, error));
         return;
     }
     logInfo(host, "Successfully deleted " + std::to_string(ids.size()) + " presets.");
     host.updatePresetsChooser(false, false);
-    if (auto* authors = host.getAuthors())
-        authors->Refresh();
-    host.updateFilterButtonsForAuthors();
-    host.updateTagsForFilterTagGroups();
-    host.updateFilterButtonsForTags();
+    host.bar().GetAuthors().Refresh();
+    host.bar().UpdateFilterButtonsForAuthors();
+    host.bar().UpdateTagsForFilterTagGroups();
+    host.bar().UpdateFilterButtonsForTags();
     // Repainted: the deleted presets leave the counts shown in the ratings list.
     host.updateRatingsChooser(true);
-    host.updateFilterButtonsForRatings();
+    host.bar().UpdateFilterButtonsForRatings();
 }
 
 void PresetActions::autoAssignTypes(const std::set<std::size_t>& rows)
 {
     BusyScope busy(host);
-    const auto& presets = host.getPresets();
+    const auto& presets = host.bar().GetShownPresets();
     std::vector<Nelvo::PresetIdAndName> named;
     for (const auto row : rows)
         if (row < presets.size() && presets[row].ID > 0)
@@ -92,19 +92,19 @@ void PresetActions::autoAssignTypes(const std::set<std::size_t>& rows)
         if (!guessed.empty())
         {
             DbError error;
-            if (!host.GetDb().InsertPresetsTags(guessed, error))
+            if (!host.bar().GetDb().InsertPresetsTags(guessed, error))
                 logError(
                     host,
                     failureText("assigning types to " + std::to_string(guessed.size()) + " presets", error));
         }
     }
 
-    if (host.getColorBarSource() == -1) // the built-in tag group "Category"
+    if (host.bar().GetOptions().colorBarSource == -1) // the built-in tag group "Category"
     {
-        host.updateColorBarPresets();
+        host.bar().UpdateColorBarPresets();
         host.repaintPresetRows(rows);
     }
-    host.updateTagsForFilterTagGroups();
+    host.bar().UpdateTagsForFilterTagGroups();
 }
 
 void PresetActions::assignRating(const std::set<long long>& presetIds, std::uint8_t rating,
@@ -113,7 +113,7 @@ void PresetActions::assignRating(const std::set<long long>& presetIds, std::uint
     const std::string what =
         "assigning rating '" + ratingText + "' to " + std::to_string(presetIds.size()) + " presets";
     DbError error;
-    if (!host.GetDb().UpdateUInt8Column("Presets", "Rating", rating, presetIds, error, "ID"))
+    if (!host.bar().GetDb().UpdateUInt8Column("Presets", "Rating", rating, presetIds, error, "ID"))
     {
         logError(host, failureText(what, error));
         return;
@@ -122,7 +122,7 @@ void PresetActions::assignRating(const std::set<long long>& presetIds, std::uint
                       + " presets.");
     if (!rows.empty())
     {
-        const auto& filter = host.getFilter();
+        const auto& filter = host.bar().GetPresetFilter();
         const bool byBanks = !filter.authorsInsteadOfBanks && !filter.bankIds.empty();
         const bool leavesRatingFilter = !filter.ratings.empty() && filter.ratings.count(rating) == 0;
         if (byBanks || leavesRatingFilter)
@@ -131,7 +131,7 @@ void PresetActions::assignRating(const std::set<long long>& presetIds, std::uint
         }
         else
         {
-            auto& presets = host.getPresets();
+            auto& presets = host.bar().GetShownPresets();
             std::set<std::size_t> changed;
             for (const auto row : rows)
             {
@@ -145,7 +145,7 @@ void PresetActions::assignRating(const std::set<long long>& presetIds, std::uint
         }
     }
     host.updateRatingsChooser(true);
-    host.updateFilterButtonsForRatings();
+    host.bar().UpdateFilterButtonsForRatings();
 }
 
 void PresetActions::assignTag(const std::set<long long>& presetIds, long long tagId,
@@ -155,17 +155,17 @@ void PresetActions::assignTag(const std::set<long long>& presetIds, long long ta
     const std::string n = std::to_string(presetIds.size());
     DbError error;
     std::set<long long> already;
-    if (!host.GetDb().InsertPresetsTag(presetIds, tagId, error, &already))
+    if (!host.bar().GetDb().InsertPresetsTag(presetIds, tagId, error, &already))
     {
         logError(host, failureText("assigning tag '" + tagName + "' to " + n + " presets", error));
         return;
     }
     logInfo(host, "Successfully assigned tag '" + tagName + "' to " + n + " presets."
                       + alreadyAssignedNote(already.size()));
-    if (host.updateColorBarPresetsForTagGroup(tagGroupId))
+    if (host.bar().UpdateColorBarPresetsForTagGroup(tagGroupId))
         host.repaintPresetRows(rows);
-    host.updateTagsForFilterTagGroups();
-    host.updateFilterButtonsForTags();
+    host.bar().UpdateTagsForFilterTagGroups();
+    host.bar().UpdateFilterButtonsForTags();
 }
 
 void PresetActions::assignAuthor(const std::set<long long>& presetIds, long long authorId,
@@ -174,14 +174,13 @@ void PresetActions::assignAuthor(const std::set<long long>& presetIds, long long
     const std::string n = std::to_string(presetIds.size());
     DbError error;
     std::set<long long> already;
-    if (!host.GetDb().InsertPresetsAuthor(presetIds, authorId, error, &already))
+    if (!host.bar().GetDb().InsertPresetsAuthor(presetIds, authorId, error, &already))
     {
         logError(host, failureText("assigning author '" + authorName + "' to " + n + " presets", error));
         return;
     }
     logInfo(host, "Successfully assigned author '" + authorName + "' to " + n + " presets."
                       + alreadyAssignedNote(already.size()));
-    if (auto* authors = host.getAuthors())
-        authors->Refresh();
-    host.updateFilterButtonsForAuthors();
+    host.bar().GetAuthors().Refresh();
+    host.bar().UpdateFilterButtonsForAuthors();
 }

@@ -38,7 +38,7 @@ void PickerContextMenus::showAtMouse(const PickerMenu& menu, std::function<void(
 
 bool PickerContextMenus::popup(PickerTable table, int cell, const std::vector<std::size_t>& selectedRows)
 {
-    if (host.getFilter().mode != 0)
+    if (host.bar().GetPresetFilter().mode != 0)
         return false;
 
     juce::WeakReference<PickerContextMenus> self(this);

@@ -98,9 +98,7 @@ void PickerDialogs::showEditDialog(const IPickerActionsHost::EditRequest& reques
     }
     else if (const auto* tag = std::get_if<Nelvo::CDbTag>(&request.item))
     {
-        static const std::vector<Nelvo::CDbTagGroup> none;
-        content = new Nelvo::TagComponent(
-            *tag, host.getTagGroups() != nullptr ? host.getTagGroups()->Rows : none, request.index);
+        content = new Nelvo::TagComponent(*tag, host.bar().GetTagGroups().Rows, request.index);
     }
     else if (const auto* author = std::get_if<Nelvo::CDbAuthor>(&request.item))
     {
@@ -108,9 +106,7 @@ void PickerDialogs::showEditDialog(const IPickerActionsHost::EditRequest& reques
     }
     else if (const auto* bank = std::get_if<Nelvo::CDbBank>(&request.item))
     {
-        static const std::vector<Nelvo::CDbAuthor> none;
-        content = new Nelvo::BankComponent(
-            *bank, host.getAuthors() != nullptr ? host.getAuthors()->Rows : none, request.index);
+        content = new Nelvo::BankComponent(*bank, host.bar().GetAuthors().Rows, request.index);
     }
     if (content == nullptr)
     {

@@ -166,7 +166,7 @@ void CInfoComponent::applyChanges()
     std::set<long long> ids;
     for (const auto& [row, id] : shown)
         ids.insert(id);
-    auto& list = pilot->GetPresetFilter().mode != 0 ? pilot->GetInternalPresets() : pilot->GetDbPresets();
+    auto& list = pilot->GetShownPresets();
     auto nameAt = [&list](long long row)
     {
         return row >= 0 && static_cast<std::size_t>(row) < list.size() ? list[static_cast<std::size_t>(row)].Name

@@ -261,7 +261,7 @@ std::optional<std::uint64_t>& PresetPicker::currentRowOfView()
 
 std::vector<Nelvo::CDbPreset>* PresetPicker::rowsOfView()
 {
-    return isInternalBankView() ? &pilot->GetInternalPresets() : &pilot->GetDbPresets();
+    return &pilot->GetShownPresets();
 }
 
 // ---- Opening, closing, layout ----------------------------------------------------------------

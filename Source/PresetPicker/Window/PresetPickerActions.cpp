@@ -87,7 +87,7 @@ void PresetPickerActionsHost::showAuthorsTab(bool authors, bool notify)
     {
         if (notify)
         {
-            getFilter().authorsInsteadOfBanks = authors;
+            pilot.GetPresetFilter().authorsInsteadOfBanks = authors;
             picker.updatePresetsChooser(false, true);
         }
         return;

@@ -1,18 +1,18 @@
 #pragma once
 
-#include "PickerBarHost.h"
+#include "IPickerActionsHost.h"
+#include "IPresetPickerBar.h"
 
 class PresetPicker;
 
-// The picker window as the host of its menus, dialogs and drops: the bar's half comes from
-// PickerBarHost, this class answers the window's (its lists, tabs, dialogs and questions).
-class PresetPickerActionsHost : public PickerBarHost
+// The picker window as the host of its menus, dialogs and drops: it answers for the window (its
+// lists, tabs, dialogs and questions) and hands the actions the control bar behind it.
+class PresetPickerActionsHost : public IPickerActionsHost
 {
 public:
-    PresetPickerActionsHost(PresetPicker& picker, IPresetPickerBar& bar) : PickerBarHost(bar), picker(picker)
-    {
-    }
+    PresetPickerActionsHost(PresetPicker& picker, IPresetPickerBar& pilot) : picker(picker), pilot(pilot) {}
 
+    IPickerBarServices& bar() override { return pilot; }
     bool areChoosersEnabled() override;
     PickerTable tableOf(const juce::Component* chooser) override;
     void updatePresetsChooser(bool notifyPilot, bool refreshColorBars) override;
@@ -28,4 +28,5 @@ public:
 
 private:
     PresetPicker& picker;
+    IPresetPickerBar& pilot;
 };
