@@ -4,6 +4,7 @@
 #include "../support/FifoRead.h"
 #include "CImageButtonEx.h"
 #include "CImageLabelEx.h"
+#include "JpegFile.h"
 #include "NelvoPilot.h"
 #include "SkinAllowance.h"
 #include "SkinImageFile.h"
@@ -11,12 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <vector>
-
-#include <cstdio>
-#include <jpeglib.h>
 
 namespace
 {
@@ -242,58 +239,6 @@ TEST_F(SkinImages, OnlyRegularFilesOfBoundedSizeAreRead)
     EXPECT_FALSE(valid);
 }
 
-namespace
-{
-// A progressive grey JPEG of one DC scan and then the same AC scan (all 63 coefficients, no
-// successive approximation: libjpeg takes a repetition as a sound file) acScans times.
-Bytes ProgressiveJpeg(int side, int acScans)
-{
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = static_cast<JDIMENSION>(side);
-    info.image_height = static_cast<JDIMENSION>(side);
-    info.input_components = 1;
-    info.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&info);
-    static const jpeg_scan_info script[] = {{1, {0}, 0, 0, 0, 0}, {1, {0}, 1, 63, 0, 0}};
-    info.scan_info = script;
-    info.num_scans = 2;
-    jpeg_start_compress(&info, TRUE);
-    std::vector<JSAMPLE> row(static_cast<std::size_t>(side));
-    for (int y = 0; y < side; ++y)
-    {
-        for (int x = 0; x < side; ++x)
-            row[static_cast<std::size_t>(x)] = static_cast<JSAMPLE>((x * 7 + y * 3) & 0xFF);
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    const Bytes file(buffer, buffer + size);
-    std::free(buffer);
-
-    // The AC scan: from the second start-of-scan marker up to the end-of-image marker.
-    std::vector<std::size_t> scans;
-    for (std::size_t at = 2; at + 1 < file.size(); ++at)
-        if (file[at] == 0xFF && file[at + 1] == 0xDA)
-            scans.push_back(at);
-    EXPECT_EQ(2u, scans.size());
-    const std::size_t end = file.size() - 2;
-    Bytes out(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(scans[1]));
-    for (int i = 0; i < acScans; ++i)
-        out.insert(out.end(), file.begin() + static_cast<std::ptrdiff_t>(scans[1]),
-                   file.begin() + static_cast<std::ptrdiff_t>(end));
-    out.push_back(0xFF);
-    out.push_back(0xD9);
-    return out;
-}
-} // namespace
-
 // libjpeg reads every scan of a file over the whole image, and a progressive file may repeat its
 // scans without end (a megabyte of them kept a host busy for minutes): a file of more scans than
 // the bound gives no image, and the reason for the log.
@@ -302,7 +247,9 @@ TEST_F(SkinImages, JpegOfTooManyScansIsRefusedWithItsReason)
     for (const int acScans : {1, SkinImageFile::maxScans - 1, SkinImageFile::maxScans, 5000})
     {
         SCOPED_TRACE(acScans);
-        const Bytes jpeg = ProgressiveJpeg(64, acScans);
+        const auto grain = [](int x, int y) { return static_cast<std::uint8_t>((x * 7 + y * 3) & 0xFF); };
+        const Bytes jpeg = nelvo::test::JpegFile{.side = 64, .acScans = acScans, .sample = grain}.bytes();
+        ASSERT_FALSE(jpeg.empty());
         juce::String refusal;
         const auto image = SkinImageFile::Decode(jpeg.data(), jpeg.size(), std::int64_t{1} << 20, &refusal);
         const bool withinBound = 1 + acScans <= SkinImageFile::maxScans;
