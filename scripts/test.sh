@@ -26,12 +26,18 @@ failed=()
 failure_lines=""
 run_tests() {
   local dir="$1" name="$2"; shift 2
+  local temporary="$dir/Testing/Temporary"
+  rm -f "$temporary/LastTestsFailed.log"
   if ! ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600 "$@"; then
-    local temporary="$dir/Testing/Temporary"
-    failed+=("$name: $(tr '\n' ' ' < "$temporary/LastTestsFailed.log" 2>/dev/null)")
-    failure_lines+="$(grep -E -A4 ': Failure$|ERROR: AddressSanitizer|runtime error:|\*\*\*Timeout|Exception:' \
-      "$temporary/LastTest.log" 2>/dev/null | head -n 60)"$'\n'
+    local names="" lines=""
+    [ -f "$temporary/LastTestsFailed.log" ] && names="$(tr '\n' ' ' < "$temporary/LastTestsFailed.log")"
+    [ -f "$temporary/LastTest.log" ] && lines="$({ grep -E -A4 \
+      ': Failure$|ERROR: AddressSanitizer|runtime error:|\*\*\*Timeout|Exception:' \
+      "$temporary/LastTest.log" || true; } | head -n 60)"
+    failed+=("$name: $names")
+    [ -n "$lines" ] && failure_lines+="$lines"$'\n'
   fi
+  return 0
 }
 
 # The normal build: everything, the benchmarks and tools included, and every test.

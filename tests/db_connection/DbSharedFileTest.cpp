@@ -4,6 +4,7 @@
 
 #include "ChildProcess.h"
 #include "TempFolder.h"
+#include "DbFileLock.h"
 #include "DbTransaction.h"
 #include "NelvoDb.h"
 
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -167,23 +169,40 @@ TEST(DbSharedFile, KilledImportLeavesWholeItemsThatMoveWithTheFile)
     }
 }
 
+// Two instances of one wrapper on one library, as a user in a studio opens them: the first stores
+// one item.
+struct TwoInstances
+{
+    nelvo::test::TempFolder folder;
+    std::string path = folder.file("Synth.NelvotrixPresets");
+    std::optional<Nelvo::NelvoDb> first, second;
+
+    void Open()
+    {
+        CreateLibrary(path);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        DbError error;
+        for (auto* db : {&first, &second})
+        {
+            db->emplace(path);
+            ASSERT_TRUE((*db)->Open(keyText, {}, error)) << error.ToString();
+            ASSERT_TRUE((*db)->SelectCurrentUser("anna", "studio", "AT", error)) << error.ToString();
+        }
+        ASSERT_TRUE(ImportItem(*first, 0, error)) << error.ToString();
+    }
+};
+
 // Two instances of one wrapper share the file: one imports item after item while the other lists,
 // rates and tags presets. Neither meets "database is locked".
 TEST(DbSharedFile, TwoConnectionsWriteWhileOneImports)
 {
-    nelvo::test::TempFolder folder;
-    const std::string path = folder.file("Synth.NelvotrixPresets");
-    CreateLibrary(path);
+    TwoInstances instances;
+    instances.Open();
     if (HasFatalFailure())
         return;
-    Nelvo::NelvoDb importer(path);
-    Nelvo::NelvoDb browser(path);
-    DbError error;
-    ASSERT_TRUE(importer.Open(keyText, {}, error)) << error.ToString();
-    ASSERT_TRUE(importer.SelectCurrentUser("anna", "studio", "AT", error)) << error.ToString();
-    ASSERT_TRUE(browser.Open(keyText, {}, error)) << error.ToString();
-    ASSERT_TRUE(browser.SelectCurrentUser("anna", "studio", "AT", error)) << error.ToString();
-    ASSERT_TRUE(ImportItem(importer, 0, error)) << error.ToString();
+    Nelvo::NelvoDb& importer = *instances.first;
+    Nelvo::NelvoDb& browser = *instances.second;
 
     constexpr int itemCount = 300;
     std::atomic<bool> importing{true};
@@ -235,28 +254,23 @@ TEST(DbSharedFile, TwoConnectionsWriteWhileOneImports)
 // end in "database is locked"), and the writer goes on once they are done.
 TEST(DbSharedFile, AConnectionThatWritesWithoutPauseLetsAnotherWriteBetween)
 {
-    nelvo::test::TempFolder folder;
-    const std::string path = folder.file("Synth.NelvotrixPresets");
-    CreateLibrary(path);
+    TwoInstances instances;
+    instances.Open();
     if (HasFatalFailure())
         return;
-    Nelvo::NelvoDb writer(path);
-    Nelvo::NelvoDb other(path);
-    DbError error;
-    ASSERT_TRUE(writer.Open(keyText, {}, error)) << error.ToString();
-    ASSERT_TRUE(writer.SelectCurrentUser("anna", "studio", "AT", error)) << error.ToString();
-    ASSERT_TRUE(other.Open(keyText, {}, error)) << error.ToString();
-    ASSERT_TRUE(ImportItem(writer, 0, error)) << error.ToString();
+    Nelvo::NelvoDb& writer = *instances.first;
+    Nelvo::NelvoDb& other = *instances.second;
     const long long presetId = Scalar(other.Handle, "SELECT ID FROM Presets");
 
     std::atomic<bool> stop{false};
+    std::atomic<bool> writerFailed{false};
     std::atomic<int> transactions{0};
     std::string writerFailure;
     std::thread writing(
         [&]
         {
             DbError writeError;
-            while (!stop && writerFailure.empty())
+            while (!stop && !writerFailed)
             {
                 if (!Nelvo::DbTransaction::Run(writer, writeError,
                                                [&](DbError& stepError)
@@ -264,11 +278,14 @@ TEST(DbSharedFile, AConnectionThatWritesWithoutPauseLetsAnotherWriteBetween)
                                                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
                                                    return writer.Execute("UPDATE Banks SET Name=Name", stepError);
                                                }))
+                {
                     writerFailure = writeError.ToString();
+                    writerFailed = true;
+                }
                 ++transactions;
             }
         });
-    while (transactions == 0 && writerFailure.empty())
+    while (transactions == 0 && !writerFailed)
         std::this_thread::yield();
 
     std::vector<std::string> failures;
@@ -280,13 +297,51 @@ TEST(DbSharedFile, AConnectionThatWritesWithoutPauseLetsAnotherWriteBetween)
             failures.push_back(writeError.ToString());
     }
     const int writtenMeanwhile = transactions;
-    while (transactions < writtenMeanwhile + 2 && writerFailure.empty())
+    while (transactions < writtenMeanwhile + 2 && !writerFailed)
         std::this_thread::yield();
     stop = true;
     writing.join();
     EXPECT_EQ(writerFailure, "");
     EXPECT_TRUE(failures.empty()) << failures.size() << " of 10 writes failed, the first: " << failures.front();
     EXPECT_EQ(Scalar(other.Handle, "SELECT Rating FROM Presets"), 9 % 6);
+}
+
+// A connection that waits to write is seen waiting by the others while it waits, and no longer once
+// its write got through: a mark left behind would hold back every later write of every instance.
+TEST(DbSharedFile, AWaitToWriteIsSeenWhileItLastsAndNotAfter)
+{
+    TwoInstances instances;
+    instances.Open();
+    if (HasFatalFailure())
+        return;
+    Nelvo::NelvoDb& holder = *instances.first;
+    Nelvo::NelvoDb& waiter = *instances.second;
+    Nelvo::DbFileLock observer(instances.path);
+    observer.MarkInUse(std::chrono::seconds(10));
+    ASSERT_FALSE(observer.OthersWaitToWrite());
+
+    DbError error;
+    ASSERT_TRUE(holder.BeginTransaction(error)) << error.ToString();
+    std::atomic<bool> written{false};
+    std::string waitFailure;
+    std::thread waiting(
+        [&]
+        {
+            DbError writeError;
+            if (!waiter.UpdateUInt8Column("Presets", "Rating", 4, {Scalar(waiter.Handle, "SELECT ID FROM Presets")},
+                                          writeError, "ID"))
+                waitFailure = writeError.ToString();
+            written = true;
+        });
+    bool seen = false;
+    while (!seen && !written)
+        seen = observer.OthersWaitToWrite();
+    EXPECT_TRUE(holder.CommitTransaction(error)) << error.ToString();
+    waiting.join();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(waitFailure, "");
+    EXPECT_FALSE(observer.OthersWaitToWrite());
+    EXPECT_EQ(Scalar(holder.Handle, "SELECT Rating FROM Presets"), 4);
 }
 
 } // namespace

@@ -42,8 +42,6 @@ std::int32_t Db::NelvApplicationId()
 
 bool Db::endDbFunction(int result, DbError& error, const char* customMessage, int expected, bool force)
 {
-    // A wait to write, if there was one, is over: the operation got its lock or gave up.
-    fileLock.UnmarkWaitingToWrite();
     error = DbError{};
     if (Handle != nullptr || force)
     {
@@ -98,6 +96,15 @@ bool Db::BeginTransaction(DbError& error)
     return Execute("BEGIN IMMEDIATE", error);
 }
 
+bool Db::CommitTransaction(DbError& error)
+{
+    return Execute("COMMIT", error);
+}
+bool Db::RollbackTransaction(DbError& error)
+{
+    return Execute("ROLLBACK", error);
+}
+
 void Db::GiveWayToWaitingWriters()
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(giveWayMs);
@@ -110,25 +117,16 @@ int Db::WaitWhileBusy(void* db, int attempt)
     auto& self = *static_cast<Db*>(db);
     const auto now = std::chrono::steady_clock::now();
     if (attempt == 0)
-    {
         self.busySince = now;
-        self.fileLock.MarkWaitingToWrite();
-    }
     if (now - self.busySince >= std::chrono::milliseconds(busyTimeoutMs))
-    {
-        self.fileLock.UnmarkWaitingToWrite();
         return 0;
-    }
+    // Marked only while it sleeps: SQLite tells nobody when a later attempt gets the lock, and a
+    // mark left behind would hold every other connection back. A writer that has just committed
+    // looks while this one sleeps, nearly always.
+    self.fileLock.MarkWaitingToWrite();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    self.fileLock.UnmarkWaitingToWrite();
     return 1;
-}
-bool Db::CommitTransaction(DbError& error)
-{
-    return Execute("COMMIT", error);
-}
-bool Db::RollbackTransaction(DbError& error)
-{
-    return Execute("ROLLBACK", error);
 }
 
 std::int64_t Db::GetLastInsertRowId() const

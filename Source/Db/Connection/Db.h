@@ -121,8 +121,9 @@ private:
     // may take back the last commits, never more.
     void ConfigureConnection();
     void CloseConnection();
-    // SQLite's busy handler of every connection: marks the connection as waiting to write (see
-    // DbFileLock) and tries again every millisecond until the busy time-out has passed.
+    // SQLite's busy handler of every connection (in place of sqlite3_busy_timeout, which would
+    // replace it): tries again every millisecond until the busy time-out has passed, marked as
+    // waiting to write (see DbFileLock) while it sleeps.
     static int WaitWhileBusy(void* db, int attempt);
     void GiveWayToWaitingWriters();
     static void DeriveKeyInto(std::string_view keyText, std::string& key);

@@ -12,8 +12,8 @@ namespace Nelvo
 //   its tables; so no other sees a file half made or renames one just made;
 // - the use lock: shared by every connection while it has the file open; the file is renamed only
 //   by one who can hold it alone;
-// - the write-wait mark: shared by every connection while it waits for another's write to end.
-//   A connection about to begin a write lets such a waiter go first: SQLite's waiting only polls,
+// - the write-wait mark: shared by every connection while it sleeps between its attempts to get
+//   past another's write. A connection about to begin a write lets such a waiter go first: SQLite's waiting only polls,
 //   and can miss every short gap between the transactions of a connection that writes one after
 //   another (an import), until its time-out ends it with "database is locked".
 // When the lock file cannot be made because its folder cannot be written, nobody can create or
