@@ -6,8 +6,9 @@
 //   half of the presets; the refresh of the list after each.
 // Each step is timed once per run; the figure is the median of the runs (each run on a fresh
 // file). Beside each step, the best hand-written SQL for the same change on a second file with
-// the same library, which it changes in step with the picker's file, each change committed. Prints each figure with its goal. Without
-// an X display it says so and exits with 2.
+// the same library, which it changes in step with the picker's file, each change committed; each
+// write, the picker's and the hand-written, starts from a settled write-ahead log (see settle).
+// Prints each figure with its goal. Without an X display it says so and exits with 2.
 //
 //   bench_picker_bulk [runs] [--presets N]
 
@@ -66,6 +67,15 @@ void exec(Nelvo::NelvoDb& db, const std::string& sql)
     char* message = nullptr;
     if (sqlite3_exec(db.Handle, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK)
         fail(sql + ": " + (message != nullptr ? message : ""));
+}
+
+// Copies the file's write-ahead log into the file and lets the next write start the log from its
+// beginning. Run on both files before each timed write: each write then finds the same log and
+// none pays for copying the pages of earlier steps (which SQLite does at the commit that takes
+// the log past its limit, a step that depends on the writes before it, not on this one).
+void settle(Nelvo::NelvoDb& db)
+{
+    exec(db, "PRAGMA wal_checkpoint(RESTART)");
 }
 
 // Fills a presets file: count presets with names from a word list, ratings, one comment in
@@ -182,6 +192,8 @@ struct Figures
 // picker makes the same change on its own, committed: the figure beside the picker's own.
 void measureHandWritten(Nelvo::NelvoDb& db, const std::string& step, const std::string& sql, Figures& figures)
 {
+    if (sql.rfind("SELECT", 0) != 0)
+        settle(db);
     const double ms = timeMs(
         [&]
         {
@@ -275,6 +287,7 @@ void runOnce(int count, Figures& figures, std::uint16_t instance)
         figures.add(std::string(step) + ": menu",
                     timeMs([&] { actions.menus.popup(PickerTable::Presets, 0, selected); }));
         const int id = pick();
+        settle(p.bar->GetDb());
         figures.add(std::string(step) + ": write", timeMs([&] { answer(id); }));
     };
 
@@ -283,8 +296,13 @@ void runOnce(int count, Figures& figures, std::uint16_t instance)
     {
         auto& db = p.bar->GetDb();
         std::set<long long> all;
+        std::vector<long long> listed;
         for (const auto& preset : p.bar->dbPresets)
+        {
             all.insert(preset.ID);
+            listed.push_back(preset.ID);
+        }
+        const auto weighted = Nelvo::NelvoDb::WeighPresetIds(listed);
         DbError error;
         std::optional<std::string> comment;
         std::map<long long, std::size_t> counts;
@@ -295,9 +313,9 @@ void runOnce(int count, Figures& figures, std::uint16_t instance)
                     timeMs(
                         [&]
                         {
-                            db.CountTagLinksForPresets(all, counts, error);
-                            db.CountAuthorLinksForPresets(all, counts, error);
-                            db.SelectPresetsInBanks(all, inBanks, error);
+                            db.CountTagLinksForPresets(weighted, counts, error);
+                            db.CountAuthorLinksForPresets(weighted, counts, error);
+                            db.SelectPresetsInBanks(weighted, inBanks, error);
                         }));
         figures.add("db: assign tag", timeMs([&] { db.InsertPresetsTag(all, -103, error); }));
         figures.add("db: remove tag", timeMs([&] { db.DeletePresetsTag(all, -103, error); }));
@@ -312,6 +330,7 @@ void runOnce(int count, Figures& figures, std::uint16_t instance)
 
     panel.ratingComboBox.setSelectedId(3 + 1, juce::sendNotificationSync);
     hand("apply rating", "UPDATE Presets SET Rating=3");
+    settle(p.bar->GetDb());
     figures.add("apply rating", timeMs([&] { info.buttonClicked(&info.applyButton); }));
     refresh("apply rating");
 
@@ -320,6 +339,7 @@ void runOnce(int count, Figures& figures, std::uint16_t instance)
     for (int i = 0; i < 100 && !info.applyButton.isEnabled(); ++i)
         nelvo::test::runMessagesFor(10);
     hand("apply comment", "UPDATE Presets SET Comment='Bench comment'");
+    settle(p.bar->GetDb());
     figures.add("apply comment", timeMs([&] { info.buttonClicked(&info.applyButton); }));
     refresh("apply comment");
 
@@ -360,6 +380,7 @@ void runOnce(int count, Figures& figures, std::uint16_t instance)
              + std::to_string(before / 2) + ") WHERE ID NOT IN(SELECT PresetID FROM BankPresets);"
                "DELETE FROM PresetTags WHERE PresetID IN Half;DELETE FROM PresetAuthors WHERE PresetID IN Half;"
                "DELETE FROM Presets WHERE ID IN Half;DROP TABLE Half");
+    settle(p.bar->GetDb());
     const double ask = timeMs([&] { answer(deleteId); });
     // The question's "Yes", without the modal loop: the presets it waits for, deleted.
     const auto toDelete = actions.actions.presetsToDelete;

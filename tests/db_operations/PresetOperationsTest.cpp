@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <random>
+
 namespace preset_operations_test
 {
 
@@ -199,14 +202,24 @@ TEST_F(PresetsDbTest, TagColouringTakesTheFirstLinkOfTheGroupOnly)
     const struct
     {
         long long bassWins, padWins, brightWins;
+        bool relinkZetasBass;
         long long zeta, gamma;
     } cases[] = {
-        {10, 5, 1, pad, pad},  // Pad first; Bright (Mood) earlier still, but of another group
-        {5, 10, 1, bass, pad}, // Bass first
-        {7, 7, 7, bass, pad},  // the same moment: Zeta's Bass link was made before its Pad link
+        {10, 5, 1, false, pad, pad},  // Pad first; Bright (Mood) earlier still, but of another group
+        {5, 10, 1, false, bass, pad}, // Bass first
+        {7, 7, 7, false, bass, pad},  // the same moment: Zeta's Bass link was made before its Pad link
+        // Zeta's Bass link made again, now after its Pad link: at the same moment Pad wins,
+        // though Bass has the larger tag ID and the smaller preset-and-tag key is Pad's.
+        {7, 7, 7, true, pad, pad},
+        {6, 7, 7, true, bass, pad}, // an earlier moment still wins over the link made first
     };
     for (const auto& c : cases)
     {
+        if (c.relinkZetasBass)
+        {
+            ASSERT_TRUE(db->DeletePresetTag(9, bass, error)) << error.ToString();
+            ASSERT_TRUE(db->InsertPresetTag(9, bass, error)) << error.ToString();
+        }
         Exec("UPDATE PresetTags SET MinWins=" + std::to_string(c.bassWins) + " WHERE TagID=" + std::to_string(bass));
         Exec("UPDATE PresetTags SET MinWins=" + std::to_string(c.padWins) + " WHERE TagID=" + std::to_string(pad));
         Exec("UPDATE PresetTags SET MinWins=" + std::to_string(c.brightWins) + " WHERE TagID="
@@ -218,6 +231,74 @@ TEST_F(PresetsDbTest, TagColouringTakesTheFirstLinkOfTheGroupOnly)
         EXPECT_EQ(items.at(2), bass);
         EXPECT_EQ(items.count(5), 0u) << "Dark is of Mood";
         EXPECT_EQ(items.size(), 5u);
+    }
+}
+
+// The colouring of each group against the rule worked out from the links as the test made them:
+// many links of equal MinWins, made in a shuffled order, some removed and made again (a link
+// made again counts as made then); in a library of preset IDs close together and in one with a
+// preset far from the others.
+TEST_F(PresetsDbTest, TagColouringFollowsTheOrderTheLinksWereMade)
+{
+    BuildLibrary();
+    struct Link
+    {
+        long long preset, tag, minWins;
+    };
+    std::mt19937 random(7);
+    const long long tags[] = {bass, pad, dark, bright};
+    const auto groupOf = [&](long long tag) { return tag == bass || tag == pad ? category : mood; };
+    for (const bool farPreset : {false, true})
+    {
+        SCOPED_TRACE(farPreset ? "a preset far from the others" : "presets close together");
+        std::vector<long long> presets{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+        if (farPreset)
+        {
+            Exec("INSERT INTO Presets(ID,Name,Hash,Data,ImportedAt,ImportedBy) VALUES(1000000000,'far',1,x'00',1,"
+                 + std::to_string(db->CurrentUser.ID) + ")");
+            presets.push_back(1000000000);
+        }
+        Exec("DELETE FROM PresetTags");
+        std::vector<Link> made; // in the order made, a removed link taken out
+        const auto link = [&](long long preset, long long tag)
+        {
+            const long long minWins = 5 + static_cast<long long>(random() % 3);
+            ASSERT_TRUE(db->InsertPresetTag(preset, tag, error)) << error.ToString();
+            Exec("UPDATE PresetTags SET MinWins=" + std::to_string(minWins) + " WHERE PresetID="
+                 + std::to_string(preset) + " AND TagID=" + std::to_string(tag));
+            made.push_back({preset, tag, minWins});
+        };
+        std::vector<std::pair<long long, long long>> pairs;
+        for (const long long preset : presets)
+            for (const long long tag : tags)
+                if (random() % 4 != 0)
+                    pairs.emplace_back(preset, tag);
+        std::shuffle(pairs.begin(), pairs.end(), random);
+        for (const auto& [preset, tag] : pairs)
+            link(preset, tag);
+        for (std::size_t i = 0; i < pairs.size(); i += 3)
+        {
+            const auto [preset, tag] = pairs[i];
+            ASSERT_TRUE(db->DeletePresetTag(preset, tag, error)) << error.ToString();
+            made.erase(std::find_if(made.begin(), made.end(),
+                                    [&](const Link& l) { return l.preset == preset && l.tag == tag; }));
+            link(preset, tag);
+        }
+        for (const long long group : {category, mood})
+        {
+            std::map<long long, long long> expected;
+            std::map<long long, long long> bestWins;
+            for (const Link& l : made) // the first made of the smallest MinWins
+                if (groupOf(l.tag) == group && (bestWins.count(l.preset) == 0 || l.minWins < bestWins[l.preset]))
+                {
+                    bestWins[l.preset] = l.minWins;
+                    expected[l.preset] = l.tag;
+                }
+            std::map<long long, long long> items{{999, 1}};
+            ASSERT_TRUE(db->SelectPresetsForColoring(SlotSelectPresetsForColoringTags, items, error, group))
+                << error.ToString();
+            EXPECT_EQ(items, expected) << "group " << group;
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <climits>
 #include <functional>
 #include <numeric>
 
@@ -307,89 +308,141 @@ TEST_F(PresetsDbTest, SetsOfMostPresetsFollowChangesOfTheFile)
                                                               + " AND PresetID=" + std::to_string(stored.front()))));
 }
 
-// A set held for several reads (a temporary table) reads as its IDs do, serves that set only, and
-// keeps the stored presets that sets of most presets are measured against in step with the file.
-TEST_F(PresetsDbTest, AHeldSetReadsAsItsIds)
+// Weighted sets (a preset a list shows k times weighs k) read as their rows do, whichever way a
+// set is read: a few presets, about half of the library spread over it, most of it (with a few or
+// with many presets of weight above 1), with unknown IDs; and a set of most presets follows the
+// presets this connection adds.
+TEST_F(PresetsDbTest, WeightedSetsReadAsTheirRows)
 {
     constexpr long long count = 1200;
     BuildLargeLibrary(static_cast<int>(count));
+    // Beside each preset's own tag, author and bank: a second tag for every third preset, author
+    // 1 for every fourth, bank 1 for every seventh.
     Exec("INSERT INTO PresetTags(PresetID,TagID) SELECT ID," + std::to_string(largeTagBase + 1)
-         + " FROM Presets WHERE ID%3=0");
+         + " FROM Presets WHERE ID%3=0 AND ID!=1");
+    Exec("INSERT INTO PresetAuthors(PresetID,AuthorID) SELECT ID,1 FROM Presets WHERE ID%4=0");
+    Exec("INSERT INTO BankPresets(BankID,Position,PresetID) SELECT 1,ID,ID FROM Presets WHERE ID%7=0");
     using Counts = std::map<long long, std::size_t>;
+    using Weighted = Nelvo::NelvoDb::WeightedPresetIds;
     struct Read
     {
         Counts tags, authors;
         IdSet inBanks;
         bool operator==(const Read&) const = default;
     };
-    const auto inList = [](const IdSet& ids)
+    // Every link, by preset, read once per check.
+    const auto linksOf = [&](const char* sql)
     {
-        std::string list;
-        for (const long long id : ids)
-            list += (list.empty() ? "" : ",") + std::to_string(id);
-        return "(" + list + ")";
+        std::map<long long, Ids> links;
+        sqlite3_stmt* statement = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db->Handle, sql, -1, &statement, nullptr), SQLITE_OK);
+        while (statement != nullptr && sqlite3_step(statement) == SQLITE_ROW)
+            links[sqlite3_column_int64(statement, 0)].push_back(sqlite3_column_int64(statement, 1));
+        sqlite3_finalize(statement);
+        return links;
     };
-    const auto expected = [&](const IdSet& ids)
+    const auto expected = [&](const Weighted& presets)
     {
+        const auto tags = linksOf("SELECT PresetID,TagID FROM PresetTags");
+        const auto authors = linksOf("SELECT PresetID,AuthorID FROM PresetAuthors");
+        const auto banks = linksOf("SELECT PresetID,BankID FROM BankPresets");
         Read read;
-        for (const long long tag : SelectIds("SELECT TagID FROM PresetTags WHERE PresetID IN" + inList(ids)))
-            ++read.tags[tag];
-        for (const long long author : SelectIds("SELECT AuthorID FROM PresetAuthors WHERE PresetID IN" + inList(ids)))
-            ++read.authors[author];
-        for (const long long id : SelectIds("SELECT PresetID FROM BankPresets WHERE PresetID IN" + inList(ids)))
-            read.inBanks.insert(id);
+        for (const auto& [id, weight] : presets)
+        {
+            if (const auto found = tags.find(id); found != tags.end())
+                for (const long long tag : found->second)
+                    read.tags[tag] += weight;
+            if (const auto found = authors.find(id); found != authors.end())
+                for (const long long author : found->second)
+                    read.authors[author] += weight;
+            if (banks.count(id) != 0)
+                read.inBanks.insert(id);
+        }
         return read;
     };
-    const auto read = [&](const IdSet& ids)
+    const auto read = [&](const Weighted& presets)
     {
         Read result;
-        EXPECT_TRUE(db->CountTagLinksForPresets(ids, result.tags, error)) << error.ToString();
-        EXPECT_TRUE(db->CountAuthorLinksForPresets(ids, result.authors, error)) << error.ToString();
-        EXPECT_TRUE(db->SelectPresetsInBanks(ids, result.inBanks, error)) << error.ToString();
+        EXPECT_TRUE(db->CountTagLinksForPresets(presets, result.tags, error)) << error.ToString();
+        EXPECT_TRUE(db->CountAuthorLinksForPresets(presets, result.authors, error)) << error.ToString();
+        EXPECT_TRUE(db->SelectPresetsInBanks(presets, result.inBanks, error)) << error.ToString();
         return result;
     };
-    const auto storedSet = [&]
+    // The presets from first to last whose ID keep accepts, with the weight weight gives.
+    const auto set = [](long long first, long long last, const std::function<bool(long long)>& keep,
+                        const std::function<std::size_t(long long)>& weight)
     {
-        const Ids stored = SelectIds("SELECT ID FROM Presets");
-        return IdSet(stored.begin(), stored.end());
+        Weighted presets;
+        for (long long id = first; id <= last; ++id)
+            if (keep(id))
+                presets.emplace_back(id, weight(id));
+        return presets;
     };
-    IdSet odd, allButThree = storedSet(), allAndUnknown = storedSet();
-    for (long long id = 1; id <= count + 3; id += 2)
-        odd.insert(id);
-    allButThree.erase(1);
-    allButThree.erase(2);
-    allButThree.erase(3);
-    allAndUnknown.insert(count + 1000);
-    const IdSet few{4, 5, 6};
-    IdSet withoutTheFirstHalf;
-    for (long long id = count / 2; id <= count + 3; ++id)
-        withoutTheFirstHalf.insert(id);
-    const IdSet sets[] = {odd, allButThree, allAndUnknown, withoutTheFirstHalf};
-    for (const IdSet& held : sets)
+    const auto all = [](long long) { return true; };
+    const auto once = [](long long) { return std::size_t{1}; };
+    const struct
     {
-        SCOPED_TRACE(held.size());
-        ASSERT_TRUE(db->HoldChosenPresets(held, error)) << error.ToString();
-        for (const IdSet& ids : {odd, allButThree, allAndUnknown, withoutTheFirstHalf, few})
-            EXPECT_TRUE(read(ids) == expected(ids)) << ids.size() << " IDs";
-        db->ForgetChosenPresets();
-        EXPECT_TRUE(read(held) == expected(held));
-    }
+        const char* what;
+        Weighted presets;
+    } cases[] = {
+        {"none", {}},
+        {"a few", {{4, 1}, {5, 2}, {6, 1}, {count + 500, 3}}},
+        {"every other, some twice", set(1, count + 3, [](long long id) { return id % 2 == 1; },
+                                        [](long long id) { return std::size_t{id % 10 == 1 ? 2u : 1u}; })},
+        {"all but three", set(4, count + 3, all, once)},
+        {"all but three, three of them three times",
+         set(4, count + 3, all, [](long long id) { return std::size_t{id % 400 == 0 ? 3u : 1u}; })},
+        {"all and an unknown one, every other twice",
+         set(1, count + 1000, [](long long id) { return id <= count + 3 || id == count + 1000; },
+             [](long long id) { return std::size_t{id % 2 == 0 ? 2u : 1u}; })},
+        {"the second half", set(count / 2, count + 3, all, once)},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(read(c.presets) == expected(c.presets)) << c.what;
 
-    // This connection adds a preset after a set of most presets was read: holding a set (a change
-    // of the temporary table only) must not hide that change from the next set of most presets.
+    // This connection adds a preset with a tag after a set of most presets was read: that set
+    // must not count the new preset's tag, a set with it must.
+    const Weighted allButThree = set(4, count + 3, all, once);
     EXPECT_TRUE(read(allButThree) == expected(allButThree));
     long long added = 0;
     const std::uint8_t data[8] = {0, 0, 0, 1, 0, 0, 0, 0};
     ASSERT_TRUE(db->InsertPreset("added", 4242, data, 8, error, 1, 1700000300, &added)) << error.ToString();
     ASSERT_TRUE(db->InsertPresetTag(added, largeTagBase + 1, error)) << error.ToString();
-    ASSERT_TRUE(db->HoldChosenPresets(odd, error)) << error.ToString();
-    db->ForgetChosenPresets();
     EXPECT_TRUE(read(allButThree) == expected(allButThree));
-    // Inside a transaction a set is not held: it reads the ordinary way.
-    Exec("BEGIN");
-    ASSERT_TRUE(db->HoldChosenPresets(odd, error)) << error.ToString();
-    EXPECT_TRUE(read(odd) == expected(odd));
-    Exec("ROLLBACK");
-    EXPECT_TRUE(read(odd) == expected(odd));
+    Weighted withAdded = allButThree;
+    withAdded.emplace_back(added, 2);
+    EXPECT_TRUE(read(withAdded) == expected(withAdded));
+
+    // IDs out of order or twice are refused.
+    for (const Weighted& wrong : {Weighted{{5, 1}, {4, 1}}, Weighted{{4, 1}, {4, 1}}})
+    {
+        Counts counts{{1, 1}};
+        EXPECT_FALSE(db->CountTagLinksForPresets(wrong, counts, error));
+        EXPECT_NE(error.Code, 0);
+        EXPECT_TRUE(counts.empty());
+        IdSet inBanks{1};
+        EXPECT_FALSE(db->SelectPresetsInBanks(wrong, inBanks, error));
+        EXPECT_TRUE(inBanks.empty());
+    }
+}
+
+TEST(WeighPresetIds, CountsEachIdInAscendingOrder)
+{
+    using Weighted = Nelvo::NelvoDb::WeightedPresetIds;
+    constexpr long long big = 1'000'000'000'000;
+    const struct
+    {
+        Ids ids;
+        Weighted expected;
+    } cases[] = {
+        {{}, {}},
+        {{7}, {{7, 1}}},
+        {{3, 1, 3, 2, 3}, {{1, 1}, {2, 1}, {3, 3}}},                    // close together
+        {{big + 2, big, big + 2}, {{big, 1}, {big + 2, 2}}},               // close together, far from 0
+        {{1, 1'000'000, 1, -5}, {{-5, 1}, {1, 2}, {1'000'000, 1}}},        // far apart
+        {{LLONG_MAX, LLONG_MIN, 0, LLONG_MAX}, {{LLONG_MIN, 1}, {0, 1}, {LLONG_MAX, 2}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Nelvo::NelvoDb::WeighPresetIds(c.ids), c.expected) << c.ids.size() << " IDs";
 }
 } // namespace preset_set_operations_test

@@ -168,14 +168,21 @@ public:
     // the empty text), or none when they differ, in one statement; none for an empty set.
     bool SelectSharedComment(const std::set<long long>& presetIds, std::optional<std::string>& comment,
                              DbError& error);
-    // For a caller that runs several statements over one large set of presets: loads the set
-    // into a temporary table once, which the conditions on this same set (AppendPresetIdCondition)
-    // then read instead of a long list each, until ForgetChosenPresets or until the connection
-    // changes a row. A set of up to maxIdParameters IDs, one that leaves out no more than that
-    // many stored presets, and a connection inside a transaction keep the ordinary form. False, with error filled, when the table could not be filled (the
-    // ordinary form then serves).
-    bool HoldChosenPresets(const std::set<long long>& presetIds, DbError& error);
-    void ForgetChosenPresets();
+    // The three reads above for presets given as (preset ID, weight) pairs in ascending order of
+    // ID, each ID once: a tag (author) counts the sum of the weights of the presets that carry it,
+    // so that a preset a list shows k times can count k times. Each reads the links of the
+    // presets' ID range in one pass in the order of preset IDs, a set of more than
+    // maxIdParameters presets without testing each link against a list (the counts of a set
+    // that leaves out few stored presets come from SQLite's count of all but those): for the
+    // large sets of a whole library. IDs out of order or twice are refused.
+    using WeightedPresetIds = std::vector<std::pair<long long, std::size_t>>;
+    // The IDs in any order, each once with the number of times it occurs, ascending.
+    static WeightedPresetIds WeighPresetIds(const std::vector<long long>& ids);
+    bool CountTagLinksForPresets(const WeightedPresetIds& presets, std::map<long long, std::size_t>& counts,
+                                 DbError& error);
+    bool CountAuthorLinksForPresets(const WeightedPresetIds& presets, std::map<long long, std::size_t>& counts,
+                                    DbError& error);
+    bool SelectPresetsInBanks(const WeightedPresetIds& presets, std::set<long long>& inBanks, DbError& error);
 
     // Deletes presets with their author and tag links in one transaction. IDs below 1 are
     // refused (0 is the ID of rows that are no stored preset). A preset that a bank still lists
@@ -258,9 +265,9 @@ public:
 
     bool SelectTagGroups(std::vector<CDbTagGroup>& tagGroups, DbError& error);
     // The tags of the groups (all for none); with withPseudoRows and exactly one group its
-    // "<no " + name + ">" tag comes first.
+    // "<no " + name + ">" tag comes first. Without withPresetsCounts every PresetsCount is 0.
     bool SelectTags(std::vector<CDbTag>& tags, DbError& error, const std::vector<CDbTagGroup>& tagGroups = {},
-                    bool withPseudoRows = false);
+                    bool withPseudoRows = false, bool withPresetsCounts = true);
     // "<no author>" first, then the authors by name.
     bool SelectAuthors(std::vector<CDbAuthor>& authors, DbError& error);
     // "<no bank>" first, then the banks by name.
@@ -296,22 +303,17 @@ private:
         std::vector<long long> ids;
     };
     StoredPresetIds storedPresetIds;
-    // Changes to the temporary table count as changes of the connection: keeps the stored
-    // preset IDs read at changesBefore (the main file's presets did not change).
-    void KeepStoredPresetIdsAcrossTempChange(long long changesBefore);
-    // The set HoldChosenPresets loaded, ascending, with the connection and its count of changed
-    // rows then; it serves while both are the same.
-    struct ChosenPresets
-    {
-        const void* connection = nullptr;
-        long long changes = -1;
-        std::vector<long long> ids;
-    };
-    ChosenPresets chosenPresets;
-    bool IsChosenPresets(const std::set<long long>& presetIds) const;
     // Sets ids to the stored preset IDs when a set of setSize IDs holds more than half of them
     // (read again only when the file may have changed), else to null. False on a failed read.
     bool StoredPresetIdsForLargeSet(std::size_t setSize, const std::vector<long long>*& ids, DbError& error);
+
+    // The tag colouring of SelectPresetsForColoring: per preset the tag of the group linked
+    // first (smallest MinWins; of equal MinWins the link made first).
+    bool SelectPresetsForTagColoring(std::int64_t tagGroupId, std::map<long long, long long>& items,
+                                     DbError& error);
+    // table's links (itemColumn the tag or author) of the weighted presets, counted.
+    bool CountWeightedLinks(const char* table, const char* itemColumn, const WeightedPresetIds& presets,
+                            std::map<long long, std::size_t>& counts, const char* operation, DbError& error);
 
     template <typename TValue>
     bool UpdateColumn(const char* table, const char* column, const std::optional<TValue>& value,

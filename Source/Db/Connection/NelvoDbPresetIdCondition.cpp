@@ -58,96 +58,9 @@ bool NelvoDb::StoredPresetIdsForLargeSet(std::size_t setSize, const std::vector<
     return true;
 }
 
-void NelvoDb::KeepStoredPresetIdsAcrossTempChange(long long changesBefore)
-{
-    if (storedPresetIds.connection == Handle && storedPresetIds.changes == changesBefore)
-        storedPresetIds.changes = sqlite3_total_changes64(Handle);
-}
-
-bool NelvoDb::HoldChosenPresets(const std::set<long long>& presetIds, DbError& error)
-{
-    ForgetChosenPresets();
-    if (Handle == nullptr || presetIds.size() <= maxIdParameters || sqlite3_get_autocommit(Handle) == 0)
-        return endDbFunction(SQLITE_OK, error);
-    // A set of nearly every stored preset is already short in its ordinary form (the few it
-    // leaves out): nothing to load.
-    const std::vector<long long>* stored = nullptr;
-    if (!StoredPresetIdsForLargeSet(presetIds.size(), stored, error))
-        return false;
-    if (stored != nullptr)
-    {
-        std::size_t common = 0;
-        auto a = stored->begin();
-        auto b = presetIds.begin();
-        while (a != stored->end() && b != presetIds.end())
-        {
-            if (*a < *b)
-                ++a;
-            else if (*b < *a)
-                ++b;
-            else
-            {
-                ++common;
-                ++a;
-                ++b;
-            }
-        }
-        if (stored->size() - common <= maxIdParameters)
-            return endDbFunction(SQLITE_OK, error);
-    }
-    const long long before = sqlite3_total_changes64(Handle);
-    // Outside a transaction each statement commits at once: no later rollback takes the rows
-    // away. ID is the table's row ID, which SQLite reads for "IN temp.ChosenPresets" directly.
-    bool filled = DbStatementTools::RunOnce(*this, SlotNone,
-                                            "CREATE TEMP TABLE IF NOT EXISTS ChosenPresets(ID INTEGER PRIMARY KEY)",
-                                            "CreateChosenPresets", {}, error)
-                  && DbStatementTools::RunOnce(*this, SlotNone, "DELETE FROM temp.ChosenPresets",
-                                               "ClearChosenPresets", {}, error)
-                  && DbStatementTools::RunOnce(*this, SlotNone,
-                                               "INSERT INTO temp.ChosenPresets SELECT value FROM json_each(?1)",
-                                               "HoldChosenPresets",
-                                               {DbParameter::FromOwnedText(IdsAsJsonArray(presetIds))}, error);
-    KeepStoredPresetIdsAcrossTempChange(before);
-    if (!filled)
-        return false;
-    chosenPresets.connection = Handle;
-    chosenPresets.changes = sqlite3_total_changes64(Handle);
-    chosenPresets.ids.assign(presetIds.begin(), presetIds.end());
-    return true;
-}
-
-void NelvoDb::ForgetChosenPresets()
-{
-    if (chosenPresets.connection == nullptr)
-        return;
-    const bool sameConnection = chosenPresets.connection == Handle && Handle != nullptr;
-    chosenPresets = ChosenPresets{};
-    if (!sameConnection)
-        return;
-    // Frees the rows; should that fail, the next HoldChosenPresets clears them first.
-    const long long before = sqlite3_total_changes64(Handle);
-    DbError ignored;
-    DbStatementTools::RunOnce(*this, SlotNone, "DELETE FROM temp.ChosenPresets", "ClearChosenPresets", {}, ignored);
-    KeepStoredPresetIdsAcrossTempChange(before);
-}
-
-bool NelvoDb::IsChosenPresets(const std::set<long long>& presetIds) const
-{
-    return chosenPresets.connection != nullptr && chosenPresets.connection == Handle
-           && chosenPresets.changes == sqlite3_total_changes64(Handle) && chosenPresets.ids.size() == presetIds.size()
-           && std::equal(chosenPresets.ids.begin(), chosenPresets.ids.end(), presetIds.begin());
-}
-
 bool NelvoDb::AppendPresetIdCondition(std::string_view column, const std::set<long long>& presetIds,
                                       std::vector<DbParameter>& parameters, std::string& sql, DbError& error)
 {
-    if (IsChosenPresets(presetIds))
-    {
-        sql += " ";
-        sql.append(column);
-        sql += " IN temp.ChosenPresets";
-        return true;
-    }
     // A set that holds most of the file's presets is cheaper for SQLite as the few it leaves
     // out: every row is tested against a short list (or nothing at all) instead of a long one.
     // Rows of a link table name stored presets only (foreign keys), so both forms match the

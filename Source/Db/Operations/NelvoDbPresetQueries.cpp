@@ -4,6 +4,7 @@
 #include "NelvoDb.h"
 
 #include "DbStatementTools.h"
+#include "IdRanks.h"
 #include "PresetListQuery.h"
 #include "SelectPresetsQuery.h"
 
@@ -176,13 +177,11 @@ bool NelvoDb::SelectPresetsForColoring(std::uint8_t coloringKind, std::map<long 
                                        DbError& error, std::int64_t tagGroupId)
 {
     items.clear();
+    if (coloringKind == SlotSelectPresetsForColoringTags)
+        return SelectPresetsForTagColoring(tagGroupId, items, error);
     std::string sql = "SELECT PresetID,";
     switch (coloringKind)
     {
-        case SlotSelectPresetsForColoringTags:
-            sql += std::string("TagIDForColoring") + " FROM " + "V_PresetTagsForColoring"
-                   + " WHERE TagGroupIDForColoring=?1";
-            break;
         case SlotSelectPresetsForColoringAuthors:
             sql += std::string("AuthorIDForColoring") + " FROM " + "V_PresetAuthorsForColoring";
             break;
@@ -197,14 +196,49 @@ bool NelvoDb::SelectPresetsForColoring(std::uint8_t coloringKind, std::map<long 
     const auto statement = GetStatement(Slots[coloringKind], sql, {}, coloringKind, error);
     if (statement == nullptr)
         return false;
-    std::vector<DbParameter> parameters;
-    if (coloringKind == SlotSelectPresetsForColoringTags)
-        parameters.push_back(DbParameter::FromInt64(tagGroupId));
     return DbStatementTools::ReadRows(
-        *this, statement, parameters, error,
+        *this, statement, {}, error,
         // The rows come by preset: each new one goes at the end (a later row of a preset stays out).
         [&](sqlite3_stmt* row)
         { items.emplace_hint(items.end(), sqlite3_column_int64(row, 0), sqlite3_column_int64(row, 1)); });
+}
+
+bool NelvoDb::SelectPresetsForTagColoring(std::int64_t tagGroupId, std::map<long long, long long>& items,
+                                          DbError& error)
+{
+    // The group's links in the order they were made (a new link takes a row ID above every
+    // existing one), read straight from the table: cheaper than through the index of tags for
+    // a group that holds many of the links.
+    const auto statement = GetStatement(Slots[SlotSelectPresetsForColoringTags],
+                                        "SELECT PresetID,MinWins,TagID FROM PresetTags "
+                                        "WHERE +TagID IN(SELECT ID FROM Tags WHERE TagGroupID=?1) ORDER BY rowid",
+                                        {}, SlotSelectPresetsForColoringTags, error);
+    if (statement == nullptr)
+        return false;
+    std::vector<long long> presetIds;
+    std::vector<std::pair<long long, long long>> minWinsAndTag;
+    if (!DbStatementTools::ReadRows(*this, statement, {DbParameter::FromInt64(tagGroupId)}, error,
+                                    [&](sqlite3_stmt* row)
+                                    {
+                                        presetIds.push_back(sqlite3_column_int64(row, 0));
+                                        minWinsAndTag.emplace_back(sqlite3_column_int64(row, 1),
+                                                                   sqlite3_column_int64(row, 2));
+                                    }))
+        return false;
+    // Per preset the link with the smallest MinWins; of links with the same MinWins the one made
+    // first: a later link replaces the one found only with a smaller MinWins.
+    const IdRanks ranks(presetIds);
+    constexpr std::size_t none = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> first(ranks.distinct.size(), none);
+    for (std::size_t link = 0; link < presetIds.size(); ++link)
+    {
+        std::size_t& found = first[ranks.rankOf[link]];
+        if (found == none || minWinsAndTag[link].first < minWinsAndTag[found].first)
+            found = link;
+    }
+    for (std::size_t rank = 0; rank < first.size(); ++rank)
+        items.emplace_hint(items.end(), ranks.distinct[rank], minWinsAndTag[first[rank]].second);
+    return true;
 }
 
 } // namespace Nelvo

@@ -178,7 +178,7 @@ PickerMenu PickerMenus::presetsMenu(IPickerActionsHost& host, int cell,
             authorCounts[author.ID] = 0;
         }
 
-    // Each row counts, so a preset listed twice (in two banks) counts twice, as its rows do.
+    // Each row counts, so a preset listed twice (in two banks) weighs two, as its rows do.
     std::vector<long long> idOfRow;
     idOfRow.reserve(context.selection.rows.size());
     for (const auto& [row, id] : context.selection.rows)
@@ -188,51 +188,26 @@ PickerMenu PickerMenus::presetsMenu(IPickerActionsHost& host, int cell,
             ++it->second;
         idOfRow.push_back(preset.ID);
     }
-    std::sort(idOfRow.begin(), idOfRow.end());
-    std::set<long long> ids;
-    // Presets listed more than once, by the number of rows beyond their first.
-    std::map<std::size_t, std::set<long long>> listedAgain;
-    for (auto run = idOfRow.begin(); run != idOfRow.end();)
-    {
-        const auto end = std::upper_bound(run, idOfRow.end(), *run);
-        ids.insert(ids.end(), *run);
-        if (end - run > 1)
-            listedAgain[static_cast<std::size_t>(end - run - 1)].insert(*run);
-        run = end;
-    }
-    const auto countLinks = [&](std::map<long long, std::size_t>& counts, const char* operation, auto count)
+    const auto chosen = Nelvo::NelvoDb::WeighPresetIds(idOfRow);
+    const auto countLinks = [&](std::map<long long, std::size_t>& counts, const char* operation, auto read)
     {
         if (!dbOpen || counts.empty())
             return;
-        const auto add = [&](const std::set<long long>& some, std::size_t times)
-        {
-            std::map<long long, std::size_t> found;
-            DbError error;
-            if (!(db.*count)(some, found, error))
-            {
-                logReadFailure(host, operation, error);
-                return false;
-            }
-            for (const auto& [itemId, presetCount] : found)
-                if (auto it = counts.find(itemId); it != counts.end())
-                    it->second += presetCount * times;
-            return true;
-        };
-        if (!add(ids, 1))
-            return;
-        for (const auto& [times, some] : listedAgain)
-            if (!add(some, times))
-                return;
-    };
-    // The counts and the bank read below run over the same set: loaded once for all of them.
-    if (dbOpen && !ids.empty())
-    {
+        std::map<long long, std::size_t> found;
         DbError error;
-        if (!db.HoldChosenPresets(ids, error))
-            logReadFailure(host, "HoldChosenPresets", error);
-    }
-    countLinks(tagCounts, "CountTagLinksForPresets", &Nelvo::NelvoDb::CountTagLinksForPresets);
-    countLinks(authorCounts, "CountAuthorLinksForPresets", &Nelvo::NelvoDb::CountAuthorLinksForPresets);
+        if (!read(found, error))
+        {
+            logReadFailure(host, operation, error);
+            return;
+        }
+        for (const auto& [itemId, presetCount] : found)
+            if (auto it = counts.find(itemId); it != counts.end())
+                it->second = presetCount;
+    };
+    countLinks(tagCounts, "CountTagLinksForPresets",
+               [&](auto& found, DbError& error) { return db.CountTagLinksForPresets(chosen, found, error); });
+    countLinks(authorCounts, "CountAuthorLinksForPresets",
+               [&](auto& found, DbError& error) { return db.CountAuthorLinksForPresets(chosen, found, error); });
 
     PickerMenu menu;
     menu.addHeader(n == 1 ? presets[context.selection.rows.front().first].Name
@@ -338,8 +313,8 @@ PickerMenu PickerMenus::presetsMenu(IPickerActionsHost& host, int cell,
     {
         std::set<long long> inBanks;
         DbError error;
-        if (db.SelectPresetsInBanks(ids, inBanks, error))
-            deletable = inBanks.size() < ids.size();
+        if (db.SelectPresetsInBanks(chosen, inBanks, error))
+            deletable = inBanks.size() < chosen.size();
         else
         {
             // Unknown which presets a bank lists: no delete, and the reason in the log.
@@ -347,8 +322,6 @@ PickerMenu PickerMenus::presetsMenu(IPickerActionsHost& host, int cell,
             deletable = false;
         }
     }
-    if (dbOpen)
-        db.ForgetChosenPresets();
     menu.addItem(PresetsMenuIds::delete_, "Delete", deletable);
     host.setBusy(false);
     return menu;
