@@ -75,7 +75,16 @@ void exec(Nelvo::NelvoDb& db, const std::string& sql)
 // the log past its limit, a step that depends on the writes before it, not on this one).
 void settle(Nelvo::NelvoDb& db)
 {
-    exec(db, "PRAGMA wal_checkpoint(RESTART)");
+    // The pragma reports a checkpoint it could not finish (a reader in the way) in its row, not
+    // as an error.
+    sqlite3_stmt* statement = nullptr;
+    int busy = 1;
+    if (sqlite3_prepare_v2(db.Handle, "PRAGMA wal_checkpoint(RESTART)", -1, &statement, nullptr) == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW)
+        busy = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    if (busy != 0)
+        fail("the write-ahead log of " + db.Path + " could not be copied into the file");
 }
 
 // Fills a presets file: count presets with names from a word list, ratings, one comment in

@@ -248,9 +248,20 @@ TEST_F(PresetsDbTest, TagColouringFollowsTheOrderTheLinksWereMade)
     std::mt19937 random(7);
     const long long tags[] = {bass, pad, dark, bright};
     const auto groupOf = [&](long long tag) { return tag == bass || tag == pad ? category : mood; };
-    for (const bool farPreset : {false, true})
+    // The group's links are read one way when they are few and another when they are many (here
+    // 2,500 more presets with one Bass link each).
+    enum class Variant
     {
-        SCOPED_TRACE(farPreset ? "a preset far from the others" : "presets close together");
+        CloseTogether,
+        FarPreset,
+        ManyLinks
+    };
+    for (const Variant variant : {Variant::CloseTogether, Variant::FarPreset, Variant::ManyLinks})
+    {
+        SCOPED_TRACE(variant == Variant::FarPreset   ? "a preset far from the others"
+                     : variant == Variant::ManyLinks ? "many links"
+                                                     : "presets close together");
+        const bool farPreset = variant == Variant::FarPreset;
         std::vector<long long> presets{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
         if (farPreset)
         {
@@ -260,6 +271,16 @@ TEST_F(PresetsDbTest, TagColouringFollowsTheOrderTheLinksWereMade)
         }
         Exec("DELETE FROM PresetTags");
         std::vector<Link> made; // in the order made, a removed link taken out
+        if (variant == Variant::ManyLinks)
+        {
+            Exec("WITH RECURSIVE n(i) AS (SELECT 2000 UNION ALL SELECT i+1 FROM n WHERE i<4499) "
+                 "INSERT INTO Presets(ID,Name,Hash,Data,ImportedAt,ImportedBy) SELECT i,'many'||i,i,x'00',1,"
+                 + std::to_string(db->CurrentUser.ID) + " FROM n");
+            Exec("INSERT INTO PresetTags(PresetID,TagID,MinWins) SELECT ID," + std::to_string(bass)
+                 + ",9 FROM Presets WHERE ID BETWEEN 2000 AND 4499 ORDER BY ID");
+            for (long long preset = 2000; preset <= 4499; ++preset)
+                made.push_back({preset, bass, 9});
+        }
         const auto link = [&](long long preset, long long tag)
         {
             const long long minWins = 5 + static_cast<long long>(random() % 3);

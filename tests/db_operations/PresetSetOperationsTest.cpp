@@ -50,13 +50,13 @@ TEST_F(PresetsDbTest, LinksAndBanksOfASet)
     BuildLibrary();
     using Counts = std::map<long long, std::size_t>;
     Counts counts{{77, 1}};
-    ASSERT_TRUE(db->CountTagLinksForPresets({2, 4, 9}, counts, error)) << error.ToString();
+    ASSERT_TRUE(db->CountTagLinksForPresets(Nelvo::NelvoDb::WeighOnceEach({2, 4, 9}), counts, error)) << error.ToString();
     EXPECT_EQ(counts, (Counts{{bass, 2}, {pad, 1}, {dark, 1}}));
-    ASSERT_TRUE(db->CountAuthorLinksForPresets({2, 4}, counts, error));
+    ASSERT_TRUE(db->CountAuthorLinksForPresets(Nelvo::NelvoDb::WeighOnceEach({2, 4}), counts, error));
     EXPECT_EQ(counts, (Counts{{alice, 1}, {bob, 1}}));
 
     IdSet inBanks{77};
-    ASSERT_TRUE(db->SelectPresetsInBanks({1, 3, 4, 5, 999}, inBanks, error)) << error.ToString();
+    ASSERT_TRUE(db->SelectPresetsInBanks(Nelvo::NelvoDb::WeighOnceEach({1, 3, 4, 5, 999}), inBanks, error)) << error.ToString();
     EXPECT_EQ(inBanks, (IdSet{1, 4}));
 
     // Removing a link the preset lacks is no failure; the others go.
@@ -119,7 +119,7 @@ TEST_F(PresetsDbTest, SetsPastTheParameterLimit)
          [&]
          {
              std::map<long long, std::size_t> counts;
-             const bool ok = db->CountTagLinksForPresets(all, counts, error);
+             const bool ok = db->CountTagLinksForPresets(Nelvo::NelvoDb::WeighOnceEach(all), counts, error);
              EXPECT_EQ(counts.size(), static_cast<std::size_t>(count));
              return ok;
          },
@@ -128,7 +128,7 @@ TEST_F(PresetsDbTest, SetsPastTheParameterLimit)
          [&]
          {
              std::map<long long, std::size_t> counts;
-             const bool ok = db->CountAuthorLinksForPresets(all, counts, error);
+             const bool ok = db->CountAuthorLinksForPresets(Nelvo::NelvoDb::WeighOnceEach(all), counts, error);
              EXPECT_EQ(counts.size(), static_cast<std::size_t>(count));
              return ok;
          },
@@ -137,7 +137,7 @@ TEST_F(PresetsDbTest, SetsPastTheParameterLimit)
          [&]
          {
              IdSet inBanks;
-             const bool ok = db->SelectPresetsInBanks(all, inBanks, error);
+             const bool ok = db->SelectPresetsInBanks(Nelvo::NelvoDb::WeighOnceEach(all), inBanks, error);
              EXPECT_EQ(inBanks, linked);
              return ok;
          },
@@ -221,16 +221,16 @@ TEST_F(PresetsDbTest, SetsOfMostPresetsActOnExactlyThose)
     {
         SCOPED_TRACE(inList(ids));
         std::map<long long, std::size_t> counts;
-        ASSERT_TRUE(db->CountTagLinksForPresets(ids, counts, error)) << error.ToString();
+        ASSERT_TRUE(db->CountTagLinksForPresets(Nelvo::NelvoDb::WeighOnceEach(ids), counts, error)) << error.ToString();
         EXPECT_EQ(counts.at(bass), static_cast<std::size_t>(Scalar("SELECT Count(*) FROM PresetTags WHERE TagID="
                                                                    + std::to_string(bass) + " AND PresetID IN"
                                                                    + inList(ids))));
-        ASSERT_TRUE(db->CountAuthorLinksForPresets(ids, counts, error)) << error.ToString();
+        ASSERT_TRUE(db->CountAuthorLinksForPresets(Nelvo::NelvoDb::WeighOnceEach(ids), counts, error)) << error.ToString();
         EXPECT_EQ(counts.at(alice), static_cast<std::size_t>(Scalar("SELECT Count(*) FROM PresetAuthors WHERE AuthorID="
                                                                     + std::to_string(alice) + " AND PresetID IN"
                                                                     + inList(ids))));
         IdSet inBanks;
-        ASSERT_TRUE(db->SelectPresetsInBanks(ids, inBanks, error)) << error.ToString();
+        ASSERT_TRUE(db->SelectPresetsInBanks(Nelvo::NelvoDb::WeighOnceEach(ids), inBanks, error)) << error.ToString();
         const Ids expectedInBanks =
             SelectIds("SELECT DISTINCT PresetID FROM BankPresets WHERE PresetID IN" + inList(ids) + " ORDER BY 1");
         EXPECT_EQ(Ids(inBanks.begin(), inBanks.end()), expectedInBanks);
@@ -282,7 +282,7 @@ TEST_F(PresetsDbTest, SetsOfMostPresetsFollowChangesOfTheFile)
     const Ids stored = SelectIds("SELECT ID FROM Presets ORDER BY ID");
     const IdSet allButFirst(std::next(stored.begin()), stored.end());
     std::map<long long, std::size_t> counts;
-    ASSERT_TRUE(db->CountTagLinksForPresets(allButFirst, counts, error)) << error.ToString();
+    ASSERT_TRUE(db->CountTagLinksForPresets(Nelvo::NelvoDb::WeighOnceEach(allButFirst), counts, error)) << error.ToString();
 
     Nelvo::NelvoDb other(db->Path);
     ASSERT_TRUE(other.Open("test@ABCD", {}, error)) << error.ToString();
@@ -294,14 +294,14 @@ TEST_F(PresetsDbTest, SetsOfMostPresetsFollowChangesOfTheFile)
     const long long bassOfSet = Scalar("SELECT Count(*) FROM PresetTags WHERE TagID=" + std::to_string(bass)
                                        + " AND PresetID!=" + std::to_string(stored.front()));
     // The set does not hold the new preset: its tag must not count.
-    ASSERT_TRUE(db->CountTagLinksForPresets(allButFirst, counts, error)) << error.ToString();
+    ASSERT_TRUE(db->CountTagLinksForPresets(Nelvo::NelvoDb::WeighOnceEach(allButFirst), counts, error)) << error.ToString();
     EXPECT_EQ(counts[bass] + 1, static_cast<std::size_t>(bassOfSet));
 
     // This connection removes the new preset's tag link again and adds it to a set of all.
     ASSERT_TRUE(db->DeletePresetTag(added, bass, error)) << error.ToString();
     IdSet all(stored.begin(), stored.end());
     all.insert(added);
-    ASSERT_TRUE(db->CountTagLinksForPresets(all, counts, error)) << error.ToString();
+    ASSERT_TRUE(db->CountTagLinksForPresets(Nelvo::NelvoDb::WeighOnceEach(all), counts, error)) << error.ToString();
     EXPECT_EQ(counts[bass], static_cast<std::size_t>(bassOfSet - 1
                                                      + Scalar("SELECT Count(*) FROM PresetTags WHERE TagID="
                                                               + std::to_string(bass)
@@ -390,6 +390,10 @@ TEST_F(PresetsDbTest, WeightedSetsReadAsTheirRows)
         {"every other, some twice", set(1, count + 3, [](long long id) { return id % 2 == 1; },
                                         [](long long id) { return std::size_t{id % 10 == 1 ? 2u : 1u}; })},
         {"all but three", set(4, count + 3, all, once)},
+        {"all but one", set(2, count + 3, all, once)},
+        {"all but one, every tenth twice",
+         set(1, count + 3, [](long long id) { return id != 600; },
+             [](long long id) { return std::size_t{id % 10 == 0 ? 2u : 1u}; })},
         {"all but three, three of them three times",
          set(4, count + 3, all, [](long long id) { return std::size_t{id % 400 == 0 ? 3u : 1u}; })},
         {"all and an unknown one, every other twice",

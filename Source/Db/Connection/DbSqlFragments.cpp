@@ -70,6 +70,20 @@ void AppendIdList(const std::set<long long>& ids, std::vector<DbParameter>& para
     sql += " IN(SELECT value FROM json_each(?" + std::to_string(parameters.size()) + "))";
 }
 
+void AppendNotInIdList(const std::set<long long>& ids, std::vector<DbParameter>& parameters, std::string& sql)
+{
+    if (ids.empty())
+        return;
+    sql += " NOT";
+    if (ids.size() == 1)
+    {
+        parameters.push_back(DbParameter::FromInt64(*ids.begin()));
+        sql += " IN(?" + std::to_string(parameters.size()) + ")";
+    }
+    else
+        AppendIdList(ids, parameters, sql);
+}
+
 bool AppendIdCondition(std::string_view column, const std::set<long long>& ids,
                        std::vector<DbParameter>& parameters, std::string& sql, bool zeroIsNull)
 {

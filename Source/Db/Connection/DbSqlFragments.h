@@ -41,3 +41,7 @@ std::string IdsAsJsonArray(const std::set<long long>& ids, bool skipZero = false
 // skipZero the ID 0 is left out. Nothing is appended for a set without IDs to list.
 void AppendIdList(const std::set<long long>& ids, std::vector<DbParameter>& parameters, std::string& sql,
                   bool skipZero = false);
+
+// Appends " NOT" and the list of AppendIdList, one ID too in brackets (" NOT IN(?n)": "NOT=?n"
+// is no SQL). Nothing for an empty set.
+void AppendNotInIdList(const std::set<long long>& ids, std::vector<DbParameter>& parameters, std::string& sql);

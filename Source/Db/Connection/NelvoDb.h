@@ -155,22 +155,15 @@ public:
     // count as success. An empty set is refused.
     bool DeletePresetsAuthor(const std::set<long long>& presetIds, std::int64_t authorId, DbError& error);
     bool DeletePresetsTag(const std::set<long long>& presetIds, std::int64_t tagId, DbError& error);
-    // How many presets of the set carry each tag (author): tag (author) ID -> count, for those
-    // that any of them carries; one statement each.
-    bool CountTagLinksForPresets(const std::set<long long>& presetIds, std::map<long long, std::size_t>& counts,
-                                 DbError& error);
-    bool CountAuthorLinksForPresets(const std::set<long long>& presetIds, std::map<long long, std::size_t>& counts,
-                                    DbError& error);
-    // The presets of the set that a bank lists, in one statement.
-    bool SelectPresetsInBanks(const std::set<long long>& presetIds, std::set<long long>& inBanks,
-                              DbError& error);
     // The comment that every preset of the set has (a missing comment and an unknown ID count as
     // the empty text), or none when they differ, in one statement; none for an empty set.
     bool SelectSharedComment(const std::set<long long>& presetIds, std::optional<std::string>& comment,
                              DbError& error);
-    // The three reads above for presets given as (preset ID, weight) pairs in ascending order of
-    // ID, each ID once: a tag (author) counts the sum of the weights of the presets that carry it,
-    // so that a preset a list shows k times can count k times. Each reads the links of the
+    // How many presets carry each tag (author): tag (author) ID -> count, for those that any of
+    // them carries; and the presets that a bank lists. The presets are given as (preset ID,
+    // weight) pairs in ascending order of ID, each ID once: a tag (author) counts the sum of the
+    // weights of the presets that carry it, so that a preset a list shows k times can count k
+    // times. Each reads the links of the
     // presets' ID range in one pass in the order of preset IDs, a set of more than
     // maxIdParameters presets without testing each link against a list (the counts of a set
     // that leaves out few stored presets come from SQLite's count of all but those): for the
@@ -178,6 +171,8 @@ public:
     using WeightedPresetIds = std::vector<std::pair<long long, std::size_t>>;
     // The IDs in any order, each once with the number of times it occurs, ascending.
     static WeightedPresetIds WeighPresetIds(const std::vector<long long>& ids);
+    // The IDs of a set, each weighing one.
+    static WeightedPresetIds WeighOnceEach(const std::set<long long>& ids);
     bool CountTagLinksForPresets(const WeightedPresetIds& presets, std::map<long long, std::size_t>& counts,
                                  DbError& error);
     bool CountAuthorLinksForPresets(const WeightedPresetIds& presets, std::map<long long, std::size_t>& counts,

@@ -86,14 +86,7 @@ bool NelvoDb::AppendPresetIdCondition(std::string_view column, const std::set<lo
                 }
                 sql += " ";
                 sql.append(column);
-                sql += " NOT";
-                if (leftOut.size() == 1)
-                {
-                    parameters.push_back(DbParameter::FromInt64(*leftOut.begin()));
-                    sql += " IN(?" + std::to_string(parameters.size()) + ")";
-                }
-                else
-                    AppendIdList(leftOut, parameters, sql);
+                AppendNotInIdList(leftOut, parameters, sql);
                 return true;
             }
         }

@@ -10,6 +10,8 @@
 
 #include <sqlite3.h>
 
+#include <tuple>
+
 namespace Nelvo
 {
 
@@ -206,38 +208,64 @@ bool NelvoDb::SelectPresetsForColoring(std::uint8_t coloringKind, std::map<long 
 bool NelvoDb::SelectPresetsForTagColoring(std::int64_t tagGroupId, std::map<long long, long long>& items,
                                           DbError& error)
 {
-    // The group's links in the order they were made (a new link takes a row ID above every
-    // existing one), read straight from the table: cheaper than through the index of tags for
-    // a group that holds many of the links.
-    const auto statement = GetStatement(Slots[SlotSelectPresetsForColoringTags],
-                                        "SELECT PresetID,MinWins,TagID FROM PresetTags "
-                                        "WHERE +TagID IN(SELECT ID FROM Tags WHERE TagGroupID=?1) ORDER BY rowid",
-                                        {}, SlotSelectPresetsForColoringTags, error);
+    // A group with few links is read through the index of tags; one with many straight from the
+    // table, in one pass without a lookup per link. Counting stops at the threshold, reading the
+    // index only.
+    constexpr long long fewLinks = 2000;
+    const std::vector<DbParameter> group{DbParameter::FromInt64(tagGroupId)};
+    long long counted = 0;
+    {
+        DbStatement local;
+        const auto probe = GetStatement(local,
+                                        "SELECT Count(*) FROM (SELECT 1 FROM PresetTags WHERE TagID IN(SELECT ID "
+                                        "FROM Tags WHERE TagGroupID=?1) LIMIT ?2)",
+                                        "CountLinksOfTagGroup", SlotNone, error);
+        if (probe == nullptr
+            || !DbStatementTools::ReadRows(*this, probe, {group[0], DbParameter::FromInt64(fewLinks)}, error,
+                                           [&](sqlite3_stmt* row) { counted = sqlite3_column_int64(row, 0); }))
+            return false;
+    }
+    DbStatement local;
+    const auto statement =
+        counted < fewLinks
+            ? GetStatement(local,
+                           "SELECT PresetID,MinWins,rowid,TagID FROM PresetTags "
+                           "WHERE TagID IN(SELECT ID FROM Tags WHERE TagGroupID=?1)",
+                           "SelectPresetsForColoringFewTags", SlotNone, error)
+            : GetStatement(Slots[SlotSelectPresetsForColoringTags],
+                           "SELECT PresetID,MinWins,rowid,TagID FROM PresetTags "
+                           "WHERE +TagID IN(SELECT ID FROM Tags WHERE TagGroupID=?1)",
+                           {}, SlotSelectPresetsForColoringTags, error);
     if (statement == nullptr)
         return false;
+    struct Link
+    {
+        long long minWins, rowId, tagId;
+    };
     std::vector<long long> presetIds;
-    std::vector<std::pair<long long, long long>> minWinsAndTag;
-    if (!DbStatementTools::ReadRows(*this, statement, {DbParameter::FromInt64(tagGroupId)}, error,
+    std::vector<Link> links;
+    if (!DbStatementTools::ReadRows(*this, statement, group, error,
                                     [&](sqlite3_stmt* row)
                                     {
                                         presetIds.push_back(sqlite3_column_int64(row, 0));
-                                        minWinsAndTag.emplace_back(sqlite3_column_int64(row, 1),
-                                                                   sqlite3_column_int64(row, 2));
+                                        links.push_back({sqlite3_column_int64(row, 1), sqlite3_column_int64(row, 2),
+                                                         sqlite3_column_int64(row, 3)});
                                     }))
         return false;
     // Per preset the link with the smallest MinWins; of links with the same MinWins the one made
-    // first: a later link replaces the one found only with a smaller MinWins.
+    // first (a new link takes a row ID above every existing one), in whatever order they came.
     const IdRanks ranks(presetIds);
     constexpr std::size_t none = static_cast<std::size_t>(-1);
     std::vector<std::size_t> first(ranks.distinct.size(), none);
-    for (std::size_t link = 0; link < presetIds.size(); ++link)
+    for (std::size_t link = 0; link < links.size(); ++link)
     {
         std::size_t& found = first[ranks.rankOf[link]];
-        if (found == none || minWinsAndTag[link].first < minWinsAndTag[found].first)
+        if (found == none
+            || std::tie(links[link].minWins, links[link].rowId) < std::tie(links[found].minWins, links[found].rowId))
             found = link;
     }
     for (std::size_t rank = 0; rank < first.size(); ++rank)
-        items.emplace_hint(items.end(), ranks.distinct[rank], minWinsAndTag[first[rank]].second);
+        items.emplace_hint(items.end(), ranks.distinct[rank], links[first[rank]].tagId);
     return true;
 }
 

@@ -50,55 +50,6 @@ bool NelvoDb::DeletePresetsTag(const std::set<long long>& presetIds, std::int64_
     return deleteLinks(*this, "PresetTags", "TagID", presetIds, tagId, "DeletePresetsTag", error);
 }
 
-namespace
-{
-// "SELECT otherColumn,Count(*) FROM table WHERE PresetID IN(...) GROUP BY otherColumn".
-bool countLinks(NelvoDb& db, const char* table, const char* otherColumn, const std::set<long long>& presetIds,
-                std::map<long long, std::size_t>& counts, const char* operation, DbError& error)
-{
-    counts.clear();
-    if (presetIds.empty())
-        return db.endDbFunction(SQLITE_OK, error);
-    std::vector<DbParameter> parameters;
-    std::string sql = std::string("SELECT ") + otherColumn + ",Count(*) FROM " + table + " WHERE";
-    if (!db.AppendPresetIdCondition("PresetID", presetIds, parameters, sql, error))
-        return false;
-    sql += std::string(" GROUP BY ") + otherColumn;
-    return readRows(db, sql, operation, parameters, error,
-                    [&](sqlite3_stmt* row)
-                    {
-                        counts.emplace_hint(counts.end(), sqlite3_column_int64(row, 0),
-                                            static_cast<std::size_t>(sqlite3_column_int64(row, 1)));
-                    });
-}
-} // namespace
-
-bool NelvoDb::CountTagLinksForPresets(const std::set<long long>& presetIds, std::map<long long, std::size_t>& counts,
-                                      DbError& error)
-{
-    return countLinks(*this, "PresetTags", "TagID", presetIds, counts, "CountTagLinksForPresets", error);
-}
-
-bool NelvoDb::CountAuthorLinksForPresets(const std::set<long long>& presetIds,
-                                         std::map<long long, std::size_t>& counts, DbError& error)
-{
-    return countLinks(*this, "PresetAuthors", "AuthorID", presetIds, counts, "CountAuthorLinksForPresets", error);
-}
-
-bool NelvoDb::SelectPresetsInBanks(const std::set<long long>& presetIds, std::set<long long>& inBanks,
-                                   DbError& error)
-{
-    inBanks.clear();
-    if (presetIds.empty())
-        return endDbFunction(SQLITE_OK, error);
-    std::vector<DbParameter> parameters;
-    std::string sql = "SELECT DISTINCT PresetID FROM BankPresets WHERE";
-    if (!AppendPresetIdCondition("PresetID", presetIds, parameters, sql, error))
-        return false;
-    return readRows(*this, sql, "SelectPresetsInBanks", parameters, error,
-                    [&](sqlite3_stmt* row) { inBanks.insert(sqlite3_column_int64(row, 0)); });
-}
-
 bool NelvoDb::SelectSharedComment(const std::set<long long>& presetIds, std::optional<std::string>& comment,
                                   DbError& error)
 {

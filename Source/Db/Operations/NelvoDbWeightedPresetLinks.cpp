@@ -82,6 +82,15 @@ NelvoDb::WeightedPresetIds NelvoDb::WeighPresetIds(const std::vector<long long>&
     return weighted;
 }
 
+NelvoDb::WeightedPresetIds NelvoDb::WeighOnceEach(const std::set<long long>& ids)
+{
+    WeightedPresetIds weighted;
+    weighted.reserve(ids.size());
+    for (const long long id : ids)
+        weighted.emplace_back(id, 1);
+    return weighted;
+}
+
 bool NelvoDb::CountWeightedLinks(const char* table, const char* itemColumn, const WeightedPresetIds& presets,
                                  std::map<long long, std::size_t>& counts, const char* operation, DbError& error)
 {
@@ -121,8 +130,8 @@ bool NelvoDb::CountWeightedLinks(const char* table, const char* itemColumn, cons
                 sql += " 1";
             else
             {
-                sql += " PresetID NOT";
-                AppendIdList(leftOut, parameters, sql);
+                sql += " PresetID";
+                AppendNotInIdList(leftOut, parameters, sql);
             }
             sql += std::string(" GROUP BY ") + itemColumn;
             DbStatement local;

@@ -392,7 +392,7 @@ void PickerMenuCommands::askDeletePresets(const std::set<long long>& presetIds)
     std::set<long long> inBanks;
     DbError error;
     std::size_t inBank = 0;
-    if (!db.SelectPresetsInBanks(presetIds, inBanks, error))
+    if (!db.SelectPresetsInBanks(Nelvo::NelvoDb::WeighOnceEach(presetIds), inBanks, error))
     {
         host.setBusy(false);
         // Nothing is asked (or deleted) without knowing which presets a bank still lists.
