@@ -260,9 +260,9 @@ public:
 
     bool SelectTagGroups(std::vector<CDbTagGroup>& tagGroups, DbError& error);
     // The tags of the groups (all for none); with withPseudoRows and exactly one group its
-    // "<no " + name + ">" tag comes first. Without withPresetsCounts every PresetsCount is 0.
+    // "<no " + name + ">" tag comes first.
     bool SelectTags(std::vector<CDbTag>& tags, DbError& error, const std::vector<CDbTagGroup>& tagGroups = {},
-                    bool withPseudoRows = false, bool withPresetsCounts = true);
+                    bool withPseudoRows = false);
     // "<no author>" first, then the authors by name.
     bool SelectAuthors(std::vector<CDbAuthor>& authors, DbError& error);
     // "<no bank>" first, then the banks by name.

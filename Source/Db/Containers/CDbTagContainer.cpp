@@ -40,7 +40,7 @@ bool CDbTagContainer::SetColor(std::uint64_t index, const std::optional<std::int
 
 bool CDbTagContainer::SelectAllTags(std::vector<CDbTag>& tags, DbError& error)
 {
-    return Db.SelectTags(tags, error, {}, false, false);
+    return Db.SelectTags(tags, error, {}, false);
 }
 
 } // namespace Nelvo

@@ -30,8 +30,8 @@ public:
     // database when writeToDatabase is set.
     bool SetColor(std::uint64_t index, const std::optional<std::int32_t>& color, bool writeToDatabase);
 
-    // Every tag of every group, without the "<no ...>" rows and without their preset counts
-    // (each 0), straight into tags; Rows and the listeners are not touched.
+    // Every tag of every group with its preset count, without the "<no ...>" rows, straight into
+    // tags; Rows and the listeners are not touched.
     bool SelectAllTags(std::vector<CDbTag>& tags, DbError& error);
 
     // The groups whose tags Rows holds; empty stands for all groups.

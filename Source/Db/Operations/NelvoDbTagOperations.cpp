@@ -35,10 +35,6 @@ std::string insertTagSql(bool upward)
 constexpr const char* selectTagsBase =
     "SELECT ID,Name,TagGroupID,Color,TagGroupColor,CreateUser,CreatedBy,CreatedAtLocalTime,"
     "CreatedAt,(SELECT COUNT(*) FROM PresetTags WHERE TagID=ID) PresetsCount FROM V_Tags";
-// The same columns with 0 for the count, which reads every link of a large library.
-constexpr const char* selectTagsWithoutCountsBase =
-    "SELECT ID,Name,TagGroupID,Color,TagGroupColor,CreateUser,CreatedBy,CreatedAtLocalTime,"
-    "CreatedAt,0 PresetsCount FROM V_Tags";
 
 } // namespace
 
@@ -126,7 +122,7 @@ bool NelvoDb::UpdateTagsSortNo(const std::vector<std::pair<long long, long long>
 }
 
 bool NelvoDb::SelectTags(std::vector<CDbTag>& tags, DbError& error, const std::vector<CDbTagGroup>& tagGroups,
-                         bool withPseudoRows, bool withPresetsCounts)
+                         bool withPseudoRows)
 {
     tags.clear();
     std::set<long long> groupIds;
@@ -134,7 +130,7 @@ bool NelvoDb::SelectTags(std::vector<CDbTag>& tags, DbError& error, const std::v
         groupIds.insert(group.ID);
 
     std::vector<DbParameter> parameters;
-    std::string sql = withPresetsCounts ? selectTagsBase : selectTagsWithoutCountsBase;
+    std::string sql = selectTagsBase;
     if (!groupIds.empty())
     {
         sql += " WHERE";
@@ -143,11 +139,10 @@ bool NelvoDb::SelectTags(std::vector<CDbTag>& tags, DbError& error, const std::v
     sql += groupIds.size() == 1 ? " ORDER BY SortNo" : " ORDER BY TagGroupSortNo,SortNo";
 
     DbStatement local;
-    // The slots cache the statements with counts.
     unsigned slot = SlotNone;
-    if (withPresetsCounts && groupIds.empty())
+    if (groupIds.empty())
         slot = SlotSelectTagsAllGroups;
-    else if (withPresetsCounts && groupIds.size() == 1 && *groupIds.begin() != 0)
+    else if (groupIds.size() == 1 && *groupIds.begin() != 0)
         slot = SlotSelectTagsOneGroup; // "TagGroupID =?1"; the group 0 reads "IS NULL" and is not cached
     const auto statement = GetStatement(slot == SlotNone ? local : Slots[slot], sql,
                                         slot == SlotNone ? "SelectTags" : "", slot, error);
@@ -164,7 +159,7 @@ bool NelvoDb::SelectTags(std::vector<CDbTag>& tags, DbError& error, const std::v
         pseudo.TagGroupColor = pseudoGroup->Color;
         std::uint64_t count = 0;
         DbError countError;
-        if (withPresetsCounts && CountPresetsWithoutTagOfGroup(pseudoGroup->ID, count, countError))
+        if (CountPresetsWithoutTagOfGroup(pseudoGroup->ID, count, countError))
             pseudo.PresetsCount = static_cast<long long>(count);
         tags.push_back(std::move(pseudo));
         pseudoAdded = true;
