@@ -99,14 +99,18 @@ if [ "${NELVO_SKIP_FUZZ:-0}" != "1" ]; then
       corpus="$here/build-fuzz/tests/fuzz/${name}_corpus"; fi
     mkdir -p "$corpus"
     echo "-- $fuzzer: $seconds s"
-    # Its scratch files go to a folder of this run, removed afterwards also when the fuzzer was
-    # ended before it could remove them itself.
-    scratch="$(mktemp -d /dev/shm/nelvo-fuzz.XXXXXX)"
+    # Its scratch files go to a folder of this run, removed afterwards also when the fuzzer (or
+    # this run) was ended before it could remove them itself.
+    if ! scratch="$(mktemp -d /dev/shm/nelvo-fuzz.XXXXXX)"; then
+      failed+=("$fuzzer: no scratch folder"); continue
+    fi
+    trap 'rm -rf "$scratch"' EXIT
     if ! (ulimit -s 256 && ASAN_OPTIONS=detect_leaks=0 TMPDIR="$scratch" "$here/build-fuzz/tests/fuzz/$fuzzer" \
       -max_total_time="$seconds" -timeout=10 -max_len=4096 -print_final_stats=1 "$corpus" "$seeds"); then
       failed+=("$fuzzer")
     fi
     rm -rf "$scratch"
+    trap - EXIT
   done
   stage_done "fuzz runs"
 fi

@@ -78,13 +78,17 @@ void settle(Nelvo::NelvoDb& db)
     // The pragma reports a checkpoint it could not finish (a reader in the way) in its row, not
     // as an error.
     sqlite3_stmt* statement = nullptr;
-    int busy = 1;
-    if (sqlite3_prepare_v2(db.Handle, "PRAGMA wal_checkpoint(RESTART)", -1, &statement, nullptr) == SQLITE_OK
-        && sqlite3_step(statement) == SQLITE_ROW)
-        busy = sqlite3_column_int(statement, 0);
+    if (sqlite3_prepare_v2(db.Handle, "PRAGMA wal_checkpoint(RESTART)", -1, &statement, nullptr) != SQLITE_OK
+        || sqlite3_step(statement) != SQLITE_ROW)
+    {
+        const std::string message = sqlite3_errmsg(db.Handle);
+        sqlite3_finalize(statement);
+        fail("PRAGMA wal_checkpoint(RESTART) on " + db.Path + ": " + message);
+    }
+    const bool busy = sqlite3_column_int(statement, 0) != 0;
     sqlite3_finalize(statement);
-    if (busy != 0)
-        fail("the write-ahead log of " + db.Path + " could not be copied into the file");
+    if (busy)
+        fail("the write-ahead log of " + db.Path + " could not be copied into the file (a reader in the way)");
 }
 
 // Fills a presets file: count presets with names from a word list, ratings, one comment in

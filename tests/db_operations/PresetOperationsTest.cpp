@@ -249,7 +249,9 @@ TEST_F(PresetsDbTest, TagColouringFollowsTheOrderTheLinksWereMade)
     const long long tags[] = {bass, pad, dark, bright};
     const auto groupOf = [&](long long tag) { return tag == bass || tag == pad ? category : mood; };
     // The group's links are read one way when they are few and another when they are many (here
-    // 2,500 more presets with one Bass link each).
+    // 500 more presets than that threshold, with one Bass link each).
+    const long long manyFirst = 2000;
+    const long long manyLast = manyFirst + Nelvo::NelvoDb::fewTagLinks + 499;
     enum class Variant
     {
         CloseTogether,
@@ -273,12 +275,14 @@ TEST_F(PresetsDbTest, TagColouringFollowsTheOrderTheLinksWereMade)
         std::vector<Link> made; // in the order made, a removed link taken out
         if (variant == Variant::ManyLinks)
         {
-            Exec("WITH RECURSIVE n(i) AS (SELECT 2000 UNION ALL SELECT i+1 FROM n WHERE i<4499) "
-                 "INSERT INTO Presets(ID,Name,Hash,Data,ImportedAt,ImportedBy) SELECT i,'many'||i,i,x'00',1,"
+            Exec("WITH RECURSIVE n(i) AS (SELECT " + std::to_string(manyFirst)
+                 + " UNION ALL SELECT i+1 FROM n WHERE i<" + std::to_string(manyLast)
+                 + ") INSERT INTO Presets(ID,Name,Hash,Data,ImportedAt,ImportedBy) SELECT i,'many'||i,i,x'00',1,"
                  + std::to_string(db->CurrentUser.ID) + " FROM n");
             Exec("INSERT INTO PresetTags(PresetID,TagID,MinWins) SELECT ID," + std::to_string(bass)
-                 + ",9 FROM Presets WHERE ID BETWEEN 2000 AND 4499 ORDER BY ID");
-            for (long long preset = 2000; preset <= 4499; ++preset)
+                 + ",9 FROM Presets WHERE ID BETWEEN " + std::to_string(manyFirst) + " AND "
+                 + std::to_string(manyLast) + " ORDER BY ID");
+            for (long long preset = manyFirst; preset <= manyLast; ++preset)
                 made.push_back({preset, bass, 9});
         }
         const auto link = [&](long long preset, long long tag)

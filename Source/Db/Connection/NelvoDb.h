@@ -163,11 +163,10 @@ public:
     // them carries; and the presets that a bank lists. The presets are given as (preset ID,
     // weight) pairs in ascending order of ID, each ID once: a tag (author) counts the sum of the
     // weights of the presets that carry it, so that a preset a list shows k times can count k
-    // times. Each reads the links of the
-    // presets' ID range in one pass in the order of preset IDs, a set of more than
-    // maxIdParameters presets without testing each link against a list (the counts of a set
-    // that leaves out few stored presets come from SQLite's count of all but those): for the
-    // large sets of a whole library. IDs out of order or twice are refused.
+    // times. Each reads the links of the presets' ID range in one pass in the order of preset
+    // IDs, a set of more than maxIdParameters presets without testing each link against a list
+    // (the counts of a set that leaves out few stored presets come from SQLite's count of all but
+    // those): for the large sets of a whole library. IDs out of order or twice are refused.
     using WeightedPresetIds = std::vector<std::pair<long long, std::size_t>>;
     // The IDs in any order, each once with the number of times it occurs, ascending.
     static WeightedPresetIds WeighPresetIds(const std::vector<long long>& ids);
@@ -269,6 +268,9 @@ public:
     bool SelectBanks(std::vector<CDbBank>& banks, DbError& error);
     // The number of presets that carry no tag of the group.
     bool CountPresetsWithoutTagOfGroup(std::int64_t tagGroupId, std::uint64_t& count, DbError& error);
+    // The tag colouring reads a group of fewer links than this through the index of tags, a group
+    // of more straight from the table.
+    static constexpr long long fewTagLinks = 2000;
 
     // ---- Fields --------------------------------------------------------------------------
 

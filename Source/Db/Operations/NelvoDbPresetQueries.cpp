@@ -211,7 +211,6 @@ bool NelvoDb::SelectPresetsForTagColoring(std::int64_t tagGroupId, std::map<long
     // A group with few links is read through the index of tags; one with many straight from the
     // table, in one pass without a lookup per link. Counting stops at the threshold, reading the
     // index only.
-    constexpr long long fewLinks = 2000;
     const std::vector<DbParameter> group{DbParameter::FromInt64(tagGroupId)};
     long long counted = 0;
     {
@@ -221,13 +220,13 @@ bool NelvoDb::SelectPresetsForTagColoring(std::int64_t tagGroupId, std::map<long
                                         "FROM Tags WHERE TagGroupID=?1) LIMIT ?2)",
                                         "CountLinksOfTagGroup", SlotNone, error);
         if (probe == nullptr
-            || !DbStatementTools::ReadRows(*this, probe, {group[0], DbParameter::FromInt64(fewLinks)}, error,
+            || !DbStatementTools::ReadRows(*this, probe, {group[0], DbParameter::FromInt64(fewTagLinks)}, error,
                                            [&](sqlite3_stmt* row) { counted = sqlite3_column_int64(row, 0); }))
             return false;
     }
     DbStatement local;
     const auto statement =
-        counted < fewLinks
+        counted < fewTagLinks
             ? GetStatement(local,
                            "SELECT PresetID,MinWins,rowid,TagID FROM PresetTags "
                            "WHERE TagID IN(SELECT ID FROM Tags WHERE TagGroupID=?1)",
