@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <random>
 #include <thread>
@@ -58,6 +59,21 @@ void CreateLibrary(const std::string& path)
     ASSERT_TRUE(db.InsertBank("Imported", &id, error, db.CurrentUser.ID, 1, true, 0)) << error.ToString();
     ASSERT_TRUE(db.InsertTagGroup("Group", error, false, std::nullopt, &id)) << error.ToString();
     ASSERT_TRUE(db.InsertTag("Tag", id, error, false, std::nullopt, &id)) << error.ToString();
+}
+
+// Spins until done() holds; false when it still does not at the children's deadline (a thread
+// of the test that hangs fails the test instead of holding it until CTest's time-out).
+bool SpinUntil(const std::function<bool()>& done)
+{
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(nelvo::test::kChildWaitMilliseconds);
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
 }
 
 // One imported item in one transaction, as the import stores a preset file: the preset, its place
@@ -285,8 +301,7 @@ TEST(DbSharedFile, AConnectionThatWritesWithoutPauseLetsAnotherWriteBetween)
                 ++transactions;
             }
         });
-    while (transactions == 0 && !writerFailed)
-        std::this_thread::yield();
+    EXPECT_TRUE(SpinUntil([&] { return transactions > 0 || writerFailed; })) << "the writer never wrote";
 
     std::vector<std::string> failures;
     for (int round = 0; round < 10; ++round)
@@ -297,8 +312,8 @@ TEST(DbSharedFile, AConnectionThatWritesWithoutPauseLetsAnotherWriteBetween)
             failures.push_back(writeError.ToString());
     }
     const int writtenMeanwhile = transactions;
-    while (transactions < writtenMeanwhile + 2 && !writerFailed)
-        std::this_thread::yield();
+    EXPECT_TRUE(SpinUntil([&] { return transactions >= writtenMeanwhile + 2 || writerFailed; }))
+        << "the writer did not go on";
     stop = true;
     writing.join();
     EXPECT_EQ(writerFailure, "");
@@ -334,8 +349,7 @@ TEST(DbSharedFile, AWaitToWriteIsSeenWhileItLastsAndNotAfter)
             written = true;
         });
     bool seen = false;
-    while (!seen && !written)
-        seen = observer.OthersWaitToWrite();
+    SpinUntil([&] { return (seen = observer.OthersWaitToWrite()) || written; });
     EXPECT_TRUE(holder.CommitTransaction(error)) << error.ToString();
     waiting.join();
     EXPECT_TRUE(seen);
