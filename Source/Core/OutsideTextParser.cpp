@@ -298,11 +298,14 @@ OutsideTextParser::PropertiesRead OutsideTextParser::ReadProperties(const juce::
     const std::size_t size = bytes.getSize();
     auto fewValues = [](const char* texts, std::size_t count)
     {
-        // Each value ends in a zero byte (JUCE reads its texts up to one).
+        // Each text ends in a zero byte (JUCE reads its texts up to one). Each key is compared
+        // with every key before it, as far as they agree: at most the count of texts times the
+        // length of all of them.
         std::size_t zeros = 0;
         for (std::size_t i = 0; i < count; ++i)
             zeros += texts[i] == 0 ? 1 : 0;
-        return zeros <= 2 * static_cast<std::size_t>(maxPropertyValues) + 4;
+        return zeros <= 2 * static_cast<std::size_t>(maxPropertyValues) + 4
+               && (static_cast<std::uint64_t>(zeros) + 1) * (count + 1) <= maxWork;
     };
     // The binary forms: a count, then pairs of texts ending in a zero byte.
     auto readBinary = [&](const void* from, std::size_t count)

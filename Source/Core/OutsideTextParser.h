@@ -62,8 +62,9 @@ public:
 
     // The values of a properties file's bytes (its content as read just before, bounded by the
     // caller), read as JUCE's properties file reads each of its forms: a text form (XML) only
-    // within the bounds above, the binary forms only with few enough values (each value is looked
-    // up among the ones before it). Only these bytes are read, never the file again.
+    // within the bounds above, the binary forms only with few enough values, and within maxWork
+    // (each value's key is compared with the keys before it). Only these bytes are read, never
+    // the file again.
     enum class PropertiesRead
     {
         Read,             // the values were set

@@ -34,6 +34,31 @@ void WriteSettings(const juce::File& file, const juce::StringPairArray& values)
     ASSERT_TRUE(properties.save());
 }
 
+// JUCE's binary form: "PROP", the count, then zero-ended key and value texts (each value "v");
+// packed: "CPRP", then the same after the count, compressed.
+void WriteBinaryForm(const juce::File& file, const juce::StringArray& keys, bool packed)
+{
+    juce::MemoryOutputStream out;
+    out.write(packed ? "CPRP" : "PROP", 4);
+    {
+        juce::GZIPCompressorOutputStream compressed(out, 9);
+        juce::OutputStream& values = packed ? static_cast<juce::OutputStream&>(compressed) : out;
+        values.writeInt(keys.size());
+        for (const auto& key : keys)
+            values << key << '\0' << "v" << '\0';
+    }
+    ASSERT_TRUE(file.replaceWithData(out.getData(), out.getDataSize()));
+}
+
+// count keys alike up to their last characters: each is compared in full with those before it.
+juce::StringArray KeysAlike(int count, int length)
+{
+    juce::StringArray keys;
+    for (int i = 0; i < count; ++i)
+        keys.add(juce::String::repeatedString("K", length - 4) + juce::String(i).paddedLeft('0', 4));
+    return keys;
+}
+
 juce::StringPairArray ReadSettings(const juce::File& file)
 {
     juce::PropertiesFile properties(file, FileOptions());
@@ -121,15 +146,22 @@ TEST(CSettings, HostileFilesAreRefusedAndLeftAlone)
         {"a binary file of 5,000 values (each is looked up among those before it)",
          [](const juce::File& f)
          {
-             // JUCE's binary form: "PROP", the count, then zero-ended key and value texts.
-             juce::MemoryOutputStream out;
-             out.write("PROP", 4);
-             out.writeInt(5000);
+             juce::StringArray keys;
              for (int i = 0; i < 5000; ++i)
-                 out << juce::String("k" + juce::String(i)) << '\0' << "v" << '\0';
-             ASSERT_TRUE(f.replaceWithData(out.getData(), out.getDataSize()));
+                 keys.add("k" + juce::String(i));
+             WriteBinaryForm(f, keys, false);
          },
          false},
+        // Seconds of comparisons each (a read of the file within the host's loading), under 1 MiB.
+        {"a binary file of 4,000 keys of 240 characters alike", [](const juce::File& f)
+         { WriteBinaryForm(f, KeysAlike(4000, 240), false); },
+         false},
+        {"a compressed file of 4,000 keys of 240 characters alike", [](const juce::File& f)
+         { WriteBinaryForm(f, KeysAlike(4000, 240), true); },
+         false},
+        {"a compressed file of a dozen values as long as paths", [](const juce::File& f)
+         { WriteBinaryForm(f, KeysAlike(12, 4096), true); },
+         true},
         {"a document type declaration",
          [](const juce::File& f)
          {
