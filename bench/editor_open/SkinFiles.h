@@ -8,8 +8,10 @@
 
 namespace bench
 {
-// The kinds: "png8", "png16", "jpeg", "jpeg-scans" (one DC scan and 4,000 AC scans), each with an
-// optional side (":2048"), and "layout".
+// The kinds: "png8", "png16", "jpeg", "jpeg-scans" (one DC scan and 4,000 AC scans), each with
+// options after colons: a side (":2048"), ":noise" (PNG pixels costly to inflate) and ":cut" (every
+// image damaged near its end, and also laid under the names without a group, which the bar tries
+// next); and "layout".
 // Writes the files into the wrapper's data folder for a wrapper of that stem; false for an unknown
 // kind.
 bool WriteBarFiles(const std::string& kind, const std::filesystem::path& dataFolder, const std::string& stem);

@@ -290,3 +290,43 @@ TEST_F(SkinImages, TheWholeSkinIsBounded)
     }
     juce::ImageCache::releaseUnusedImages();
 }
+
+// A file whose decoding fails after its header passed (damaged near its end, or a JPEG of too many
+// scans) cost as much as a sound one: it takes its share of the room too, so a skin of such files
+// is not decoded in full at every opening, once per control and again for its fallback name.
+TEST_F(SkinImages, AFileThatFailsInItsDecodingTakesItsShareOfTheRoom)
+{
+    const int side = 1024;
+    const auto grain = [](int x, int y) { return static_cast<std::uint8_t>((x * 7 + y * 3) & 0xFF); };
+    const Bytes png = Encode(pngFormat, Picture(side, side));
+    const Bytes jpeg = nelvo::test::JpegFile{.side = side, .grey = false, .sample = grain}.bytes();
+    struct Case
+    {
+        const char* what;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"PNG cut before its end", Cut(png, png.size() - 16)},
+        {"JPEG cut before its end", Cut(jpeg, jpeg.size() - 16)},
+        {"JPEG of too many scans", nelvo::test::JpegFile{.side = side, .acScans = SkinImageFile::maxScans}.bytes()},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.bytes.empty());
+        std::int64_t decoded = -1;
+        EXPECT_FALSE(SkinImageFile::Decode(c.bytes.data(), c.bytes.size(), SkinAllowance::maxPixels, nullptr, &decoded)
+                         .isValid());
+        EXPECT_EQ(decoded, std::int64_t{side} * side);
+
+        const nelvo::test::TempFolder skin;
+        const auto base = juce::String((skin.path() / "SynthVo-GUI-").string());
+        skin.write("SynthVo-GUI-Filter_Menu.png", c.bytes);
+        skin.write("SynthVo-GUI-Menu.png", c.bytes);
+        SkinAllowance allowance;
+        CImageButtonEx button("Menu", {});
+        NelvoPilot::LoadButtonImages(button, base, "Filter_", "Menu", ".png", &allowance);
+        EXPECT_FALSE(button.getNormalImage().isValid());
+        EXPECT_EQ(allowance.pixelsLeft, SkinAllowance::maxPixels - 2 * std::int64_t{side} * side);
+    }
+}

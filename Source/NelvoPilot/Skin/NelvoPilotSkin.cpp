@@ -22,20 +22,30 @@ juce::Image skinImage(const juce::String& base, const juce::String& group, const
         const std::int64_t room = allowance != nullptr ? allowance->pixelsLeft : std::int64_t{SkinImageFile::maxSide} * SkinImageFile::maxSide;
         const auto key = path.hashCode64();
         auto image = juce::ImageCache::getFromHashCode(key);
-        if (image.isValid() && std::int64_t{image.getWidth()} * image.getHeight() > room)
-            image = {};
-        else if (!image.isValid())
+        // The pixels this image takes of the room: those of an image from the cache, and those
+        // of every file whose decoding began, also of one that then failed (it cost as much).
+        std::int64_t taken = 0;
+        if (image.isValid())
+        {
+            taken = std::int64_t{image.getWidth()} * image.getHeight();
+            if (taken > room)
+            {
+                image = {};
+                taken = 0;
+            }
+        }
+        else
         {
             juce::String refusal;
-            image = SkinImageFile::Read(path, room, &refusal);
+            image = SkinImageFile::Read(path, room, &refusal, &taken);
             if (image.isValid())
                 juce::ImageCache::addImageToCache(image, key);
             else if (refusal.isNotEmpty() && allowance != nullptr)
                 LogWarning(("The skin image '" + path + "' is not used: " + refusal + ".").toRawUTF8(),
                            allowance->instance);
         }
-        if (image.isValid() && allowance != nullptr)
-            allowance->pixelsLeft -= std::int64_t{image.getWidth()} * image.getHeight();
+        if (allowance != nullptr)
+            allowance->pixelsLeft -= taken;
         return image;
     };
     juce::Image image;

@@ -19,24 +19,32 @@ bool SidesFit(unsigned long width, unsigned long height)
 }
 
 // Whether an image of the header's size fits into maxPixels; refusal tells when it does not.
-bool AreaFits(unsigned long width, unsigned long height, std::int64_t maxPixels, juce::String* refusal)
+// When it fits, its decoding begins: decoded (when given) receives its pixels.
+bool AreaFits(unsigned long width, unsigned long height, std::int64_t maxPixels, juce::String* refusal,
+              std::int64_t* decoded)
 {
-    if (static_cast<std::int64_t>(width) * static_cast<std::int64_t>(height) <= maxPixels)
+    const std::int64_t pixels = static_cast<std::int64_t>(width) * static_cast<std::int64_t>(height);
+    if (pixels <= maxPixels)
+    {
+        if (decoded != nullptr)
+            *decoded = pixels;
         return true;
+    }
     if (refusal != nullptr)
         *refusal = juce::String(static_cast<juce::int64>(width)) + " x " + juce::String(static_cast<juce::int64>(height))
                    + " pixels are more than the " + juce::String(maxPixels) + " left to the skin";
     return false;
 }
 
-juce::Image DecodePng(const void* data, std::size_t size, std::int64_t maxPixels, juce::String* refusal)
+juce::Image DecodePng(const void* data, std::size_t size, std::int64_t maxPixels, juce::String* refusal,
+                      std::int64_t* decoded)
 {
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
     if (png_image_begin_read_from_memory(&png, data, size) == 0)
         return {};
-    if (!SidesFit(png.width, png.height) || !AreaFits(png.width, png.height, maxPixels, refusal))
+    if (!SidesFit(png.width, png.height) || !AreaFits(png.width, png.height, maxPixels, refusal, decoded))
     {
         png_image_free(&png);
         return {};
@@ -103,7 +111,8 @@ void JpegProgress(j_common_ptr common)
     }
 }
 
-juce::Image DecodeJpeg(const void* data, std::size_t size, std::int64_t maxPixels, juce::String* refusal)
+juce::Image DecodeJpeg(const void* data, std::size_t size, std::int64_t maxPixels, juce::String* refusal,
+                       std::int64_t* decoded)
 {
     const auto d = std::make_unique<JpegDecoding>();
     std::memset(&d->info, 0, sizeof d->info);
@@ -128,7 +137,7 @@ juce::Image DecodeJpeg(const void* data, std::size_t size, std::int64_t maxPixel
     jpeg_mem_src(&d->info, static_cast<const unsigned char*>(data), static_cast<unsigned long>(size));
     jpeg_read_header(&d->info, TRUE);
     if (!SidesFit(d->info.image_width, d->info.image_height)
-        || !AreaFits(d->info.image_width, d->info.image_height, maxPixels, refusal))
+        || !AreaFits(d->info.image_width, d->info.image_height, maxPixels, refusal, decoded))
     {
         jpeg_destroy_decompress(&d->info);
         return {};
@@ -165,21 +174,27 @@ juce::Image DecodeJpeg(const void* data, std::size_t size, std::int64_t maxPixel
 }
 } // namespace
 
-juce::Image SkinImageFile::Decode(const void* data, std::size_t size, std::int64_t maxPixels, juce::String* refusal)
+juce::Image SkinImageFile::Decode(const void* data, std::size_t size, std::int64_t maxPixels, juce::String* refusal,
+                                  std::int64_t* decoded)
 {
+    if (decoded != nullptr)
+        *decoded = 0;
     static const unsigned char pngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     const auto* bytes = static_cast<const unsigned char*>(data);
     if (size >= sizeof pngSignature && std::memcmp(bytes, pngSignature, sizeof pngSignature) == 0)
-        return DecodePng(data, size, maxPixels, refusal);
+        return DecodePng(data, size, maxPixels, refusal, decoded);
     if (size >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
-        return DecodeJpeg(data, size, maxPixels, refusal);
+        return DecodeJpeg(data, size, maxPixels, refusal, decoded);
     return {};
 }
 
-juce::Image SkinImageFile::Read(const juce::String& path, std::int64_t maxPixels, juce::String* refusal)
+juce::Image SkinImageFile::Read(const juce::String& path, std::int64_t maxPixels, juce::String* refusal,
+                                std::int64_t* decoded)
 {
+    if (decoded != nullptr)
+        *decoded = 0;
     juce::MemoryBlock bytes;
     if (RegularFileReader::Read(path, bytes, maxFileSize) != RegularFileReader::Outcome::Read)
         return {};
-    return Decode(bytes.getData(), bytes.getSize(), maxPixels, refusal);
+    return Decode(bytes.getData(), bytes.getSize(), maxPixels, refusal, decoded);
 }

@@ -23,11 +23,14 @@ public:
     // The image, or an invalid one when the file is missing, no regular file, larger than
     // maxFileSize, neither PNG nor JPEG, wider or higher than maxSide, of more than maxPixels
     // pixels, a JPEG of more than maxScans scans, or damaged. The last two refusals are told in
-    // refusal (when given); the others are not worth a message.
+    // refusal (when given); the others are not worth a message. decoded (when given) receives the
+    // pixels of the header once the decoding begins, 0 before: a file damaged near its end costs
+    // as much as a sound one, though it gives no image.
     static juce::Image Read(const juce::String& path, std::int64_t maxPixels = std::int64_t{maxSide} * maxSide,
-                            juce::String* refusal = nullptr);
+                            juce::String* refusal = nullptr, std::int64_t* decoded = nullptr);
 
     // The same for the bytes of a file.
     static juce::Image Decode(const void* data, std::size_t size,
-                              std::int64_t maxPixels = std::int64_t{maxSide} * maxSide, juce::String* refusal = nullptr);
+                              std::int64_t maxPixels = std::int64_t{maxSide} * maxSide, juce::String* refusal = nullptr,
+                              std::int64_t* decoded = nullptr);
 };
