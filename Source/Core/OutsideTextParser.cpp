@@ -16,6 +16,8 @@ struct TextCounts
     std::size_t levels = 0;
     std::size_t costly = 0;
     int longestDigitRun = 0;
+    // The last character other than white space is a '-'.
+    bool endsAfterMinus = false;
 };
 
 // Counted over the characters exactly as JUCE's parsers read them (the same character pointer
@@ -45,6 +47,7 @@ TextCounts Count(juce::CharPointer_UTF8 p, const char* levelStarts, const char* 
             afterMinus = c == '-';
         counts.longestDigitRun = std::max(counts.longestDigitRun, digits);
     }
+    counts.endsAfterMinus = afterMinus;
     return counts;
 }
 
@@ -274,7 +277,9 @@ bool OutsideTextParser::ParseJson(const juce::String& text, juce::var& result)
     if (!IsValidUtf8(text.toRawUTF8()))
         return false;
     const TextCounts counts = Count(text.getCharPointer(), "[{", ":");
-    if (!WithinWork(counts) || counts.longestDigitRun > 18)
+    // After a '-' JUCE's parser takes the next character as a digit also when it is the zero that
+    // ends the text, and reads on past it.
+    if (!WithinWork(counts) || counts.longestDigitRun > 18 || counts.endsAfterMinus)
         return false;
 
     bool parsed = false;

@@ -56,8 +56,8 @@ public:
     static std::unique_ptr<juce::XmlElement> ParseXml(const juce::String& text, juce::String& error);
 
     // JUCE's JSON::parse; false when the text does not parse, would cost more than maxWork, holds
-    // a number of more than 18 digits (JUCE adds them up in 64 bits without a check) or nests
-    // deeper than maxDepth.
+    // a number of more than 18 digits (JUCE adds them up in 64 bits without a check), ends in a
+    // '-' (JUCE reads on past the end) or nests deeper than maxDepth.
     static bool ParseJson(const juce::String& text, juce::var& result);
 
     // The values of a properties file's bytes (its content as read just before, bounded by the

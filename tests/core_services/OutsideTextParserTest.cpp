@@ -135,6 +135,30 @@ TEST(OutsideTextParser, CostlyTextsAreRefused)
     EXPECT_EQ("NfxP", value.getProperty("UID", {}).toString());
 }
 
+// After a '-' JUCE's JSON parser takes the next character as the first digit also when it is the
+// zero that ends the text, and reads on past it: bytes after a zero inside a file were read as
+// digits (found by fuzzing the map file). A '-' that only white space follows to the end is
+// refused, wherever the text ends.
+TEST(OutsideTextParser, JsonEndingInAMinusIsRefused)
+{
+    const auto withZero = [](const std::string& before, const std::string& after) { return before + '\0' + after; };
+    const std::string texts[] = {
+        "[-",
+        "{\"a\":[1, - \t",
+        withZero("[-", "12]"),
+        withZero("{\"UID\":1,\"Compatible_UIDs\":[2,- ", "55555555555555555555]}"),
+    };
+    for (const auto& bytes : texts)
+    {
+        SCOPED_TRACE(::testing::PrintToString(bytes));
+        juce::var value;
+        EXPECT_FALSE(OutsideTextParser::ParseJson(juce::String::fromUTF8(bytes.data(), static_cast<int>(bytes.size())), value));
+    }
+    juce::var value;
+    ASSERT_TRUE(OutsideTextParser::ParseJson("[-1, - 2]", value));
+    EXPECT_EQ(-2, static_cast<int>(value[1]));
+}
+
 // JUCE's character pointer steps over as many bytes as a leading byte announces, past the end of
 // the text too (AddressSanitizer shows the read): a text that is no UTF-8 never reaches a parser.
 // (JUCE's String keeps some such bytes as they are; the first text here was found by fuzzing.)
