@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 std::unique_ptr<Nelvo::CFileLogger> gFileLogger;
@@ -38,6 +39,19 @@ bool CFileLogger::Open(const juce::File& file, juce::String* failure, std::chron
         if (errno == ELOOP && failure != nullptr)
             *failure = "The log file '" + path
                        + "' is a symbolic link. It was left as it is, and no log file gets written.";
+        return false;
+    }
+    // A file of more than one name (a hard link) may be someone's document: emptying the log
+    // would empty it too.
+    struct stat status
+    {
+    };
+    if (::fstat(fd, &status) != 0 || status.st_nlink > 1)
+    {
+        Close();
+        if (failure != nullptr)
+            *failure = "The log file '" + path
+                       + "' has another name (a hard link). It was left as it is, and no log file gets written.";
         return false;
     }
     // Emptied only when this is the only logger with the file open; converted to the shared lock

@@ -54,16 +54,25 @@ struct ForeignHold
     }
 };
 
-// A symbolic link at the log file's path, to a file outside its folder that exists or not: the
-// opening refuses it, tells why, and the link's target stays exactly as it was (or missing).
+// A link at the log file's path (symbolic, to a file outside its folder that exists or not, or a
+// second name of such a file): the opening refuses it, tells why, and the file linked to stays
+// exactly as it was (or missing).
 TEST(LogFileLinks, ALinkAtTheLogPathIsRefusedAndItsTargetStaysUntouched)
 {
+    enum class Link
+    {
+        Symbolic,
+        Hard
+    };
     struct Case
     {
         const char* name;
+        Link link;
         bool targetExists;
     };
-    for (const Case c : {Case{"link to an existing file", true}, Case{"dangling link", false}})
+    for (const Case c : {Case{"link to an existing file", Link::Symbolic, true},
+                         Case{"dangling link", Link::Symbolic, false},
+                         Case{"second name of an existing file", Link::Hard, true}})
     {
         SCOPED_TRACE(c.name);
         TempFolder logFolder;
@@ -72,7 +81,10 @@ TEST(LogFileLinks, ALinkAtTheLogPathIsRefusedAndItsTargetStaysUntouched)
         if (c.targetExists)
             WriteFile(target, "the user's own text\n");
         const std::string logFile = logFolder.file("SynthVo.log");
-        ASSERT_EQ(::symlink(target.c_str(), logFile.c_str()), 0);
+        if (c.link == Link::Symbolic)
+            ASSERT_EQ(::symlink(target.c_str(), logFile.c_str()), 0);
+        else
+            ASSERT_EQ(::link(target.c_str(), logFile.c_str()), 0);
 
         // Through the start-up of the first instance, as a plug-in opens it.
         ASSERT_EQ(gLiveInstanceCount, 0);
@@ -91,11 +103,11 @@ TEST(LogFileLinks, ALinkAtTheLogPathIsRefusedAndItsTargetStaysUntouched)
         const auto records = log.CopyRecordsAfter(0);
         ASSERT_EQ(records.size(), 2u);
         EXPECT_EQ(records[0].level, SLogEntry::Error);
+        const std::string what = c.link == Link::Symbolic ? "is a symbolic link" : "has another name (a hard link)";
         EXPECT_EQ(records[0].text.toStdString(),
-                  "The log file '" + logFile
-                      + "' is a symbolic link. It was left as it is, and no log file gets written.");
+                  "The log file '" + logFile + "' " + what + ". It was left as it is, and no log file gets written.");
 
-        EXPECT_TRUE(std::filesystem::is_symlink(logFile));
+        EXPECT_EQ(std::filesystem::is_symlink(logFile), c.link == Link::Symbolic);
         EXPECT_EQ(std::filesystem::exists(target), c.targetExists);
         if (c.targetExists)
             EXPECT_EQ(nelvo::test::readWholeFile(target), "the user's own text\n");
