@@ -16,6 +16,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <sstream>
@@ -196,6 +197,29 @@ const Phase kPhases[] = {
          const auto taken = h.dispatch(effString2Parameter, 1, 0, text);
          return answers({taken}) + std::to_string(h.getParameter(0)) + " " + std::to_string(h.getParameter(1)) + " "
                 + h.paramDisplay(2) + " " + h.paramName(0) + " " + h.paramLabel(0);
+     }},
+    {"audio",
+     [](RawHost& h)
+     {
+         // Input and output buffers apart, then the same buffers for both (in place), in single
+         // and double precision: the plug-in gets the host's own buffers, as they are handed.
+         std::string seen;
+         const auto lastSamples = [&seen](const auto& channels)
+         {
+             for (const auto& channel : channels)
+                 seen += std::to_string(channel.back()) + " ";
+         };
+         const auto channels = (size_t)std::max(h.effect()->numInputs, h.effect()->numOutputs);
+         const std::vector<std::vector<float>> signal(channels, std::vector<float>(64, 0.25f));
+         lastSamples(h.processReplacing(signal, 64));
+         lastSamples(h.processDoubleReplacing({channels, std::vector<double>(64, 0.25)}, 64));
+         auto buffers = signal;
+         std::vector<float*> pointers;
+         for (auto& channel : buffers)
+             pointers.push_back(channel.data());
+         h.effect()->processReplacing(h.effect(), pointers.data(), pointers.data(), 64);
+         lastSamples(buffers);
+         return seen;
      }},
     {"bypass",
      [](RawHost& h) { return answers({h.dispatch(effSetBypass, 0, 1), h.dispatch(effSetBypass, 0, 0)}); }},

@@ -302,14 +302,20 @@ void JuceVSTWrapper::processInternal(FloatType** inputs, FloatType** outputs, in
                     }
                 }
 
-                if (i < numIn)
+                // A wrapped plug-in reads the host's own inputs (below) and writes every output:
+                // copying an input over an output could change another input the host handed in
+                // the same buffer.
+                if (wrappedEffect == nullptr)
                 {
-                    if (chan != inputs[i])
-                        std::memcpy(chan, inputs[i], (size_t)numSamples * sizeof(FloatType));
-                }
-                else
-                {
-                    FloatVectorOperations::clear(chan, numSamples);
+                    if (i < numIn)
+                    {
+                        if (chan != inputs[i])
+                            std::memcpy(chan, inputs[i], (size_t)numSamples * sizeof(FloatType));
+                    }
+                    else
+                    {
+                        FloatVectorOperations::clear(chan, numSamples);
+                    }
                 }
 
                 tmp.channels[i] = chan;
@@ -322,8 +328,12 @@ void JuceVSTWrapper::processInternal(FloatType** inputs, FloatType** outputs, in
                 const int numChannels = jmax(numIn, numOut);
                 AudioBuffer<FloatType> chans(tmp.channels, isMidiEffect ? 0 : numChannels, numSamples);
 
-                // Bypass is the plug-in's own (effSetBypass reaches it).
+                // The plug-in reads the host's inputs and writes the outputs the host handed, as
+                // without the wrapper (JUCE's hosting would process in place). Bypass is the
+                // plug-in's own (effSetBypass reaches it).
+                processor->SetHostInputs(inputs);
                 processor->processBlock(chans, midiEvents);
+                processor->ClearHostInputs();
             }
 
             followWrappedDelay();

@@ -250,25 +250,29 @@ pointer_sized_int WrappedEffectGate::GateDispatcher(Vst2::AEffect* effect, int32
 
 void WrappedEffectGate::GateProcess(Vst2::AEffect* effect, float** inputs, float** outputs, int32 frames)
 {
-    auto* plugin = static_cast<WrappedEffectGate*>(effect->object)->plugin;
-    plugin->process(plugin, inputs, outputs, frames);
+    auto* gate = static_cast<WrappedEffectGate*>(effect->object);
+    auto* plugin = gate->plugin;
+    plugin->process(plugin, gate->hostInputsSet ? gate->hostInputs : inputs, outputs, frames);
 }
 
 void WrappedEffectGate::GateProcessReplacing(Vst2::AEffect* effect, float** inputs, float** outputs,
                                              int32 frames)
 {
-    auto* plugin = static_cast<WrappedEffectGate*>(effect->object)->plugin;
-    plugin->processReplacing(plugin, inputs, outputs, frames);
+    auto* gate = static_cast<WrappedEffectGate*>(effect->object);
+    auto* plugin = gate->plugin;
+    plugin->processReplacing(plugin, gate->hostInputsSet ? gate->hostInputs : inputs, outputs, frames);
 }
 
 void WrappedEffectGate::GateProcessDoubleReplacing(Vst2::AEffect* effect, double** inputs, double** outputs,
                                                    int32 frames)
 {
-    auto* plugin = static_cast<WrappedEffectGate*>(effect->object)->plugin;
+    auto* gate = static_cast<WrappedEffectGate*>(effect->object);
+    auto* plugin = gate->plugin;
 
     // Only a 2.4 AEffect has the field; JUCE calls it only for plug-ins that have the flag.
     if ((plugin->flags & Vst2::effFlagsCanDoubleReplacing) != 0)
-        plugin->processDoubleReplacing(plugin, inputs, outputs, frames);
+        plugin->processDoubleReplacing(plugin, gate->hostInputsDoubleSet ? gate->hostInputsDouble : inputs,
+                                       outputs, frames);
 }
 
 void WrappedEffectGate::GateSetParameter(Vst2::AEffect* effect, int32 index, float value)
