@@ -239,6 +239,45 @@ const Phase kPhases[] = {
          return answers({taken});
      },
      true},
+    {"other calls",
+     [](RawHost& h)
+     {
+         // The host's calls that concern the plug-in itself rather than its editor, each with its
+         // answer.
+         struct Call
+         {
+             int opcode, index;
+             VstIntPtr value;
+             float opt;
+             bool text; // ptr: a text buffer, else null
+         };
+         const Call calls[] = {
+             {effGetNumProgramCategories, 0, 0, 0, false}, {effCopyProgram, 1, 0, 0, false},
+             {effConnectInput, 0, 1, 0, false},             {effConnectOutput, 1, 0, 0, false},
+             {effSetBlockSizeAndSampleRate, 0, 256, 48000.0f, false},
+             {effGetErrorText, 0, 0, 0, true},              {effIdle, 0, 0, 0, false},
+             {effVendorSpecific, 0x54657374, 5, 0.5f, false},
+             {effVendorSpecific, effGetParamDisplay, 0, 0.25f, true},
+             {effSetEditKnobMode, 0, 2, 0, false},          {effGetMidiProgramName, 0, 0, 0, false},
+             {effGetCurrentMidiProgram, 0, 0, 0, false},     {effGetMidiProgramCategory, 0, 0, 0, false},
+             {effHasMidiProgramsChanged, 0, 0, 0, false},   {effGetMidiKeyName, 0, 0, 0, false},
+             {effBeginSetProgram, 0, 0, 0, false},          {effSetProgram, 0, 1, 0, false},
+             {effEndSetProgram, 0, 0, 0, false},            {effSetTotalSampleToProcess, 0, 4321, 0, false},
+             {effSetPanLaw, 0, 1, 0.7071f, false},          {effBeginLoadBank, 0, 0, 0, false},
+             {effBeginLoadProgram, 0, 0, 0, false},         {effOfflineNotify, 0, 0, 0, false},
+             {effOfflinePrepare, 0, 0, 0, false},           {effOfflineRun, 0, 0, 0, false},
+             {effProcessVarIo, 0, 0, 0, false},
+         };
+         std::string seen;
+         for (const auto& c : calls)
+         {
+             char text[256] = {};
+             seen += std::to_string(c.opcode) + ":"
+                     + std::to_string(h.dispatch(c.opcode, c.index, c.value, c.text ? text : nullptr, c.opt)) + "'"
+                     + text + "' ";
+         }
+         return seen;
+     }},
     {"suspend",
      [](RawHost& h) { return answers({h.dispatch(effStopProcess), h.dispatch(effMainsChanged, 0, 0)}); }},
 };

@@ -204,9 +204,35 @@ juce::pointer_sized_int JuceVSTWrapper::dispatcher(int32 opCode, OpCodeArgs args
         case Vst2::effGetTailSize: return handleGetTailSize();
         case Vst2::effKeysRequired: return 1;
         case Vst2::effGetVstVersion: return forwardToWrapped(opCode, {0, 0, nullptr, 0.0f}, kVstVersion);
-        case Vst2::effGetCurrentMidiProgram: return -1;
+        case Vst2::effGetCurrentMidiProgram: return forwardToWrapped(opCode, args, -1);
         case Vst2::effGetSpeakerArrangement: return handleGetSpeakerArrangement(args);
-        case Vst2::effSetTotalSampleToProcess: return args.value;
+        case Vst2::effSetTotalSampleToProcess: return forwardToWrapped(opCode, args, args.value);
+        case Vst2::effSetBlockSizeAndSampleRate:
+            blockSize = (int32)args.value;
+            sampleRate = args.opt;
+            return forwardToWrapped(opCode, args, 0);
+        // The host's other calls that concern the plug-in itself (not its editor, which lives in
+        // JUCE's window): the plug-in hears them and answers.
+        case Vst2::effGetNumProgramCategories:
+        case Vst2::effCopyProgram:
+        case Vst2::effConnectInput:
+        case Vst2::effConnectOutput:
+        case Vst2::effOfflineNotify:
+        case Vst2::effOfflinePrepare:
+        case Vst2::effOfflineRun:
+        case Vst2::effProcessVarIo:
+        case Vst2::effGetErrorText:
+        case Vst2::effIdle:
+        case Vst2::effSetEditKnobMode:
+        case Vst2::effGetMidiProgramName:
+        case Vst2::effGetMidiProgramCategory:
+        case Vst2::effHasMidiProgramsChanged:
+        case Vst2::effGetMidiKeyName:
+        case Vst2::effBeginSetProgram:
+        case Vst2::effEndSetProgram:
+        case Vst2::effSetPanLaw:
+        case Vst2::effBeginLoadBank:
+        case Vst2::effBeginLoadProgram: return forwardToWrapped(opCode, args, 0);
         case Vst2::effStartProcess:
         case Vst2::effStopProcess: return forwardToWrapped(opCode, args, 0);
         case Vst2::effSetProcessPrecision: return handleSetProcessPrecision(args);
@@ -1093,9 +1119,14 @@ juce::pointer_sized_int JuceVSTWrapper::handleSetProcessPrecision(OpCodeArgs arg
 
 juce::pointer_sized_int JuceVSTWrapper::handleVendorSpecific(OpCodeArgs args)
 {
+    // The editor's scale is the shell's: its window holds the plug-in's editor.
     if (args.index == (int32)ByteOrder::bigEndianInt("PreS")
         && args.value == (int32)ByteOrder::bigEndianInt("AeCs"))
         return handleSetContentScaleFactor(args.opt);
+
+    // Any other request is the plug-in's, with its answer (the parameter texts too).
+    if (wrappedEffect != nullptr)
+        return forwardToWrapped(Vst2::effVendorSpecific, args, 0);
 
     if (args.index == Vst2::effGetParamDisplay)
         return handleCockosGetParameterText(args.value, args.ptr, args.opt);
