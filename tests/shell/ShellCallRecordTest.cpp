@@ -42,6 +42,8 @@ public:
         clearRecord = reinterpret_cast<void (*)()>(dlsym(handle, "nelvoFixtureRecordClear"));
         hostCall = reinterpret_cast<intptr_t (*)(int, int, intptr_t, float)>(dlsym(handle, "nelvoFixtureHostCall"));
         setDelay = reinterpret_cast<int (*)(int, int)>(dlsym(handle, "nelvoFixtureSetDelay"));
+        hostCallInProcess =
+            reinterpret_cast<void (*)(int, int, intptr_t, float)>(dlsym(handle, "nelvoFixtureHostCallInProcess"));
     }
     ~Recorder()
     {
@@ -51,7 +53,11 @@ public:
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
 
-    bool ready() const { return recordText != nullptr && clearRecord != nullptr && hostCall != nullptr && setDelay != nullptr; }
+    bool ready() const
+    {
+        return recordText != nullptr && clearRecord != nullptr && hostCall != nullptr && setDelay != nullptr
+               && hostCallInProcess != nullptr;
+    }
 
     // The record since it was last cleared, one call per entry; then cleared.
     std::vector<std::string> take()
@@ -68,6 +74,7 @@ public:
 
     intptr_t (*hostCall)(int, int, intptr_t, float) = nullptr;
     int (*setDelay)(int, int) = nullptr;
+    void (*hostCallInProcess)(int, int, intptr_t, float) = nullptr;
 
 private:
     void* handle = nullptr;
@@ -420,6 +427,66 @@ TEST(ShellCallRecord, ThePluginsReportsReachTheHostAsMade)
     EXPECT_EQ(hostCallsText(p.wrapped.calls()), hostCallsText(p.plain.calls()));
     EXPECT_EQ(wrappedDelays, plainDelays);
     EXPECT_EQ(plainDelays, std::vector<int>{77});
+}
+
+// Reports the plug-in makes from inside its process call reach the host there and then, as made:
+// the same call with the same arguments and answer, MIDI output with every field of its events,
+// and the new delay readable while the host hears of it.
+TEST(ShellCallRecord, ReportsFromInsideTheProcessCallReachTheHostThereAsMade)
+{
+    struct Report
+    {
+        const char* name;
+        int opcode, index;
+        intptr_t value;
+        float opt;
+    };
+    const Report reports[] = {
+        {"MIDI output", audioMasterProcessEvents, 0, 0, 0.0f},
+        {"new delay", audioMasterIOChanged, 0, 0, 0.0f},
+        {"automation", audioMasterAutomate, 1, 0, 0.625f},
+        {"display", audioMasterUpdateDisplay, 0, 0, 0.0f},
+    };
+    for (const auto& report : reports)
+    {
+        SCOPED_TRACE(report.name);
+        RecordedPair p(NELVO_SHELL_FIXTURE_RECORDER);
+        const auto heard = [](RawHost& host, Recorder& recorder)
+        {
+            std::string text;
+            host.options().hook = [&host, &text](int opcode, int, VstIntPtr, void*, float) -> std::optional<VstIntPtr>
+            {
+                if (opcode == audioMasterIOChanged)
+                    text += "delay " + std::to_string(host.effect()->initialDelay) + "; ";
+                return std::nullopt;
+            };
+            host.start();
+            host.clearRecords();
+            recorder.setDelay(480, 1);
+            host.processReplacing({}, 64);
+            for (const auto& call : host.calls())
+                text += std::to_string(call.opcode) + " " + std::to_string(call.index) + " "
+                        + std::to_string(call.value) + " " + std::to_string(call.opt) + " -> "
+                        + std::to_string(call.answer) + (call.duringProcess ? " in the process call; " : "; ");
+            for (const auto& e : host.midiOut())
+            {
+                text += "event " + std::to_string(e.type) + " at " + std::to_string(e.deltaFrames) + " flags "
+                        + std::to_string(e.flags) + ":";
+                for (const int v : e.data)
+                    text += " " + std::to_string(v);
+                for (const int v : e.noteDetails)
+                    text += " " + std::to_string(v);
+                text += "; ";
+            }
+            host.options().hook = nullptr;
+            return text;
+        };
+        p.plainRecorder->hostCallInProcess(report.opcode, report.index, report.value, report.opt);
+        const auto plain = heard(p.plain, *p.plainRecorder);
+        p.wrappedRecorder->hostCallInProcess(report.opcode, report.index, report.value, report.opt);
+        EXPECT_EQ(heard(p.wrapped, *p.wrappedRecorder), plain);
+        EXPECT_NE(plain.find(std::to_string(report.opcode) + " "), std::string::npos) << plain;
+    }
 }
 
 // A delay the plug-in sets in a process call without telling anybody: the host reads the new one

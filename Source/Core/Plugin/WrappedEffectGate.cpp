@@ -328,14 +328,17 @@ pointer_sized_int WrappedEffectGate::fromPlugin(int32 opcode, int32 index, point
     switch (opcode)
     {
         case Vst2::audioMasterSizeWindow:
-        case Vst2::audioMasterProcessEvents:
         case Vst2::audioMasterIdle:
         case Vst2::audioMasterNeedIdle: return toJuce(opcode, index, value, ptr, opt);
 
         case Vst2::audioMasterIOChanged:
-            // The host reads the new delay while it handles the report.
+            // The host reads the new delay while it handles the report. JUCE's side would only
+            // note the delay, which nothing reads while a plug-in is wrapped (the shell copies the
+            // plug-in's own), under its listeners' locks: plug-ins report it from their process
+            // call.
             shell->initialDelay = plugin->initialDelay;
-            [[fallthrough]];
+            return host(shell, opcode, index, value, ptr, opt);
+
         case Vst2::audioMasterAutomate:
         case Vst2::audioMasterBeginEdit:
         case Vst2::audioMasterEndEdit:

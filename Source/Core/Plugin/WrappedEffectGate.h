@@ -13,10 +13,10 @@
 // - Inside a Muted scope nothing JUCE sends reaches the plug-in (its preparing and releasing: the
 //   shell hands the host's own calls to the plug-in itself).
 // - Once the shell is attached, the plug-in's calls to its host reach the host as made, from the
-//   shell's AEffect. JUCE hears those it keeps state by (automation, edit gestures, latency, MIDI
-//   wishes, display updates) inside a Quiet scope, in which the processor sends the host nothing
-//   of its own; window sizes, MIDI output and idle requests go to JUCE only (the shell's editor
-//   and processing hand them on).
+//   shell's AEffect, MIDI output too, from inside the process call as made. JUCE hears those it
+//   keeps state by (automation, edit gestures, MIDI wishes, display updates) inside a Quiet scope,
+//   in which the processor sends the host nothing of its own; window sizes and idle requests go to
+//   JUCE only (the shell's editor hands them on).
 #pragma once
 
 #include "VstInterface.h"
