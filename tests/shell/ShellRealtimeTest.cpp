@@ -307,3 +307,32 @@ TEST(ShellRealtime, AReportFromInsideTheProcessCallAddsNoLockAndNoAllocation)
     dlclose(plugin);
     dlclose(library);
 }
+
+// Hosts play automation from their audio thread: while no editor is open, a parameter change
+// takes no lock and makes no allocation of the wrapper's.
+TEST(ShellRealtime, AHostsParameterChangeWithoutAnEditorTakesNoLock)
+{
+    WrapperSandbox sandbox;
+    void* library = nullptr;
+    AEffect* e = openWrapper(library, sandbox.wrap(fp::fixture_effect_params, "Plug"));
+    ASSERT_NE(e, nullptr);
+    gCountedModule = moduleOf(reinterpret_cast<const void*>(e->dispatcher));
+    void* frames[4];
+    backtrace(frames, 4); // its first call loads what it needs
+    e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0.0f);
+    ASSERT_GT(countsInBlock(e, 256).locks, 0) << "the lock counter is not in use";
+
+    gAllocations = 0;
+    gLocks = 0;
+    tCounting = true;
+    for (int i = 0; i < e->numParams; ++i)
+        e->setParameter(e, i, 0.125f * (float)(i + 1));
+    tCounting = false;
+    EXPECT_EQ(gLocks.load(), 0);
+    EXPECT_EQ(gAllocations.load(), 0);
+    EXPECT_EQ(e->getParameter(e, 1), 0.25f);
+
+    e->dispatcher(e, effMainsChanged, 0, 0, nullptr, 0.0f);
+    e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
+    dlclose(library);
+}

@@ -600,11 +600,14 @@ void JuceVSTWrapper::setParameterCB(Vst2::AEffect* effect, int32 index, float va
 
     if (auto* wrapped = w->wrappedEffect)
     {
-        // Exactly the host's call; then the generic editor shows the value. The host made the
-        // change: it hears nothing back but what the plug-in itself reports.
+        // Exactly the host's call; then an open generic editor shows the value. The host made the
+        // change: it hears nothing back but what the plug-in itself reports. Without an editor
+        // nobody listens, and JUCE's listeners would be walked under their locks on the audio
+        // thread, where hosts play automation.
         wrapped->setParameter(wrapped, index, value);
         w->followWrappedDelay();
-        w->showHostChangeInEditor(index, value);
+        if (w->editorShown.load())
+            w->showHostChangeInEditor(index, value);
         return;
     }
 
@@ -1174,6 +1177,7 @@ void JuceVSTWrapper::createEditorComp()
         {
             setHasEditorFlag(true);
             editorComp = std::make_unique<EditorCompWrapper>(*this, *ed, editorScaleFactor);
+            editorShown = true;
         }
         else
         {
@@ -1202,6 +1206,8 @@ void JuceVSTWrapper::deleteEditor()
                 modal->exitModalState(0);
 
     editorComp->detachHostWindow();
+
+    editorShown = false;
 
     if (auto* ed = editorComp->getEditorComp())
         processor->editorBeingDeleted(ed);

@@ -172,6 +172,11 @@ bool WrappedEffectGate::stopsAtGate(int32 opcode, pointer_sized_int value, void*
 {
     answer = 0;
 
+    // JUCE hands MIDI on before every block, also when the host sent none. On the audio thread:
+    // decided before any thread-local state is touched (its first use on a thread allocates).
+    if (opcode == Vst2::effProcessEvents)
+        return ptr == nullptr || static_cast<Vst2::VstEvents*>(ptr)->numEvents <= 0;
+
     // Right after a bank chunk JUCE probes for indexed names too, and would step through the
     // programs to read their names: answered yes. Only its very next call can be the probe.
     if (std::exchange(tBankChunkTaken, nullptr) == this && opcode == Vst2::effGetProgramNameIndexed
@@ -183,10 +188,6 @@ bool WrappedEffectGate::stopsAtGate(int32 opcode, pointer_sized_int value, void*
 
     // A question of JUCE's own that no host asks.
     if (opcode == Vst2::effIdentify)
-        return true;
-
-    // JUCE hands MIDI on before every block, also when the host sent none.
-    if (opcode == Vst2::effProcessEvents && (ptr == nullptr || static_cast<Vst2::VstEvents*>(ptr)->numEvents <= 0))
         return true;
 
     if (tMutedDepth > 0)
