@@ -44,6 +44,7 @@ public:
         setDelay = reinterpret_cast<int (*)(int, int)>(dlsym(handle, "nelvoFixtureSetDelay"));
         hostCallInProcess =
             reinterpret_cast<void (*)(int, int, intptr_t, float)>(dlsym(handle, "nelvoFixtureHostCallInProcess"));
+        setChannels = reinterpret_cast<int (*)(int, int)>(dlsym(handle, "nelvoFixtureSetChannels"));
     }
     ~Recorder()
     {
@@ -56,7 +57,7 @@ public:
     bool ready() const
     {
         return recordText != nullptr && clearRecord != nullptr && hostCall != nullptr && setDelay != nullptr
-               && hostCallInProcess != nullptr;
+               && hostCallInProcess != nullptr && setChannels != nullptr;
     }
 
     // The record since it was last cleared, one call per entry; then cleared.
@@ -75,6 +76,7 @@ public:
     intptr_t (*hostCall)(int, int, intptr_t, float) = nullptr;
     int (*setDelay)(int, int) = nullptr;
     void (*hostCallInProcess)(int, int, intptr_t, float) = nullptr;
+    int (*setChannels)(int, int) = nullptr;
 
 private:
     void* handle = nullptr;
@@ -486,6 +488,48 @@ TEST(ShellCallRecord, ReportsFromInsideTheProcessCallReachTheHostThereAsMade)
         p.wrappedRecorder->hostCallInProcess(report.opcode, report.index, report.value, report.opt);
         EXPECT_EQ(heard(p.wrapped, *p.wrappedRecorder), plain);
         EXPECT_NE(plain.find(std::to_string(report.opcode) + " "), std::string::npos) << plain;
+    }
+}
+
+// A plug-in may change its channel counts while suspended; the host goes on handing the wrapper
+// the channels it read from it. The plug-in then reads no input the host did not hand, and every
+// output the host handed is written (no stale block reaches the speakers).
+TEST(ShellCallRecord, APluginWithOtherChannelCountsThanTheHostHandsReadsNoMoreAndLeavesNoOutputUnwritten)
+{
+    struct Case
+    {
+        const char* name;
+        int inputs, outputs;
+    };
+    constexpr int frames = 64;
+    constexpr float unwritten = -12345.0f;
+    for (const Case& c : {Case{"more inputs", 4, 2}, Case{"fewer outputs", 2, 1}})
+    {
+        SCOPED_TRACE(c.name);
+        RecordedPair p(NELVO_SHELL_FIXTURE_RECORDER);
+        auto& host = p.wrapped;
+        ASSERT_EQ(host.numInputs(), 2);
+        ASSERT_EQ(host.numOutputs(), 2);
+        host.start();
+        const std::vector<std::vector<float>> signal(2, std::vector<float>(frames, 0.25f));
+        const auto before = host.processReplacing(signal, frames);
+        host.stop();
+        ASSERT_EQ(p.wrappedRecorder->setChannels(c.inputs, c.outputs), 1);
+        host.dispatch(effMainsChanged, 0, 1);
+        host.dispatch(effStartProcess);
+
+        // The host's two inputs, and after them memory the host never handed as input.
+        auto in = signal;
+        std::vector<float> beyond(frames, 100.0f);
+        std::vector<std::vector<float>> out(2, std::vector<float>(frames, unwritten));
+        float* ins[] = {in[0].data(), in[1].data(), beyond.data(), beyond.data()};
+        float* outs[] = {out[0].data(), out[1].data()};
+        host.effect()->processReplacing(host.effect(), ins, outs, frames);
+
+        EXPECT_EQ(out[0], before[0]);
+        EXPECT_EQ(std::count(out[1].begin(), out[1].end(), unwritten), 0);
+        host.dispatch(effStopProcess);
+        host.dispatch(effMainsChanged, 0, 0);
     }
 }
 

@@ -304,6 +304,14 @@ void JuceVSTWrapper::processInternal(FloatType** inputs, FloatType** outputs, in
             if (wrappedEffect == nullptr)
                 updateCallbackContextInfo();
 
+            // The plug-in takes the host's own buffers while its channels are those the host
+            // hands. One that changed its counts since (the host goes on handing the shell's) gets
+            // JUCE's buffers, inputs copied over the outputs: it then reads no input the host did
+            // not hand, and the outputs it no longer has are written too.
+            const bool takesHostBuffers = wrappedEffect != nullptr
+                                          && wrappedEffect->numInputs <= vstEffect.numInputs
+                                          && wrappedEffect->numOutputs >= numOut;
+
             int i = 0;
 
             for (; i < numOut; ++i)
@@ -328,10 +336,10 @@ void JuceVSTWrapper::processInternal(FloatType** inputs, FloatType** outputs, in
                     }
                 }
 
-                // A wrapped plug-in reads the host's own inputs (below) and writes every output:
-                // copying an input over an output could change another input the host handed in
-                // the same buffer.
-                if (wrappedEffect == nullptr)
+                // A plug-in that takes the host's buffers reads its inputs (below) and writes every
+                // output: copying an input over an output could change another input the host
+                // handed in the same buffer.
+                if (!takesHostBuffers)
                 {
                     if (i < numIn)
                     {
@@ -354,10 +362,11 @@ void JuceVSTWrapper::processInternal(FloatType** inputs, FloatType** outputs, in
                 const int numChannels = jmax(numIn, numOut);
                 AudioBuffer<FloatType> chans(tmp.channels, isMidiEffect ? 0 : numChannels, numSamples);
 
-                // The plug-in reads the host's inputs and writes the outputs the host handed, as
-                // without the wrapper (JUCE's hosting would process in place). Bypass is the
-                // plug-in's own (effSetBypass reaches it).
-                processor->SetHostInputs(inputs);
+                // Taking the host's buffers, the plug-in reads the host's inputs and writes the
+                // outputs the host handed, as without the wrapper (JUCE's hosting would process in
+                // place). Bypass is the plug-in's own (effSetBypass reaches it).
+                if (takesHostBuffers)
+                    processor->SetHostInputs(inputs);
                 processor->processBlock(chans, midiEvents);
                 processor->ClearHostInputs();
             }
