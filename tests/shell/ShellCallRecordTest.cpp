@@ -16,6 +16,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <sstream>
@@ -41,6 +42,9 @@ public:
         clearRecord = reinterpret_cast<void (*)()>(dlsym(handle, "nelvoFixtureRecordClear"));
         hostCall = reinterpret_cast<intptr_t (*)(int, int, intptr_t, float)>(dlsym(handle, "nelvoFixtureHostCall"));
         setDelay = reinterpret_cast<int (*)(int, int)>(dlsym(handle, "nelvoFixtureSetDelay"));
+        hostCallInProcess =
+            reinterpret_cast<void (*)(int, int, intptr_t, float)>(dlsym(handle, "nelvoFixtureHostCallInProcess"));
+        setChannels = reinterpret_cast<int (*)(int, int)>(dlsym(handle, "nelvoFixtureSetChannels"));
     }
     ~Recorder()
     {
@@ -50,7 +54,11 @@ public:
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
 
-    bool ready() const { return recordText != nullptr && clearRecord != nullptr && hostCall != nullptr && setDelay != nullptr; }
+    bool ready() const
+    {
+        return recordText != nullptr && clearRecord != nullptr && hostCall != nullptr && setDelay != nullptr
+               && hostCallInProcess != nullptr && setChannels != nullptr;
+    }
 
     // The record since it was last cleared, one call per entry; then cleared.
     std::vector<std::string> take()
@@ -67,6 +75,8 @@ public:
 
     intptr_t (*hostCall)(int, int, intptr_t, float) = nullptr;
     int (*setDelay)(int, int) = nullptr;
+    void (*hostCallInProcess)(int, int, intptr_t, float) = nullptr;
+    int (*setChannels)(int, int) = nullptr;
 
 private:
     void* handle = nullptr;
@@ -197,6 +207,29 @@ const Phase kPhases[] = {
          return answers({taken}) + std::to_string(h.getParameter(0)) + " " + std::to_string(h.getParameter(1)) + " "
                 + h.paramDisplay(2) + " " + h.paramName(0) + " " + h.paramLabel(0);
      }},
+    {"audio",
+     [](RawHost& h)
+     {
+         // Input and output buffers apart, then the same buffers for both (in place), in single
+         // and double precision: the plug-in gets the host's own buffers, as they are handed.
+         std::string seen;
+         const auto lastSamples = [&seen](const auto& channels)
+         {
+             for (const auto& channel : channels)
+                 seen += std::to_string(channel.back()) + " ";
+         };
+         const auto channels = (size_t)std::max(h.effect()->numInputs, h.effect()->numOutputs);
+         const std::vector<std::vector<float>> signal(channels, std::vector<float>(64, 0.25f));
+         lastSamples(h.processReplacing(signal, 64));
+         lastSamples(h.processDoubleReplacing({channels, std::vector<double>(64, 0.25)}, 64));
+         auto buffers = signal;
+         std::vector<float*> pointers;
+         for (auto& channel : buffers)
+             pointers.push_back(channel.data());
+         h.effect()->processReplacing(h.effect(), pointers.data(), pointers.data(), 64);
+         lastSamples(buffers);
+         return seen;
+     }},
     {"bypass",
      [](RawHost& h) { return answers({h.dispatch(effSetBypass, 0, 1), h.dispatch(effSetBypass, 0, 0)}); }},
     {"state",
@@ -215,6 +248,45 @@ const Phase kPhases[] = {
          return answers({taken});
      },
      true},
+    {"other calls",
+     [](RawHost& h)
+     {
+         // The host's calls that concern the plug-in itself rather than its editor, each with its
+         // answer.
+         struct Call
+         {
+             int opcode, index;
+             VstIntPtr value;
+             float opt;
+             bool text; // ptr: a text buffer, else null
+         };
+         const Call calls[] = {
+             {effGetNumProgramCategories, 0, 0, 0, false}, {effCopyProgram, 1, 0, 0, false},
+             {effConnectInput, 0, 1, 0, false},             {effConnectOutput, 1, 0, 0, false},
+             {effSetBlockSizeAndSampleRate, 0, 256, 48000.0f, false},
+             {effGetErrorText, 0, 0, 0, true},              {effIdle, 0, 0, 0, false},
+             {effVendorSpecific, 0x54657374, 5, 0.5f, false},
+             {effVendorSpecific, effGetParamDisplay, 0, 0.25f, true},
+             {effSetEditKnobMode, 0, 2, 0, false},          {effGetMidiProgramName, 0, 0, 0, false},
+             {effGetCurrentMidiProgram, 0, 0, 0, false},     {effGetMidiProgramCategory, 0, 0, 0, false},
+             {effHasMidiProgramsChanged, 0, 0, 0, false},   {effGetMidiKeyName, 0, 0, 0, false},
+             {effBeginSetProgram, 0, 0, 0, false},          {effSetProgram, 0, 1, 0, false},
+             {effEndSetProgram, 0, 0, 0, false},            {effSetTotalSampleToProcess, 0, 4321, 0, false},
+             {effSetPanLaw, 0, 1, 0.7071f, false},          {effBeginLoadBank, 0, 0, 0, false},
+             {effBeginLoadProgram, 0, 0, 0, false},         {effOfflineNotify, 0, 0, 0, false},
+             {effOfflinePrepare, 0, 0, 0, false},           {effOfflineRun, 0, 0, 0, false},
+             {effProcessVarIo, 0, 0, 0, false},
+         };
+         std::string seen;
+         for (const auto& c : calls)
+         {
+             char text[256] = {};
+             seen += std::to_string(c.opcode) + ":"
+                     + std::to_string(h.dispatch(c.opcode, c.index, c.value, c.text ? text : nullptr, c.opt)) + "'"
+                     + text + "' ";
+         }
+         return seen;
+     }},
     {"suspend",
      [](RawHost& h) { return answers({h.dispatch(effStopProcess), h.dispatch(effMainsChanged, 0, 0)}); }},
 };
@@ -357,6 +429,108 @@ TEST(ShellCallRecord, ThePluginsReportsReachTheHostAsMade)
     EXPECT_EQ(hostCallsText(p.wrapped.calls()), hostCallsText(p.plain.calls()));
     EXPECT_EQ(wrappedDelays, plainDelays);
     EXPECT_EQ(plainDelays, std::vector<int>{77});
+}
+
+// Reports the plug-in makes from inside its process call reach the host there and then, as made:
+// the same call with the same arguments and answer, MIDI output with every field of its events,
+// and the new delay readable while the host hears of it.
+TEST(ShellCallRecord, ReportsFromInsideTheProcessCallReachTheHostThereAsMade)
+{
+    struct Report
+    {
+        const char* name;
+        int opcode, index;
+        intptr_t value;
+        float opt;
+    };
+    const Report reports[] = {
+        {"MIDI output", audioMasterProcessEvents, 0, 0, 0.0f},
+        {"new delay", audioMasterIOChanged, 0, 0, 0.0f},
+        {"automation", audioMasterAutomate, 1, 0, 0.625f},
+        {"display", audioMasterUpdateDisplay, 0, 0, 0.0f},
+    };
+    for (const auto& report : reports)
+    {
+        SCOPED_TRACE(report.name);
+        RecordedPair p(NELVO_SHELL_FIXTURE_RECORDER);
+        const auto heard = [](RawHost& host, Recorder& recorder)
+        {
+            std::string text;
+            host.options().hook = [&host, &text](int opcode, int, VstIntPtr, void*, float) -> std::optional<VstIntPtr>
+            {
+                if (opcode == audioMasterIOChanged)
+                    text += "delay " + std::to_string(host.effect()->initialDelay) + "; ";
+                return std::nullopt;
+            };
+            host.start();
+            host.clearRecords();
+            recorder.setDelay(480, 1);
+            host.processReplacing({}, 64);
+            for (const auto& call : host.calls())
+                text += std::to_string(call.opcode) + " " + std::to_string(call.index) + " "
+                        + std::to_string(call.value) + " " + std::to_string(call.opt) + " -> "
+                        + std::to_string(call.answer) + (call.duringProcess ? " in the process call; " : "; ");
+            for (const auto& e : host.midiOut())
+            {
+                text += "event " + std::to_string(e.type) + " at " + std::to_string(e.deltaFrames) + " flags "
+                        + std::to_string(e.flags) + ":";
+                for (const int v : e.data)
+                    text += " " + std::to_string(v);
+                for (const int v : e.noteDetails)
+                    text += " " + std::to_string(v);
+                text += "; ";
+            }
+            host.options().hook = nullptr;
+            return text;
+        };
+        p.plainRecorder->hostCallInProcess(report.opcode, report.index, report.value, report.opt);
+        const auto plain = heard(p.plain, *p.plainRecorder);
+        p.wrappedRecorder->hostCallInProcess(report.opcode, report.index, report.value, report.opt);
+        EXPECT_EQ(heard(p.wrapped, *p.wrappedRecorder), plain);
+        EXPECT_NE(plain.find(std::to_string(report.opcode) + " "), std::string::npos) << plain;
+    }
+}
+
+// A plug-in may change its channel counts while suspended; the host goes on handing the wrapper
+// the channels it read from it. The plug-in then reads no input the host did not hand, and every
+// output the host handed is written (no stale block reaches the speakers).
+TEST(ShellCallRecord, APluginWithOtherChannelCountsThanTheHostHandsReadsNoMoreAndLeavesNoOutputUnwritten)
+{
+    struct Case
+    {
+        const char* name;
+        int inputs, outputs;
+    };
+    constexpr int frames = 64;
+    constexpr float unwritten = -12345.0f;
+    for (const Case& c : {Case{"more inputs", 4, 2}, Case{"fewer outputs", 2, 1}})
+    {
+        SCOPED_TRACE(c.name);
+        RecordedPair p(NELVO_SHELL_FIXTURE_RECORDER);
+        auto& host = p.wrapped;
+        ASSERT_EQ(host.numInputs(), 2);
+        ASSERT_EQ(host.numOutputs(), 2);
+        host.start();
+        const std::vector<std::vector<float>> signal(2, std::vector<float>(frames, 0.25f));
+        const auto before = host.processReplacing(signal, frames);
+        host.stop();
+        ASSERT_EQ(p.wrappedRecorder->setChannels(c.inputs, c.outputs), 1);
+        host.dispatch(effMainsChanged, 0, 1);
+        host.dispatch(effStartProcess);
+
+        // The host's two inputs, and after them memory the host never handed as input.
+        auto in = signal;
+        std::vector<float> beyond(frames, 100.0f);
+        std::vector<std::vector<float>> out(2, std::vector<float>(frames, unwritten));
+        float* ins[] = {in[0].data(), in[1].data(), beyond.data(), beyond.data()};
+        float* outs[] = {out[0].data(), out[1].data()};
+        host.effect()->processReplacing(host.effect(), ins, outs, frames);
+
+        EXPECT_EQ(out[0], before[0]);
+        EXPECT_EQ(std::count(out[1].begin(), out[1].end(), unwritten), 0);
+        host.dispatch(effStopProcess);
+        host.dispatch(effMainsChanged, 0, 0);
+    }
 }
 
 // A delay the plug-in sets in a process call without telling anybody: the host reads the new one

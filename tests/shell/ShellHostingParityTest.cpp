@@ -1,9 +1,8 @@
-// Why Debian's ZynReverb sounds different through the wrapper than in a plain VST host: JUCE's
-// VST hosting always processes in place (the same buffers for input and output), and ZynReverb's
-// output depends on that. Any JUCE-based host gives the same result as the wrapper; a plain host
-// gives the same result as soon as it processes in place too. Skipped when the plug-in is not
-// installed.
-#include "JuceHost.h"
+// Debian's ZynAddSubFX effects have no editor and sound different when their input and output
+// buffers are the same (in place): through the wrapper each must sound exactly as without it, with
+// the buffers apart and in place. JUCE's VST hosting alone processes in place and sets the first
+// parameter of a plug-in without an editor to another value and back on every resume. Skipped
+// for plug-ins that are not installed.
 #include "RawHost.h"
 #include "WrapperSandbox.h"
 
@@ -12,17 +11,14 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <iostream>
 #include <string>
 #include <vector>
 
-using nelvo::test::JuceHost;
 using nelvo::test::RawHost;
 using nelvo::test::WrapperSandbox;
 
 namespace
 {
-constexpr const char* zynReverb = "/usr/lib/vst/ZynReverb.so";
 constexpr int blockSize = 512;
 constexpr int numBlocks = 60;
 
@@ -98,68 +94,12 @@ Signal runRaw(const std::string& path, bool inPlace, bool writeParameters = true
     return all;
 }
 
-Signal runJuce(const std::string& path)
-{
-    JuceHost host;
-    juce::String error;
-    auto instance = host.load(path, error, 44100.0, blockSize);
-    if (instance == nullptr)
-        return {};
-
-    auto& params = instance->getParameters();
-    for (int p = 0; p < numWrittenParameters && p < params.size(); ++p)
-        params[p]->setValue(parameterValue(p));
-    instance->prepareToPlay(44100.0, blockSize);
-
-    Signal all;
-    juce::MidiBuffer midi;
-    for (int b = 0; b < numBlocks; ++b)
-    {
-        auto in = inputBlock(b);
-        float* channels[] = {in[0].data(), in[1].data()};
-        juce::AudioBuffer<float> buffer(channels, 2, blockSize);
-        instance->processBlock(buffer, midi);
-        append(all, in);
-    }
-    instance->releaseResources();
-    instance.reset();
-    return all;
-}
 } // namespace
 
-TEST(ShellHostingParity, ZynReverbDependsOnInPlaceProcessingAsJuceHostsIt)
+TEST(ShellHostingParity, PluginsWithoutAnEditorSoundAsWithoutTheWrapperApartAndInPlace)
 {
-    if (!std::filesystem::exists(zynReverb))
-        GTEST_SKIP() << "zynaddsubfx-vst is not installed";
-
-    WrapperSandbox sandbox;
-    const auto wrapper = sandbox.wrap(zynReverb, "ZynReverb");
-    const auto direct = sandbox.copyIn(zynReverb, "ZynReverbDirect.so");
-
-    const auto wrapped = runRaw(wrapper, false);
-    const auto separate = runRaw(direct, false);
-    const auto inPlace = runRaw(direct, true);
-    const auto juceHosted = runJuce(direct);
-    ASSERT_EQ(wrapped.size(), 2u);
-    ASSERT_EQ(separate.size(), 2u);
-    ASSERT_EQ(inPlace.size(), 2u);
-    ASSERT_EQ(juceHosted.size(), 2u);
-
-    // The wrapper is exactly what JUCE's hosting gives, and that is exactly a plain host that
-    // processes in place.
-    EXPECT_EQ(maxDifference(wrapped, juceHosted), 0.0f);
-    EXPECT_EQ(maxDifference(juceHosted, inPlace), 0.0f);
-
-    // The plug-in itself answers differently when its input and output buffers are separate.
-    EXPECT_GT(maxDifference(separate, inPlace), 1.0e-4f);
-}
-
-// Plug-ins without an editor of their own sound through the wrapper exactly as in a plain host
-// that processes in place: resuming the wrapper sends them only the host's calls (JUCE's hosting
-// would set their first parameter to another value and back on every resume).
-TEST(ShellHostingParity, PluginsWithoutAnEditorSoundAsWithoutTheWrapper)
-{
-    for (const char* name : {"ZynChorus", "ZynAlienWah", "ZynPhaser", "ZynDynamicFilter"})
+    for (const char* name :
+         {"ZynChorus", "ZynAlienWah", "ZynPhaser", "ZynDynamicFilter", "ZynReverb", "ZynEcho", "ZynDistortion"})
     {
         SCOPED_TRACE(name);
         const std::string plugin = std::string("/usr/lib/vst/") + name + ".so";
@@ -167,13 +107,27 @@ TEST(ShellHostingParity, PluginsWithoutAnEditorSoundAsWithoutTheWrapper)
             continue;
 
         WrapperSandbox sandbox;
-        // At the plug-in's own start-up values.
-        const auto wrapped = runRaw(sandbox.wrap(plugin, name), false, false);
-        const auto plain = runRaw(sandbox.copyIn(plugin, std::string(name) + "Direct.so"), true, false);
-        ASSERT_EQ(wrapped.size(), 2u);
-        ASSERT_EQ(plain.size(), 2u);
-        const auto difference = maxDifference(wrapped, plain);
-        std::cout << name << ": largest difference to the plain plug-in " << difference << std::endl;
-        EXPECT_EQ(difference, 0.0f);
+        Signal plainApart;
+        int run = 0;
+        for (const bool inPlace : {false, true})
+        {
+            SCOPED_TRACE(inPlace ? "in place" : "apart");
+            // At the plug-in's own start-up values, and after the host set some.
+            for (const bool writeParameters : {false, true})
+            {
+                // Fresh copies each time: these plug-ins keep state between their instances.
+                const auto stem = std::string(name) + std::to_string(++run);
+                const auto wrapped = runRaw(sandbox.wrap(plugin, stem), inPlace, writeParameters);
+                const auto plain = runRaw(sandbox.copyIn(plugin, stem + "Direct.so"), inPlace, writeParameters);
+                ASSERT_EQ(wrapped.size(), 2u);
+                ASSERT_EQ(plain.size(), 2u);
+                EXPECT_EQ(maxDifference(wrapped, plain), 0.0f) << (writeParameters ? "written" : "start-up values");
+                if (!inPlace && !writeParameters)
+                    plainApart = plain;
+                // The case shows something: the plug-in itself sounds different in place.
+                if (inPlace && !writeParameters)
+                    EXPECT_GT(maxDifference(plain, plainApart), 1.0e-4f);
+            }
+        }
     }
 }

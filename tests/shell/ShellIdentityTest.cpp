@@ -98,13 +98,14 @@ TEST_P(ShellIdentity, AEffectAndAnswersAreTheWrappedPluginsOwn)
          {"sendVstEvents", "sendVstMidiEvent", "receiveVstEvents", "receiveVstMidiEvent",
           "receiveVstTimeInfo", "offline", "midiProgramNames", "bypass", "MPE", "no such thing"})
         EXPECT_EQ(p.wrapped.canDo(text), p.direct.canDo(text)) << text;
+    EXPECT_EQ(p.wrapped.dispatch(effGetCurrentMidiProgram), p.direct.dispatch(effGetCurrentMidiProgram));
+    EXPECT_EQ(p.wrapped.dispatch(effSetTotalSampleToProcess, 0, 4321),
+              p.direct.dispatch(effSetTotalSampleToProcess, 0, 4321));
 
     // The answers that are the shell's own.
     EXPECT_EQ(p.wrapped.dispatch(effGetVendorVersion), 65536);
     EXPECT_EQ(p.wrapped.dispatch(effKeysRequired), 1);
     EXPECT_EQ(p.wrapped.dispatch(effIdentify), (VstIntPtr)CCONST('N', 'v', 'E', 'f'));
-    EXPECT_EQ(p.wrapped.dispatch(effGetCurrentMidiProgram), -1);
-    EXPECT_EQ(p.wrapped.dispatch(effSetTotalSampleToProcess, 0, 4321), 4321);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ShellIdentity,

@@ -2,7 +2,8 @@
 // that the wrapper's own code makes on a thread while that thread is marked as processing
 // (malloc and its relatives are replaced here and forward to glibc's own functions; the first
 // caller outside the C and C++ runtimes decides whose allocation it is, so those of the wrapped
-// plug-in do not count). The host callback allocates nothing either.
+// plug-in do not count). The host callback allocates nothing either. Mutex locks are counted the
+// same way.
 #include "WrapperSandbox.h"
 
 #include <FixturePaths.h>
@@ -13,6 +14,7 @@
 
 #include <dlfcn.h>
 #include <execinfo.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <cstddef>
@@ -27,12 +29,16 @@ extern "C"
     void* __libc_realloc(void*, size_t);
     void* __libc_memalign(size_t, size_t);
     void __libc_free(void*);
+    // glibc's own lock, under its older name.
+    int realMutexLock(pthread_mutex_t*);
+    __asm__(".symver realMutexLock,__pthread_mutex_lock@GLIBC_2.2.5");
 }
 
 namespace
 {
 thread_local bool tCounting = false;
 std::atomic<int> gAllocations{0};
+std::atomic<int> gLocks{0};
 const void* gCountedModule = nullptr; // load address of the module whose allocations count
 
 const void* moduleOf(const void* address)
@@ -41,7 +47,7 @@ const void* moduleOf(const void* address)
     return dladdr(address, &info) != 0 ? info.dli_fbase : nullptr;
 }
 
-void noteAllocation()
+void noteCall(std::atomic<int>& counter)
 {
     if (!tCounting)
         return;
@@ -49,7 +55,7 @@ void noteAllocation()
     tCounting = false;
     void* frames[16];
     const int count = backtrace(frames, 16);
-    const void* self = moduleOf((const void*)&noteAllocation);
+    const void* self = moduleOf((const void*)&noteCall);
     const void* cxx = moduleOf((const void*)static_cast<void* (*)(size_t)>(&::operator new));
 
     for (int i = 1; i < count; ++i)
@@ -58,11 +64,16 @@ void noteAllocation()
         if (module == self || module == cxx)
             continue;
         if (module == gCountedModule)
-            ++gAllocations;
+            ++counter;
         break;
     }
 
     tCounting = true;
+}
+
+void noteAllocation()
+{
+    noteCall(gAllocations);
 }
 } // namespace
 
@@ -109,6 +120,12 @@ extern "C"
     {
         __libc_free(p);
     }
+
+    int pthread_mutex_lock(pthread_mutex_t* mutex)
+    {
+        noteCall(gLocks);
+        return realMutexLock(mutex);
+    }
 }
 
 namespace
@@ -133,17 +150,45 @@ VstIntPtr VSTCALLBACK quietHost(AEffect*, int opcode, int, VstIntPtr, void* ptr,
     }
 }
 
-// Processes one block with counting on; returns the allocations it made.
-int allocationsInBlock(AEffect* e, int frames)
+struct Counts
 {
-    static std::vector<float> left(4096), right(4096);
+    int allocations = 0, locks = 0;
+};
+
+// Processes one block with counting on; returns the allocations and locks it made.
+Counts countsInBlock(AEffect* e, int frames)
+{
+    static std::vector<float> left(4096), right(4096), inLeft(4096), inRight(4096);
     float* outs[] = {left.data(), right.data()};
-    float* ins[] = {nullptr, nullptr};
+    float* ins[] = {inLeft.data(), inRight.data()};
     gAllocations = 0;
+    gLocks = 0;
     tCounting = true;
     e->processReplacing(e, ins, outs, frames);
     tCounting = false;
-    return gAllocations.load();
+    return {gAllocations.load(), gLocks.load()};
+}
+
+int allocationsInBlock(AEffect* e, int frames)
+{
+    return countsInBlock(e, frames).allocations;
+}
+
+// The built plug-in's AEffect in this process, from its entry.
+AEffect* openWrapper(void*& library, const std::string& path)
+{
+    library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr)
+        return nullptr;
+    using Entry = AEffect* (*)(audioMasterCallback);
+    auto entry = reinterpret_cast<Entry>(dlsym(library, "VSTPluginMain"));
+    AEffect* e = entry != nullptr ? entry(quietHost) : nullptr;
+    if (e == nullptr)
+        return nullptr;
+    e->dispatcher(e, effOpen, 0, 0, nullptr, 0.0f);
+    e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, 44100.0f);
+    e->dispatcher(e, effSetBlockSize, 0, 256, nullptr, 0.0f);
+    return e;
 }
 
 void sendNote(AEffect* e, unsigned char note)
@@ -191,9 +236,8 @@ TEST(ShellRealtime, TheFirstBlockThatSendsMidiAfterEachResumeDoesNotAllocate)
     tCounting = false;
     ASSERT_GT(gAllocations.load(), before) << "the allocation counter is not in use";
 
-    // Round 0 warms up: JUCE's VST hosting grows its own incoming MIDI buffer once in the life of
-    // an instance, the first time the wrapped plug-in sends MIDI. Every resume after that must
-    // find the wrapper's outgoing list ready.
+    // The plug-in's MIDI reaches the host from inside its process call: no block allocates, the
+    // first after each resume neither.
     for (int round = 0; round < 3; ++round)
     {
         SCOPED_TRACE("resume " + std::to_string(round));
@@ -205,13 +249,90 @@ TEST(ShellRealtime, TheFirstBlockThatSendsMidiAfterEachResumeDoesNotAllocate)
         const int allocations = allocationsInBlock(e, 256);
         EXPECT_GT(gEventsSent.load(), sentBefore) << "the block sent no MIDI to the host";
 
-        if (round > 0)
-            EXPECT_EQ(allocations, 0);
+        EXPECT_EQ(allocations, 0);
 
         e->dispatcher(e, effStopProcess, 0, 0, nullptr, 0.0f);
         e->dispatcher(e, effMainsChanged, 0, 0, nullptr, 0.0f);
     }
 
+    e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
+    dlclose(library);
+}
+
+// Plug-ins report from inside their process call (Debian's LSP limiters a new delay, its samplers
+// their MIDI output): the wrapper hands such a report to the host without a lock or an allocation
+// of its own.
+TEST(ShellRealtime, AReportFromInsideTheProcessCallAddsNoLockAndNoAllocation)
+{
+    WrapperSandbox sandbox;
+    const auto path = sandbox.wrap(NELVO_SHELL_FIXTURE_RECORDER, "Rec");
+    void* library = nullptr;
+    AEffect* e = openWrapper(library, path);
+    ASSERT_NE(e, nullptr);
+    void* plugin = dlopen((sandbox.plugins() / "Rec.so").c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    ASSERT_NE(plugin, nullptr);
+    auto reportInNextProcess =
+        reinterpret_cast<void (*)(int, int, intptr_t, float)>(dlsym(plugin, "nelvoFixtureHostCallInProcess"));
+    ASSERT_NE(reportInNextProcess, nullptr);
+    auto setDelay = reinterpret_cast<int (*)(int, int)>(dlsym(plugin, "nelvoFixtureSetDelay"));
+    ASSERT_NE(setDelay, nullptr);
+    gCountedModule = moduleOf(reinterpret_cast<const void*>(e->dispatcher));
+    void* frames[4];
+    backtrace(frames, 4); // its first call loads what it needs
+
+    e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0.0f);
+    e->dispatcher(e, effStartProcess, 0, 0, nullptr, 0.0f);
+    countsInBlock(e, 256); // the first block after resuming
+
+    for (const int report : std::initializer_list<int>{audioMasterProcessEvents, audioMasterIOChanged})
+    {
+        SCOPED_TRACE(report);
+        for (int round = 0; round < 2; ++round)
+        {
+            const auto quiet = countsInBlock(e, 256);
+            // The block itself holds the processor's lock, as every host expects: the counter works.
+            ASSERT_GT(quiet.locks, 0) << "the lock counter is not in use";
+            // A new delay each time, set in the same process call.
+            setDelay(64 * (round + 1) + report, 1);
+            reportInNextProcess(report, 0, 0, 0.0f);
+            const auto reporting = countsInBlock(e, 256);
+            EXPECT_EQ(reporting.locks, quiet.locks);
+            EXPECT_EQ(reporting.allocations, 0);
+        }
+    }
+
+    e->dispatcher(e, effStopProcess, 0, 0, nullptr, 0.0f);
+    e->dispatcher(e, effMainsChanged, 0, 0, nullptr, 0.0f);
+    e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
+    dlclose(plugin);
+    dlclose(library);
+}
+
+// Hosts play automation from their audio thread: while no editor is open, a parameter change
+// takes no lock and makes no allocation of the wrapper's.
+TEST(ShellRealtime, AHostsParameterChangeWithoutAnEditorTakesNoLock)
+{
+    WrapperSandbox sandbox;
+    void* library = nullptr;
+    AEffect* e = openWrapper(library, sandbox.wrap(fp::fixture_effect_params, "Plug"));
+    ASSERT_NE(e, nullptr);
+    gCountedModule = moduleOf(reinterpret_cast<const void*>(e->dispatcher));
+    void* frames[4];
+    backtrace(frames, 4); // its first call loads what it needs
+    e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0.0f);
+    ASSERT_GT(countsInBlock(e, 256).locks, 0) << "the lock counter is not in use";
+
+    gAllocations = 0;
+    gLocks = 0;
+    tCounting = true;
+    for (int i = 0; i < e->numParams; ++i)
+        e->setParameter(e, i, 0.125f * (float)(i + 1));
+    tCounting = false;
+    EXPECT_EQ(gLocks.load(), 0);
+    EXPECT_EQ(gAllocations.load(), 0);
+    EXPECT_EQ(e->getParameter(e, 1), 0.25f);
+
+    e->dispatcher(e, effMainsChanged, 0, 0, nullptr, 0.0f);
     e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
     dlclose(library);
 }

@@ -417,6 +417,7 @@ VstIntPtr RawHost::answer(int opcode, int index, VstIntPtr value, void* ptr, flo
                     {
                         auto* me = reinterpret_cast<VstMidiEvent*>(e);
                         std::copy_n(me->midiData, 4, m.data.begin());
+                        m.noteDetails = {me->noteLength, me->noteOffset, me->detune, me->noteOffVelocity};
                     }
                     else if (e->type == kVstSysExType)
                     {

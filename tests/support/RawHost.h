@@ -49,6 +49,8 @@ struct MidiEvent
     int deltaFrames = 0;
     int flags = 0;
     std::array<uint8_t, 4> data{}; // MIDI bytes (kVstMidiType)
+    // The rest of a kVstMidiType event: note length and offset, detune, note-off velocity.
+    std::array<int, 4> noteDetails{};
     std::vector<uint8_t> sysex;    // sysex bytes (kVstSysExType)
     int batch = 0;                 // which audioMasterProcessEvents call brought it (0, 1, ...)
 };

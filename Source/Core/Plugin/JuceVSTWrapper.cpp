@@ -204,9 +204,35 @@ juce::pointer_sized_int JuceVSTWrapper::dispatcher(int32 opCode, OpCodeArgs args
         case Vst2::effGetTailSize: return handleGetTailSize();
         case Vst2::effKeysRequired: return 1;
         case Vst2::effGetVstVersion: return forwardToWrapped(opCode, {0, 0, nullptr, 0.0f}, kVstVersion);
-        case Vst2::effGetCurrentMidiProgram: return -1;
+        case Vst2::effGetCurrentMidiProgram: return forwardToWrapped(opCode, args, -1);
         case Vst2::effGetSpeakerArrangement: return handleGetSpeakerArrangement(args);
-        case Vst2::effSetTotalSampleToProcess: return args.value;
+        case Vst2::effSetTotalSampleToProcess: return forwardToWrapped(opCode, args, args.value);
+        case Vst2::effSetBlockSizeAndSampleRate:
+            blockSize = (int32)args.value;
+            sampleRate = args.opt;
+            return forwardToWrapped(opCode, args, 0);
+        // The host's other calls that concern the plug-in itself (not its editor, which lives in
+        // JUCE's window): the plug-in hears them and answers.
+        case Vst2::effGetNumProgramCategories:
+        case Vst2::effCopyProgram:
+        case Vst2::effConnectInput:
+        case Vst2::effConnectOutput:
+        case Vst2::effOfflineNotify:
+        case Vst2::effOfflinePrepare:
+        case Vst2::effOfflineRun:
+        case Vst2::effProcessVarIo:
+        case Vst2::effGetErrorText:
+        case Vst2::effIdle:
+        case Vst2::effSetEditKnobMode:
+        case Vst2::effGetMidiProgramName:
+        case Vst2::effGetMidiProgramCategory:
+        case Vst2::effHasMidiProgramsChanged:
+        case Vst2::effGetMidiKeyName:
+        case Vst2::effBeginSetProgram:
+        case Vst2::effEndSetProgram:
+        case Vst2::effSetPanLaw:
+        case Vst2::effBeginLoadBank:
+        case Vst2::effBeginLoadProgram: return forwardToWrapped(opCode, args, 0);
         case Vst2::effStartProcess:
         case Vst2::effStopProcess: return forwardToWrapped(opCode, args, 0);
         case Vst2::effSetProcessPrecision: return handleSetProcessPrecision(args);
@@ -278,6 +304,14 @@ void JuceVSTWrapper::processInternal(FloatType** inputs, FloatType** outputs, in
             if (wrappedEffect == nullptr)
                 updateCallbackContextInfo();
 
+            // The plug-in takes the host's own buffers while its channels are those the host
+            // hands. One that changed its counts since (the host goes on handing the shell's) gets
+            // JUCE's buffers, inputs copied over the outputs: it then reads no input the host did
+            // not hand, and the outputs it no longer has are written too.
+            const bool takesHostBuffers = wrappedEffect != nullptr
+                                          && wrappedEffect->numInputs <= vstEffect.numInputs
+                                          && wrappedEffect->numOutputs >= numOut;
+
             int i = 0;
 
             for (; i < numOut; ++i)
@@ -302,14 +336,20 @@ void JuceVSTWrapper::processInternal(FloatType** inputs, FloatType** outputs, in
                     }
                 }
 
-                if (i < numIn)
+                // A plug-in that takes the host's buffers reads its inputs (below) and writes every
+                // output: copying an input over an output could change another input the host
+                // handed in the same buffer.
+                if (!takesHostBuffers)
                 {
-                    if (chan != inputs[i])
-                        std::memcpy(chan, inputs[i], (size_t)numSamples * sizeof(FloatType));
-                }
-                else
-                {
-                    FloatVectorOperations::clear(chan, numSamples);
+                    if (i < numIn)
+                    {
+                        if (chan != inputs[i])
+                            std::memcpy(chan, inputs[i], (size_t)numSamples * sizeof(FloatType));
+                    }
+                    else
+                    {
+                        FloatVectorOperations::clear(chan, numSamples);
+                    }
                 }
 
                 tmp.channels[i] = chan;
@@ -322,8 +362,13 @@ void JuceVSTWrapper::processInternal(FloatType** inputs, FloatType** outputs, in
                 const int numChannels = jmax(numIn, numOut);
                 AudioBuffer<FloatType> chans(tmp.channels, isMidiEffect ? 0 : numChannels, numSamples);
 
-                // Bypass is the plug-in's own (effSetBypass reaches it).
+                // Taking the host's buffers, the plug-in reads the host's inputs and writes the
+                // outputs the host handed, as without the wrapper (JUCE's hosting would process in
+                // place). Bypass is the plug-in's own (effSetBypass reaches it).
+                if (takesHostBuffers)
+                    processor->SetHostInputs(inputs);
                 processor->processBlock(chans, midiEvents);
+                processor->ClearHostInputs();
             }
 
             followWrappedDelay();
@@ -564,11 +609,14 @@ void JuceVSTWrapper::setParameterCB(Vst2::AEffect* effect, int32 index, float va
 
     if (auto* wrapped = w->wrappedEffect)
     {
-        // Exactly the host's call; then the generic editor shows the value. The host made the
-        // change: it hears nothing back but what the plug-in itself reports.
+        // Exactly the host's call; then an open generic editor shows the value. The host made the
+        // change: it hears nothing back but what the plug-in itself reports. Without an editor
+        // nobody listens, and JUCE's listeners would be walked under their locks on the audio
+        // thread, where hosts play automation.
         wrapped->setParameter(wrapped, index, value);
         w->followWrappedDelay();
-        w->showHostChangeInEditor(index, value);
+        if (w->editorShown.load())
+            w->showHostChangeInEditor(index, value);
         return;
     }
 
@@ -1083,9 +1131,14 @@ juce::pointer_sized_int JuceVSTWrapper::handleSetProcessPrecision(OpCodeArgs arg
 
 juce::pointer_sized_int JuceVSTWrapper::handleVendorSpecific(OpCodeArgs args)
 {
+    // The editor's scale is the shell's: its window holds the plug-in's editor.
     if (args.index == (int32)ByteOrder::bigEndianInt("PreS")
         && args.value == (int32)ByteOrder::bigEndianInt("AeCs"))
         return handleSetContentScaleFactor(args.opt);
+
+    // Any other request is the plug-in's, with its answer (the parameter texts too).
+    if (wrappedEffect != nullptr)
+        return forwardToWrapped(Vst2::effVendorSpecific, args, 0);
 
     if (args.index == Vst2::effGetParamDisplay)
         return handleCockosGetParameterText(args.value, args.ptr, args.opt);
@@ -1133,6 +1186,7 @@ void JuceVSTWrapper::createEditorComp()
         {
             setHasEditorFlag(true);
             editorComp = std::make_unique<EditorCompWrapper>(*this, *ed, editorScaleFactor);
+            editorShown = true;
         }
         else
         {
@@ -1161,6 +1215,8 @@ void JuceVSTWrapper::deleteEditor()
                 modal->exitModalState(0);
 
     editorComp->detachHostWindow();
+
+    editorShown = false;
 
     if (auto* ed = editorComp->getEditorComp())
         processor->editorBeingDeleted(ed);

@@ -162,6 +162,8 @@ private:
     juce::uint32 chunkMemoryTime = 0;
     float editorScaleFactor = 1.0f;
     std::unique_ptr<EditorCompWrapper> editorComp;
+    // Whether editorComp exists, for the audio thread (JUCE's own question takes a lock).
+    std::atomic<bool> editorShown{false};
     Vst2::ERect editorRect{};
     juce::MidiBuffer midiEvents;
     juce::VSTMidiEventList outgoingEvents;

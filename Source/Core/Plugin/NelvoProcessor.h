@@ -118,6 +118,19 @@ public:
     // The plug-in's reports go to the host as from `shellEffect` (see WrappedEffectGate).
     void AttachHost(Vst2::AEffect* shellEffect, Vst2::audioMasterCallback host);
     void DetachHost();
+    // The host's own input channels of the block the shell processes next, until ClearHostInputs:
+    // the wrapped plug-in reads them (see WrappedEffectGate). Audio thread.
+    template <typename FloatType>
+    void SetHostInputs(FloatType** inputs) noexcept
+    {
+        if (gate != nullptr)
+            gate->SetHostInputs(inputs);
+    }
+    void ClearHostInputs() noexcept
+    {
+        if (gate != nullptr)
+            gate->ClearHostInputs();
+    }
     // Identity texts the shell shows when nothing is wrapped.
     juce::String getFallbackEffectName() const;
     juce::String getFallbackProductString() const;

@@ -172,6 +172,11 @@ bool WrappedEffectGate::stopsAtGate(int32 opcode, pointer_sized_int value, void*
 {
     answer = 0;
 
+    // JUCE hands MIDI on before every block, also when the host sent none. On the audio thread:
+    // decided before any thread-local state is touched (its first use on a thread allocates).
+    if (opcode == Vst2::effProcessEvents)
+        return ptr == nullptr || static_cast<Vst2::VstEvents*>(ptr)->numEvents <= 0;
+
     // Right after a bank chunk JUCE probes for indexed names too, and would step through the
     // programs to read their names: answered yes. Only its very next call can be the probe.
     if (std::exchange(tBankChunkTaken, nullptr) == this && opcode == Vst2::effGetProgramNameIndexed
@@ -183,10 +188,6 @@ bool WrappedEffectGate::stopsAtGate(int32 opcode, pointer_sized_int value, void*
 
     // A question of JUCE's own that no host asks.
     if (opcode == Vst2::effIdentify)
-        return true;
-
-    // JUCE hands MIDI on before every block, also when the host sent none.
-    if (opcode == Vst2::effProcessEvents && (ptr == nullptr || static_cast<Vst2::VstEvents*>(ptr)->numEvents <= 0))
         return true;
 
     if (tMutedDepth > 0)
@@ -250,25 +251,29 @@ pointer_sized_int WrappedEffectGate::GateDispatcher(Vst2::AEffect* effect, int32
 
 void WrappedEffectGate::GateProcess(Vst2::AEffect* effect, float** inputs, float** outputs, int32 frames)
 {
-    auto* plugin = static_cast<WrappedEffectGate*>(effect->object)->plugin;
-    plugin->process(plugin, inputs, outputs, frames);
+    auto* gate = static_cast<WrappedEffectGate*>(effect->object);
+    auto* plugin = gate->plugin;
+    plugin->process(plugin, gate->hostInputsSet ? gate->hostInputs : inputs, outputs, frames);
 }
 
 void WrappedEffectGate::GateProcessReplacing(Vst2::AEffect* effect, float** inputs, float** outputs,
                                              int32 frames)
 {
-    auto* plugin = static_cast<WrappedEffectGate*>(effect->object)->plugin;
-    plugin->processReplacing(plugin, inputs, outputs, frames);
+    auto* gate = static_cast<WrappedEffectGate*>(effect->object);
+    auto* plugin = gate->plugin;
+    plugin->processReplacing(plugin, gate->hostInputsSet ? gate->hostInputs : inputs, outputs, frames);
 }
 
 void WrappedEffectGate::GateProcessDoubleReplacing(Vst2::AEffect* effect, double** inputs, double** outputs,
                                                    int32 frames)
 {
-    auto* plugin = static_cast<WrappedEffectGate*>(effect->object)->plugin;
+    auto* gate = static_cast<WrappedEffectGate*>(effect->object);
+    auto* plugin = gate->plugin;
 
     // Only a 2.4 AEffect has the field; JUCE calls it only for plug-ins that have the flag.
     if ((plugin->flags & Vst2::effFlagsCanDoubleReplacing) != 0)
-        plugin->processDoubleReplacing(plugin, inputs, outputs, frames);
+        plugin->processDoubleReplacing(plugin, gate->hostInputsDoubleSet ? gate->hostInputsDouble : inputs,
+                                       outputs, frames);
 }
 
 void WrappedEffectGate::GateSetParameter(Vst2::AEffect* effect, int32 index, float value)
@@ -324,14 +329,17 @@ pointer_sized_int WrappedEffectGate::fromPlugin(int32 opcode, int32 index, point
     switch (opcode)
     {
         case Vst2::audioMasterSizeWindow:
-        case Vst2::audioMasterProcessEvents:
         case Vst2::audioMasterIdle:
         case Vst2::audioMasterNeedIdle: return toJuce(opcode, index, value, ptr, opt);
 
         case Vst2::audioMasterIOChanged:
-            // The host reads the new delay while it handles the report.
+            // The host reads the new delay while it handles the report. JUCE's side would only
+            // note the delay, which nothing reads while a plug-in is wrapped (the shell copies the
+            // plug-in's own), under its listeners' locks: plug-ins report it from their process
+            // call.
             shell->initialDelay = plugin->initialDelay;
-            [[fallthrough]];
+            return host(shell, opcode, index, value, ptr, opt);
+
         case Vst2::audioMasterAutomate:
         case Vst2::audioMasterBeginEdit:
         case Vst2::audioMasterEndEdit:

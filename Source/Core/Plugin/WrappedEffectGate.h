@@ -8,13 +8,15 @@
 //   is answered yes, so that JUCE never steps through the plug-in's programs. Its questions pass.
 // - So does the same probe that JUCE makes after handing over a bank chunk.
 // - JUCE's MIDI hand-over with no events (before every block) stops at the gate.
+// - While the shell processes a block, the plug-in reads the host's own input channels: JUCE's
+//   hosting hands it its output channels as input too, and some plug-ins sound different in place.
 // - Inside a Muted scope nothing JUCE sends reaches the plug-in (its preparing and releasing: the
 //   shell hands the host's own calls to the plug-in itself).
 // - Once the shell is attached, the plug-in's calls to its host reach the host as made, from the
-//   shell's AEffect. JUCE hears those it keeps state by (automation, edit gestures, latency, MIDI
-//   wishes, display updates) inside a Quiet scope, in which the processor sends the host nothing
-//   of its own; window sizes, MIDI output and idle requests go to JUCE only (the shell's editor
-//   and processing hand them on).
+//   shell's AEffect, MIDI output too, from inside the process call as made. JUCE hears those it
+//   keeps state by (automation, edit gestures, MIDI wishes, display updates) inside a Quiet scope,
+//   in which the processor sends the host nothing of its own; window sizes and idle requests go to
+//   JUCE only (the shell's editor hands them on).
 #pragma once
 
 #include "VstInterface.h"
@@ -42,6 +44,20 @@ public:
     // hosting answers them.
     void AttachHost(Vst2::AEffect* shellEffect, Vst2::audioMasterCallback host);
     void DetachHost();
+
+    // The host's input channels of the block the shell is processing (on the audio thread; cleared
+    // after the block). JUCE's process call then reaches the plug-in with these as its inputs.
+    void SetHostInputs(float** inputs) noexcept
+    {
+        hostInputs = inputs;
+        hostInputsSet = true;
+    }
+    void SetHostInputs(double** inputs) noexcept
+    {
+        hostInputsDouble = inputs;
+        hostInputsDoubleSet = true;
+    }
+    void ClearHostInputs() noexcept { hostInputsSet = hostInputsDoubleSet = false; }
 
     // On this thread, JUCE's calls stop at the gate.
     struct Muted
@@ -92,6 +108,10 @@ private:
     int opensDuringCreation = 0;
     std::atomic<Vst2::AEffect*> shellEffect{nullptr};
     std::atomic<Vst2::audioMasterCallback> hostCallback{nullptr};
+    // Audio thread only.
+    float** hostInputs = nullptr;
+    double** hostInputsDouble = nullptr;
+    bool hostInputsSet = false, hostInputsDoubleSet = false;
 
     JUCE_DECLARE_NON_COPYABLE(WrappedEffectGate)
 };
