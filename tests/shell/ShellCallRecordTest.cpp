@@ -417,7 +417,7 @@ TEST(ShellCallRecord, ThePluginsReportsReachTheHostAsMade)
     const Report reports[] = {
         {audioMasterBeginEdit, 1, 0, 0.0f}, {audioMasterAutomate, 1, 0, 0.3125f}, {audioMasterEndEdit, 1, 0, 0.0f},
         {audioMasterAutomate, 2, 0, 0.75f}, {audioMasterUpdateDisplay, 0, 0, 0.0f}, {audioMasterWantMidi, 0, 1, 0.0f},
-        {audioMasterIOChanged, 0, 0, 0.0f}, {audioMasterGetSampleRate, 0, 0, 0.0f},
+        {audioMasterIOChanged, 0, 0, 0.0f}, {audioMasterGetSampleRate, 0, 0, 0.0f}, {audioMasterNeedIdle, 0, 0, 0.0f},
     };
     for (auto* recorder : {p.plainRecorder.get(), p.wrappedRecorder.get()})
     {

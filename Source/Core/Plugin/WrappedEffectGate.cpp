@@ -329,8 +329,7 @@ pointer_sized_int WrappedEffectGate::fromPlugin(int32 opcode, int32 index, point
     switch (opcode)
     {
         case Vst2::audioMasterSizeWindow:
-        case Vst2::audioMasterIdle:
-        case Vst2::audioMasterNeedIdle: return toJuce(opcode, index, value, ptr, opt);
+        case Vst2::audioMasterIdle: return toJuce(opcode, index, value, ptr, opt);
 
         case Vst2::audioMasterIOChanged:
             // The host reads the new delay while it handles the report. JUCE's side would only

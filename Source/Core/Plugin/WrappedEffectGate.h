@@ -15,8 +15,10 @@
 // - Once the shell is attached, the plug-in's calls to its host reach the host as made, from the
 //   shell's AEffect, MIDI output too, from inside the process call as made. JUCE hears those it
 //   keeps state by (automation, edit gestures, MIDI wishes, display updates) inside a Quiet scope,
-//   in which the processor sends the host nothing of its own; window sizes and idle requests go to
-//   JUCE only (the shell's editor hands them on).
+//   in which the processor sends the host nothing of its own; window sizes and requests to idle
+//   the editor's windows go to JUCE only (the shell's editor hands them on). A wish to be idled
+//   goes to the host only, which then idles the plug-in as it would without us (JUCE would idle
+//   it from its own thread too, beside the host's calls).
 #pragma once
 
 #include "VstInterface.h"
