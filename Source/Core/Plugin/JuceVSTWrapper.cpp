@@ -1182,17 +1182,14 @@ void JuceVSTWrapper::createEditorComp()
 
     if (editorComp == nullptr)
     {
-        // Set before the editor reads the values it shows, so that no change of the host's in
-        // between goes unseen (telling listeners that are not there yet costs nothing).
-        editorShown = true;
         if (auto* ed = processor->createEditorIfNeeded())
         {
             setHasEditorFlag(true);
             editorComp = std::make_unique<EditorCompWrapper>(*this, *ed, editorScaleFactor);
+            editorShown = true;
         }
         else
         {
-            editorShown = false;
             setHasEditorFlag(false);
         }
     }
