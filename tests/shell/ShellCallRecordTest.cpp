@@ -45,6 +45,7 @@ public:
         hostCallInProcess =
             reinterpret_cast<void (*)(int, int, intptr_t, float)>(dlsym(handle, "nelvoFixtureHostCallInProcess"));
         setChannels = reinterpret_cast<int (*)(int, int)>(dlsym(handle, "nelvoFixtureSetChannels"));
+        hostCallInOpen = reinterpret_cast<void (*)(int)>(dlsym(handle, "nelvoFixtureHostCallInOpen"));
     }
     ~Recorder()
     {
@@ -57,7 +58,7 @@ public:
     bool ready() const
     {
         return recordText != nullptr && clearRecord != nullptr && hostCall != nullptr && setDelay != nullptr
-               && hostCallInProcess != nullptr && setChannels != nullptr;
+               && hostCallInProcess != nullptr && setChannels != nullptr && hostCallInOpen != nullptr;
     }
 
     // The record since it was last cleared, one call per entry; then cleared.
@@ -77,6 +78,7 @@ public:
     int (*setDelay)(int, int) = nullptr;
     void (*hostCallInProcess)(int, int, intptr_t, float) = nullptr;
     int (*setChannels)(int, int) = nullptr;
+    void (*hostCallInOpen)(int) = nullptr;
 
 private:
     void* handle = nullptr;
@@ -118,7 +120,8 @@ struct RecordedPair
     RawHost plain, wrapped;
     std::vector<std::string> wrappedLoadRecord;
 
-    explicit RecordedPair(const std::string& fixture)
+    // beforeLoad: set-up of each recorder before its plug-in is created.
+    explicit RecordedPair(const std::string& fixture, const std::function<void(Recorder&)>& beforeLoad = {})
     {
         const auto wrapperPath = sandbox.wrap(fixture, "Rec");
         wrappedCopy = (sandbox.plugins() / "Rec.so").string();
@@ -128,6 +131,11 @@ struct RecordedPair
         EXPECT_TRUE(wrappedRecorder->ready());
         plainRecorder->take();
         wrappedRecorder->take();
+        if (beforeLoad)
+        {
+            beforeLoad(*plainRecorder);
+            beforeLoad(*wrappedRecorder);
+        }
 
         std::string error;
         EXPECT_TRUE(plain.load(fixture, &error)) << error;
@@ -429,6 +437,24 @@ TEST(ShellCallRecord, ThePluginsReportsReachTheHostAsMade)
     EXPECT_EQ(hostCallsText(p.wrapped.calls()), hostCallsText(p.plain.calls()));
     EXPECT_EQ(wrappedDelays, plainDelays);
     EXPECT_EQ(plainDelays, std::vector<int>{77});
+}
+
+// A plug-in that asks to be idled while it opens (before the wrapper has a host to tell) is heard
+// by the host at its own opening, as the plain plug-in is; JUCE never idles it from a thread of
+// its own beside the host's calls.
+TEST(ShellCallRecord, AWishToBeIdledMadeWhileOpeningReachesTheHostAtItsOpening)
+{
+    RecordedPair p(NELVO_SHELL_FIXTURE_RECORDER, [](Recorder& r) { r.hostCallInOpen(audioMasterNeedIdle); });
+    const auto needIdle = [](const RawHost& host)
+    {
+        auto calls = host.calls();
+        std::erase_if(calls, [](const HostCall& c) { return c.opcode != audioMasterNeedIdle; });
+        return calls;
+    };
+    EXPECT_TRUE(needIdle(p.wrapped).empty()) << "heard before the host opened the plug-in";
+    p.open();
+    EXPECT_EQ(needIdle(p.plain).size(), 1u);
+    EXPECT_EQ(hostCallsText(needIdle(p.wrapped)), hostCallsText(needIdle(p.plain)));
 }
 
 // Reports the plug-in makes from inside its process call reach the host there and then, as made:

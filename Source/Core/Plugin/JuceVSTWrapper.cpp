@@ -164,7 +164,10 @@ juce::pointer_sized_int JuceVSTWrapper::dispatcher(int32 opCode, OpCodeArgs args
 
     switch (opCode)
     {
-        case Vst2::effOpen: setHasEditorFlag(processor->hasEditor()); return 0;
+        case Vst2::effOpen:
+            setHasEditorFlag(processor->hasEditor());
+            processor->HostOpened();
+            return 0;
         case Vst2::effClose: return handleClose();
         case Vst2::effSetProgram: return handleSetProgram(args);
         case Vst2::effGetProgram: return handleGetProgram();

@@ -367,6 +367,12 @@ void NelvoProcessor::AttachHost(Vst2::AEffect* shellEffect, Vst2::audioMasterCal
         gate->AttachHost(shellEffect, host);
 }
 
+void NelvoProcessor::HostOpened()
+{
+    if (gate != nullptr)
+        gate->HostOpened();
+}
+
 void NelvoProcessor::DetachHost()
 {
     if (gate != nullptr)

@@ -118,6 +118,8 @@ public:
     // The plug-in's reports go to the host as from `shellEffect` (see WrappedEffectGate).
     void AttachHost(Vst2::AEffect* shellEffect, Vst2::audioMasterCallback host);
     void DetachHost();
+    // The host has opened the shell (see WrappedEffectGate::HostOpened).
+    void HostOpened();
     // The host's own input channels of the block the shell processes next, until ClearHostInputs:
     // the wrapped plug-in reads them (see WrappedEffectGate). Audio thread.
     template <typename FloatType>

@@ -159,6 +159,14 @@ void WrappedEffectGate::AttachHost(Vst2::AEffect* shell, Vst2::audioMasterCallba
     hostCallback = host;
 }
 
+void WrappedEffectGate::HostOpened()
+{
+    auto* shell = shellEffect.load();
+    const auto host = hostCallback.load();
+    if (shell != nullptr && host != nullptr && idleWishedBeforeHost.exchange(false))
+        host(shell, Vst2::audioMasterNeedIdle, 0, 0, nullptr, 0.0f);
+}
+
 void WrappedEffectGate::DetachHost()
 {
     hostCallback = nullptr;
@@ -324,7 +332,16 @@ pointer_sized_int WrappedEffectGate::fromPlugin(int32 opcode, int32 index, point
     const auto host = hostCallback.load();
 
     if (host == nullptr || shell == nullptr)
+    {
+        // A wish to be idled made while the plug-in opens: the host hears it at its own opening,
+        // where the plain plug-in makes it (JUCE would idle the plug-in from its own thread).
+        if (opcode == Vst2::audioMasterNeedIdle)
+        {
+            idleWishedBeforeHost = true;
+            return 0;
+        }
         return toJuce(opcode, index, value, ptr, opt);
+    }
 
     switch (opcode)
     {

@@ -18,7 +18,8 @@
 //   in which the processor sends the host nothing of its own; window sizes and requests to idle
 //   the editor's windows go to JUCE only (the shell's editor hands them on). A wish to be idled
 //   goes to the host only, which then idles the plug-in as it would without us (JUCE would idle
-//   it from its own thread too, beside the host's calls).
+//   it from its own thread too, beside the host's calls); one made while the plug-in opens, before
+//   the host is attached, reaches the host at its own opening of the shell.
 #pragma once
 
 #include "VstInterface.h"
@@ -46,6 +47,9 @@ public:
     // hosting answers them.
     void AttachHost(Vst2::AEffect* shellEffect, Vst2::audioMasterCallback host);
     void DetachHost();
+    // The host has opened the shell: it hears the wishes the plug-in made while it opened before
+    // the host was attached.
+    void HostOpened();
 
     // The host's input channels of the block the shell is processing (on the audio thread; cleared
     // after the block). JUCE's process call then reaches the plug-in with these as its inputs.
@@ -110,6 +114,7 @@ private:
     int opensDuringCreation = 0;
     std::atomic<Vst2::AEffect*> shellEffect{nullptr};
     std::atomic<Vst2::audioMasterCallback> hostCallback{nullptr};
+    std::atomic<bool> idleWishedBeforeHost{false};
     // Audio thread only.
     float** hostInputs = nullptr;
     double** hostInputsDouble = nullptr;
