@@ -758,7 +758,7 @@ juce::pointer_sized_int JuceVSTWrapper::handleStringToParameter(OpCodeArgs args)
         // A text the plug-in took changed the value: an open generic editor shows it (nobody
         // asks the plug-in for the value while no editor is open).
         if (answer != 0 && args.ptr != nullptr && isPositiveAndBelow(args.index, wrappedEffect->numParams)
-            && processor->getActiveEditor() != nullptr)
+            && editorShown.load())
             showHostChangeInEditor(args.index, wrappedEffect->getParameter(wrappedEffect, args.index));
 
         return answer;
