@@ -174,7 +174,8 @@ int allocationsInBlock(AEffect* e, int frames)
     return countsInBlock(e, frames).allocations;
 }
 
-// The built plug-in's AEffect in this process, from its entry.
+// The built plug-in's AEffect in this process, from its entry, opened and set up; the
+// allocations and locks of its module are the ones counted.
 AEffect* openWrapper(void*& library, const std::string& path)
 {
     library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -188,6 +189,9 @@ AEffect* openWrapper(void*& library, const std::string& path)
     e->dispatcher(e, effOpen, 0, 0, nullptr, 0.0f);
     e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, 44100.0f);
     e->dispatcher(e, effSetBlockSize, 0, 256, nullptr, 0.0f);
+    gCountedModule = moduleOf(reinterpret_cast<const void*>(e->dispatcher));
+    void* frames[4];
+    backtrace(frames, 4); // its first call loads what it needs
     return e;
 }
 
@@ -213,23 +217,12 @@ TEST(ShellRealtime, TheFirstBlockThatSendsMidiAfterEachResumeDoesNotAllocate)
 {
     WrapperSandbox sandbox;
     const auto path = sandbox.wrap(fp::fixture_synth_midi, "Synth");
-    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    using Entry = AEffect* (*)(audioMasterCallback);
-    auto entry = reinterpret_cast<Entry>(dlsym(library, "VSTPluginMain"));
-    ASSERT_NE(entry, nullptr);
-    AEffect* e = entry(quietHost);
+    void* library = nullptr;
+    AEffect* e = openWrapper(library, path);
     ASSERT_NE(e, nullptr);
 
-    e->dispatcher(e, effOpen, 0, 0, nullptr, 0.0f);
-    e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, 44100.0f);
-    e->dispatcher(e, effSetBlockSize, 0, 256, nullptr, 0.0f);
-
     // The counter works: an allocation of the wrapper's module while counting is seen.
-    void* frames[4];
-    backtrace(frames, 4); // its first call loads what it needs
     char name[64] = {};
-    gCountedModule = moduleOf(reinterpret_cast<const void*>(e->dispatcher));
     const auto before = gAllocations.load();
     tCounting = true;
     e->dispatcher(e, effGetEffectName, 0, 0, name, 0.0f); // joins two juce::Strings
@@ -276,9 +269,6 @@ TEST(ShellRealtime, AReportFromInsideTheProcessCallAddsNoLockAndNoAllocation)
     ASSERT_NE(reportInNextProcess, nullptr);
     auto setDelay = reinterpret_cast<int (*)(int, int)>(dlsym(plugin, "nelvoFixtureSetDelay"));
     ASSERT_NE(setDelay, nullptr);
-    gCountedModule = moduleOf(reinterpret_cast<const void*>(e->dispatcher));
-    void* frames[4];
-    backtrace(frames, 4); // its first call loads what it needs
 
     e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0.0f);
     e->dispatcher(e, effStartProcess, 0, 0, nullptr, 0.0f);
@@ -316,9 +306,6 @@ TEST(ShellRealtime, AHostsParameterChangeWithoutAnEditorTakesNoLock)
     void* library = nullptr;
     AEffect* e = openWrapper(library, sandbox.wrap(fp::fixture_effect_params, "Plug"));
     ASSERT_NE(e, nullptr);
-    gCountedModule = moduleOf(reinterpret_cast<const void*>(e->dispatcher));
-    void* frames[4];
-    backtrace(frames, 4); // its first call loads what it needs
     e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0.0f);
     ASSERT_GT(countsInBlock(e, 256).locks, 0) << "the lock counter is not in use";
 
