@@ -1,6 +1,7 @@
 // The log file as other files and other processes meet it: a symbolic link at its path is never
 // followed, and a log that another process holds is never emptied under it.
 
+#include "AdvisoryLock.h"
 #include "ChildProcess.h"
 #include "CFileLogger.h"
 #include "CLogData.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -141,14 +143,16 @@ TEST(LogFileSharing, AnOpeningWaitsForTheSharedHoldAndGivesUpWithoutOne)
     EXPECT_EQ(nelvo::test::readWholeFile(logFile), "the other process's line\n");
 }
 
-// Another process opening the log args[0] as instance 100 + args[1]: it reports 's' before its
-// opening and 'o' once it logged, and ends when released.
+// Another process opening the log args[0] as instance 100 + args[1]: it reports 'w' once its
+// opening waits for the lock (another holds it alone) and 'o' once it logged, and ends when
+// released. It waits as long as the test waits for it, however slowly the others start.
 const nelvo::test::ChildRole opener("LogFileSharing.Opener",
                                     [](const std::vector<std::string>& args)
                                     {
-                                        nelvo::test::childReport('s');
+                                        AdvisoryLock::waitBegins = [] { nelvo::test::childReport('w'); };
                                         Nelvo::CFileLogger logger;
-                                        if (!logger.Open(juce::File(args.at(0))))
+                                        if (!logger.Open(juce::File(args.at(0)), nullptr,
+                                                         std::chrono::milliseconds(nelvo::test::kChildWaitMilliseconds)))
                                             return 1;
                                         const auto number = static_cast<std::uint16_t>(100 + std::stoi(args.at(1)));
                                         logger.Log(SLogEntry(number, "opened", SLogEntry::Info));
@@ -171,10 +175,10 @@ TEST(LogFileSharing, ProcessesOpeningAtOnceEachKeepTheirLines)
         children.push_back(
             std::make_unique<nelvo::test::ChildProcess>("LogFileSharing.Opener", std::vector<std::string>{logFile, std::to_string(p)}));
 
-    // Every process is at its opening before the moment of emptying ends.
+    // Every process waits in its opening before the moment of emptying ends.
     char byte = 0;
     for (int p = 0; p < processes; ++p)
-        ASSERT_TRUE(children[p]->awaitReport(byte) && byte == 's') << "process " << p << ": " << children[p]->waitForEnd(0);
+        ASSERT_TRUE(children[p]->awaitReport(byte) && byte == 'w') << "process " << p << ": " << children[p]->waitForEnd(0);
     emptying.reset();
     for (int p = 0; p < processes; ++p)
         ASSERT_TRUE(children[p]->awaitReport(byte) && byte == 'o') << "process " << p << ": " << children[p]->waitForEnd(0);

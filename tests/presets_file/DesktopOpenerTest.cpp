@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -89,12 +91,34 @@ TEST_F(DesktopOpenerTest, PathsReachTheOpenerAsOneArgument)
     EXPECT_TRUE(std::filesystem::is_empty(work)) << "a command in a path was run";
 }
 
+// Waits until this process has no child process left, reaping the ended ones; false at the
+// deadline.
+bool ReapEveryChild()
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;)
+    {
+        const pid_t pid = ::waitpid(-1, nullptr, WNOHANG);
+        if (pid < 0 && errno == ECHILD)
+            return true;
+        if (pid <= 0 && std::chrono::steady_clock::now() >= deadline)
+            return false;
+        if (pid <= 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// A program is started when its spawning returns, so a start shows at once as a child of this
+// process, however slowly the program then runs; the stand-ins of earlier tests are reaped first.
 TEST_F(DesktopOpenerTest, MissingFolderStartsNothing)
 {
+    ASSERT_TRUE(ReapEveryChild()) << "a program started earlier did not end";
     EXPECT_FALSE(DesktopOpener::OpenFolder(juce::File((folder.path() / "missing").string())));
     EXPECT_FALSE(DesktopOpener::Reveal(juce::File((folder.path() / "missing" / "file").string())));
     EXPECT_FALSE(DesktopOpener::OpenFolder(juce::File()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    errno = 0;
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "a program was started";
+    EXPECT_EQ(errno, ECHILD);
     EXPECT_FALSE(std::filesystem::exists(record));
 }
 

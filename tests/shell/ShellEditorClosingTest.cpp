@@ -12,7 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 using nelvo::test::HostWindow;
 using nelvo::test::idleEditorUntil;
@@ -99,6 +102,55 @@ bool chooseFromMenu(RawHost& host, HostWindow& window, const OpenedWindow& opene
                                    click(itemX, itemY);
                                return false;
                            });
+}
+
+struct Bounds
+{
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The screen bounds of what is drawn nearest to the bottom right corner of a window (a rectangle
+// wholly on the screen): the first pixel of another colour than the corner's, met in order of
+// distance from the corner, and every pixel joined to it that is not of the corner's colour (a
+// control's outline and what it holds). False when the window shows one colour only.
+bool bottomRightControl(const Bounds& window, Bounds& control)
+{
+    std::vector<std::uint32_t> pixels;
+    if (!nelvo::test::grabScreenRect(window.x, window.y, window.width, window.height, pixels))
+        return false;
+    const int w = window.width, h = window.height;
+    const std::uint32_t background = pixels[std::size_t(w) * h - 1];
+    const auto differs = [&](int px, int py) { return pixels[std::size_t(py) * w + px] != background; };
+    int seedX = -1, seedY = -1;
+    for (int distance = 0; distance < w + h - 1 && seedX < 0; ++distance)
+        for (int dx = 0; dx <= distance && seedX < 0; ++dx)
+        {
+            const int px = w - 1 - dx, py = h - 1 - (distance - dx);
+            if (px >= 0 && py >= 0 && differs(px, py))
+                seedX = px, seedY = py;
+        }
+    if (seedX < 0)
+        return false;
+    int left = seedX, right = seedX, top = seedY, bottom = seedY;
+    std::vector<bool> seen(pixels.size(), false);
+    std::vector<std::pair<int, int>> todo{{seedX, seedY}};
+    seen[std::size_t(seedY) * w + seedX] = true;
+    while (!todo.empty())
+    {
+        const auto [px, py] = todo.back();
+        todo.pop_back();
+        left = std::min(left, px), right = std::max(right, px);
+        top = std::min(top, py), bottom = std::max(bottom, py);
+        for (int ny = py - 1; ny <= py + 1; ++ny)
+            for (int nx = px - 1; nx <= px + 1; ++nx)
+                if (nx >= 0 && ny >= 0 && nx < w && ny < h && !seen[std::size_t(ny) * w + nx] && differs(nx, ny))
+                {
+                    seen[std::size_t(ny) * w + nx] = true;
+                    todo.emplace_back(nx, ny);
+                }
+    }
+    control = {window.x + left, window.y + top, right - left + 1, bottom - top + 1};
+    return true;
 }
 
 struct ClosingCase
@@ -205,8 +257,17 @@ TEST(ShellImportDialog, AWindowOfItsOwnWhollyOnTheScreenOverASmallEditor)
     nelvo::test::saveScreenRect(0, 0, std::max(x + width, size.width), std::max(y + height, size.height),
                                 nelvo::test::picturePath("import-dialog.ppm"));
 
-    // Start, at the bottom right: the job runs and the dialog closes at its end.
-    click(std::min(x + width, screenWidth) - 42, std::min(y + height, screenHeight) - 23);
+    // Start, the control at the bottom right, clicked at its centre: the job runs and the dialog
+    // closes at its end. A button is wider than high; it shows once the dialog has painted it.
+    Bounds start;
+    ASSERT_TRUE(idleEditorUntil(host, window,
+                                [&]
+                                {
+                                    return bottomRightControl({x, y, width, height}, start)
+                                           && start.width > start.height && start.height >= 10;
+                                }))
+        << "no button at the dialog's bottom right";
+    click(start.x + start.width / 2, start.y + start.height / 2);
     EXPECT_TRUE(idleEditorUntil(host, window, [&] { return !showsDialog(window); }));
     EXPECT_EQ(host.dispatch(effEditClose), 0);
 }

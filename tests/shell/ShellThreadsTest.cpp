@@ -10,9 +10,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using nelvo::test::RawHost;
 using nelvo::test::RawHostEditor;
@@ -20,6 +25,15 @@ using nelvo::test::RawHostEditor;
 namespace
 {
 using Clock = std::chrono::steady_clock;
+
+// Whether the thread sleeps in the kernel until another thread wakes it (a futex: a mutex, a
+// condition variable, JUCE's WaitableEvent), as a thread does that waits for the message thread.
+bool waitsForAnotherThread(pid_t thread)
+{
+    std::ifstream call("/proc/self/task/" + std::to_string(thread) + "/syscall");
+    long number = -1;
+    return (call >> number) && number == SYS_futex;
+}
 
 // What the GUI thread does while a worker is creating an instance.
 enum class GuiStep
@@ -53,7 +67,8 @@ TEST_P(ShellThreads, WorkerCreatesWhileTheGuiThreadPumpsOnlyEditIdle)
     const auto step = GetParam().step;
 
     std::atomic<bool> workerInside{false}, workerDone{false}, guiDone{false};
-    std::atomic<bool> workerLoaded{false}, thirdOk{false};
+    std::atomic<bool> workerLoaded{false}, thirdOk{false}, workerWaited{false};
+    std::atomic<pid_t> workerThread{0};
 
     // Everything of the host's GUI thread runs here, so that the test's own thread can watch the
     // time: a deadlock leaves both threads stuck for good.
@@ -92,8 +107,11 @@ TEST_P(ShellThreads, WorkerCreatesWhileTheGuiThreadPumpsOnlyEditIdle)
                     RawHost::Options options;
                     options.hook = [&](int opcode, int, VstIntPtr, void*, float) -> std::optional<VstIntPtr>
                     {
-                        if (opcode == audioMasterVersion)
+                        if (opcode == audioMasterVersion && !workerInside)
+                        {
+                            workerThread = ::gettid();
                             workerInside = true;
+                        }
                         return std::nullopt;
                     };
                     second = std::make_unique<RawHost>(options);
@@ -101,12 +119,13 @@ TEST_P(ShellThreads, WorkerCreatesWhileTheGuiThreadPumpsOnlyEditIdle)
                     workerDone = true;
                 });
 
-            // The worker is inside the entry and has had time to wait for the message thread; the GUI
-            // thread does its own call without dispatching first, as a host may.
+            // The worker is inside the entry and waits for another thread (the message thread), or
+            // it is done; the GUI thread then does its own call without dispatching first, as a host
+            // may.
             const auto inside = Clock::now() + std::chrono::seconds(20);
-            while (!workerInside && !workerDone && Clock::now() < inside)
+            while (!workerDone && !(workerInside && waitsForAnotherThread(workerThread)) && Clock::now() < inside)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            workerWaited = !workerDone;
 
             if (step == GuiStep::closeAnotherInstance)
             {
@@ -143,8 +162,8 @@ TEST_P(ShellThreads, WorkerCreatesWhileTheGuiThreadPumpsOnlyEditIdle)
     if (!guiDone)
     {
         // Stuck threads cannot be joined: report and end the process as failed.
-        std::fprintf(stderr, "deadlock: worker inside %d, worker done %d, GUI step done %d\n",
-                     (int)workerInside.load(), (int)workerDone.load(), (int)thirdOk.load());
+        std::fprintf(stderr, "deadlock: worker inside %d, waiting %d, done %d, GUI step done %d\n",
+                     (int)workerInside.load(), (int)workerWaited.load(), (int)workerDone.load(), (int)thirdOk.load());
         std::fflush(stderr);
         ADD_FAILURE() << "the threads did not finish within the time-out";
         std::_Exit(1);

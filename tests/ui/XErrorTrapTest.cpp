@@ -74,18 +74,44 @@ TEST_F(XErrorTraps, ErrorsOfTheWatchedDisplayStayWithTheTrapAndOthersReachTheHos
         failOn(host);
         EXPECT_EQ(gFirstHostErrors, 1);
 
-        // A nested trap (a capture inside a call of the host) changes nothing of that.
+        // A nested trap (a capture inside a call of the host, on a connection of its own or on
+        // the same one) keeps its own display's errors and changes nothing of the outer trap's:
+        // ours stay with the traps, the host's reach its handler, during the inner trap and after.
+        for (const bool sameDisplay : {false, true})
         {
-            Nelvo::XErrorTrap inner(nullptr);
+            SCOPED_TRACE(sameDisplay ? "inner trap on the outer trap's display" : "inner trap on a display of its own");
+            Display* capture = sameDisplay ? ours : XOpenDisplay(nullptr);
+            ASSERT_NE(capture, nullptr);
+            const int hostErrorsBefore = gFirstHostErrors;
+            {
+                Nelvo::XErrorTrap inner(capture);
+                EXPECT_TRUE(inner.Sound());
+                failOn(capture);
+                EXPECT_FALSE(inner.Sound());
+                failOn(ours);
+                EXPECT_EQ(gFirstHostErrors, hostErrorsBefore);
+                failOn(host);
+                EXPECT_EQ(gFirstHostErrors, hostErrorsBefore + 1);
+            }
             failOn(ours);
+            EXPECT_FALSE(trap.Sound());
+            EXPECT_EQ(gFirstHostErrors, hostErrorsBefore + 1);
             failOn(host);
+            EXPECT_EQ(gFirstHostErrors, hostErrorsBefore + 2);
+            if (!sameDisplay)
+            {
+                // The inner trap's display is watched no more: its errors go to the host's handler.
+                failOn(capture);
+                EXPECT_EQ(gFirstHostErrors, hostErrorsBefore + 3);
+                XCloseDisplay(capture);
+            }
         }
-        EXPECT_EQ(gFirstHostErrors, 2);
+        EXPECT_EQ(gFirstHostErrors, 6);
     }
     // Afterwards the host's handler is installed again, alone.
     EXPECT_EQ(currentHandler(), firstHostHandler);
     failOn(host);
-    EXPECT_EQ(gFirstHostErrors, 3);
+    EXPECT_EQ(gFirstHostErrors, 7);
 
     // A trap that watches no display installs nothing.
     {

@@ -45,12 +45,14 @@ bool AdvisoryLock::Lock(int fd, off_t byte, Kind kind, std::chrono::milliseconds
 {
     // Polled rather than waited for in the kernel: a holder that hangs must not hang the caller.
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;)
+    for (bool waiting = false;; waiting = true)
     {
         if (TryLock(fd, byte, kind))
             return true;
         if (fd < 0 || (errno != EAGAIN && errno != EACCES) || std::chrono::steady_clock::now() >= deadline)
             return false;
+        if (!waiting && waitBegins != nullptr)
+            waitBegins();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
