@@ -599,3 +599,49 @@ TEST(GuiLayout, ExtremeFontNumbersAreClampedAndPaintWithoutHarmToTheOtherRows)
         EXPECT_GT(dark, 0);
     }
 }
+
+// A control lays out its whole text at every paint: a style keeps no more text than a control
+// shows (900,000 characters in DEFAULTS, which every control takes, made each paint take a
+// second). A caption of ordinary length, and one at the bound, are kept as written.
+TEST(GuiLayout, TextsAreKeptToWhatAControlShows)
+{
+    const auto longText = juce::String::repeatedString("Wide ", 180000); // 900,000 characters
+    const auto atBound = juce::String::repeatedString("x", CControlStyle::maxTextLength);
+    struct Case
+    {
+        const char* what;
+        juce::String defaultsText, menuText;
+        juce::String expectedDefaults, expectedMenu;
+    };
+    const Case cases[] = {
+        {"ordinary captions", "Defaults", juce::CharPointer_UTF8("Men\xc3\xbc"), "Defaults",
+         juce::CharPointer_UTF8("Men\xc3\xbc")},
+        {"900,000 characters in DEFAULTS", longText, "Bank",
+         longText.substring(0, CControlStyle::maxTextLength), "Bank"},
+        {"one at the bound, one beyond it", atBound, atBound + "yz", atBound, atBound},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TempFolder temp;
+        const auto file = temp / "SynthVo-GUI.xml";
+        auto root = std::make_unique<juce::XmlElement>("Nelvotrix");
+        root->setAttribute("Id", "x");
+        auto* controls = root->createNewChildElement("CONTROLS");
+        controls->createNewChildElement("DEFAULTS")
+            ->createNewChildElement("TEXT")
+            ->setAttribute("Text", c.defaultsText);
+        controls->createNewChildElement("FILTER_MENU")
+            ->createNewChildElement("TEXT")
+            ->setAttribute("Text", c.menuText);
+        controls->createNewChildElement("PRESET_MENU");
+        ASSERT_TRUE(root->writeTo(file));
+        CGuiLayout layout("Synth", file.getFullPathName());
+        bool versionDiffers = false;
+        juce::String error;
+        ASSERT_TRUE(layout.ReadFile(versionDiffers, error)) << error;
+        EXPECT_EQ(c.expectedDefaults, layout.styles.at(DEFAULTS).text);
+        EXPECT_EQ(c.expectedDefaults, layout.styles.at(PRESET_MENU).text); // DEFAULTS' text
+        EXPECT_EQ(c.expectedMenu, layout.styles.at(FILTER_MENU).text);
+    }
+}

@@ -234,7 +234,9 @@ bool ReadControlElement(CControlStyle& target, const juce::XmlElement& controls,
     }
     else
     {
-        target.text = text->hasAttribute("Text") ? text->getStringAttribute("Text") : base.text;
+        target.text = text->hasAttribute("Text")
+                          ? text->getStringAttribute("Text").substring(0, CControlStyle::maxTextLength)
+                          : base.text;
         target.justification = ParseJustification(text, base);
         const auto* gaps = FindChild(text, "GAPS");
         const int right = ReadInt(gaps, "Right", base.gaps.getRight(), screenLowest, screenHighest);
