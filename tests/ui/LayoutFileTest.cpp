@@ -5,6 +5,7 @@
 #include "CGuiLayout.h"
 #include "GuiEnvironment.h"
 #include "TempFolder.h"
+#include "ThreadStartFailure.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -423,6 +424,44 @@ TEST(GuiLayout, UnreadableFileIsSetAsideOrKeptNeverWrittenOver)
         else
             EXPECT_FALSE(aside.exists());
     }
+}
+
+// A layout file that could not be parsed at all (no thread could be started for the parser) may
+// be a sound one: it is neither set aside nor written over, and the next opening reads it.
+TEST(GuiLayout, AFileThatCouldNotBeParsedAtAllStaysInPlace)
+{
+    TempFolder temp;
+    const auto file = temp / "SynthVo-GUI.xml";
+    const juce::String userText =
+        juce::String(header)
+        + "<Nelvotrix Id=\"mine\" Version=\"1.1.4\"><EDITOR_DIMENSIONS Width=\"321\" "
+          "Height=\"99\"/></Nelvotrix>";
+    ASSERT_TRUE(file.replaceWithText(userText));
+    const auto before = file.loadFileAsString();
+    {
+        CGuiLayout layout("Synth", file.getFullPathName());
+        bool versionDiffers = true;
+        juce::String error;
+        {
+            const nelvo::test::ThreadStartsFail noThreads;
+            EXPECT_FALSE(layout.ReadFile(versionDiffers, error));
+            ASSERT_GT(noThreads.Failed(), 0);
+        }
+        EXPECT_TRUE(error.isNotEmpty());
+        // What the editor does without a file: the automatic layout, written.
+        layout.editorWidth = 500;
+        layout.FitControlsToWidth(false, false);
+        layout.writeEnabled = true;
+        EXPECT_FALSE(layout.WriteFile(true));
+    }
+    EXPECT_EQ(before, file.loadFileAsString());
+    EXPECT_FALSE((temp / "SynthVo-GUI.xmi").exists());
+
+    CGuiLayout layout("Synth", file.getFullPathName());
+    bool versionDiffers = true;
+    juce::String error;
+    EXPECT_TRUE(layout.ReadFile(versionDiffers, error)) << error;
+    EXPECT_EQ(321, layout.editorWidth);
 }
 
 TEST(GuiLayout, WritesOnlyWhenAskedAndEnabled)

@@ -546,7 +546,17 @@ bool CGuiLayout::ReadFile(bool& versionDiffers, juce::String& parseError)
     else if (read == RegularFileReader::Outcome::TooLarge)
         parseError = "The layout file is larger than " + juce::String(maxLayoutFileSize) + " bytes.";
     else
-        root = OutsideTextParser::ParseXml(juce::MemoryInputStream(bytes, false).readEntireStreamAsString(), parseError);
+    {
+        bool parsed = true;
+        root = OutsideTextParser::ParseXml(juce::MemoryInputStream(bytes, false).readEntireStreamAsString(),
+                                           parseError, &parsed);
+        if (!parsed)
+        {
+            // Nothing is known of the file: it stays where it is, unread, and is never written over.
+            keepFile = true;
+            return false;
+        }
+    }
     if (root == nullptr)
     {
         // Set aside: the last letter of the extension becomes "i" (.xml -> .xmi), never over a file.
