@@ -61,7 +61,8 @@ std::unique_ptr<LocalSettingsFile> CSettings::OpenLocalSettingsFile(const juce::
     return file;
 }
 
-bool CSettings::OpenLocalSettings(const juce::File& path, const juce::String& descriptiveName)
+bool CSettings::OpenLocalSettings(const juce::File& path, const juce::String& descriptiveName,
+                                  std::uint16_t instance)
 {
     const bool existed = path.existsAsFile();
     localSettings.reset();
@@ -73,6 +74,7 @@ bool CSettings::OpenLocalSettings(const juce::File& path, const juce::String& de
         localSettings = OpenLocalSettingsFile(juce::File(), false);
         return false;
     }
+    localSettings->instance = instance;
 
     if (!localSettings->isValidFile())
         return false;

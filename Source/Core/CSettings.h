@@ -46,8 +46,9 @@ public:
     // without "Id", or no file yet, is given the name (saved one second later) and gives true.
     // A file that is no regular file, larger than 1 MiB packed or unpacked, or a text nested too
     // deeply for JUCE's XML parser, gives false and is left alone: the values are then kept in
-    // memory only.
-    bool OpenLocalSettings(const juce::File& path, const juce::String& descriptiveName);
+    // memory only. A failed save is logged for instance.
+    bool OpenLocalSettings(const juce::File& path, const juce::String& descriptiveName,
+                           std::uint16_t instance = 0);
 
     // Remembers what the host sees of the wrapped plug-in (key "WrappedIdentity") in the open local
     // settings file; nothing without one.
