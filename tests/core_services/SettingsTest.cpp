@@ -188,6 +188,16 @@ TEST(CSettings, HostileFilesAreRefusedAndLeftAlone)
          [](const juce::File& f)
          { ASSERT_TRUE(f.replaceWithText(juce::String::repeatedString(" ", (1 << 20) + 1))); },
          false},
+        // Damaged: JUCE's properties file reads them as no values.
+        {"a text that is no properties file",
+         [](const juce::File& f) { ASSERT_TRUE(f.replaceWithText("this is not a properties file")); }, false},
+        {"the XML form cut short",
+         [](const juce::File& f)
+         {
+             ASSERT_TRUE(f.replaceWithText(
+                 "<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"Id\" val=\"Synth\"/><VALUE name=\"FT"));
+         },
+         false},
         {"the XML form, shallow",
          [](const juce::File& f)
          {
