@@ -2,7 +2,8 @@
 //
 //   editor_open [plugin.so] [rounds] [bar files]   (default /usr/lib/vst/MVerb-vst.so, 3 rounds)
 //
-// With bar files (png8, png16, jpeg, jpeg-scans, layout; SkinFiles.h) large skin images or an
+// With bar files (png8, png16, jpeg, jpeg-scans, png-ztxt, png-itxt, png-large, layout,
+// layout-text, layout-lines; SkinFiles.h) large skin images or an
 // extreme layout file lie beside the wrapper before each round. Besides the opening it prints the
 // longest effEditIdle call in the 300 ms after it (the bar's first painting runs there) and, at the
 // end, the process's peak memory. NELVO_WRAPPER names another build of the wrapper to time instead.

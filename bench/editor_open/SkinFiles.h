@@ -11,7 +11,9 @@ namespace bench
 // The kinds: "png8", "png16", "jpeg", "jpeg-scans" (one DC scan and 4,000 AC scans), each with
 // options after colons: a side (":2048"), ":noise" (PNG pixels costly to inflate) and ":cut" (every
 // image damaged near its end, and also laid under the names without a group, which the bar tries
-// next); and "layout".
+// next); "png-ztxt", "png-itxt" and "png-large" (one 64 x 16 image for the bar, of costly text
+// chunks); and "layout", "layout-text" (a text of 900,000 characters) and "layout-lines" (a text
+// of 80 lines in a tiny font over 8192 pixels).
 // Writes the files into the wrapper's data folder for a wrapper of that stem; false for an unknown
 // kind.
 bool WriteBarFiles(const std::string& kind, const std::filesystem::path& dataFolder, const std::string& stem);

@@ -330,3 +330,198 @@ TEST_F(SkinImages, AFileThatFailsInItsDecodingTakesItsShareOfTheRoom)
         EXPECT_EQ(allowance.pixelsLeft, SkinAllowance::maxPixels - 2 * std::int64_t{side} * side);
     }
 }
+
+namespace
+{
+void Append32(Bytes& out, std::uint32_t value)
+{
+    for (int i = 3; i >= 0; --i)
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+Bytes PngChunkOf(const char* type, const Bytes& data)
+{
+    Bytes out;
+    Append32(out, static_cast<std::uint32_t>(data.size()));
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    Append32(out, Crc32(out.data() + 4, out.size() - 4));
+    return out;
+}
+
+Bytes Zlib(const Bytes& data)
+{
+    juce::MemoryOutputStream out;
+    {
+        juce::GZIPCompressorOutputStream packed(out, 9); // zlib's own form, as PNG holds it
+        packed.write(data.data(), data.size());
+    }
+    const auto* bytes = static_cast<const std::uint8_t*>(out.getData());
+    return Bytes(bytes, bytes + out.getDataSize());
+}
+
+Bytes Join(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const auto& part : parts)
+        out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+Bytes Repeated(const Bytes& part, int times)
+{
+    Bytes out;
+    out.reserve(part.size() * static_cast<std::size_t>(times));
+    for (int i = 0; i < times; ++i)
+        out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+// A 64 x 16 PNG: the left half opaque red, the right half blue, half transparent. In true colour
+// with alpha, or as a palette of two entries whose transparency lies in a tRNS chunk. extra: an
+// ancillary chunk that the pixels depend on, right after the header.
+struct SkinPng
+{
+    bool palette = false;
+    Bytes extra;
+
+    Bytes header() const
+    {
+        Bytes data;
+        Append32(data, 64);
+        Append32(data, 16);
+        data.insert(data.end(), {8, static_cast<std::uint8_t>(palette ? 3 : 6), 0, 0, 0});
+        Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        const auto chunk = PngChunkOf("IHDR", data);
+        out.insert(out.end(), chunk.begin(), chunk.end());
+        if (palette)
+            out = Join({out, PngChunkOf("PLTE", {0xFF, 0, 0, 0, 0, 0xFF}), PngChunkOf("tRNS", {0xFF, 0x80})});
+        return Join({out, extra});
+    }
+    Bytes pixels() const
+    {
+        Bytes rows;
+        for (int y = 0; y < 16; ++y)
+        {
+            rows.push_back(0); // no filter
+            for (int x = 0; x < 64; ++x)
+            {
+                const bool left = x < 32;
+                if (palette)
+                    rows.push_back(left ? 0 : 1);
+                else if (left)
+                    rows.insert(rows.end(), {0xFF, 0, 0, 0xFF});
+                else
+                    rows.insert(rows.end(), {0, 0, 0xFF, 0x80});
+            }
+        }
+        return PngChunkOf("IDAT", Zlib(rows));
+    }
+    // With chunks before and after the pixels.
+    Bytes with(const Bytes& before, const Bytes& after) const
+    {
+        return Join({header(), before, pixels(), after, PngChunkOf("IEND", {})});
+    }
+};
+
+// The types of the chunks of a PNG, in order.
+std::vector<std::string> ChunkTypes(const Bytes& png)
+{
+    std::vector<std::string> types;
+    for (std::size_t at = 8; at + 12 <= png.size();)
+    {
+        const std::size_t length = (std::size_t(png[at]) << 24) | (std::size_t(png[at + 1]) << 16)
+                                   | (std::size_t(png[at + 2]) << 8) | png[at + 3];
+        types.emplace_back(reinterpret_cast<const char*>(png.data() + at + 4), 4);
+        at += 12 + length;
+    }
+    return types;
+}
+} // namespace
+
+// Texts, colour profiles and chunks unknown to libpng change nothing that the bar draws, but
+// libpng inflates and keeps every text and profile before it gives a pixel: a file of a few
+// megabytes of them kept a host busy for minutes. They are never handed to it, wherever they lie
+// and however large they are; the pixels come out as without them, and so do those that depend
+// on a chunk that is kept (transparency, gamma).
+TEST_F(SkinImages, ChunksThatTheBarDoesNotDrawAreSkipped)
+{
+    const Bytes zeros(7'900'000, 0);
+    const Bytes text = Zlib(zeros); // each inflates to 7.9 MB
+    const Bytes keyword = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
+    const Bytes zTxt = PngChunkOf("zTXt", Join({keyword, {0}, text}));
+    const Bytes iTxt = PngChunkOf("iTXt", Join({keyword, {1, 0}, {'e', 'n', 0}, {0}, text}));
+    const Bytes iCcp = PngChunkOf("iCCP", Join({{'s', 'R', 'G', 'B', 0, 0}, text}));
+    // Over libpng's limit for one chunk (8,000,000 bytes), and within the file size read.
+    const Bytes largeText = PngChunkOf("tEXt", Join({keyword, Bytes(8'100'000, 'x')}));
+    const Bytes privateChunk = PngChunkOf("prVt", Bytes(8'100'000, 0x55));
+    Bytes badCrc = PngChunkOf("zTXt", Join({keyword, {0}, Zlib(Bytes(1000, 'a'))}));
+    badCrc.back() ^= 0x01;
+    const Bytes linear = PngChunkOf("gAMA", {0, 0x01, 0x86, 0xA0}); // gamma 1.0: libpng converts
+
+    struct Case
+    {
+        const char* what;
+        SkinPng png;
+        Bytes before, after;
+    };
+    const Case cases[] = {
+        {"1,100 zTXt chunks", {}, Repeated(zTxt, 1100), {}},
+        {"iTXt chunks before and after the pixels", {}, Repeated(iTxt, 100), Repeated(iTxt, 100)},
+        {"an ICC profile", {}, iCcp, {}},
+        {"text and a private chunk over libpng's limit for one chunk", {}, largeText, privateChunk},
+        {"text whose CRC is wrong", {}, badCrc, {}},
+        {"a palette whose transparency lies in tRNS, with texts",
+         {.palette = true},
+         Repeated(zTxt, 50),
+         zTxt},
+        {"gamma 1.0 and text after it", {.extra = linear}, Repeated(zTxt, 50), {}},
+        {"gamma 1.0 twice", {.extra = Join({linear, PngChunkOf("gAMA", {0, 0, 0xB1, 0x8F})})}, {}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const Bytes clean = c.png.with({}, {});
+        const Bytes bytes = c.png.with(c.before, c.after);
+        ASSERT_LE(bytes.size(), SkinImageFile::maxFileSize);
+
+        // What libpng is handed: the file without them.
+        std::vector<unsigned char> kept;
+        SkinImageFile::KeepPixelChunks(bytes.data(), bytes.size(), kept);
+        auto expectedTypes = ChunkTypes(clean);
+        if (std::string(c.what) == "gamma 1.0 twice") // only the first is read
+            expectedTypes.erase(expectedTypes.begin() + 2);
+        EXPECT_EQ(expectedTypes, ChunkTypes(kept));
+
+        const auto image = SkinImageFile::Read(folder.write("skin.png", bytes));
+        ASSERT_TRUE(image.isValid());
+        ASSERT_EQ(image.getBounds(), juce::Rectangle<int>(0, 0, 64, 16));
+        const auto reference = SkinImageFile::Decode(clean.data(), clean.size());
+        ASSERT_TRUE(reference.isValid());
+        for (const auto& [x, y] : {std::pair{0, 0}, {31, 15}, {32, 0}, {63, 15}})
+            EXPECT_EQ(reference.getPixelAt(x, y).getARGB(), image.getPixelAt(x, y).getARGB())
+                << x << "," << y;
+        EXPECT_EQ(image.getPixelAt(2, 8).getARGB(), 0xFFFF0000u);
+        EXPECT_EQ(image.getPixelAt(60, 8).getAlpha(), 0x80);
+        EXPECT_EQ(image.getPixelAt(60, 8).getRed(), 0);
+    }
+}
+
+// A file that holds nothing but what the pixels need is handed to libpng as it is, and so is one
+// whose chunks run past its end (libpng refuses it).
+TEST_F(SkinImages, AFileOfPixelChunksOnlyIsReadAsItIs)
+{
+    const Bytes sound = SkinPng{.palette = true}.with({}, {});
+    Bytes cutInAChunk = SkinPng{}.with(PngChunkOf("tEXt", {'a', 0, 'b'}), {});
+    cutInAChunk.resize(cutInAChunk.size() - 20); // within IDAT
+    for (const auto& bytes : {sound, SkinPng{}.with({}, {})})
+    {
+        std::vector<unsigned char> kept;
+        SkinImageFile::KeepPixelChunks(bytes.data(), bytes.size(), kept);
+        EXPECT_TRUE(kept.empty());
+    }
+    std::vector<unsigned char> kept;
+    SkinImageFile::KeepPixelChunks(cutInAChunk.data(), cutInAChunk.size(), kept);
+    EXPECT_EQ(cutInAChunk.size() - 15, kept.size()); // without the text chunk, cut as it was
+    EXPECT_FALSE(SkinImageFile::Decode(cutInAChunk.data(), cutInAChunk.size()).isValid());
+}

@@ -2,6 +2,7 @@
 
 #include "GlobalSettings.h"
 #include "TempFolder.h"
+#include "ThreadStartFailure.h"
 
 #include <gtest/gtest.h>
 
@@ -161,3 +162,26 @@ TEST(GlobalSettings, VersionText)
     EXPECT_EQ((V{0, 0, 0, 0}), Nelvo::GlobalSettings::ParseVersion("abc"));
 }
 } // namespace
+
+// A sound file that could not be parsed at all (no thread could be started for the parser) is not
+// read, and not set aside either: the next start reads it.
+TEST(GlobalSettings, AFileThatCouldNotBeParsedAtAllIsLeftAlone)
+{
+    nelvo::test::TempFolder t;
+    const auto file = t / "Global.xml";
+    const auto content = Doc("GlobalSettings Id=\"Nelvotrix\" Version=\"1.0.2.0\"");
+    ASSERT_TRUE(file.replaceWithText(content, false, false, nullptr));
+    Nelvo::GlobalSettings settings("Nelvotrix");
+    settings.path = file.getFullPathName();
+    bool older = true;
+    juce::String errorText;
+    {
+        const nelvo::test::ThreadStartsFail noThreads;
+        EXPECT_FALSE(settings.Load(older, errorText));
+        ASSERT_GT(noThreads.Failed(), 0);
+    }
+    EXPECT_EQ(juce::String(content), file.loadFileAsString());
+    EXPECT_FALSE((t / "Global.xmi").exists());
+    EXPECT_TRUE(settings.Load(older, errorText)) << errorText;
+    EXPECT_TRUE(settings.data.LogToFile);
+}

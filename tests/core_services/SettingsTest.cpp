@@ -2,6 +2,9 @@
 
 #include "../support/FifoRead.h"
 #include "CSettings.h"
+#include "CapturingLogger.h"
+#include "ChildProcess.h"
+#include "SLogEntry.h"
 #include "MessagePump.h"
 #include "TempFolder.h"
 
@@ -9,9 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
+
+#include <sys/resource.h>
 
 namespace
 {
@@ -137,11 +144,15 @@ TEST(CSettings, HostileFilesAreRefusedAndLeftAlone)
         bool expected;
     };
     const Case cases[] = {
-        {"40,000 nested tags", [](const juce::File& f)
+        {"40,000 nested tags",
+         [](const juce::File& f)
          { ASSERT_TRUE(f.replaceWithText("<PROPERTIES>" + juce::String::repeatedString("<a>", 40000))); },
          false},
-        {"a stray quote in a tag, then 100,000 nested tags", [](const juce::File& f)
-         { ASSERT_TRUE(f.replaceWithText("<PROPERTIES><a \"" + juce::String::repeatedString("<b>", 100000))); },
+        {"a stray quote in a tag, then 100,000 nested tags",
+         [](const juce::File& f) {
+             ASSERT_TRUE(
+                 f.replaceWithText("<PROPERTIES><a \"" + juce::String::repeatedString("<b>", 100000)));
+         },
          false},
         {"a binary file of 5,000 values (each is looked up among those before it)",
          [](const juce::File& f)
@@ -153,15 +164,12 @@ TEST(CSettings, HostileFilesAreRefusedAndLeftAlone)
          },
          false},
         // Seconds of comparisons each (a read of the file within the host's loading), under 1 MiB.
-        {"a binary file of 4,000 keys of 240 characters alike", [](const juce::File& f)
-         { WriteBinaryForm(f, KeysAlike(4000, 240), false); },
-         false},
-        {"a compressed file of 4,000 keys of 240 characters alike", [](const juce::File& f)
-         { WriteBinaryForm(f, KeysAlike(4000, 240), true); },
-         false},
-        {"a compressed file of a dozen values as long as paths", [](const juce::File& f)
-         { WriteBinaryForm(f, KeysAlike(12, 4096), true); },
-         true},
+        {"a binary file of 4,000 keys of 240 characters alike",
+         [](const juce::File& f) { WriteBinaryForm(f, KeysAlike(4000, 240), false); }, false},
+        {"a compressed file of 4,000 keys of 240 characters alike",
+         [](const juce::File& f) { WriteBinaryForm(f, KeysAlike(4000, 240), true); }, false},
+        {"a compressed file of a dozen values as long as paths",
+         [](const juce::File& f) { WriteBinaryForm(f, KeysAlike(12, 4096), true); }, true},
         {"a document type declaration",
          [](const juce::File& f)
          {
@@ -171,12 +179,27 @@ TEST(CSettings, HostileFilesAreRefusedAndLeftAlone)
          false},
         {"a compressed file that unpacks to 4 MiB",
          [](const juce::File& f)
-         { WriteSettings(f, Values({{"Id", "Synth"}, {"FTGH", juce::String::repeatedString("7", 4 << 20).toRawUTF8()}})); },
+         {
+             WriteSettings(f, Values({{"Id", "Synth"},
+                                      {"FTGH", juce::String::repeatedString("7", 4 << 20).toRawUTF8()}}));
+         },
          false},
-        {"larger than 1 MiB", [](const juce::File& f)
+        {"larger than 1 MiB",
+         [](const juce::File& f)
          { ASSERT_TRUE(f.replaceWithText(juce::String::repeatedString(" ", (1 << 20) + 1))); },
          false},
-        {"the XML form, shallow", [](const juce::File& f)
+        // Damaged: JUCE's properties file reads them as no values.
+        {"a text that is no properties file",
+         [](const juce::File& f) { ASSERT_TRUE(f.replaceWithText("this is not a properties file")); }, false},
+        {"the XML form cut short",
+         [](const juce::File& f)
+         {
+             ASSERT_TRUE(f.replaceWithText(
+                 "<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"Id\" val=\"Synth\"/><VALUE name=\"FT"));
+         },
+         false},
+        {"the XML form, shallow",
+         [](const juce::File& f)
          {
              ASSERT_TRUE(f.replaceWithText(
                  "<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"Id\" val=\"Synth\"/></PROPERTIES>"));
@@ -206,6 +229,78 @@ TEST(CSettings, HostileFilesAreRefusedAndLeftAlone)
         ASSERT_TRUE(file.loadFileAsData(after));
         if (!c.expected)
             EXPECT_TRUE(before == after);
+    }
+}
+
+// The save of the settings in a process whose files may not grow beyond a size (as on a full
+// disk): 0 when they were saved and nothing logged, 1 when they were not saved and a warning told
+// so, 2 otherwise.
+const nelvo::test::ChildRole savesWithinSizeLimit(
+    "Settings.SavesWithinSizeLimit",
+    [](const std::vector<std::string>& args)
+    {
+        std::signal(SIGXFSZ, SIG_IGN); // a write beyond the limit fails instead of ending the process
+        const rlimit limit{static_cast<rlim_t>(std::stoll(args[1])),
+                           static_cast<rlim_t>(std::stoll(args[1]))};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 3;
+        CapturingLogger log(7);
+        bool saved = false;
+        {
+            LocalSettingsFile settings(juce::File(args[0]), -1, false);
+            settings.instance = 7;
+            juce::Random random(1);
+            for (int i = 0; i < 20; ++i) // about 2 KiB compressed
+            {
+                juce::String value;
+                for (int part = 0; part < 10; ++part)
+                    value << juce::String::toHexString(random.nextInt64());
+                settings.setValue("K" + juce::String(i), value);
+            }
+            saved = settings.save();
+            settings.setNeedsToBeSaved(false);
+        }
+        bool warned = false;
+        for (const auto& entry : log.entries)
+            warned =
+                warned || (entry.level == SLogEntry::Warning && entry.text.contains("could not be written"));
+        if (saved && !warned)
+            return 0;
+        return !saved && warned ? 1 : 2;
+    });
+
+// A save that cannot be written whole (the disk full, a size limit) keeps the file as it was and
+// says so; one that can replaces it.
+TEST(CSettings, AFailedSaveKeepsTheFileAndIsLogged)
+{
+    struct Case
+    {
+        const char* what;
+        long long sizeLimit;
+        const char* exit;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"room for the file", 1 << 20, "exit 0", true},
+        {"room for 100 bytes", 100, "exit 1", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        nelvo::test::TempFolder t;
+        const auto file = t / "SynthVo.vld";
+        WriteSettings(file, Values({{"Id", "Synth"}}));
+        juce::MemoryBlock before;
+        ASSERT_TRUE(file.loadFileAsData(before));
+
+        nelvo::test::ChildProcess child("Settings.SavesWithinSizeLimit",
+                                        {file.getFullPathName().toStdString(), std::to_string(c.sizeLimit)});
+        EXPECT_EQ(c.exit, child.waitForEnd());
+        juce::MemoryBlock after;
+        ASSERT_TRUE(file.loadFileAsData(after));
+        EXPECT_EQ(c.replaced, before != after);
+        EXPECT_EQ(c.replaced ? 20 : 1, ReadSettings(file).size());
+        EXPECT_EQ(1, t.root().findChildFiles(juce::File::findFiles, false).size()); // no file left beside it
     }
 }
 

@@ -5,6 +5,7 @@
 #include "CGuiLayout.h"
 #include "GuiEnvironment.h"
 #include "TempFolder.h"
+#include "ThreadStartFailure.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -425,6 +426,44 @@ TEST(GuiLayout, UnreadableFileIsSetAsideOrKeptNeverWrittenOver)
     }
 }
 
+// A layout file that could not be parsed at all (no thread could be started for the parser) may
+// be a sound one: it is neither set aside nor written over, and the next opening reads it.
+TEST(GuiLayout, AFileThatCouldNotBeParsedAtAllStaysInPlace)
+{
+    TempFolder temp;
+    const auto file = temp / "SynthVo-GUI.xml";
+    const juce::String userText =
+        juce::String(header)
+        + "<Nelvotrix Id=\"mine\" Version=\"1.1.4\"><EDITOR_DIMENSIONS Width=\"321\" "
+          "Height=\"99\"/></Nelvotrix>";
+    ASSERT_TRUE(file.replaceWithText(userText));
+    const auto before = file.loadFileAsString();
+    {
+        CGuiLayout layout("Synth", file.getFullPathName());
+        bool versionDiffers = true;
+        juce::String error;
+        {
+            const nelvo::test::ThreadStartsFail noThreads;
+            EXPECT_FALSE(layout.ReadFile(versionDiffers, error));
+            ASSERT_GT(noThreads.Failed(), 0);
+        }
+        EXPECT_TRUE(error.isNotEmpty());
+        // What the editor does without a file: the automatic layout, written.
+        layout.editorWidth = 500;
+        layout.FitControlsToWidth(false, false);
+        layout.writeEnabled = true;
+        EXPECT_FALSE(layout.WriteFile(true));
+    }
+    EXPECT_EQ(before, file.loadFileAsString());
+    EXPECT_FALSE((temp / "SynthVo-GUI.xmi").exists());
+
+    CGuiLayout layout("Synth", file.getFullPathName());
+    bool versionDiffers = true;
+    juce::String error;
+    EXPECT_TRUE(layout.ReadFile(versionDiffers, error)) << error;
+    EXPECT_EQ(321, layout.editorWidth);
+}
+
 TEST(GuiLayout, WritesOnlyWhenAskedAndEnabled)
 {
     TempFolder temp;
@@ -597,5 +636,51 @@ TEST(GuiLayout, ExtremeFontNumbersAreClampedAndPaintWithoutHarmToTheOtherRows)
             for (int yy = top; yy < top + 22; ++yy)
                 dark += (nelvo::test::Argb(picture, x, yy) & 0xFF) < 0x80 ? 1 : 0;
         EXPECT_GT(dark, 0);
+    }
+}
+
+// A control lays out its whole text at every paint: a style keeps no more text than a control
+// shows (900,000 characters in DEFAULTS, which every control takes, made each paint take a
+// second). A caption of ordinary length, and one at the bound, are kept as written.
+TEST(GuiLayout, TextsAreKeptToWhatAControlShows)
+{
+    const auto longText = juce::String::repeatedString("Wide ", 180000); // 900,000 characters
+    const auto atBound = juce::String::repeatedString("x", CControlStyle::maxTextLength);
+    struct Case
+    {
+        const char* what;
+        juce::String defaultsText, menuText;
+        juce::String expectedDefaults, expectedMenu;
+    };
+    const Case cases[] = {
+        {"ordinary captions", "Defaults", juce::CharPointer_UTF8("Men\xc3\xbc"), "Defaults",
+         juce::CharPointer_UTF8("Men\xc3\xbc")},
+        {"900,000 characters in DEFAULTS", longText, "Bank",
+         longText.substring(0, CControlStyle::maxTextLength), "Bank"},
+        {"one at the bound, one beyond it", atBound, atBound + "yz", atBound, atBound},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TempFolder temp;
+        const auto file = temp / "SynthVo-GUI.xml";
+        auto root = std::make_unique<juce::XmlElement>("Nelvotrix");
+        root->setAttribute("Id", "x");
+        auto* controls = root->createNewChildElement("CONTROLS");
+        controls->createNewChildElement("DEFAULTS")
+            ->createNewChildElement("TEXT")
+            ->setAttribute("Text", c.defaultsText);
+        controls->createNewChildElement("FILTER_MENU")
+            ->createNewChildElement("TEXT")
+            ->setAttribute("Text", c.menuText);
+        controls->createNewChildElement("PRESET_MENU");
+        ASSERT_TRUE(root->writeTo(file));
+        CGuiLayout layout("Synth", file.getFullPathName());
+        bool versionDiffers = false;
+        juce::String error;
+        ASSERT_TRUE(layout.ReadFile(versionDiffers, error)) << error;
+        EXPECT_EQ(c.expectedDefaults, layout.styles.at(DEFAULTS).text);
+        EXPECT_EQ(c.expectedDefaults, layout.styles.at(PRESET_MENU).text); // DEFAULTS' text
+        EXPECT_EQ(c.expectedMenu, layout.styles.at(FILTER_MENU).text);
     }
 }

@@ -272,3 +272,57 @@ TEST(CImageButtonEx, ToolTipOnlyWhenGiven)
     EXPECT_EQ("text", label.getText());
 }
 } // namespace
+
+// JUCE lays out every line of a text at each paint, also the lines beyond the control: only the
+// first lines that the control's height shows are drawn, however many the text holds.
+TEST(PaintControlEx, OnlyTheLinesTheHeightShowsAreDrawn)
+{
+    const auto lines = [](const juce::String& first, const juce::String& others, int count)
+    {
+        juce::StringArray all{first};
+        for (int i = 1; i < count; ++i)
+            all.add(others);
+        return all.joinIntoString("\n");
+    };
+    struct Case
+    {
+        const char* what;
+        int height;
+        float font;
+        int justification;
+        juce::String text;
+        int inkRight, inkBottom; // the most right and lowest ink, at most
+    };
+    const Case cases[] = {
+        // Centred as a block of three lines, the second would stand where the first does now.
+        {"a narrow first line of three, one shown", 16, 14.0f, 33, lines("I", "WWWWWW", 3), 8, 16},
+        {"one line as before", 16, 14.0f, 33, "WWWWWW", 100, 16},
+        {"two lines where two fit", 30, 14.0f, 9, lines("I", "WWWWWW", 2), 100, 30},
+        // 64 lines at most however high the control is.
+        {"200 lines in a control 4000 high", 4000, 10.0f, 9, lines("W", "W", 200), 100, 64 * 12},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CImageButtonEx button({}, {}); // no name: a JUCE button's text starts as its name
+        button.setSize(100, c.height);
+        button.font = juce::Font(c.font);
+        button.justification = c.justification;
+        button.gaps = juce::BorderSize<int>(0);
+        button.setButtonText(c.text);
+        button.setColour(juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
+        button.setColour(juce::TextButton::textColourOffId, juce::Colours::black);
+        const auto image = Snapshot(button);
+        int inkRight = -1, inkBottom = -1;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt(x, y).getAlpha() > 0x40)
+                {
+                    inkRight = std::max(inkRight, x);
+                    inkBottom = std::max(inkBottom, y);
+                }
+        ASSERT_GE(inkRight, 0);
+        EXPECT_LE(inkRight, c.inkRight);
+        EXPECT_LE(inkBottom, c.inkBottom);
+    }
+}

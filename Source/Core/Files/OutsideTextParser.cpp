@@ -245,29 +245,37 @@ int OutsideTextParser::Depth(const juce::var& root)
     return deepest;
 }
 
-std::unique_ptr<juce::XmlElement> OutsideTextParser::ParseXml(const juce::String& text, juce::String& error)
+std::unique_ptr<juce::XmlElement> OutsideTextParser::ParseXml(const juce::String& text, juce::String& error,
+                                                              bool* ran)
 {
+    if (ran != nullptr)
+        *ran = true;
     TextCounts counts;
     error = XmlRefusal(text.getCharPointer(), counts);
     if (error.isNotEmpty())
         return nullptr;
 
     std::unique_ptr<juce::XmlElement> root;
-    const bool ran = RunWithStack(StackFor(counts.levels),
-                                  [&]
-                                  {
-                                      juce::XmlDocument document(text);
-                                      root = document.getDocumentElement();
-                                      if (root == nullptr)
-                                          error = document.getLastParseError();
-                                      else if (Depth(*root) > maxDepth)
-                                      {
-                                          root.reset();
-                                          error = "The text nests deeper than " + juce::String(maxDepth) + " levels.";
-                                      }
-                                  });
-    if (!ran)
+    const bool started =
+        RunWithStack(StackFor(counts.levels),
+                     [&]
+                     {
+                         juce::XmlDocument document(text);
+                         root = document.getDocumentElement();
+                         if (root == nullptr)
+                             error = document.getLastParseError();
+                         else if (Depth(*root) > maxDepth)
+                         {
+                             root.reset();
+                             error = "The text nests deeper than " + juce::String(maxDepth) + " levels.";
+                         }
+                     });
+    if (!started)
+    {
         error = "No thread could be started to parse the text.";
+        if (ran != nullptr)
+            *ran = false;
+    }
     return root;
 }
 

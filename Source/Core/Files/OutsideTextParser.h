@@ -52,8 +52,11 @@ public:
 
     // The document element, or none with error filled: the text does not parse (JUCE's error),
     // holds a document type declaration (JUCE expands its entities recursively and reads external
-    // ones), would cost more than maxWork, or nests deeper than maxDepth.
-    static std::unique_ptr<juce::XmlElement> ParseXml(const juce::String& text, juce::String& error);
+    // ones), would cost more than maxWork, or nests deeper than maxDepth. ran (when given) tells
+    // the one failure that says nothing about the text: false when no thread could be started to
+    // parse it (the text was not parsed; error says so).
+    static std::unique_ptr<juce::XmlElement> ParseXml(const juce::String& text, juce::String& error,
+                                                      bool* ran = nullptr);
 
     // JUCE's JSON::parse; false when the text does not parse, would cost more than maxWork, holds
     // a number of more than 18 digits (JUCE adds them up in 64 bits without a check), ends in a

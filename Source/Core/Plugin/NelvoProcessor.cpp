@@ -229,7 +229,7 @@ void NelvoProcessor::loadWrappedPlugin()
     wrappedInfo.uniqueId = wrappedEffect->uniqueID;
 
     settings->defaultFolder = wrappedFile.getParentDirectory();
-    settings->OpenLocalSettings(localSettingsFile, wrappedDescription.descriptiveName);
+    settings->OpenLocalSettings(localSettingsFile, wrappedDescription.descriptiveName, instanceId);
 
     wrappedDescription.numInputChannels = wrappedEffect->numInputs;
     wrappedDescription.numOutputChannels = wrappedEffect->numOutputs;

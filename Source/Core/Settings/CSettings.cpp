@@ -55,13 +55,16 @@ std::unique_ptr<LocalSettingsFile> CSettings::OpenLocalSettingsFile(const juce::
     auto file = std::make_unique<LocalSettingsFile>(path, 1000, readOnly);
     if (path == juce::File() || !path.exists())
         return file;
+    // A damaged file is the user's as much as one too large: it is never written over (an empty
+    // one holds nothing to keep).
     juce::MemoryBlock bytes;
-    if (!ReadIfSafe(path, bytes) || !file->Load(bytes))
+    if (!ReadIfSafe(path, bytes) || !file->Load(bytes) || (!file->isValidFile() && bytes.getSize() > 0))
         return nullptr;
     return file;
 }
 
-bool CSettings::OpenLocalSettings(const juce::File& path, const juce::String& descriptiveName)
+bool CSettings::OpenLocalSettings(const juce::File& path, const juce::String& descriptiveName,
+                                  std::uint16_t instance)
 {
     const bool existed = path.existsAsFile();
     localSettings.reset();
@@ -73,6 +76,7 @@ bool CSettings::OpenLocalSettings(const juce::File& path, const juce::String& de
         localSettings = OpenLocalSettingsFile(juce::File(), false);
         return false;
     }
+    localSettings->instance = instance;
 
     if (!localSettings->isValidFile())
         return false;

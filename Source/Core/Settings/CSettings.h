@@ -44,10 +44,12 @@ public:
     // Opens the local settings file (replacing any earlier one) and tells whether it belongs to the
     // wrapped plug-in of that descriptive name. A file that cannot be read gives false; a file
     // without "Id", or no file yet, is given the name (saved one second later) and gives true.
-    // A file that is no regular file, larger than 1 MiB packed or unpacked, or a text nested too
-    // deeply for JUCE's XML parser, gives false and is left alone: the values are then kept in
-    // memory only.
-    bool OpenLocalSettings(const juce::File& path, const juce::String& descriptiveName);
+    // A file that is refused on reading (no regular file, larger than 1 MiB packed or unpacked, a
+    // text nested too deeply for JUCE's XML parser, or no properties file at all: damaged) gives
+    // false and is left alone, never written over: the values are then kept in memory only. A
+    // failed save is logged for instance.
+    bool OpenLocalSettings(const juce::File& path, const juce::String& descriptiveName,
+                           std::uint16_t instance = 0);
 
     // Remembers what the host sees of the wrapped plug-in (key "WrappedIdentity") in the open local
     // settings file; nothing without one.
@@ -75,7 +77,8 @@ public:
     bool globalSettingsOlder = false;
 
 private:
-    // The local settings file for path; none when an existing file there is refused.
+    // The local settings file for path; none when an existing file there is refused (also one
+    // that is no properties file).
     static std::unique_ptr<LocalSettingsFile> OpenLocalSettingsFile(const juce::File& path, bool readOnly);
     juce::File Resolve(const juce::String& folderText) const;
     juce::String ReadKey(std::size_t index) const;

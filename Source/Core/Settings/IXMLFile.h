@@ -53,7 +53,13 @@ public:
         if (read == RegularFileReader::Outcome::TooLarge)
             errorText = "The file is larger than " + juce::String(maxFileSize) + " bytes.";
         else
-            root = OutsideTextParser::ParseXml(juce::MemoryInputStream(bytes, false).readEntireStreamAsString(), errorText);
+        {
+            bool parsed = true;
+            root = OutsideTextParser::ParseXml(
+                juce::MemoryInputStream(bytes, false).readEntireStreamAsString(), errorText, &parsed);
+            if (!parsed)
+                return false; // nothing is known of the file: it is left as it is
+        }
 
         if (root == nullptr)
             return SetFileAside();

@@ -1,5 +1,6 @@
 #include "LocalSettingsFile.h"
 
+#include "LogFunctions.h"
 #include "OutsideTextParser.h"
 
 LocalSettingsFile::LocalSettingsFile(const juce::File& path, int millisecondsBeforeSavingIn, bool doNotSaveIn)
@@ -53,24 +54,41 @@ bool LocalSettingsFile::save()
         || !file.getParentDirectory().createDirectory())
         return false;
 
-    // Written beside it and renamed over it (a link at the path is replaced, never followed).
+    // The whole content is made in memory first (a dozen short values), so that its writing is
+    // one write whose every failure shows: a stream reports a write that was cut short (a full
+    // disk, a size limit) only through the size it left.
+    juce::MemoryOutputStream content;
+    content.writeInt(static_cast<int>(juce::ByteOrder::makeInt('C', 'P', 'R', 'P')));
+    {
+        juce::GZIPCompressorOutputStream packed(content, 9);
+        const auto& values = getAllProperties();
+        packed.writeInt(values.size());
+        for (int i = 0; i < values.size(); ++i)
+        {
+            packed.writeString(values.getAllKeys()[i]);
+            packed.writeString(values.getAllValues()[i]);
+        }
+    }
+
+    // Written beside it and renamed over it (a link at the path is replaced, never followed), only
+    // once it lies whole on the disk: else the file keeps what it held.
     juce::TemporaryFile temporary(file);
+    bool written = false;
     {
         juce::FileOutputStream out(temporary.getFile());
-        if (!out.openedOk())
-            return false;
-        out.writeInt(static_cast<int>(juce::ByteOrder::makeInt('C', 'P', 'R', 'P')));
-        out.flush();
-        juce::GZIPCompressorOutputStream packed(out, 9);
-        const auto& values = getAllProperties();
-        if (!packed.writeInt(values.size()))
-            return false;
-        for (int i = 0; i < values.size(); ++i)
-            if (!packed.writeString(values.getAllKeys()[i]) || !packed.writeString(values.getAllValues()[i]))
-                return false;
+        written = out.openedOk() && out.write(content.getData(), content.getDataSize());
+        out.flush(); // also to the disk
+        written = written && out.getStatus().wasOk();
     }
-    if (!temporary.overwriteTargetFileWithTemporary())
+    written = written && temporary.getFile().getSize() == static_cast<juce::int64>(content.getDataSize());
+    if (!written || !temporary.overwriteTargetFileWithTemporary())
+    {
+        LogWarning(("The local settings file '" + file.getFullPathName()
+                    + "' could not be written; it keeps what it held before.")
+                       .toRawUTF8(),
+                   instance);
         return false;
+    }
     needsWriting = false;
     return true;
 }

@@ -4,6 +4,8 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
+#include <cstdint>
+
 // The local settings file: a set of values kept in JUCE's compressed binary properties format and
 // saved a while after each change, as JUCE's properties file does. Unlike JUCE's, it never reads
 // the file itself: its values come from bytes that were read and checked before (Load), so what
@@ -26,9 +28,14 @@ public:
     const juce::File& getFile() const noexcept { return file; }
 
     bool saveIfNeeded();
+    // Writes the values beside the file and renames that over it; when the writing fails, the file
+    // keeps what it held and a warning is logged for instance.
     bool save();
     bool needsToBeSaved() const;
     void setNeedsToBeSaved(bool needed);
+
+    // The plug-in instance whose log tells of a failed save.
+    std::uint16_t instance = 0;
 
 private:
     void propertyChanged() override;

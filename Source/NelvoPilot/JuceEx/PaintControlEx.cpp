@@ -13,6 +13,29 @@ int Effective(std::int8_t side, std::int8_t allSides)
 {
     return side >= 0 ? side : allSides;
 }
+
+// JUCE lays out every line of a text at each paint, each wrapped to the width, also those that
+// lie beyond the control: only the first lines that the height shows at the font's height are
+// handed to it (at least one, at most maxControlTextLines).
+juce::String LinesShown(const juce::String& text, float fontHeight, int height)
+{
+    if (!text.containsAnyOf("\r\n"))
+        return text;
+    const int shown = static_cast<int>(std::clamp(static_cast<float>(height) / std::max(fontHeight, 1.0f),
+                                                  1.0f, float{maxControlTextLines}));
+    int lines = 1;
+    for (auto c = text.getCharPointer(); !c.isEmpty(); ++c)
+    {
+        if (*c != '\r' && *c != '\n')
+            continue;
+        if (lines == shown)
+            return juce::String(text.getCharPointer(), c);
+        if (*c == '\r' && c[1] == '\n')
+            ++c; // one line break
+        ++lines;
+    }
+    return text;
+}
 } // namespace
 
 juce::Rectangle<int> GetControlExInnerArea(int width, int height, std::int8_t allSides, std::int8_t top,
@@ -130,10 +153,10 @@ void PaintControlEx(juce::Graphics& g, juce::Component& component, const juce::I
             g.reduceClipRegion(inner);
             // One line; a text slightly too wide is narrowed (down to 80 %) before it is cut with an
             // ellipsis, so short captions such as "Preset" stay whole with wider Linux fonts.
-            g.drawFittedText(text,
-                             juce::Rectangle<int>(inner.getX() + gaps.getLeft(), inner.getY() + gaps.getTop(),
-                                                  std::max(0, inner.getWidth() - gaps.getLeftAndRight()),
-                                                  std::max(0, inner.getHeight() - gaps.getTopAndBottom())),
+            const juce::Rectangle<int> area(inner.getX() + gaps.getLeft(), inner.getY() + gaps.getTop(),
+                                            std::max(0, inner.getWidth() - gaps.getLeftAndRight()),
+                                            std::max(0, inner.getHeight() - gaps.getTopAndBottom()));
+            g.drawFittedText(LinesShown(text, font.getHeight(), area.getHeight()), area,
                              juce::Justification(justification), 1, 0.8f);
         }
     }

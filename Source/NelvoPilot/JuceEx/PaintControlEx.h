@@ -4,9 +4,13 @@
 
 #include <cstdint>
 
+// The most lines of a text that a control lays out, however high it is (the bar's controls show
+// one, 16 pixels high by default).
+constexpr int maxControlTextLines = 64;
+
 // The one painter of the image buttons and labels: background, image (cut, not scaled), borders,
-// mouse-state overlay and text, inside the rectangle that the borders leave. Note the order of the
-// sides: top, bottom, left, right.
+// mouse-state overlay and text, inside the rectangle that the borders leave; of a text of several
+// lines only those that the height shows. Note the order of the sides: top, bottom, left, right.
 void PaintControlEx(juce::Graphics& g, juce::Component& component, const juce::Image& image,
                     const juce::String& text, const juce::Font& font, int textColourId, int justification,
                     const juce::BorderSize<int>& gaps, int backgroundColourId, int borderColourId,

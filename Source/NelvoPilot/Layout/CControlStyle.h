@@ -25,6 +25,11 @@ public:
     // The font every style starts with: the default typeface, 14 high, plain or bold.
     static juce::Font DefaultFont(bool bold);
 
+    // The longest text a style holds: more than a control shows (one as wide as a screen holds
+    // about a thousand characters of a legible font). Its controls lay out their whole text at
+    // every paint.
+    static constexpr int maxTextLength = 1024;
+
     bool visible = true;
     juce::Rectangle<int> bounds;
     juce::Colour backgroundColour{0xFFFFFFFF};

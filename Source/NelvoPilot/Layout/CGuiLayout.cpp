@@ -234,7 +234,9 @@ bool ReadControlElement(CControlStyle& target, const juce::XmlElement& controls,
     }
     else
     {
-        target.text = text->hasAttribute("Text") ? text->getStringAttribute("Text") : base.text;
+        target.text = text->hasAttribute("Text")
+                          ? text->getStringAttribute("Text").substring(0, CControlStyle::maxTextLength)
+                          : base.text;
         target.justification = ParseJustification(text, base);
         const auto* gaps = FindChild(text, "GAPS");
         const int right = ReadInt(gaps, "Right", base.gaps.getRight(), screenLowest, screenHighest);
@@ -544,7 +546,17 @@ bool CGuiLayout::ReadFile(bool& versionDiffers, juce::String& parseError)
     else if (read == RegularFileReader::Outcome::TooLarge)
         parseError = "The layout file is larger than " + juce::String(maxLayoutFileSize) + " bytes.";
     else
-        root = OutsideTextParser::ParseXml(juce::MemoryInputStream(bytes, false).readEntireStreamAsString(), parseError);
+    {
+        bool parsed = true;
+        root = OutsideTextParser::ParseXml(juce::MemoryInputStream(bytes, false).readEntireStreamAsString(),
+                                           parseError, &parsed);
+        if (!parsed)
+        {
+            // Nothing is known of the file: it stays where it is, unread, and is never written over.
+            keepFile = true;
+            return false;
+        }
+    }
     if (root == nullptr)
     {
         // Set aside: the last letter of the extension becomes "i" (.xml -> .xmi), never over a file.

@@ -25,7 +25,8 @@ public:
 
     // Reads the file into the editor size and the styles. A file that is no XML, or cannot be
     // read, is moved aside (".xml" -> ".xmi", never over an existing file) and its parse error
-    // handed out; when it cannot be moved, it is kept and never written over (keepFile).
+    // handed out; when it cannot be moved, it is kept and never written over (keepFile). So is a
+    // file that could not be parsed at all (no thread to parse it): it is not set aside.
     bool ReadFile(bool& versionDiffers, juce::String& parseError);
     // Writes the file when write is true, writing is enabled and no unread file is kept there;
     // true when it was written.
@@ -37,7 +38,8 @@ public:
     int editorWidth = 0;
     int editorHeight = 0;
     bool writeEnabled = true;
-    // A file that ReadFile could neither read nor move aside lies at filePath.
+    // A file that ReadFile could neither read nor move aside, or could not parse at all, lies at
+    // filePath.
     bool keepFile = false;
 };
 

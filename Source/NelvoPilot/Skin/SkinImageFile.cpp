@@ -5,6 +5,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -36,9 +37,69 @@ bool AreaFits(unsigned long width, unsigned long height, std::int64_t maxPixels,
     return false;
 }
 
+std::uint32_t BigEndian32(const unsigned char* at)
+{
+    return (std::uint32_t{at[0]} << 24) | (std::uint32_t{at[1]} << 16) | (std::uint32_t{at[2]} << 8) | at[3];
+}
+
+// The ancillary chunks that the pixels the bar draws depend on: transparency, and the colour
+// space that libpng's reading converts from. Each is a few bytes, and only the first of each type
+// is kept (libpng ignores the others).
+constexpr const char* pixelChunks[] = {"tRNS", "gAMA", "sRGB", "cHRM"};
+} // namespace
+
+void SkinImageFile::KeepPixelChunks(const unsigned char* bytes, std::size_t size,
+                                    std::vector<unsigned char>& kept)
+{
+    constexpr std::size_t signatureSize = 8;
+    constexpr std::size_t frameSize = 12; // length, type and CRC
+    bool seen[std::size(pixelChunks)] = {};
+    std::size_t copied = 0; // the bytes before this are in kept, or all kept so far
+    bool dropped = false;
+    std::size_t at = signatureSize;
+    while (at + frameSize <= size)
+    {
+        const std::uint32_t length = BigEndian32(bytes + at);
+        if (length > 0x7FFFFFFFu || length > size - at - frameSize)
+            break; // damaged: libpng tells
+        const unsigned char* type = bytes + at + 4;
+        const std::size_t end = at + frameSize + length;
+        bool keep = (type[0] & 0x20) == 0; // critical
+        for (std::size_t i = 0; !keep && i < std::size(pixelChunks); ++i)
+            if (std::memcmp(type, pixelChunks[i], 4) == 0 && !seen[i])
+                keep = seen[i] = true;
+        if (!keep)
+        {
+            // The kept bytes before this chunk move to kept.
+            if (!dropped)
+                kept.reserve(size);
+            kept.insert(kept.end(), bytes + copied, bytes + at);
+            copied = end;
+            dropped = true;
+        }
+        at = end;
+        if (std::memcmp(type, "IEND", 4) == 0)
+        {
+            size = end; // what follows the image is never read
+            break;
+        }
+    }
+    if (dropped)
+        kept.insert(kept.end(), bytes + copied, bytes + size);
+}
+
+namespace
+{
 juce::Image DecodePng(const void* data, std::size_t size, std::int64_t maxPixels, juce::String* refusal,
                       std::int64_t* decoded)
 {
+    std::vector<unsigned char> kept;
+    SkinImageFile::KeepPixelChunks(static_cast<const unsigned char*>(data), size, kept);
+    if (!kept.empty())
+    {
+        data = kept.data();
+        size = kept.size();
+    }
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // Reads a skin image of the control bar, a PNG or JPEG file beside the layout file. The file is
 // outside input, and JUCE's own readers cannot be handed it: they allocate what the header
@@ -28,6 +29,18 @@ public:
     // as much as a sound one, though it gives no image.
     static juce::Image Read(const juce::String& path, std::int64_t maxPixels = std::int64_t{maxSide} * maxSide,
                             juce::String* refusal = nullptr, std::int64_t* decoded = nullptr);
+
+    // libpng reads every chunk of a PNG file before it hands out a pixel, and it inflates and
+    // keeps every compressed text and colour profile (within limits of its own that still let a
+    // file of a few megabytes cost minutes). None of them changes what the bar draws, so libpng
+    // is handed a copy of the file without them: the signature, the critical chunks (IHDR, PLTE,
+    // IDAT, IEND and any unknown one, which libpng refuses itself) and the first chunk of each
+    // type that the pixels depend on (tRNS, gAMA, sRGB, cHRM), up to IEND. The walk over the
+    // chunks reads each one's length and type only. kept receives that copy, or stays empty when
+    // the file holds nothing else (libpng then reads the file as it is). A chunk that runs past
+    // the end of the file is kept with the rest of the file, for libpng to refuse.
+    static void KeepPixelChunks(const unsigned char* bytes, std::size_t size,
+                                std::vector<unsigned char>& kept);
 
     // The same for the bytes of a file.
     static juce::Image Decode(const void* data, std::size_t size,
