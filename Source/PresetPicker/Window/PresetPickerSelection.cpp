@@ -207,20 +207,7 @@ void PresetPicker::tagGroupsSelectionChanged()
 
     // The selected tags and "no tag of the group" rows that are still listed stay selected; the
     // filter keeps exactly what the list shows selected.
-    const auto& tags = pilot->GetTags().Rows;
-    f.selectedTagRows.clear();
-    for (std::size_t row = 0; row < tags.size(); ++row)
-    {
-        const auto& tag = tags[row];
-        if ((tag.ID != 0 && f.tagIds.count(tag.ID) != 0)
-            || (tag.ID == 0 && f.excludedTagGroupIds.count(tag.TagGroupID) != 0))
-            f.selectedTagRows.insert(row);
-    }
-    CPresetFilter::Ids tagIds, excluded;
-    CollectSelectedTagIds(tagIds, excluded, f.selectedTagRows, tags);
-    const bool changed = tagIds != f.tagIds || excluded != f.excludedTagGroupIds;
-    f.tagIds = std::move(tagIds);
-    f.excludedTagGroupIds = std::move(excluded);
+    const bool changed = SelectListedTags(f, pilot->GetTags().Rows);
 
     auto& tagTable = tagsChooser->getTable();
     tagTable.setSelectedCells({}, juce::dontSendNotification);
