@@ -93,8 +93,8 @@ void CellTable::tellSelectionChanged(int last)
 
 void CellTable::tellSelectionChangedByProgram(int last)
 {
-    const juce::ScopedValueSetter<CellTableModel::SelectionCause> program(changeCause,
-                                                                          CellTableModel::SelectionCause::Program);
+    const juce::ScopedValueSetter<CellTableModel::SelectionCause> program(
+        changeCause, CellTableModel::SelectionCause::Program);
     tellSelectionChanged(last);
 }
 

@@ -67,7 +67,8 @@ TEST(FilterAcrossEditors, TheChosenTagStaysWhatTheBarThePickerAndTheQueryUse)
         ASSERT_TRUE(db.InsertTag("Hall", space, error, false, std::nullopt, &hall)) << error.ToString();
         ASSERT_TRUE(db.InsertTag("Cave", space, error, false, std::nullopt, &cave)) << error.ToString();
         const std::uint8_t data[] = {0, 0, 0, 0, 0, 0, 0, 0};
-        ASSERT_TRUE(db.InsertPreset("Long Hall", 1, data, sizeof(data), error, db.CurrentUser.ID, 1700000000, &preset))
+        ASSERT_TRUE(db.InsertPreset("Long Hall", 1, data, sizeof(data), error, db.CurrentUser.ID, 1700000000,
+                                    &preset))
             << error.ToString();
         ASSERT_TRUE(db.InsertPresetTag(preset, hall, error)) << error.ToString();
     }
@@ -115,6 +116,7 @@ TEST(FilterAcrossEditors, TheChosenTagStaysWhatTheBarThePickerAndTheQueryUse)
     ASSERT_NE(bar.presetPicker, nullptr);
     auto& picker = *bar.presetPicker;
     EXPECT_TRUE(SelectedCells(picker.tagGroupsChooser->getTable()).empty());
-    EXPECT_EQ(SelectedCells(picker.tagsChooser->getTable()), std::set<int>{RowOfTag(bar.GetTags().Rows, "Cave")});
+    EXPECT_EQ(SelectedCells(picker.tagsChooser->getTable()),
+              std::set<int>{RowOfTag(bar.GetTags().Rows, "Cave")});
     picker.setVisible(false);
 }

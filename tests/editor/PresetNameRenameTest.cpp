@@ -27,7 +27,8 @@ TEST(PresetNameRename, ARightClickOpensTheRenameFieldAloneAndFocused)
     ASSERT_TRUE(h.PumpUntil([&] { return label.isShowing() && label.isEnabled(); }));
 
     ASSERT_TRUE(RightClickAt(h, label.getScreenBounds().getCentre()));
-    ASSERT_TRUE(h.PumpUntil([&] { return label.getCurrentTextEditor() != nullptr; })) << "the rename field opens";
+    ASSERT_TRUE(h.PumpUntil([&] { return label.getCurrentTextEditor() != nullptr; }))
+        << "the rename field opens";
     auto* field = label.getCurrentTextEditor();
     ASSERT_TRUE(h.PumpUntil([&] { return field->hasKeyboardFocus(false); }));
 

@@ -34,8 +34,8 @@ TEST_F(PresetActionsTest, AssigningATagCountsThePresetsThatHadItAlready)
 
     host.options.colorBarSource = 101;
     actions.assignTag({PresetId("P5")}, 101002, "Warm", 101, {4});
-    EXPECT_THAT(host.takeCalls(),
-                ::testing::ElementsAre("colorBarsFor 101", "repaintRows 4", "barTags", "buttonsTags", "panel"));
+    EXPECT_THAT(host.takeCalls(), ::testing::ElementsAre("colorBarsFor 101", "repaintRows 4", "barTags",
+                                                         "buttonsTags", "panel"));
 }
 
 TEST_F(PresetActionsTest, AssigningAnAuthorAboveTenThousandRefreshesTheAuthors)
@@ -163,8 +163,8 @@ TEST_F(PresetActionsTest, GuessingTypesStoresTheGuessesAndLogsOnlyAFailure)
     actions.autoAssignTypes({0, 4, 9});
     EXPECT_EQ(TagsOf(PresetId("Bass 1")), std::vector<std::string>{"Bass"});
     EXPECT_TRUE(log.entries.empty());
-    EXPECT_THAT(host.takeCalls(),
-                ::testing::ElementsAre("busy 1", "colorBars", "repaintRows 0 4 9", "barTags", "panel", "busy 0"));
+    EXPECT_THAT(host.takeCalls(), ::testing::ElementsAre("busy 1", "colorBars", "repaintRows 0 4 9",
+                                                         "barTags", "panel", "busy 0"));
 
     // Names that match no rule: nothing stored, nothing logged; other colour bars: no repaint.
     host.options.colorBarSource = 100000;

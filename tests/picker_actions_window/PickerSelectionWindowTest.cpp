@@ -37,7 +37,8 @@ void NameFivePresets(PickerHarness& p)
     ASSERT_EQ(sqlite3_exec(db, "DELETE FROM BankPresets", nullptr, nullptr, nullptr), SQLITE_OK);
     for (std::size_t i = 0; i < kNames.size(); ++i)
     {
-        const auto sql = "UPDATE Presets SET Name='" + kNames[i] + "' WHERE ID=" + std::to_string(p.presetIds[i]);
+        const auto sql =
+            "UPDATE Presets SET Name='" + kNames[i] + "' WHERE ID=" + std::to_string(p.presetIds[i]);
         ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     }
     p.bar->RefreshDbPresets(true);
@@ -134,7 +135,8 @@ TEST(PickerSelectionWindow, ADeleteLoadsNoPreset)
     ASSERT_NE(question, nullptr);
     juce::Button* yes = nullptr;
     for (auto* child : question->getChildren())
-        if (auto* button = dynamic_cast<juce::Button*>(child); button != nullptr && button->getButtonText() == "Yes")
+        if (auto* button = dynamic_cast<juce::Button*>(child);
+            button != nullptr && button->getButtonText() == "Yes")
             yes = button;
     ASSERT_NE(yes, nullptr);
     yes->triggerClick();
@@ -210,9 +212,21 @@ TEST(PickerSelectionWindow, ThePanelFollowsTheMenuCommands)
     const std::set<long long> ids{p.presetIds[1], p.presetIds[2]};
     auto& actions = picker.pickerActions->actions;
     const std::vector<Case> cases{
-        {"rating", [&] { actions.assignRating(ids, 4, "****", {1, 2}); }, 4},
-        {"tag", [&] { actions.assignTag(ids, p.tagIds[1], "Bright", p.moodGroup, {1, 2}); }, 4},
-        {"rating again", [&] { actions.assignRating(ids, 2, "**", {1, 2}); }, 2},
+        {"rating",
+         [&] {
+             actions.assignRating(ids, 4, "****", {1, 2});
+         },
+         4},
+        {"tag",
+         [&] {
+             actions.assignTag(ids, p.tagIds[1], "Bright", p.moodGroup, {1, 2});
+         },
+         4},
+        {"rating again",
+         [&] {
+             actions.assignRating(ids, 2, "**", {1, 2});
+         },
+         2},
         {"author", [&] { actions.assignAuthor(ids, p.bob, "Bob Moog"); }, 2},
     };
     for (const auto& c : cases)

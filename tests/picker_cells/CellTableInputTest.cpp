@@ -441,7 +441,9 @@ TEST_F(CellTableInput, EachSelectionChangeComesWithItsCause)
              table.setSelectedCells(cells, juce::sendNotification);
          },
          {Cause::Program}},
-        {"a cell selected by the program", [&] { table.selectCell(6, true, true, false, true); }, {Cause::Program}},
+        {"a cell selected by the program",
+         [&] { table.selectCell(6, true, true, false, true); },
+         {Cause::Program}},
         {"selected cells that went away",
          [&]
          {

@@ -51,7 +51,8 @@ public:
         }
         table.setSelectedCells(before, juce::dontSendNotification);
         table.selectCellsBasedOnModifierKeys(
-            clicked, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::commandModifier),
+            clicked,
+            juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::commandModifier),
             true);
     }
 

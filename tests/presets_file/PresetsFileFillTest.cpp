@@ -131,7 +131,8 @@ TEST_F(PresetsFileFillTest, AnotherOpeningKeepsTheUsersTagGroupChoice)
         const char* what;
         CPresetFilter::Ids chosen;
     };
-    const Case cases[] = {{"all groups (none selected)", {}}, {"Genre", {-3}}, {"Genre and Category", {-3, -1}}};
+    const Case cases[] = {
+        {"all groups (none selected)", {}}, {"Genre", {-3}}, {"Genre and Category", {-3, -1}}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
