@@ -209,3 +209,34 @@ void CollectSelectedTagIds(CPresetFilter::Ids& tagIds, CPresetFilter::Ids& exclu
             excludedTagGroups.insert(tag.TagGroupID);
     }
 }
+
+bool SelectListedTags(CPresetFilter& filter, const std::vector<Nelvo::CDbTag>& tags)
+{
+    filter.selectedTagRows.clear();
+    for (std::size_t row = 0; row < tags.size(); ++row)
+    {
+        const auto& tag = tags[row];
+        if ((tag.ID != 0 && filter.tagIds.count(tag.ID) != 0)
+            || (tag.ID == 0 && filter.excludedTagGroupIds.count(tag.TagGroupID) != 0))
+            filter.selectedTagRows.insert(row);
+    }
+    CPresetFilter::Ids tagIds, excluded;
+    CollectSelectedTagIds(tagIds, excluded, filter.selectedTagRows, tags);
+    const bool changed = tagIds != filter.tagIds || excluded != filter.excludedTagGroupIds;
+    filter.tagIds = std::move(tagIds);
+    filter.excludedTagGroupIds = std::move(excluded);
+    return changed;
+}
+
+void SelectListedTagGroups(CPresetFilter& filter, const std::vector<Nelvo::CDbTagGroup>& groups)
+{
+    filter.selectedTagGroupRows.clear();
+    CPresetFilter::Ids listed;
+    for (std::size_t row = 0; row < groups.size(); ++row)
+        if (filter.selectedTagGroupIds.count(groups[row].ID) != 0)
+        {
+            filter.selectedTagGroupRows.insert(row);
+            listed.insert(groups[row].ID);
+        }
+    filter.selectedTagGroupIds = std::move(listed);
+}

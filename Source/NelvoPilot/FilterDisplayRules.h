@@ -80,3 +80,13 @@ public:
 void CollectSelectedTagIds(CPresetFilter::Ids& tagIds, CPresetFilter::Ids& excludedTagGroups,
                            const CPresetFilter::Rows& selectedTagRows,
                            const std::vector<Nelvo::CDbTag>& tags);
+
+// After the tags list was filled again: the filter's tag rows become the rows of the listed tags
+// whose IDs it holds (and the "no tag of this group" rows of its excluded groups), and its ID sets
+// keep only what is listed, so that the list, the bar and the query agree. True when the ID sets
+// changed.
+bool SelectListedTags(CPresetFilter& filter, const std::vector<Nelvo::CDbTag>& tags);
+
+// After the tag-groups list was filled again: the filter's tag-group rows become the rows of the
+// groups whose IDs it holds, and its ID set keeps only the listed groups.
+void SelectListedTagGroups(CPresetFilter& filter, const std::vector<Nelvo::CDbTagGroup>& groups);

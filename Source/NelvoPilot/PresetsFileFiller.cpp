@@ -151,8 +151,13 @@ void InsertBuiltInTags(PresetsFileFiller::SContext& c, const Nelvo::CDbTagGroup&
             c.instance);
 }
 
+// The first tag-group selection of a filter state; a later opening of the file (the editor
+// closed and opened again) keeps what the user chose since.
 void SelectTagGroupRow(CPresetFilter& filter, std::size_t row, long long id)
 {
+    if (filter.tagGroupsChosen)
+        return;
+    filter.tagGroupsChosen = true;
     filter.selectedTagGroupRows.insert(static_cast<CPresetFilter::Row>(row));
     filter.selectedTagGroupIds.insert(id);
 }

@@ -161,8 +161,8 @@ void CellTable::updateContent()
     viewport->updateVisibleArea(isVisible());
     viewport->resized();
 
-    if (selectionChanged && model != nullptr)
-        model->selectedCellsChanged(lastCellSelected);
+    if (selectionChanged)
+        tellSelectionChangedByProgram(lastCellSelected);
 }
 
 // ---- Geometry --------------------------------------------------------------------------------

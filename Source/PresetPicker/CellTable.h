@@ -57,7 +57,8 @@ public:
     // ---- Content and geometry ------------------------------------------------------------
 
     // Call after the model's cells changed: asks the model for its count, lays out, drops
-    // selected cells beyond the new count (telling the model when that changed the selection).
+    // selected cells beyond the new count (telling the model when that changed the selection, as
+    // a change of the program's).
     void updateContent();
 
     // The cell under a point in table coordinates; -1 when none.
@@ -95,10 +96,11 @@ public:
     // Adds the cells between first and last (both clamped to the table) and selects last.
     void selectRangeOfCells(int first, int last);
     // Replaces the selection (cells beyond the count are dropped); tells the model only for
-    // juce::sendNotification.
+    // juce::sendNotification, as a change of the program's.
     void setSelectedCells(const juce::SparseSet<int>& cells, juce::NotificationType notification);
     // The click rule: Ctrl toggles, Shift extends from the last selected cell, a plain click
-    // selects the cell alone (a press on a cell of a multiple selection keeps it for a drag).
+    // selects the cell alone (a press on a cell of a multiple selection keeps it for a drag). The
+    // model hears of it as the user's change, as of the selection keys.
     void selectCellsBasedOnModifierKeys(int cell, juce::ModifierKeys mods, bool isMouseUp);
 
     // ---- juce::Component -------------------------------------------------------------------
@@ -127,6 +129,11 @@ private:
     int getCellAt(int column, int row) const;
     // Removes a selected cell (a Ctrl click or a click on the lone selection) and tells the model.
     void deselectCellAndNotify(int cell);
+    // Tells the model of a changed selection with the cause of the change under way; what the
+    // model does from there (it may set the selection again) is the program's own doing.
+    void tellSelectionChanged(int last);
+    // Tells the model of a selection the program set.
+    void tellSelectionChangedByProgram(int last);
     bool moveSelectionWithKey(int target, int rangeTarget, bool extend);
 
     CellTableModel* model = nullptr;
@@ -148,6 +155,8 @@ private:
     bool selectOnMouseDown = true;
     bool selectOnMouseUpOutsideCell = true;
     juce::SparseSet<int> selection;
+    // User while a click or a key of the user changes the selection.
+    CellTableModel::SelectionCause changeCause = CellTableModel::SelectionCause::Program;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CellTable)
 };

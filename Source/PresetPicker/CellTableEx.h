@@ -264,10 +264,10 @@ public:
             tellListeners([&](ICellTableExListener& l) { l.cellTableExPopup(this, -1, event); });
     }
 
-    void selectedCellsChanged(int last) override
+    void selectedCellsChanged(int last, SelectionCause cause) override
     {
         const auto row = rowOrNothing(last);
-        tellListeners([&](ICellTableExListener& l) { l.cellTableExSelectionChanged(this, row); });
+        tellListeners([&](ICellTableExListener& l) { l.cellTableExSelectionChanged(this, row, cause); });
     }
 
     void deleteKeyPressed(int last) override

@@ -8,6 +8,14 @@
 class CellTableModel
 {
 public:
+    // What changed a selection: the user's click or key on the table, or the program (a refill, a
+    // selection set from the state). Only the user's own changes may act on what is selected.
+    enum class SelectionCause
+    {
+        User,
+        Program
+    };
+
     virtual ~CellTableModel() = default;
 
     virtual int getNumCells() = 0;
@@ -25,7 +33,7 @@ public:
     virtual void cellDoubleClicked(int cell, const juce::MouseEvent& event) {}
     virtual void backgroundClicked(const juce::MouseEvent& event) {}
     // lastCellSelected is -1 when nothing is selected.
-    virtual void selectedCellsChanged(int lastCellSelected) {}
+    virtual void selectedCellsChanged(int lastCellSelected, SelectionCause cause) {}
     virtual void deleteKeyPressed(int lastCellSelected) {}
     virtual void returnKeyPressed(int lastCellSelected) {}
     virtual void listWasScrolled() {}

@@ -33,16 +33,15 @@ void CellTable::selectCell(int cell, bool dontScroll, bool deselectOthersFirst, 
         }
 
         lastCellSelected = cell;
-        if (sendNotification && model != nullptr)
-            model->selectedCellsChanged(cell);
+        if (sendNotification)
+            tellSelectionChanged(cell);
     }
     else if (deselectOthersFirst && !selection.isEmpty())
     {
         selection.clear();
         lastCellSelected = -1;
         viewport->updateContents();
-        if (model != nullptr)
-            model->selectedCellsChanged(-1);
+        tellSelectionChanged(-1);
     }
 }
 
@@ -69,8 +68,8 @@ void CellTable::setSelectedCells(const juce::SparseSet<int>& cells, juce::Notifi
     if (!selection.contains(lastCellSelected))
         lastCellSelected = getSelectedCell();
     viewport->updateContents();
-    if (model != nullptr && notification == juce::sendNotification)
-        model->selectedCellsChanged(lastCellSelected);
+    if (notification == juce::sendNotification)
+        tellSelectionChangedByProgram(lastCellSelected);
 }
 
 void CellTable::deselectCellAndNotify(int cell)
@@ -79,12 +78,30 @@ void CellTable::deselectCellAndNotify(int cell)
     if (cell == lastCellSelected)
         lastCellSelected = getSelectedCell();
     viewport->updateContents();
-    if (model != nullptr)
-        model->selectedCellsChanged(lastCellSelected);
+    tellSelectionChanged(lastCellSelected);
+}
+
+void CellTable::tellSelectionChanged(int last)
+{
+    if (model == nullptr)
+        return;
+    const auto cause = changeCause;
+    const juce::ScopedValueSetter<CellTableModel::SelectionCause> programFromHere(
+        changeCause, CellTableModel::SelectionCause::Program);
+    model->selectedCellsChanged(last, cause);
+}
+
+void CellTable::tellSelectionChangedByProgram(int last)
+{
+    const juce::ScopedValueSetter<CellTableModel::SelectionCause> program(
+        changeCause, CellTableModel::SelectionCause::Program);
+    tellSelectionChanged(last);
 }
 
 void CellTable::selectCellsBasedOnModifierKeys(int cell, juce::ModifierKeys mods, bool isMouseUp)
 {
+    const juce::ScopedValueSetter<CellTableModel::SelectionCause> user(changeCause,
+                                                                       CellTableModel::SelectionCause::User);
     if (multipleSelection && mods.isCommandDown())
     {
         if (selection.contains(cell))
@@ -130,6 +147,8 @@ bool CellTable::keyPressed(const juce::KeyPress& key)
 {
     if ((vertical ? cellWidth : cellHeight) < 1)
         return false;
+    const juce::ScopedValueSetter<CellTableModel::SelectionCause> user(changeCause,
+                                                                       CellTableModel::SelectionCause::User);
 
     const int page =
         vertical ? (viewport->getWidth() / cellWidth) * rows : (viewport->getHeight() / cellHeight) * columns;

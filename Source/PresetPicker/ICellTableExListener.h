@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CellTableModel.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <optional>
@@ -11,7 +13,10 @@ class CellTableExBase;
 class ICellTableExListener
 {
 public:
-    virtual void cellTableExSelectionChanged(CellTableExBase* table, std::optional<int> lastCellSelected) = 0;
+    // cause tells the user's own change (a click, a key) from the program's (a refill, a selection
+    // set from the state).
+    virtual void cellTableExSelectionChanged(CellTableExBase* table, std::optional<int> lastCellSelected,
+                                             CellTableModel::SelectionCause cause) = 0;
     virtual void cellTableExPopup(CellTableExBase* table, int cell, const juce::MouseEvent& event) = 0;
     virtual void cellTableExCellClicked(CellTableExBase* table, int cell, const juce::MouseEvent& event) = 0;
     virtual void cellTableExCellDoubleClicked(CellTableExBase* table, int cell,

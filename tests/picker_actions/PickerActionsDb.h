@@ -78,6 +78,7 @@ public:
     }
     void repaintPresetRows(const std::set<std::size_t>& rows) override;
     void repaintPresetsChooser() override { calls.push_back("repaintPresets"); }
+    void updatePropertiesPanel() override { calls.push_back("panel"); }
     void setChoosersEnabled(bool enabled) override
     {
         choosersEnabled = enabled;

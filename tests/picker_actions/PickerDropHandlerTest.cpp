@@ -164,7 +164,7 @@ TEST_F(DropTest, AuthorsPageShownForADragGoesBackUnlessPresetsLandOnAnAuthor)
     drops.itemDropped(&authors_.outer, RowOf(authors->Rows, "Zed"), From(presets_, Rows({3})));
     drops.dragEnded();
     EXPECT_TRUE(log.Has(30, "Successfully assigned author 'Zed' to 1 presets."));
-    EXPECT_THAT(host.takeCalls(), ::testing::ElementsAre("tab Authors", "buttonsAuthors",
+    EXPECT_THAT(host.takeCalls(), ::testing::ElementsAre("tab Authors", "buttonsAuthors", "panel",
                                                          "tab Authors notify", "updatePresets 0 1"));
     EXPECT_TRUE(host.filter.authorsInsteadOfBanks);
 }

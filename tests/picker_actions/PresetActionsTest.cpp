@@ -34,8 +34,8 @@ TEST_F(PresetActionsTest, AssigningATagCountsThePresetsThatHadItAlready)
 
     host.options.colorBarSource = 101;
     actions.assignTag({PresetId("P5")}, 101002, "Warm", 101, {4});
-    EXPECT_THAT(host.takeCalls(),
-                ::testing::ElementsAre("colorBarsFor 101", "repaintRows 4", "barTags", "buttonsTags"));
+    EXPECT_THAT(host.takeCalls(), ::testing::ElementsAre("colorBarsFor 101", "repaintRows 4", "barTags",
+                                                         "buttonsTags", "panel"));
 }
 
 TEST_F(PresetActionsTest, AssigningAnAuthorAboveTenThousandRefreshesTheAuthors)
@@ -46,7 +46,7 @@ TEST_F(PresetActionsTest, AssigningAnAuthorAboveTenThousandRefreshesTheAuthors)
                   "Successfully assigned author 'Zed' to 2 presets. (1 was already assigned!)"});
     EXPECT_EQ(Number("SELECT COUNT(*) FROM PresetAuthors WHERE AuthorID=10001"), 2);
     EXPECT_EQ(authors->Rows.back().PresetsCount, 2) << "the author container was read again";
-    EXPECT_EQ(host.takeCalls(), std::vector<std::string>{"buttonsAuthors"});
+    EXPECT_EQ(host.takeCalls(), (std::vector<std::string>{"buttonsAuthors", "panel"}));
 }
 
 TEST_F(PresetActionsTest, FailedAssignmentsLogTheirErrorAndRefreshNothing)
@@ -78,19 +78,19 @@ TEST_F(PresetActionsTest, RatingFollowsTheFilterOrChangesTheRowsInPlace)
         std::vector<std::string> calls;
     };
     const std::vector<Case> cases{
-        {"no filter: in place", {}, {}, {2, 3}, {"repaintRows 2 3", "ratings 1", "buttonsRatings"}},
+        {"no filter: in place", {}, {}, {2, 3}, {"repaintRows 2 3", "ratings 1", "buttonsRatings", "panel"}},
         {"rating filter without the new rating",
          {5},
          {},
          {2, 3},
-         {"updatePresets 0 0", "ratings 1", "buttonsRatings"}},
+         {"updatePresets 0 0", "ratings 1", "buttonsRatings", "panel"}},
         {"rating filter with the new rating",
          {3},
          {},
          {2, 3},
-         {"repaintRows 2 3", "ratings 1", "buttonsRatings"}},
-        {"bank filter", {}, {1}, {2, 3}, {"updatePresets 0 0", "ratings 1", "buttonsRatings"}},
-        {"no rows: counts only", {}, {}, {}, {"ratings 1", "buttonsRatings"}},
+         {"repaintRows 2 3", "ratings 1", "buttonsRatings", "panel"}},
+        {"bank filter", {}, {1}, {2, 3}, {"updatePresets 0 0", "ratings 1", "buttonsRatings", "panel"}},
+        {"no rows: counts only", {}, {}, {}, {"ratings 1", "buttonsRatings", "panel"}},
     };
     for (const auto& c : cases)
     {
@@ -163,14 +163,14 @@ TEST_F(PresetActionsTest, GuessingTypesStoresTheGuessesAndLogsOnlyAFailure)
     actions.autoAssignTypes({0, 4, 9});
     EXPECT_EQ(TagsOf(PresetId("Bass 1")), std::vector<std::string>{"Bass"});
     EXPECT_TRUE(log.entries.empty());
-    EXPECT_THAT(host.takeCalls(),
-                ::testing::ElementsAre("busy 1", "colorBars", "repaintRows 0 4 9", "barTags", "busy 0"));
+    EXPECT_THAT(host.takeCalls(), ::testing::ElementsAre("busy 1", "colorBars", "repaintRows 0 4 9",
+                                                         "barTags", "panel", "busy 0"));
 
     // Names that match no rule: nothing stored, nothing logged; other colour bars: no repaint.
     host.options.colorBarSource = 100000;
     actions.autoAssignTypes({1, 2});
     EXPECT_TRUE(log.entries.empty());
-    EXPECT_THAT(host.takeCalls(), ::testing::ElementsAre("busy 1", "barTags", "busy 0"));
+    EXPECT_THAT(host.takeCalls(), ::testing::ElementsAre("busy 1", "barTags", "panel", "busy 0"));
 
     // A failed store is logged as an Error.
     Sql("CREATE TRIGGER refuse BEFORE INSERT ON PresetTags BEGIN SELECT RAISE(ABORT,'refused'); END");

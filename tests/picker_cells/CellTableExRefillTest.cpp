@@ -52,7 +52,8 @@ class RecordingListener : public ICellTableExListener, public ICellTableExDragAn
 public:
     static std::string text(std::optional<int> row) { return row ? std::to_string(*row) : "-"; }
 
-    void cellTableExSelectionChanged(CellTableExBase*, std::optional<int> last) override
+    void cellTableExSelectionChanged(CellTableExBase*, std::optional<int> last,
+                                     CellTableModel::SelectionCause) override
     {
         log.push_back("sel " + text(last));
         if (onSelection)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 class InputTable : public CellTable
@@ -406,6 +408,71 @@ TEST_F(CellTableInput, DoubleClickAndBackgroundClick)
     release(4);
     v.mouseDoubleClick(MakeMouseEvent(v, {5, 5}, Mods::leftButtonModifier));
     EXPECT_TRUE(model.log.empty());
+}
+
+// The model hears who changed the selection: the user's clicks and keys, or the program (a
+// selection set from outside, cells that went away); a selection the model sets while it hears of
+// the user's change is the program's.
+TEST_F(CellTableInput, EachSelectionChangeComesWithItsCause)
+{
+    using Cause = CellTableModel::SelectionCause;
+    struct Case
+    {
+        const char* what;
+        std::function<void()> act;
+        std::vector<Cause> causes;
+    };
+    const std::vector<Case> cases = {
+        {"a click", [&] { press(3); }, {Cause::User}},
+        {"a Ctrl click off",
+         [&]
+         {
+             press(1, Mods(Mods::leftButtonModifier | ctrl));
+             release(1, Mods(Mods::leftButtonModifier | ctrl));
+         },
+         {Cause::User}},
+        {"a key", [&] { table.keyPressed(juce::KeyPress(juce::KeyPress::downKey)); }, {Cause::User}},
+        {"Ctrl+A", [&] { table.keyPressed(juce::KeyPress('a', Mods::commandModifier, 0)); }, {Cause::User}},
+        {"a selection set with notification",
+         [&]
+         {
+             juce::SparseSet<int> cells;
+             cells.addRange({4, 5});
+             table.setSelectedCells(cells, juce::sendNotification);
+         },
+         {Cause::Program}},
+        {"a cell selected by the program",
+         [&] { table.selectCell(6, true, true, false, true); },
+         {Cause::Program}},
+        {"selected cells that went away",
+         [&]
+         {
+             model.numCells = 1;
+             table.updateContent();
+         },
+         {Cause::Program}},
+        {"a selection the model sets while it hears of a click",
+         [&]
+         {
+             model.onSelection = [&]
+             {
+                 model.onSelection = nullptr;
+                 table.selectCell(7, true, true, false, true);
+             };
+             press(3);
+         },
+         {Cause::User, Cause::Program}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        model.numCells = 12;
+        table.updateContent();
+        select({1, 2}, 1);
+        model.causes.clear();
+        c.act();
+        EXPECT_EQ(model.causes, c.causes);
+    }
 }
 
 // A model whose cells paint themselves opaque red.

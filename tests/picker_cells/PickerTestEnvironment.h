@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,13 @@ public:
         log.push_back("double " + std::to_string(cell));
     }
     void backgroundClicked(const juce::MouseEvent&) override { log.push_back("background"); }
-    void selectedCellsChanged(int last) override { log.push_back("sel " + std::to_string(last)); }
+    void selectedCellsChanged(int last, SelectionCause cause) override
+    {
+        log.push_back("sel " + std::to_string(last));
+        causes.push_back(cause);
+        if (onSelection)
+            onSelection();
+    }
     void deleteKeyPressed(int last) override { log.push_back("delete " + std::to_string(last)); }
     void returnKeyPressed(int last) override { log.push_back("return " + std::to_string(last)); }
     juce::var getDragSourceDescription(const juce::SparseSet<int>&) override { return dragDescription; }
@@ -36,6 +43,9 @@ public:
     int numCells = 0;
     juce::var dragDescription{"cells"};
     std::vector<std::string> log;
+    // The cause of each selection change, and what to do on each.
+    std::vector<SelectionCause> causes;
+    std::function<void()> onSelection;
 };
 
 // The cells of a selection as a flat list.

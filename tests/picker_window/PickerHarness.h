@@ -26,14 +26,34 @@ public:
     // messages its opening posted have been handled; false when that does not happen.
     static bool Open(PresetPicker& picker, juce::Point<int> anchor, bool fromPresetLabel = false,
                      bool showLogWindow = false);
-    // Selects cells of a list with notification, as a user's click does.
+    // Selects cells of a list as the user does, with one change that the list tells as the
+    // user's: the cells but the last are taken as chosen before, the last comes with a Ctrl click
+    // (which selects it alone where the list takes one cell at a time). For no cell, a Ctrl click
+    // takes away the one selected cell that is left.
     template <typename Chooser>
     static void Select(Chooser& chooser, std::initializer_list<int> cells)
     {
-        juce::SparseSet<int> set;
+        auto& table = chooser.getTable();
+        juce::SparseSet<int> before;
+        int clicked = -1;
         for (int cell : cells)
-            set.addRange({cell, cell + 1});
-        chooser.getTable().setSelectedCells(set, juce::sendNotification);
+        {
+            if (clicked >= 0)
+                before.addRange({clicked, clicked + 1});
+            clicked = cell;
+        }
+        if (clicked < 0)
+        {
+            clicked = table.getSelectedCell();
+            if (clicked < 0)
+                return;
+            before.addRange({clicked, clicked + 1});
+        }
+        table.setSelectedCells(before, juce::dontSendNotification);
+        table.selectCellsBasedOnModifierKeys(
+            clicked,
+            juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::commandModifier),
+            true);
     }
 
     BarHarness h;

@@ -122,6 +122,39 @@ TEST_F(PresetsFileFillTest, NewFileOfAnInstrumentGetsTheBuiltInsAndSelectsCatego
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Authors WHERE Name='tester'"), 1u);
 }
 
+// The filter state outlives the editor: opening the file again (the editor closed and opened)
+// chooses no tag group of its own over what the user chose since the first opening.
+TEST_F(PresetsFileFillTest, AnotherOpeningKeepsTheUsersTagGroupChoice)
+{
+    struct Case
+    {
+        const char* what;
+        CPresetFilter::Ids chosen;
+    };
+    const Case cases[] = {
+        {"all groups (none selected)", {}}, {"Genre", {-3}}, {"Genre and Category", {-3, -1}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        filter = CPresetFilter();
+        OpenAndFill(ownUid, true);
+        ASSERT_EQ(filter.selectedTagGroupIds, (CPresetFilter::Ids{-1}));
+        filter.selectedTagGroupIds = c.chosen;
+        filter.selectedTagGroupRows.clear();
+        for (std::size_t row = 0; row < tagGroups.Rows.size(); ++row)
+            if (c.chosen.count(tagGroups.Rows[row].ID) != 0)
+                filter.selectedTagGroupRows.insert(row);
+        const auto rows = filter.selectedTagGroupRows;
+
+        DbError error;
+        ASSERT_TRUE(db.Close(error));
+        OpenAndFill(ownUid, true);
+        EXPECT_EQ(filter.selectedTagGroupIds, c.chosen);
+        EXPECT_EQ(filter.selectedTagGroupRows, rows);
+        ASSERT_TRUE(db.Close(error));
+    }
+}
+
 TEST_F(PresetsFileFillTest, NewFileOfAnEffectGetsNoBuiltIns)
 {
     OpenAndFill(ownUid, false);

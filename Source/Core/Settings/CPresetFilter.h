@@ -41,6 +41,9 @@ public:
     OptionalRow currentDatabaseRow;
     OptionalRow currentInternalRow;
     Ids selectedTagGroupIds;
+    // The presets file chose the first tag-group selection; from then on the user's choice stays,
+    // also when the editor is closed and opened again.
+    bool tagGroupsChosen = false;
     Ids tagIds;
     Ids excludedTagGroupIds; // tag groups whose "no tag of this group" row is selected (at most one)
     Ids authorIds;

@@ -181,7 +181,13 @@ void NelvoPilot::mouseUp(const juce::MouseEvent& event)
             PresetLabelReleaseAction(event.mods.isLeftButtonDown(), event.mods.isRightButtonDown(),
                                      event.mouseDownTime.toMilliseconds(), event.eventTime.toMilliseconds());
         if (action == PresetLabelAction::Rename)
+        {
+            // The gesture opens the rename field alone: the field's own Cut/Copy/Paste menu would
+            // open beside it on the same right click and take the typing.
             presetDisplay.showEditor();
+            if (auto* field = presetDisplay.getCurrentTextEditor())
+                field->setPopupMenuEnabled(false);
+        }
         else if (action == PresetLabelAction::OpenPicker)
             OpenPresetPicker(true);
         return;

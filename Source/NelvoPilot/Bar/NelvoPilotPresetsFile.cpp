@@ -4,6 +4,7 @@
 #include "COptionsComponent.h"
 #include "CompatibilityMap.h"
 #include "FilesUsed.h"
+#include "FilterDisplayRules.h"
 #include "NelvoDb.h"
 #include "PresetsFileFiller.h"
 
@@ -85,7 +86,10 @@ void NelvoPilot::PresetsFileOpened(std::int64_t schemaVersion)
     for (long long r = 0; r <= 5; ++r)
         ratings.emplace_back(r);
     tagGroups->Refresh();
+    // The filter state outlives the bar: its rows follow its IDs over the lists as they are now.
+    SelectListedTagGroups(*presetFilter, tagGroups->Rows);
     UpdateTagsForFilterTagGroups();
+    SelectListedTags(*presetFilter, tags->Rows);
     banks->Refresh();
     authors->Refresh();
     GetOptionsComponent()->fillColorBarsComboBox(tagGroups->Rows);

@@ -62,6 +62,8 @@ public:
     virtual void updateRatingsChooser(bool repaint) = 0;
     virtual void repaintPresetRows(const std::set<std::size_t>& rows) = 0;
     virtual void repaintPresetsChooser() = 0;
+    // Shows the selected presets' stored values in the properties panel again.
+    virtual void updatePropertiesPanel() = 0;
     virtual void setChoosersEnabled(bool enabled) = 0;
     // Shows or hides the wait cursor.
     virtual void setBusy(bool busy) = 0;

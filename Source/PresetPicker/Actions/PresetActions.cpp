@@ -105,6 +105,7 @@ void PresetActions::autoAssignTypes(const std::set<std::size_t>& rows)
         host.repaintPresetRows(rows);
     }
     host.bar().UpdateTagsForFilterTagGroups();
+    host.updatePropertiesPanel();
 }
 
 void PresetActions::assignRating(const std::set<long long>& presetIds, std::uint8_t rating,
@@ -146,6 +147,7 @@ void PresetActions::assignRating(const std::set<long long>& presetIds, std::uint
     }
     host.updateRatingsChooser(true);
     host.bar().UpdateFilterButtonsForRatings();
+    host.updatePropertiesPanel();
 }
 
 void PresetActions::assignTag(const std::set<long long>& presetIds, long long tagId,
@@ -166,6 +168,7 @@ void PresetActions::assignTag(const std::set<long long>& presetIds, long long ta
         host.repaintPresetRows(rows);
     host.bar().UpdateTagsForFilterTagGroups();
     host.bar().UpdateFilterButtonsForTags();
+    host.updatePropertiesPanel();
 }
 
 void PresetActions::assignAuthor(const std::set<long long>& presetIds, long long authorId,
@@ -183,4 +186,5 @@ void PresetActions::assignAuthor(const std::set<long long>& presetIds, long long
                       + alreadyAssignedNote(already.size()));
     host.bar().GetAuthors().Refresh();
     host.bar().UpdateFilterButtonsForAuthors();
+    host.updatePropertiesPanel();
 }

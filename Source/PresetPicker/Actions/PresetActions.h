@@ -9,7 +9,8 @@
 
 // The picker's actions on chosen presets: delete them, guess their type tags, rate them, give
 // them a tag or an author. Each runs one database operation, logs its outcome (the user's only
-// feedback) and refreshes what the change can affect. Message thread only.
+// feedback) and refreshes what the change can affect, the properties panel of the selected presets
+// included. Message thread only.
 class PresetActions
 {
 public:

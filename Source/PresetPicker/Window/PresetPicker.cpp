@@ -397,6 +397,7 @@ void PresetPicker::restoreSelections()
     filterConcertina->setVisible(!internal);
 
     presetsChooser->setRecords(rowsOfView());
+    presetsChooser->getTable().setSelectedCells({}, juce::dontSendNotification);
     refreshTable(*presetsChooser);
     presetsChooser->getTable().setMultipleSelectionEnabled(!internal);
     presetsChooser->getTable().setSelectedCells(cellsOf(f.selectedPresetRows), juce::dontSendNotification);
@@ -406,7 +407,9 @@ void PresetPicker::restoreSelections()
     else if (*current < rowsOfView()->size())
         presetsChooser->setCurrentItem(static_cast<std::size_t>(*current));
     refreshTable(*presetsChooser);
-    updatePresetsCountText();
+    // The properties panel shows (and its Apply writes) the presets selected now, not the ones
+    // of the last time the list told it.
+    updatePropertiesPanel();
 }
 
 void PresetPicker::toggleInternalBankView()
@@ -472,6 +475,8 @@ void PresetPicker::updatePresetsChooser(bool notifyPilot, bool refreshColourBars
     }
 
     presetsChooser->setRecords(rowsOfView());
+    // The cells selected so far are rows of the old list: the selection comes from the state below.
+    presetsChooser->getTable().setSelectedCells({}, juce::dontSendNotification);
     refreshTable(*presetsChooser);
     if (current.has_value() && *current < rowsOfView()->size())
     {

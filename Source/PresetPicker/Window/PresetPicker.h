@@ -103,6 +103,9 @@ public:
     void updateRatingsChooser(bool repaint);
     void setChoosersEnabled(bool enabled);
     void updatePresetsCountText();
+    // Shows the presets now selected in the list in the properties panel (the stored values:
+    // after an action changed them, or the selection was set without telling the panel).
+    void updatePropertiesPanel();
     void updateSearchEditorColours();
     // Switches between the two views; the presets list keeps its place on the screen as long as
     // the window stays whole on it.
@@ -124,7 +127,8 @@ public:
     void buttonClicked(juce::Button* button) override;
     void componentVisibilityChanged(juce::Component& component) override;
     void changeListenerCallback(juce::ChangeBroadcaster* source) override; // actions
-    void cellTableExSelectionChanged(CellTableExBase* table, std::optional<int> lastCellSelected) override;
+    void cellTableExSelectionChanged(CellTableExBase* table, std::optional<int> lastCellSelected,
+                                     CellTableModel::SelectionCause cause) override;
     void cellTableExPopup(CellTableExBase* table, int cell, const juce::MouseEvent& event) override; // actions
     void cellTableExCellClicked(CellTableExBase* table, int cell, const juce::MouseEvent& event) override;
     void cellTableExCellDoubleClicked(CellTableExBase*, int, const juce::MouseEvent&) override {}
@@ -196,7 +200,12 @@ public:
 private:
     void createActions(); // actions
     void deleteActions(); // actions: closes their dialogs and questions as Cancel
-    void presetsSelectionChanged();
+    // Takes the list's selection into the state and the properties panel; the user's own
+    // selection of one preset also loads it.
+    void presetsSelectionChanged(CellTableModel::SelectionCause cause);
+    // Loads the preset (in the internal bank view: the program) of row unless it is the current
+    // one, and marks it current when that works.
+    void loadPresetOfRow(std::uint64_t row);
     void tagGroupsSelectionChanged();
     // Set while the tag-group handler refills the tags: their reselection is its own business.
     bool refillingTags = false;

@@ -66,6 +66,11 @@ void PresetPickerActionsHost::repaintPresetsChooser()
     picker.presetsChooser->repaint();
 }
 
+void PresetPickerActionsHost::updatePropertiesPanel()
+{
+    picker.updatePropertiesPanel();
+}
+
 void PresetPickerActionsHost::setChoosersEnabled(bool enabled)
 {
     picker.setChoosersEnabled(enabled);

@@ -19,6 +19,7 @@ public:
     void updateRatingsChooser(bool repaint) override;
     void repaintPresetRows(const std::set<std::size_t>& rows) override;
     void repaintPresetsChooser() override;
+    void updatePropertiesPanel() override;
     void setChoosersEnabled(bool enabled) override;
     void setBusy(bool busy) override;
     void showAuthorsTab(bool authors, bool notify) override;

@@ -63,10 +63,11 @@ bool takeSelection(Chooser& chooser, CPresetFilter::Rows& stateRows, std::set<st
 }
 } // namespace
 
-void PresetPicker::cellTableExSelectionChanged(CellTableExBase* table, std::optional<int>)
+void PresetPicker::cellTableExSelectionChanged(CellTableExBase* table, std::optional<int>,
+                                               CellTableModel::SelectionCause cause)
 {
     if (table == presetsChooser.get())
-        presetsSelectionChanged();
+        presetsSelectionChanged(cause);
     else if (table == tagGroupsChooser.get())
         tagGroupsSelectionChanged();
     else if (table == tagsChooser.get())
@@ -91,7 +92,15 @@ void PresetPicker::cellTableExSelectionChanged(CellTableExBase* table, std::opti
     }
 }
 
-void PresetPicker::presetsSelectionChanged()
+void PresetPicker::updatePropertiesPanel()
+{
+    presetsSelectionChanged(CellTableModel::SelectionCause::Program);
+}
+
+// A selection the program set (a refill of the list, a selection restored from the state) never
+// loads: only the user's own click or key does, so that a delete or a refresh cannot replace the
+// sound in the plug-in with another preset.
+void PresetPicker::presetsSelectionChanged(CellTableModel::SelectionCause cause)
 {
     auto& f = *presetFilter;
     auto& table = presetsChooser->getTable();
@@ -102,8 +111,10 @@ void PresetPicker::presetsSelectionChanged()
     if (selection.empty() && current.has_value())
     {
         if (*current < rows.size())
+        {
             table.selectCell(static_cast<int>(*current), true, true, false, true);
-        return;
+            return;
+        }
     }
 
     Nelvo::CPresetsPropertiesComponent::Presets presets;
@@ -132,43 +143,45 @@ void PresetPicker::presetsSelectionChanged()
                              "SelectSharedComment", error);
     infoComponent->setEditingAllowed(!isInternalBankView());
     infoComponent->showPresets(presets, sharedComment);
-    const auto count = selection.size();
     f.selectedPresetRows = std::move(selection);
 
-    if (count == 1)
+    if (f.selectedPresetRows.size() == 1 && cause == CellTableModel::SelectionCause::User)
+        loadPresetOfRow(*f.selectedPresetRows.begin());
+    updatePresetsCountText();
+}
+
+void PresetPicker::loadPresetOfRow(std::uint64_t row)
+{
+    auto& f = *presetFilter;
+    auto& rows = *rowsOfView();
+    auto& current = currentRowOfView();
+    if (row >= rows.size())
+        return;
+    bool marked = false;
+    if (isInternalBankView())
     {
-        const auto row = *f.selectedPresetRows.begin();
-        const auto previous = current;
-        bool marked = false;
-        if (isInternalBankView())
+        if ((!current.has_value() || *current != row) && pilot->GetWrappedProgramCount() > 0)
         {
-            if ((!current.has_value() || *current != row) && pilot->GetWrappedProgramCount() > 0)
-            {
-                pilot->SelectInternalProgram(static_cast<std::int64_t>(row));
-                marked = true;
-            }
-        }
-        else if (f.currentPresetId != 0 && rows[static_cast<std::size_t>(row)].ID == f.currentPresetId)
-        {
-            // The preset in the wrapped plug-in already: nothing is loaded (unsaved changes of its
-            // parameters stay), the row only becomes the current one.
-            if (!current.has_value() || *current != row)
-            {
-                current = row;
-                marked = true;
-            }
-        }
-        else
-        {
-            marked = pilot->LoadDbPresetIntoVST(row);
-        }
-        if (marked && row < rows.size())
-        {
-            presetsChooser->setCurrentItem(static_cast<std::size_t>(row));
-            juce::ignoreUnused(previous);
+            pilot->SelectInternalProgram(static_cast<std::int64_t>(row));
+            marked = true;
         }
     }
-    updatePresetsCountText();
+    else if (f.currentPresetId != 0 && rows[static_cast<std::size_t>(row)].ID == f.currentPresetId)
+    {
+        // The preset in the wrapped plug-in already: nothing is loaded (unsaved changes of its
+        // parameters stay), the row only becomes the current one.
+        if (!current.has_value() || *current != row)
+        {
+            current = row;
+            marked = true;
+        }
+    }
+    else
+    {
+        marked = pilot->LoadDbPresetIntoVST(row);
+    }
+    if (marked && row < rows.size())
+        presetsChooser->setCurrentItem(static_cast<std::size_t>(row));
 }
 
 void PresetPicker::tagGroupsSelectionChanged()
@@ -194,20 +207,7 @@ void PresetPicker::tagGroupsSelectionChanged()
 
     // The selected tags and "no tag of the group" rows that are still listed stay selected; the
     // filter keeps exactly what the list shows selected.
-    const auto& tags = pilot->GetTags().Rows;
-    f.selectedTagRows.clear();
-    for (std::size_t row = 0; row < tags.size(); ++row)
-    {
-        const auto& tag = tags[row];
-        if ((tag.ID != 0 && f.tagIds.count(tag.ID) != 0)
-            || (tag.ID == 0 && f.excludedTagGroupIds.count(tag.TagGroupID) != 0))
-            f.selectedTagRows.insert(row);
-    }
-    CPresetFilter::Ids tagIds, excluded;
-    CollectSelectedTagIds(tagIds, excluded, f.selectedTagRows, tags);
-    const bool changed = tagIds != f.tagIds || excluded != f.excludedTagGroupIds;
-    f.tagIds = std::move(tagIds);
-    f.excludedTagGroupIds = std::move(excluded);
+    const bool changed = SelectListedTags(f, pilot->GetTags().Rows);
 
     auto& tagTable = tagsChooser->getTable();
     tagTable.setSelectedCells({}, juce::dontSendNotification);
@@ -270,12 +270,12 @@ void PresetPicker::cellTableExCellClicked(CellTableExBase* table, int cell, cons
         return;
     if (selected == 1 && presetFilter->selectedPresetRows != CPresetFilter::Rows{static_cast<CPresetFilter::Row>(cell)})
     {
-        // The selection handler loads the preset and makes the row current only when that
-        // works: a preset the plug-in refuses never becomes the current one.
-        presetFilter->selectedPresetRows = {static_cast<CPresetFilter::Row>(cell)};
+        // The row becomes current only when its preset loads: a preset the plug-in refuses
+        // never becomes the current one.
         juce::SparseSet<int> cells;
         cells.addRange({cell, cell + 1});
         cellTable.setSelectedCells(cells, juce::sendNotification);
+        loadPresetOfRow(static_cast<CPresetFilter::Row>(cell));
     }
     setVisible(false);
 }
