@@ -309,7 +309,7 @@ void ImportBanksAndPresetsComponent::showDialog()
     options.draggable = true;
     options.deleteOnClose = true;
     options.ownsContent = false;
-    options.onFocusLost = 1;
+    options.onFocusLost = 2;
     options.showApplyButton = false;
     options.showOkButton = false;
     options.showCancelButton = false;
@@ -322,6 +322,8 @@ void ImportBanksAndPresetsComponent::showDialog()
     juce::Component* over = ownerPilot != nullptr && ownerPilot->getJobDialogCentre() != nullptr
                                 ? ownerPilot->getJobDialogCentre()
                                 : centreOver;
+    // The dialog belongs to the editor's window.
+    options.belongsTo = over;
     if (over != nullptr)
         jobDialog = new Qyb_JuceEx::DialogEx(this, *over, onDialogClosed, this, options);
     else
@@ -592,7 +594,7 @@ void ImportBanksAndPresetsComponent::showAddDialog(juce::Component* content, con
     options.draggable = true;
     options.deleteOnClose = true;
     options.ownsContent = true;
-    options.onFocusLost = 1;
+    options.onFocusLost = 2;
     options.showApplyButton = false;
     options.showOkButton = true;
     options.showCancelButton = true;
