@@ -5,9 +5,11 @@
 #include "CDbAuthorContainer.h"
 #include "CDbTagContainer.h"
 #include "DialogExContentComponentBase.h"
+#include "ImportJobReport.h"
 #include "ListenerList.h"
 #include "LogFunctions.h"
 #include "NelvoDb.h"
+#include "SLogEntry.h"
 #include "TagComponent.h"
 
 #include <chrono>
@@ -121,7 +123,11 @@ ImportBanksAndPresetsComponent::~ImportBanksAndPresetsComponent()
         if (jobActive)
         {
             jobActive = false;
-            notifyListeners(&worker->result);
+            auto& result = worker->result;
+            if (result.stopCause.isEmpty() && (result.canceled || result.processedCount < result.itemCount))
+                result.stopCause = "the editor was closed";
+            logEnd(result);
+            notifyListeners(&result);
             // The bar was not told (it stops listening before it deletes this component): the
             // bank it set aside goes back here.
             if (ownerPilot != nullptr)
@@ -670,6 +676,19 @@ void ImportBanksAndPresetsComponent::handleAddDialogResult(std::uint8_t result,
     }
 }
 
+void ImportBanksAndPresetsComponent::logEnd(const SImportResult& result) const
+{
+    juce::String text;
+    const std::uint8_t level = ImportJobReport::Compose(result, text);
+    if (text.isEmpty())
+        return;
+    const std::uint16_t instance = ownerPilot != nullptr ? ownerPilot->getImportInstance() : 0;
+    if (level >= SLogEntry::Warning)
+        LogWarning(text.toRawUTF8(), instance);
+    else
+        LogInfo(text.toRawUTF8(), instance);
+}
+
 void ImportBanksAndPresetsComponent::notifyListeners(const SImportResult* result)
 {
     CallListenersLastToFirst(listeners, [this, result](IImportBanksAndPresetsListener& listener)
@@ -796,6 +815,7 @@ void ImportBanksAndPresetsComponent::endJob()
     }
     jobActive = false;
     const SImportResult result = worker->result;
+    logEnd(result);
     // A listener may start the next job: it finds this one ended.
     const juce::WeakReference<ImportBanksAndPresetsComponent> self(this);
     notifyListeners(&result);

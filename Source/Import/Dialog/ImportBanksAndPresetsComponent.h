@@ -25,8 +25,8 @@ namespace Nelvo
 // by the worker thread "BanksAndPresetsImport"; its first progress message opens the job dialog,
 // where the user picks the import options and presses Start (or a countdown does), and watches
 // the progress. Each item runs here, on the message thread, through the control bar's import
-// functions. When the job has ended the dialog closes and every listener is told, the last
-// registered first. One job at a time; message thread only.
+// functions. When the job has ended the dialog closes, its end is logged and every listener is
+// told, the last registered first. One job at a time; message thread only.
 class ImportBanksAndPresetsComponent : public juce::Component,
                                        public Qyb_JuceEx::DialogExContentBridge,
                                        public juce::ActionListener,
@@ -148,6 +148,8 @@ private:
     void startImport();
     std::int64_t now() const;
     void showAddDialog(juce::Component* content, const juce::String& title, const juce::String& okText);
+    // Logs the end of the job, once, whoever listens.
+    void logEnd(const SImportResult& result) const;
     void notifyListeners(const SImportResult* result);
     void handleProgressMessage(const juce::String& message);
     void handleImportItemMessage(const juce::String& message);
