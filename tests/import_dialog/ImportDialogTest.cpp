@@ -503,6 +503,22 @@ TEST_F(ImportDialogTest, AJobWhoseDialogDoesNotAnswerEndsWithItsCause)
     EXPECT_EQ("Import stopped: the editor did not respond within 1 s, 0 of 3 done.", warnings.back());
 }
 
+// Escape closes the dialog that waits for Start, as its close button does: the job ends without
+// an item.
+TEST_F(ImportDialogTest, EscapeClosesTheDialogThatWaitsForStart)
+{
+    auto c = MakeComponent();
+    c->startJob({"/a.fxp", "/b.fxp"}, false, -1, &harness->editor, {});
+    ASSERT_TRUE(runMessagesUntil([&] { return c->jobDialog != nullptr && nelvo::test::isOnScreen(*c->jobDialog); }));
+    ASSERT_TRUE(runMessagesUntil([&] { return c->jobDialog->isActiveWindow(); }));
+    nelvo::test::fakeKey("Escape", true);
+    nelvo::test::fakeKey("Escape", false);
+    ASSERT_TRUE(WaitForEnd(*c, 1, 5000));
+    EXPECT_EQ(nullptr, c->jobDialog.get());
+    EXPECT_TRUE(recorder.results[0].canceled);
+    EXPECT_EQ(0, recorder.results[0].processedCount);
+}
+
 TEST_F(ImportDialogTest, ProgressLabels)
 {
     auto c = MakeComponent();

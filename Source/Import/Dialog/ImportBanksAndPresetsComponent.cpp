@@ -335,11 +335,22 @@ void ImportBanksAndPresetsComponent::showDialog()
     else
         jobDialog = new Qyb_JuceEx::DialogEx(this, 100, 100, onDialogClosed, this, options);
 
+    jobDialog->addKeyListener(&escapeKey);
+
     if (job.jobStartDelayMs.load() > 0 && !loadMode)
     {
         countdownStartNs = now();
         startTimer(1000);
     }
+}
+
+bool ImportBanksAndPresetsComponent::EscapeKey::keyPressed(const juce::KeyPress& key, juce::Component*)
+{
+    auto& c = component;
+    if (key != juce::KeyPress(juce::KeyPress::escapeKey) || !c.jobActive || c.jobStarted || c.jobDialog == nullptr)
+        return false;
+    c.jobDialog->closeWithResult(Qyb_JuceEx::DialogEx::resultCancel);
+    return true;
 }
 
 void ImportBanksAndPresetsComponent::startImport()

@@ -158,6 +158,15 @@ private:
                         std::int32_t& alreadyStoredCount);
     void fillTypesAndAuthors();
     void setOptionControlsEnabled(bool enabled);
+
+    // Escape closes the job's dialog while it waits for Start, as its close button does.
+    struct EscapeKey : juce::KeyListener
+    {
+        explicit EscapeKey(ImportBanksAndPresetsComponent& c) : component(c) {}
+        bool keyPressed(const juce::KeyPress& key, juce::Component* origin) override;
+        ImportBanksAndPresetsComponent& component;
+    };
+    EscapeKey escapeKey{*this};
     juce::Component* optionControls[7];
 
     std::uint32_t jobNumber = 0;
