@@ -77,6 +77,22 @@ bool screenComesToShow(juce::Rectangle<int> area, std::uint32_t rgb)
     return true;
 }
 
+// What the screen shows over the area, as a picture for a person to look at.
+void takePicture(juce::Rectangle<int> area, const char* name)
+{
+    std::vector<std::uint32_t> pixels;
+    if (!nelvo::test::grabScreenRect(area.getX(), area.getY(), area.getWidth(), area.getHeight(), pixels))
+        return;
+    juce::Image image(juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+    for (int y = 0; y < area.getHeight(); ++y)
+        for (int x = 0; x < area.getWidth(); ++x)
+            image.setPixelAt(x, y, juce::Colour(0xff000000u | pixels[(std::size_t)(y * area.getWidth() + x)]));
+    juce::File file(nelvo::test::picturePath(name));
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    juce::PNGImageFormat().writeImageToStream(image, out);
+}
+
 class Plain : public juce::Component
 {
 public:
@@ -143,6 +159,7 @@ TEST(HostDrivenPainting, AnAreaAClosedMenuUncoveredIsPaintedInTheIdleThatClosedI
                    && now == before && !screenShows(menuArea, kPlain);
         }));
 
+    takePicture(windowArea, "idle_menu_open.png");
     // A person points at the first item, waits until it is highlighted and clicks it; the pointer
     // stays where it is from then on.
     const juce::Rectangle<int> firstItem(menuArea.getX() + 4, menuArea.getY() + 6, menuArea.getWidth() - 8, 8);
@@ -173,9 +190,7 @@ TEST(HostDrivenPainting, AnAreaAClosedMenuUncoveredIsPaintedInTheIdleThatClosedI
     EXPECT_EQ(0, eventsLeftWaiting()) << "events wait for the next event to come in";
     idle();
     const bool painted = screenComesToShow(menuArea, kPlain);
-    if (!painted)
-        nelvo::test::saveScreenRect(windowArea.getX(), windowArea.getY(), windowArea.getWidth(),
-                                    windowArea.getHeight(), nelvo::test::picturePath("menu_left_behind.ppm"));
+    takePicture(windowArea, "idle_after_menu_command.png");
     EXPECT_TRUE(painted) << "the menu's pixels stay on the window";
 }
 
