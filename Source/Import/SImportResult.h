@@ -26,6 +26,9 @@ struct SImportResult
     juce::String lastBankFolder;   // empty when none was used
     juce::String lastPresetFolder; // empty when none was used
     bool canceled = false;
+    // Why the job stopped before its end although the user did not cancel it ("the editor was
+    // closed"); empty otherwise.
+    juce::String stopCause;
     bool loadOnly = false;
     bool autoAssignTypeTags = false;
     std::int64_t typeTagId = -1; // -1: none

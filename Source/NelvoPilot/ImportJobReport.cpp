@@ -111,6 +111,11 @@ juce::String ImportJobReport::ItemsText(const Nelvo::SImportResult& job)
 std::uint8_t ImportJobReport::Compose(const Nelvo::SImportResult& job, juce::String& text)
 {
     const juce::String verb = job.loadOnly ? "Loading" : "Import";
+    if (job.stopCause.isNotEmpty())
+    {
+        text = verb + " stopped: " + job.stopCause + ", " + StoppedProgress(job) + ".";
+        return SLogEntry::Warning;
+    }
     const juce::String items = ItemsText(job);
     if (job.canceled)
     {
@@ -125,4 +130,20 @@ std::uint8_t ImportJobReport::Compose(const Nelvo::SImportResult& job, juce::Str
     text = (job.loadOnly ? juce::String() : verb + " finished - ") + items;
     const bool anyFailed = job.invalidFiles > 0 || !job.failedBanks.isEmpty() || !job.failedPresets.isEmpty();
     return anyFailed ? SLogEntry::Warning : SLogEntry::Info;
+}
+
+juce::String ImportJobReport::StoppedProgress(const Nelvo::SImportResult& job)
+{
+    juce::String text;
+    text << job.processedCount << " of " << job.itemCount << " done";
+    const int done = job.importedBanks.size() + job.importedPresets.size();
+    const int failed = job.failedBanks.size() + job.failedPresets.size() + job.invalidFiles;
+    if (done + failed == 0)
+        return text;
+    juce::StringArray parts;
+    if (done > 0)
+        parts.add(juce::String(done) + (job.loadOnly ? " loaded" : " imported"));
+    if (failed > 0)
+        parts.add(juce::String(failed) + " failed");
+    return text + " (" + parts.joinIntoString(", ") + ")";
 }

@@ -18,4 +18,7 @@ public:
     // The log entry of the finished job: its level (SLogEntry's levels) and text. The text is
     // empty for a load job without an items text (nothing is then logged).
     static std::uint8_t Compose(const Nelvo::SImportResult& job, juce::String& text);
+
+    // How far a job got that stopped before its end: "17 of 30 done (16 imported, 1 failed)".
+    static juce::String StoppedProgress(const Nelvo::SImportResult& job);
 };

@@ -212,8 +212,9 @@ TEST(BarJobs, BankImportPutsTheBankAndProgramBackALoadKeepsWhatItLoaded)
         EXPECT_FALSE(bar->wrappedBankCopy.taken);
         EXPECT_TRUE(h.editor.isEnabled());
         EXPECT_TRUE(bar->isEnabled());
+        // The import dialog logs the job's end, once; the bar, told of it, does not log it again.
         const auto infos = h.Logged(SLogEntry::Info);
-        EXPECT_TRUE(Has(infos, juce::String(c.report).replace("%", bankFile).toStdString()));
+        EXPECT_FALSE(Has(infos, juce::String(c.report).replace("%", bankFile).toStdString()));
         ASSERT_TRUE(runPostedMessages());
     }
     // The import stored the 4 programs.

@@ -15,10 +15,14 @@
 #include "ScreenProbe.h"
 #include "TagComponent.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 using namespace Nelvo;
 using nelvo::test::runMessagesFor;
@@ -92,13 +96,15 @@ protected:
         harness.reset();
     }
 
-    // A component of the bar (short waits of the worker) with the recorder as its listener.
-    std::unique_ptr<ImportBanksAndPresetsComponent> MakeComponent()
+    // A component of the bar with the recorder as its listener. Its worker waits for the dialog's
+    // answers without limit (or with the one given): however slow the machine, a job of a test
+    // stops at a time-out only where the test means it to.
+    std::unique_ptr<ImportBanksAndPresetsComponent> MakeComponent(int answerMs = -1)
     {
         CImportBanksAndPresetsThread::STimeouts timeouts;
-        timeouts.progressAnswerMs = 2000;
-        timeouts.itemAnswerMs = 20000;
-        timeouts.startGraceMs = 3000;
+        timeouts.progressAnswerMs = answerMs;
+        timeouts.itemAnswerMs = answerMs;
+        timeouts.startGraceMs = 600000;
         auto c = std::make_unique<ImportBanksAndPresetsComponent>(bar.get(), timeouts);
         c->setSize(520, 160);
         c->addListener(&recorder);
@@ -466,6 +472,51 @@ TEST_F(ImportDialogTest, TheEditorClosesDuringAJob)
     EXPECT_EQ(1, harness->wrapped->getCurrentProgram());
     EXPECT_TRUE(before.matches(PluginState().getData(), PluginState().getSize())) << "the bank is put back";
     EXPECT_EQ(threadsDuring - 1, Threads()) << "the worker was joined";
+    // The end is logged once, with how far the job got.
+    const auto logged = harness->Logged(SLogEntry::Info);
+    const auto ends = std::count_if(logged.begin(), logged.end(),
+                                    [](const std::string& t) { return t.rfind("Import ", 0) == 0; });
+    EXPECT_EQ(1, ends);
+    const auto warnings = harness->Logged(SLogEntry::Warning);
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_THAT(warnings.back(), ::testing::MatchesRegex("Import stopped: the editor was closed, [1-3] of 3 done.*\\."));
+}
+
+// The dialog does not answer a progress message within the worker's wait (the host's GUI thread
+// is busy): the job ends, and its end and the cause are logged.
+TEST_F(ImportDialogTest, AJobWhoseDialogDoesNotAnswerEndsWithItsCause)
+{
+    auto c = MakeComponent(1000);
+    c->startJob({"/a.fxp", "/b.fxp", "/c.fxp"}, false, 0, &harness->editor, {});
+    // No message is handled until the worker has given up.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (c->isJobThreadRunning() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_FALSE(c->isJobThreadRunning());
+    ASSERT_TRUE(WaitForEnd(*c));
+    const auto& r = recorder.results[0];
+    EXPECT_EQ(0, r.processedCount);
+    EXPECT_FALSE(r.canceled);
+    EXPECT_EQ("the editor did not respond within 1 s", r.stopCause.toStdString());
+    const auto warnings = harness->Logged(SLogEntry::Warning);
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_EQ("Import stopped: the editor did not respond within 1 s, 0 of 3 done.", warnings.back());
+}
+
+// Escape closes the dialog that waits for Start, as its close button does: the job ends without
+// an item.
+TEST_F(ImportDialogTest, EscapeClosesTheDialogThatWaitsForStart)
+{
+    auto c = MakeComponent();
+    c->startJob({"/a.fxp", "/b.fxp"}, false, -1, &harness->editor, {});
+    ASSERT_TRUE(runMessagesUntil([&] { return c->jobDialog != nullptr && nelvo::test::isOnScreen(*c->jobDialog); }));
+    ASSERT_TRUE(runMessagesUntil([&] { return c->jobDialog->isActiveWindow(); }));
+    nelvo::test::fakeKey("Escape", true);
+    nelvo::test::fakeKey("Escape", false);
+    ASSERT_TRUE(WaitForEnd(*c, 1, 5000));
+    EXPECT_EQ(nullptr, c->jobDialog.get());
+    EXPECT_TRUE(recorder.results[0].canceled);
+    EXPECT_EQ(0, recorder.results[0].processedCount);
 }
 
 TEST_F(ImportDialogTest, ProgressLabels)

@@ -1,6 +1,7 @@
 #include "CellTableExBase.h"
 #include "PickerActionsDb.h"
 #include "PickerDropHandler.h"
+#include "SLogEntry.h"
 
 #include <gmock/gmock.h>
 
@@ -211,8 +212,15 @@ TEST_F(DropTest, DroppedFilesStartAnImport)
     host.takeCalls();
 
     drops.filesDropped({});
+    // A drop while another job has not ended (its dialog waiting for Start, say) is refused, and
+    // the user is told.
     host.jobRunning = true;
     drops.filesDropped({"/a/one.fxp"});
+    EXPECT_TRUE(log.Has(SLogEntry::Warning, "1 dropped file was not imported, because another import has not "
+                                            "ended yet."));
+    drops.filesDropped({"/a/one.fxp", "/a/two.fxp"});
+    EXPECT_TRUE(log.Has(SLogEntry::Warning, "2 dropped files were not imported, because another import has "
+                                            "not ended yet."));
     host.jobRunning = false;
     host.choosersEnabled = false;
     drops.filesDropped({"/a/one.fxp"});

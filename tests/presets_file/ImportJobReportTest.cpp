@@ -166,3 +166,52 @@ TEST(FileChooserRequest, TitlesPatternsAndStartDelay)
 }
 
 } // namespace
+
+namespace
+{
+
+// A job that stopped before its end without the user's cancel: the cause and how far it got.
+TEST(ImportJobReport, EntryOfAStoppedJob)
+{
+    struct Case
+    {
+        const char* what;
+        bool load;
+        int items, processed;
+        juce::StringArray banksOk, banksFailed, presetsOk, presetsFailed;
+        int invalid;
+        const char* cause;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"no answer before the first item", false, 3, 0, {}, {}, {}, {}, 0,
+         "the editor did not respond within 5 s",
+         "Import stopped: the editor did not respond within 5 s, 0 of 3 done."},
+        {"the editor closed in the middle", false, 30, 17, {"/a.fxb", "/b.fxb"}, {"/c.fxb"}, {}, {}, 14,
+         "the editor was closed", "Import stopped: the editor was closed, 17 of 30 done (2 imported, 15 failed)."},
+        {"a load that stopped", true, 2, 1, {}, {}, {"/p/Lead.fxp"}, {}, 0, "the editor was closed",
+         "Loading stopped: the editor was closed, 1 of 2 done (1 loaded)."},
+        {"the cause wins over the cancel flag", false, 2, 2, {}, {}, {"/a.fxp", "/b.fxp"}, {}, 0,
+         "the editor was closed", "Import stopped: the editor was closed, 2 of 2 done (2 imported)."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Nelvo::SImportResult job;
+        job.loadOnly = c.load;
+        job.canceled = true;
+        job.itemCount = c.items;
+        job.processedCount = c.processed;
+        job.importedBanks = c.banksOk;
+        job.failedBanks = c.banksFailed;
+        job.importedPresets = c.presetsOk;
+        job.failedPresets = c.presetsFailed;
+        job.invalidFiles = c.invalid;
+        job.stopCause = c.cause;
+        juce::String text;
+        EXPECT_EQ(ImportJobReport::Compose(job, text), SLogEntry::Warning);
+        EXPECT_EQ(text.toStdString(), c.text);
+    }
+}
+
+} // namespace

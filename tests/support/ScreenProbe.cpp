@@ -118,6 +118,18 @@ bool windowIsViewable(void* nativeWindow)
            && attributes.map_state == IsViewable;
 }
 
+bool withoutBackingStore(void* nativeWindow)
+{
+    DisplayHandle h;
+    if (h.d == nullptr || nativeWindow == nullptr)
+        return false;
+    XSetWindowAttributes attributes{};
+    attributes.backing_store = NotUseful;
+    XChangeWindowAttributes(h.d, (Window)(uintptr_t)nativeWindow, CWBackingStore, &attributes);
+    XSync(h.d, False);
+    return true;
+}
+
 bool readScreenPixel(int x, int y, uint32_t& rgb)
 {
     DisplayHandle h;

@@ -28,6 +28,11 @@ bool haveDisplay();
 // ancestor mapped. Until then nothing painted into it reaches the screen, and no input reaches it.
 bool windowIsViewable(void* nativeWindow);
 
+// Xvfb keeps the contents of every window and restores them itself when a window above goes;
+// a display without that (most desktops) tells the window to paint the uncovered area again. This
+// makes the window (a JUCE peer's native handle) one that is told so. False without a display.
+bool withoutBackingStore(void* nativeWindow);
+
 // True when a JUCE window (a top-level juce::Component) shows and the X server shows it too.
 template <typename Window>
 bool isOnScreen(Window& window)

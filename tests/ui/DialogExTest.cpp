@@ -128,7 +128,8 @@ TEST(DialogEx, SizeAndResizeLimits)
         EXPECT_EQ(juce::Rectangle<int>(m, m, c.containerW - 2 * m, c.containerH - m - below),
                   content.getBounds())
             << c.name;
-        EXPECT_TRUE(dialog->isAlwaysOnTop()) << c.name;
+        // Above the window it belongs to only, never above every window.
+        EXPECT_FALSE(dialog->isAlwaysOnTop()) << c.name;
         EXPECT_EQ(0, dialog->getDesktopWindowStyleFlags() & juce::ComponentPeer::windowAppearsOnTaskbar)
             << c.name;
         EXPECT_EQ(0, dialog->getPeer()->getStyleFlags() & juce::ComponentPeer::windowAppearsOnTaskbar)
@@ -418,7 +419,8 @@ TEST(DialogEx, AClickElsewhereWhileActive)
     };
     const Case cases[] = {
         {"0 closes with Cancel", 0, true, {0}, false, false},
-        {"1 takes the focus back", 1, true, {}, true, true},
+        // The dialog never takes the keyboard back from the window the user clicked.
+        {"1 leaves the keyboard where the click put it", 1, true, {}, true, false},
         {"2 leaves the focus to JUCE", 2, true, {}, true, false},
         {"0 but another window is newer: normal check", 0, false, {}, true, false},
     };

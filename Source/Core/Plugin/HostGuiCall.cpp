@@ -4,6 +4,8 @@
 
 #include "HostGuiCall.h"
 
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
+
 namespace
 {
 // JUCE's connection, when JUCE has opened one (nothing is opened here).
@@ -13,6 +15,33 @@ void* juceDisplay()
     return windowing != nullptr ? windowing->getDisplay() : nullptr;
 }
 } // namespace
+
+// Xlib reads every event that has arrived whenever it waits for an answer of the server (JUCE
+// waits so when it destroys a window, a menu's or a dialog's, and when it looks for the completion
+// of its paints) and keeps those events in a queue of its own. The connection's descriptor is then
+// not readable for them, and JUCE's loop, which handles a descriptor only when it is readable,
+// leaves them there until the server sends something else (the pointer moving over a window).
+// The exposures of what a closed menu or dialog covered are among them: those areas would keep the
+// old pixels. Here they are handled too, and the areas they ask for are painted in the same idle.
+void HostGuiCall::processPendingEvents()
+{
+    loop.processPendingEvents();
+    auto* display = static_cast<::Display*>(juceDisplay());
+    if (display == nullptr)
+        return;
+    auto* x11 = juce::X11Symbols::getInstance();
+    // Bounded: what the handlers and the paints do may keep events coming (JUCE waits for the
+    // server when it makes a new image to paint into, too).
+    for (int round = 0; round < 4 && x11->xEventsQueued(display, QueuedAlready) > 0; ++round)
+    {
+        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(x11->xConnectionNumber(display));
+        loop.processPendingEvents();
+        for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+            if (auto* peer = juce::ComponentPeer::getPeer(i))
+                peer->performAnyPendingRepaintsNow();
+        x11->xFlush(display);
+    }
+}
 
 HostGuiCall::HostGuiCall() : trap(juceDisplay()) {}
 

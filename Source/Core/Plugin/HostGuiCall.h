@@ -19,8 +19,9 @@ public:
     HostGuiCall(const HostGuiCall&) = delete;
     HostGuiCall& operator=(const HostGuiCall&) = delete;
 
-    // Dispatches every message that is waiting.
-    void processPendingEvents() { loop.processPendingEvents(); }
+    // Dispatches every message and X event that is waiting (effEditIdle), and paints what the X
+    // events that had been kept back asked for.
+    void processPendingEvents();
 
 private:
     HostEventLoop loop;

@@ -5,9 +5,11 @@
 #include "CDbAuthorContainer.h"
 #include "CDbTagContainer.h"
 #include "DialogExContentComponentBase.h"
+#include "ImportJobReport.h"
 #include "ListenerList.h"
 #include "LogFunctions.h"
 #include "NelvoDb.h"
+#include "SLogEntry.h"
 #include "TagComponent.h"
 
 #include <chrono>
@@ -121,7 +123,11 @@ ImportBanksAndPresetsComponent::~ImportBanksAndPresetsComponent()
         if (jobActive)
         {
             jobActive = false;
-            notifyListeners(&worker->result);
+            auto& result = worker->result;
+            if (result.stopCause.isEmpty() && (result.canceled || result.processedCount < result.itemCount))
+                result.stopCause = "the editor was closed";
+            logEnd(result);
+            notifyListeners(&result);
             // The bar was not told (it stops listening before it deletes this component): the
             // bank it set aside goes back here.
             if (ownerPilot != nullptr)
@@ -309,7 +315,7 @@ void ImportBanksAndPresetsComponent::showDialog()
     options.draggable = true;
     options.deleteOnClose = true;
     options.ownsContent = false;
-    options.onFocusLost = 1;
+    options.onFocusLost = 2;
     options.showApplyButton = false;
     options.showOkButton = false;
     options.showCancelButton = false;
@@ -322,16 +328,29 @@ void ImportBanksAndPresetsComponent::showDialog()
     juce::Component* over = ownerPilot != nullptr && ownerPilot->getJobDialogCentre() != nullptr
                                 ? ownerPilot->getJobDialogCentre()
                                 : centreOver;
+    // The dialog belongs to the editor's window.
+    options.belongsTo = over;
     if (over != nullptr)
         jobDialog = new Qyb_JuceEx::DialogEx(this, *over, onDialogClosed, this, options);
     else
         jobDialog = new Qyb_JuceEx::DialogEx(this, 100, 100, onDialogClosed, this, options);
+
+    jobDialog->addKeyListener(&escapeKey);
 
     if (job.jobStartDelayMs.load() > 0 && !loadMode)
     {
         countdownStartNs = now();
         startTimer(1000);
     }
+}
+
+bool ImportBanksAndPresetsComponent::EscapeKey::keyPressed(const juce::KeyPress& key, juce::Component*)
+{
+    auto& c = component;
+    if (key != juce::KeyPress(juce::KeyPress::escapeKey) || !c.jobActive || c.jobStarted || c.jobDialog == nullptr)
+        return false;
+    c.jobDialog->closeWithResult(Qyb_JuceEx::DialogEx::resultCancel);
+    return true;
 }
 
 void ImportBanksAndPresetsComponent::startImport()
@@ -592,7 +611,7 @@ void ImportBanksAndPresetsComponent::showAddDialog(juce::Component* content, con
     options.draggable = true;
     options.deleteOnClose = true;
     options.ownsContent = true;
-    options.onFocusLost = 1;
+    options.onFocusLost = 2;
     options.showApplyButton = false;
     options.showOkButton = true;
     options.showCancelButton = true;
@@ -666,6 +685,19 @@ void ImportBanksAndPresetsComponent::handleAddDialogResult(std::uint8_t result,
         }
         authorsBox.setSelectedId(job.jobAuthorId.load(), juce::dontSendNotification);
     }
+}
+
+void ImportBanksAndPresetsComponent::logEnd(const SImportResult& result) const
+{
+    juce::String text;
+    const std::uint8_t level = ImportJobReport::Compose(result, text);
+    if (text.isEmpty())
+        return;
+    const std::uint16_t instance = ownerPilot != nullptr ? ownerPilot->getImportInstance() : 0;
+    if (level >= SLogEntry::Warning)
+        LogWarning(text.toRawUTF8(), instance);
+    else
+        LogInfo(text.toRawUTF8(), instance);
 }
 
 void ImportBanksAndPresetsComponent::notifyListeners(const SImportResult* result)
@@ -794,6 +826,7 @@ void ImportBanksAndPresetsComponent::endJob()
     }
     jobActive = false;
     const SImportResult result = worker->result;
+    logEnd(result);
     // A listener may start the next job: it finds this one ended.
     const juce::WeakReference<ImportBanksAndPresetsComponent> self(this);
     notifyListeners(&result);

@@ -25,8 +25,8 @@ namespace Nelvo
 // by the worker thread "BanksAndPresetsImport"; its first progress message opens the job dialog,
 // where the user picks the import options and presses Start (or a countdown does), and watches
 // the progress. Each item runs here, on the message thread, through the control bar's import
-// functions. When the job has ended the dialog closes and every listener is told, the last
-// registered first. One job at a time; message thread only.
+// functions. When the job has ended the dialog closes, its end is logged and every listener is
+// told, the last registered first. One job at a time; message thread only.
 class ImportBanksAndPresetsComponent : public juce::Component,
                                        public Qyb_JuceEx::DialogExContentBridge,
                                        public juce::ActionListener,
@@ -148,6 +148,8 @@ private:
     void startImport();
     std::int64_t now() const;
     void showAddDialog(juce::Component* content, const juce::String& title, const juce::String& okText);
+    // Logs the end of the job, once, whoever listens.
+    void logEnd(const SImportResult& result) const;
     void notifyListeners(const SImportResult* result);
     void handleProgressMessage(const juce::String& message);
     void handleImportItemMessage(const juce::String& message);
@@ -156,6 +158,15 @@ private:
                         std::int32_t& alreadyStoredCount);
     void fillTypesAndAuthors();
     void setOptionControlsEnabled(bool enabled);
+
+    // Escape closes the job's dialog while it waits for Start, as its close button does.
+    struct EscapeKey : juce::KeyListener
+    {
+        explicit EscapeKey(ImportBanksAndPresetsComponent& c) : component(c) {}
+        bool keyPressed(const juce::KeyPress& key, juce::Component* origin) override;
+        ImportBanksAndPresetsComponent& component;
+    };
+    EscapeKey escapeKey{*this};
     juce::Component* optionControls[7];
 
     std::uint32_t jobNumber = 0;

@@ -31,6 +31,12 @@ juce::String displayName(const juce::String& item, bool internal, const juce::St
         return jobName;
     return juce::File::isAbsolutePath(item) ? juce::File(item).getFullPathName() : item;
 }
+
+// The stop cause of a wait for the dialog that timed out.
+juce::String noAnswerWithin(int timeoutMs)
+{
+    return "the editor did not respond within " + juce::String((timeoutMs + 999) / 1000) + " s";
+}
 } // namespace
 
 CImportBanksAndPresetsThread::CImportBanksAndPresetsThread(SImportJobFields& fields,
@@ -206,6 +212,8 @@ void CImportBanksAndPresetsThread::run()
         if (outcome != WaitOutcome::answered)
         {
             result.canceled = outcome == WaitOutcome::exitRequested;
+            if (outcome == WaitOutcome::timedOut)
+                result.stopCause = noAnswerWithin(limit);
             return end();
         }
     }
@@ -241,6 +249,8 @@ void CImportBanksAndPresetsThread::run()
         if (progressOutcome != WaitOutcome::answered || threadShouldExit())
         {
             result.canceled = progressOutcome != WaitOutcome::timedOut;
+            if (progressOutcome == WaitOutcome::timedOut)
+                result.stopCause = noAnswerWithin(timeouts.progressAnswerMs);
             return end();
         }
 
@@ -272,6 +282,8 @@ void CImportBanksAndPresetsThread::run()
                 // Woken for the exit without an answer (the dialog is going): the item is not
                 // recorded, as after a time-out.
                 result.canceled = itemOutcome == WaitOutcome::exitRequested;
+                if (itemOutcome == WaitOutcome::timedOut)
+                    result.stopCause = noAnswerWithin(timeouts.itemAnswerMs);
                 return end();
             }
             const bool succeeded = itemResult.load();

@@ -3,12 +3,10 @@
 #include "BankOrPresetFileSaver.h"
 #include "CSettings.h"
 #include "ImportBanksAndPresetsComponent.h"
-#include "ImportJobReport.h"
 #include "LogFunctions.h"
 #include "PilotRevealCommands.h"
 #include "PresetPicker.h"
 #include "QuestionBox.h"
-#include "SLogEntry.h"
 
 namespace
 {
@@ -277,16 +275,7 @@ void NelvoPilot::importFinished(Nelvo::ImportBanksAndPresetsComponent*, const Ne
         StoreLastFolder(result.lastBankFolder, true);
     if (result.lastPresetFolder.isNotEmpty())
         StoreLastFolder(result.lastPresetFolder, false);
-
-    juce::String text;
-    const std::uint8_t level = ImportJobReport::Compose(result, text);
-    if (text.isNotEmpty())
-    {
-        if (level >= SLogEntry::Warning)
-            LogWarning(text.toRawUTF8(), instanceId);
-        else
-            LogInfo(text.toRawUTF8(), instanceId);
-    }
+    // The import dialog has logged the job's end.
 
     const bool banksDone = !result.importedBanks.isEmpty();
     const bool presetsDone = result.presetsImportedOrLoaded > 0 || !result.importedPresets.isEmpty();

@@ -100,7 +100,6 @@ DialogEx::DialogEx(Options o)
     addToDesktop();
     setWantsKeyboardFocus(false);
     setTitleBarTextCentred(false);
-    setAlwaysOnTop(true);
     getConstrainer()->setMinimumOnscreenAmounts(0xffffff, 0xffffff, 0xffffff, 0xffffff);
 }
 
@@ -275,14 +274,16 @@ void DialogEx::show(juce::Component* content, int x, int y, ResultCallback resul
     setDraggable(options.draggable);
     setResizable(options.resizable, true);
 
+    // The window manager learns which window this one belongs to before the window is mapped.
+    follower.Opened(options.belongsTo != nullptr ? options.belongsTo : ownerComponent);
     toFront(options.grabKeyboardFocus);
     setVisible(true);
 
     if (options.grabKeyboardFocus)
-        TakeFocusBack();
+        FocusContainer();
 }
 
-void DialogEx::TakeFocusBack()
+void DialogEx::FocusContainer()
 {
     container->grabKeyboardFocus();
     if (!container->hasKeyboardFocus(true))
@@ -371,26 +372,17 @@ void DialogEx::focusOfChildComponentChanged(FocusChangeType cause)
         return;
     }
 
-    // The focus left the window while the pointer is outside it: a click elsewhere.
-    if (isActiveWindow())
+    // The focus left the window while the pointer is outside it: a click elsewhere. The keyboard
+    // stays where that click put it (the host's window as much as another of ours); only a dialog
+    // that closes on such a click does something.
+    if (isActiveWindow() && options.onFocusLost == 0)
     {
         const int count = juce::TopLevelWindow::getNumTopLevelWindows();
-        const bool isLast = count > 0 && juce::TopLevelWindow::getTopLevelWindow(count - 1) == this;
-        if (isLast && options.onFocusLost == 0)
+        if (count > 0 && juce::TopLevelWindow::getTopLevelWindow(count - 1) == this)
         {
             closeWithResult(resultCancel);
             return;
         }
-        if (isLast && options.onFocusLost == 1)
-        {
-            TakeFocusBack();
-            return;
-        }
-    }
-    else if (options.onFocusLost == 1)
-    {
-        TakeFocusBack();
-        return;
     }
     juce::DocumentWindow::focusOfChildComponentChanged(cause);
 }

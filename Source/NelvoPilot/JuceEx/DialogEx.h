@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "EditorWindowFollower.h"
 #include "SharedLookAndFeel.h"
 
 #include <cstdint>
@@ -12,7 +13,10 @@ namespace Qyb_JuceEx
 {
 // The one dialog window of the system: a content component above an optional row of Apply, OK
 // and Cancel buttons. How it was closed goes to a result callback: 0 Cancel (and every other way
-// of closing), 1 OK, 2 Apply (the window stays open). Message thread only.
+// of closing), 1 OK, 2 Apply (the window stays open). The window belongs to the window it was
+// opened from (EditorWindowFollower): the host's window that holds the editor, or another of our
+// windows. It stays above that window only, leaves the screen with it, and never takes the
+// keyboard back from another window. Message thread only.
 class DialogEx : public juce::DocumentWindow, public juce::Button::Listener, public juce::ActionListener
 {
 public:
@@ -24,8 +28,8 @@ public:
         bool draggable = true;
         bool deleteOnClose = false; // closing with OK or Cancel deletes the window, else hides it
         bool ownsContent = false;
-        // A click outside while the window is active: 0 closes it with result 0, 1 takes the
-        // keyboard focus back, any other value leaves the focus to JUCE.
+        // A click outside while the window is active: 0 closes it with result 0; any other value
+        // leaves the keyboard focus where the click put it.
         std::uint8_t onFocusLost = 2;
         bool showApplyButton = false;
         bool showOkButton = true;
@@ -40,6 +44,9 @@ public:
         std::int32_t maxHeight = 0; // 0: five times the minimum
         bool grabKeyboardFocus = true;
         bool hasTitleBar = true; // 22 pixels high
+        // A component of the window the dialog belongs to (the editor, or a dialog); null: the
+        // window of the owner given to show. The dialog's own window: it belongs to none.
+        juce::Component* belongsTo = nullptr;
     };
 
     enum Result : std::uint8_t
@@ -102,7 +109,7 @@ public:
 
 private:
     void ConfigureButton(juce::TextButton& button, bool shown, const juce::String& text);
-    void TakeFocusBack();
+    void FocusContainer();
     // Removes the dialog from the listeners of a content that is a bridge.
     void StopListeningTo(juce::Component* content);
 
@@ -111,6 +118,7 @@ private:
     juce::WeakReference<juce::Component> owner;
     std::unique_ptr<ContainerWithButtons> container;
     Nelvo::SharedLookAndFeel lookAndFeel;
+    EditorWindowFollower follower{*this};
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(DialogEx)
     JUCE_DECLARE_NON_COPYABLE(DialogEx)

@@ -276,10 +276,18 @@ bool PickerDropHandler::paintDropTarget(CellTableExBase* table, juce::Graphics& 
 
 void PickerDropHandler::filesDropped(const juce::StringArray& files)
 {
-    if (files.isEmpty() || host.bar().IsImportJobRunning() || !host.areChoosersEnabled())
+    const auto n = files.size();
+    if (n > 0 && host.bar().IsImportJobRunning())
+    {
+        // One job at a time: the drop is not kept for later.
+        const std::string text = std::to_string(n) + " dropped file" + (n == 1 ? " was" : "s were")
+                                 + " not imported, because another import has not ended yet.";
+        LogWarning(text.c_str(), host.bar().GetInstance());
+        return;
+    }
+    if (files.isEmpty() || !host.areChoosersEnabled())
         return;
     host.setChoosersEnabled(false);
-    const auto n = files.size();
     const std::string text =
         "Start importing of " + std::to_string(n) + " dropped file" + (n == 1 ? "" : "s") + ".";
     LogInfo(text.c_str(), host.bar().GetInstance());

@@ -31,7 +31,8 @@
 
 namespace
 {
-Qyb_JuceEx::DialogEx::Options pickerOptions()
+// bar: the editor's part that the picker belongs to.
+Qyb_JuceEx::DialogEx::Options pickerOptions(juce::Component* bar)
 {
     Qyb_JuceEx::DialogEx::Options options;
     options.title = "PresetPicker";
@@ -52,6 +53,7 @@ Qyb_JuceEx::DialogEx::Options pickerOptions()
     options.maxHeight = 1000;
     options.grabKeyboardFocus = true;
     options.hasTitleBar = false;
+    options.belongsTo = bar;
     return options;
 }
 
@@ -80,18 +82,14 @@ PresetPicker::ScopedChoosersEnabler::~ScopedChoosersEnabler()
 }
 
 PresetPicker::PresetPicker(IPresetPickerBar* bar, const SAboutInfo& details, juce::Component* editor)
-    : Qyb_JuceEx::DialogEx(pickerOptions()),
+    : Qyb_JuceEx::DialogEx(pickerOptions(dynamic_cast<juce::Component*>(bar))),
       pilot(bar),
       presetFilter(&bar->GetPresetFilter()),
       logComponent(bar->GetLogComponent()),
       tooltipWindow(this, bar->GetTooltipDelay(bar->GetOptions().infoTips)),
       info(details),
-      wrappedEditor(editor),
-      editorFollower(*this, dynamic_cast<juce::Component*>(bar))
+      wrappedEditor(editor)
 {
-    // Above the editor's window only (EditorWindowFollower), not above every other window: the
-    // host's own dialogs must not hide behind the picker.
-    setAlwaysOnTop(false);
     auto& filter = *presetFilter;
     auto& options = pilot->GetOptions();
     infoComponent = std::make_unique<Nelvo::CInfoComponent>(*pilot, info, wrappedEditor);
@@ -275,7 +273,6 @@ void PresetPicker::open(juce::Point<int> anchor, bool fromPresetLabel, bool show
     const int left = isInternalBankView() ? 0 : gui->leftPanel.getWidth() + 2;
     const int x = anchor.x - gui->mainPanel.getWidth() / 2 - left - 4;
     const int y = anchor.y - gui->getHeight() / 2;
-    editorFollower.Opened();
     show(gui.get(), x, y, dialogResultCallback, this);
     setBounds(wholeOnScreen(getBounds()));
 

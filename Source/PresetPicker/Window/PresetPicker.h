@@ -3,7 +3,6 @@
 #include "CBuildInfo.h"
 #include "CDbPreset.h"
 #include "DialogEx.h"
-#include "EditorWindowFollower.h"
 #include "ICellTableExDragAndDropTargetListener.h"
 #include "ICellTableExListener.h"
 #include "IFilesDroppedListener.h"
@@ -218,8 +217,6 @@ private:
 
     SAboutInfo info;
     juce::Component* const wrappedEditor;
-    // The window leaves the screen with the editor's window and comes back with it.
-    EditorWindowFollower editorFollower;
 
     JUCE_DECLARE_NON_COPYABLE(PresetPicker)
 };

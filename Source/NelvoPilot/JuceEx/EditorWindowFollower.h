@@ -1,0 +1,34 @@
+// Keeps a window of the editor's (the picker, a dialog) with the window it belongs to: the host's
+// window that holds the editor, or another of our windows (a dialog opened from a dialog). A host
+// may hide its plug-in window instead of closing the editor: the window is then taken off the
+// screen, and it comes back when that window shows again; the window's own state (shown or
+// hidden) stays as it was. And the window manager is told that the window belongs to that window
+// (WM_TRANSIENT_FOR), so that it stays above that window only, not above other applications'
+// windows or the host's own dialogs. Message thread.
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class EditorWindowFollower : private juce::Timer
+{
+public:
+    // window: the window that follows.
+    explicit EditorWindowFollower(juce::Component& window);
+    ~EditorWindowFollower() override;
+
+    // The window is about to show, belonging to the top-level window that holds part (any
+    // component of the editor, or of another of our windows). Null, or a part of the window
+    // itself, leaves the window on its own.
+    void Opened(juce::Component* part);
+
+    // How often the followed window is looked at while the window shows.
+    static constexpr int intervalMs = 250;
+
+private:
+    void timerCallback() override;
+    unsigned long FollowedWindow() const;
+
+    juce::Component& window;
+    juce::Component::SafePointer<juce::Component> followedPart;
+    bool onScreen = true;
+};
