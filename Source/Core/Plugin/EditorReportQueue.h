@@ -16,7 +16,7 @@ public:
     EditorReportQueue() noexcept;
 
     // A host-callback opcode with its index and value (audioMasterAutomate, audioMasterBeginEdit,
-    // audioMasterEndEdit, audioMasterUpdateDisplay).
+    // audioMasterEndEdit, audioMasterUpdateDisplay, audioMasterSizeWindow with the height).
     struct Report
     {
         std::int32_t opcode = 0, index = 0;

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 using namespace juce;
 
@@ -298,6 +299,12 @@ void JuceVSTWrapper::processInternal(FloatType** inputs, FloatType** outputs, in
         followHostProcessLevel();
     }
 
+    if (wrappedEffect != nullptr && processWrappedDirectly(inputs, outputs, numSamples))
+    {
+        followWrappedDelay();
+        return;
+    }
+
     {
         // The host hands exactly the AEffect's channel counts, which are the wrapped plug-in's,
         // within those the buffers were made for; the processor's buses may have more (its
@@ -404,6 +411,47 @@ void JuceVSTWrapper::processInternal(FloatType** inputs, FloatType** outputs, in
 
         midiEvents.clear();
     }
+}
+
+template <typename FloatType>
+bool JuceVSTWrapper::processWrappedDirectly(FloatType** inputs, FloatType** outputs, int32 numSamples)
+{
+    // While the plug-in has the channels the host hands, it processes the host's own buffers as
+    // handed, apart or in place, with nothing in between: JUCE's hosting would add its locks and
+    // copies, and it has nothing to add (the host's MIDI, time and bypass reach the plug-in
+    // directly). Otherwise JUCE's hosting adapts the channels.
+    auto* plugin = wrappedEffect;
+
+    if (plugin->numInputs != vstEffect.numInputs || plugin->numOutputs != vstEffect.numOutputs
+        || plugin->numInputs > preparedInputs || plugin->numOutputs > preparedOutputs)
+        return false;
+
+    for (int i = 0; i < plugin->numOutputs; ++i)
+        if (outputs == nullptr || outputs[i] == nullptr)
+            return false;
+
+    if (processor->isSuspended())
+    {
+        for (int i = 0; i < plugin->numOutputs; ++i)
+            FloatVectorOperations::clear(outputs[i], numSamples);
+        return true;
+    }
+
+    if constexpr (std::is_same_v<FloatType, double>)
+    {
+        if ((plugin->flags & Vst2::effFlagsCanDoubleReplacing) == 0)
+            return false;
+        plugin->processDoubleReplacing(plugin, inputs, outputs, numSamples);
+    }
+    else
+    {
+        // A plug-in that only accumulates gets JUCE's buffers, which start from silence.
+        if ((plugin->flags & Vst2::effFlagsCanReplacing) == 0)
+            return false;
+        plugin->processReplacing(plugin, inputs, outputs, numSamples);
+    }
+
+    return true;
 }
 
 void JuceVSTWrapper::sendMidiToHost(int numSamples)

@@ -91,6 +91,8 @@ private:
     template <typename FloatType>
     void processInternal(FloatType** inputs, FloatType** outputs, juce::int32 numSamples,
                          TempBuffers<FloatType>&);
+    template <typename FloatType>
+    bool processWrappedDirectly(FloatType** inputs, FloatType** outputs, juce::int32 numSamples);
     void sendMidiToHost(int numSamples);
     void updateCallbackContextInfo();
     bool isProcessLevelOffline();

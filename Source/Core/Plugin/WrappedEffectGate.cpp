@@ -182,6 +182,7 @@ void WrappedEffectGate::DetachHost()
     shellEffect = nullptr;
     stopTimer();
     editorReports.SetOpen(false);
+    editorThread = nullptr;
 }
 
 //==============================================================================
@@ -189,6 +190,7 @@ void WrappedEffectGate::DetachHost()
 void WrappedEffectGate::SetEditorOpen(bool open)
 {
     editorReports.SetOpen(open);
+    editorThread = open ? Thread::getCurrentThreadId() : nullptr;
 
     // As often as JUCE's own editors look at their values.
     if (open)
@@ -216,6 +218,8 @@ void WrappedEffectGate::timerCallback()
         if (report.opcode == Vst2::audioMasterUpdateDisplay)
             instance->updateHostDisplay(
                 AudioProcessorListener::ChangeDetails().withProgramChanged(true).withParameterInfoChanged(true));
+        else if (report.opcode == Vst2::audioMasterSizeWindow)
+            toJuce(report.opcode, report.index, (pointer_sized_int)report.value, nullptr, 0.0f);
         else if (isPositiveAndBelow(report.index, instance->getParameters().size()))
             toJuce(report.opcode, report.index, 0, nullptr, report.value);
     }
@@ -398,7 +402,14 @@ pointer_sized_int WrappedEffectGate::fromPlugin(int32 opcode, int32 index, point
 
     switch (opcode)
     {
-        case Vst2::audioMasterSizeWindow: return toJuce(opcode, index, value, ptr, opt);
+        case Vst2::audioMasterSizeWindow:
+            // JUCE's window around the open editor takes it, on the editor's thread (JUCE locks
+            // the message thread for the call); from another thread, later there. Without an
+            // editor there is no window to size.
+            if (Thread::getCurrentThreadId() == editorThread.load())
+                return toJuce(opcode, index, value, ptr, opt);
+            editorReports.Post({opcode, index, (float)value});
+            return 1;
 
         case Vst2::audioMasterIOChanged:
             // While it handles the report the host reads the counts the plug-in has now: its

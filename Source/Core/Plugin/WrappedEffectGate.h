@@ -17,7 +17,9 @@
 //   open, JUCE hears those its listeners show (automation, edit gestures, display updates) from
 //   the message thread, passed on without a lock (EditorReportQueue), inside a Quiet scope, in
 //   which the processor sends the host nothing of its own; while none is open, nobody listens.
-//   Window sizes go to JUCE only (the shell's editor hands them on). A wish to be idled
+//   Window sizes go to JUCE only (the shell's editor hands them on), on the message thread. The
+//   plug-in processes the host's own buffers directly while its channels are those the host
+//   hands (JuceVSTWrapper); JUCE's process call reaches it only to adapt other counts. A wish to be idled
 //   goes to the host only, which then idles the plug-in as it would without us (JUCE would idle
 //   it from its own thread too, beside the host's calls); one made while the plug-in opens, before
 //   the host is attached, reaches the host at its own opening of the shell.
@@ -136,6 +138,8 @@ private:
     std::atomic<Vst2::audioMasterCallback> hostCallback{nullptr};
     std::atomic<bool> idleWishedBeforeHost{false};
     EditorReportQueue editorReports;
+    // The thread that opened the editor, JUCE's message thread while it is open.
+    std::atomic<juce::Thread::ThreadID> editorThread{nullptr};
     // Audio thread only.
     float** hostInputs = nullptr;
     double** hostInputsDouble = nullptr;
