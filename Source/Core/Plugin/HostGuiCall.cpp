@@ -12,9 +12,17 @@ void* juceDisplay()
     auto* windowing = juce::XWindowSystem::getInstanceWithoutCreating();
     return windowing != nullptr ? windowing->getDisplay() : nullptr;
 }
+
+
+// JUCE's connection, opened now when it is not (on this thread, JUCE's message thread for the
+// call).
+void* openedJuceDisplay()
+{
+    return juce::XWindowSystem::getInstance()->getDisplay();
+}
 } // namespace
 
-HostGuiCall::HostGuiCall() : trap(juceDisplay()) {}
+HostGuiCall::HostGuiCall(Kind kind) : trap(kind == Kind::BuildsEditor ? openedJuceDisplay() : juceDisplay()) {}
 
 HostGuiCall::~HostGuiCall()
 {

@@ -1309,7 +1309,7 @@ juce::pointer_sized_int JuceVSTWrapper::handleClose()
 
 juce::pointer_sized_int JuceVSTWrapper::handleGetEditorBounds(OpCodeArgs args)
 {
-    HostGuiCall call;
+    HostGuiCall call(HostGuiCall::Kind::BuildsEditor);
     createEditorComp();
 
     if (editorComp == nullptr || args.ptr == nullptr)
@@ -1322,7 +1322,7 @@ juce::pointer_sized_int JuceVSTWrapper::handleGetEditorBounds(OpCodeArgs args)
 
 juce::pointer_sized_int JuceVSTWrapper::handleOpenEditor(OpCodeArgs args)
 {
-    HostGuiCall call;
+    HostGuiCall call(HostGuiCall::Kind::BuildsEditor);
 
     startTimerHz(4);
 
