@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,6 +47,8 @@ public:
             reinterpret_cast<void (*)(int, int, intptr_t, float)>(dlsym(handle, "nelvoFixtureHostCallInProcess"));
         setChannels = reinterpret_cast<int (*)(int, int)>(dlsym(handle, "nelvoFixtureSetChannels"));
         hostCallInOpen = reinterpret_cast<void (*)(int)>(dlsym(handle, "nelvoFixtureHostCallInOpen"));
+        setProgramsAndParams =
+            reinterpret_cast<int (*)(int, int)>(dlsym(handle, "nelvoFixtureSetProgramsAndParams"));
     }
     ~Recorder()
     {
@@ -58,7 +61,8 @@ public:
     bool ready() const
     {
         return recordText != nullptr && clearRecord != nullptr && hostCall != nullptr && setDelay != nullptr
-               && hostCallInProcess != nullptr && setChannels != nullptr && hostCallInOpen != nullptr;
+               && hostCallInProcess != nullptr && setChannels != nullptr && hostCallInOpen != nullptr
+               && setProgramsAndParams != nullptr;
     }
 
     // The record since it was last cleared, one call per entry; then cleared.
@@ -79,6 +83,7 @@ public:
     void (*hostCallInProcess)(int, int, intptr_t, float) = nullptr;
     int (*setChannels)(int, int) = nullptr;
     void (*hostCallInOpen)(int) = nullptr;
+    int (*setProgramsAndParams)(int, int) = nullptr;
 
 private:
     void* handle = nullptr;
@@ -174,8 +179,6 @@ struct Phase
 {
     const char* name;
     std::function<std::string(RawHost&)> calls;
-    // Only for plug-ins that take MIDI: the wrapper keeps events from one that does not.
-    bool needsMidiInput = false;
 };
 
 std::string answers(std::initializer_list<long long> values)
@@ -254,8 +257,7 @@ const Phase kPhases[] = {
          h.process({}, 64);
          h.process({}, 64);
          return answers({taken});
-     },
-     true},
+     }},
     {"other calls",
      [](RawHost& h)
      {
@@ -345,14 +347,11 @@ TEST(ShellCallRecord, EveryPhaseReachesThePluginAsFromTheHost)
         EXPECT_EQ(countOpcode(plainOpen, effOpen), 1);
         EXPECT_EQ(joined(wrappedOpen), joined(without(plainOpen, effOpen)));
 
-        const bool takesMidi = p.plain.canDo("receiveVstMidiEvent") > 0;
         p.plainRecorder->take();
         p.wrappedRecorder->take();
         for (const auto& phase : kPhases)
         {
             SCOPED_TRACE(phase.name);
-            if (phase.needsMidiInput && !takesMidi)
-                continue;
             p.plain.clearRecords();
             p.wrapped.clearRecords();
             const auto plainAnswers = phase.calls(p.plain);
@@ -582,4 +581,174 @@ TEST(ShellCallRecord, TheDelayIsThePluginsWheneverTheHostLooks)
     p.plain.getProgram();
     p.wrapped.getProgram();
     EXPECT_EQ(p.wrapped.effect()->initialDelay, p.plain.effect()->initialDelay);
+}
+
+// The host's speaker arrangement reaches the plug-in, which takes it or refuses it; the host gets
+// its answer, reads its arrangement and channel counts from the wrapper as from the plug-in, and
+// hears the same audio on every channel.
+TEST(ShellCallRecord, TheHostsSpeakerArrangementReachesThePluginWithItsAnswer)
+{
+    struct Case
+    {
+        const char* name;
+        const char* fixture;
+        int type, channels;
+    };
+    const Case cases[] = {
+        {"4 to 4 on a plug-in that takes it", NELVO_SHELL_FIXTURE_RECORDER_ARRANGEMENTS, kSpeakerArr40Music, 4},
+        {"mono on a stereo plug-in that refuses it", NELVO_SHELL_FIXTURE_RECORDER, kSpeakerArrMono, 1},
+        {"stereo on a stereo plug-in", NELVO_SHELL_FIXTURE_RECORDER, kSpeakerArrStereo, 2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RecordedPair p(c.fixture);
+        p.open();
+        p.plainRecorder->take();
+        p.wrappedRecorder->take();
+
+        const auto seen = [&c](RawHost& h)
+        {
+            VstSpeakerArrangement in{}, out{};
+            for (auto* a : {&in, &out})
+            {
+                a->type = c.type;
+                a->numChannels = c.channels;
+                for (int i = 0; i < c.channels; ++i)
+                    a->speakers[i].type = c.channels == 1 ? kSpeakerM : kSpeakerL + i;
+            }
+            std::string text = "set " + std::to_string(h.dispatch(effSetSpeakerArrangement, 0, (VstIntPtr)&in, &out));
+            text += " channels " + std::to_string(h.numInputs()) + "/" + std::to_string(h.numOutputs());
+            VstSpeakerArrangement *gotIn = nullptr, *gotOut = nullptr;
+            text += " get " + std::to_string(h.dispatch(effGetSpeakerArrangement, 0, (VstIntPtr)&gotIn, &gotOut));
+            for (const auto* a : {gotIn, gotOut})
+                if (a != nullptr)
+                    text += " " + std::to_string(a->type) + "/" + std::to_string(a->numChannels);
+
+            // Every input channel its own signal: each output shows what reached it.
+            h.dispatch(effMainsChanged, 0, 1);
+            std::vector<std::vector<float>> signal;
+            for (int ch = 0; ch < h.numInputs(); ++ch)
+                signal.emplace_back(64, 0.125f * (float)(ch + 1));
+            for (const auto& channel : h.processReplacing(signal, 64))
+                text += " " + std::to_string(channel.front()) + "," + std::to_string(channel.back());
+            h.dispatch(effMainsChanged, 0, 0);
+            return text;
+        };
+        const auto plain = seen(p.plain);
+        EXPECT_EQ(seen(p.wrapped), plain);
+        EXPECT_EQ(joined(p.wrappedRecorder->take()), joined(p.plainRecorder->take()));
+        std::cout << c.name << ": " << plain << "\n";
+    }
+}
+
+// The host's event lists reach the plug-in as sent: every field of every event, in the host's
+// order (here out of time order), each list in a call of its own at the point where the host made
+// it (two lists for one block), and the host gets the plug-in's answer. A plug-in that does not
+// ask for MIDI gets them too, as without the wrapper.
+TEST(ShellCallRecord, TheHostsEventListsReachThePluginAsSent)
+{
+    struct Case
+    {
+        const char* name;
+        const char* fixture;
+    };
+    for (const Case& c : {Case{"synth", NELVO_SHELL_FIXTURE_RECORDER_SYNTH},
+                          Case{"effect that does not ask for MIDI", NELVO_SHELL_FIXTURE_RECORDER}})
+    {
+        SCOPED_TRACE(c.name);
+        RecordedPair p(c.fixture);
+        p.open();
+        const auto seen = [](RawHost& h)
+        {
+            h.dispatch(effMainsChanged, 0, 1);
+            const auto note = [](int delta, int status, int key, int flags)
+            {
+                VstMidiEvent e{};
+                e.type = kVstMidiType;
+                e.byteSize = sizeof(VstMidiEvent);
+                e.deltaFrames = delta;
+                e.flags = flags;
+                e.noteLength = 40 + delta;
+                e.noteOffset = 3;
+                e.midiData[0] = (char)status;
+                e.midiData[1] = (char)key;
+                e.midiData[2] = 90;
+                e.detune = -17;
+                e.noteOffVelocity = 64;
+                return e;
+            };
+            VstMidiEvent first[] = {note(0, 0x90, 60, 1 /* realtime */), note(300, 0x80, 60, 0),
+                                    note(3, 0x90, 64, 1 /* realtime */), note(10, 0x80, 64, 0)};
+            VstMidiEvent second[] = {note(20, 0x90, 67, 0)};
+            std::string text;
+            for (auto& list : {std::span<VstMidiEvent>(first), std::span<VstMidiEvent>(second)})
+            {
+                std::vector<char> bytes(sizeof(VstEvents) + list.size() * sizeof(VstEvent*));
+                auto* events = reinterpret_cast<VstEvents*>(bytes.data());
+                events->numEvents = (VstInt32)list.size();
+                for (size_t i = 0; i < list.size(); ++i)
+                    events->events[i] = reinterpret_cast<VstEvent*>(&list[i]);
+                text += std::to_string(h.dispatch(effProcessEvents, 0, 0, events)) + " ";
+            }
+            for (const auto& channel : h.processReplacing({}, 512))
+                text += std::to_string(channel[100]) + "," + std::to_string(channel.back()) + " ";
+            h.dispatch(effMainsChanged, 0, 0);
+            return text;
+        };
+        p.plainRecorder->take();
+        p.wrappedRecorder->take();
+        const auto plain = seen(p.plain);
+        EXPECT_EQ(seen(p.wrapped), plain);
+        const auto plainRecord = p.plainRecorder->take();
+        EXPECT_EQ(joined(p.wrappedRecorder->take()), joined(plainRecord));
+        EXPECT_EQ(countOpcode(plainRecord, effProcessEvents), 2);
+    }
+}
+
+// A plug-in that changes its counts and then reports it: while the host handles the report it reads
+// from the wrapper the counts the plug-in has, as from the plain plug-in.
+TEST(ShellCallRecord, TheHostReadsEveryCountThePluginHasWhenItReportsANewOne)
+{
+    struct Case
+    {
+        const char* name;
+        int inputs, outputs, programs, params, delay;
+    };
+    const Case cases[] = {
+        {"inputs", 3, 2, 4, 3, 0},
+        {"outputs and delay", 2, 1, 4, 3, 64},
+        {"programs and parameters", 2, 2, 1, 2, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RecordedPair p(NELVO_SHELL_FIXTURE_RECORDER);
+        p.open();
+        const auto heard = [&c](RawHost& host, Recorder& recorder)
+        {
+            std::string text;
+            host.options().hook = [&host, &text](int opcode, int, VstIntPtr, void*, float) -> std::optional<VstIntPtr>
+            {
+                if (opcode == audioMasterIOChanged)
+                {
+                    const auto* e = host.effect();
+                    text += "in " + std::to_string(e->numInputs) + " out " + std::to_string(e->numOutputs)
+                            + " programs " + std::to_string(e->numPrograms) + " params "
+                            + std::to_string(e->numParams) + " delay " + std::to_string(e->initialDelay) + " flags "
+                            + std::to_string(e->flags & ~effFlagsHasEditor) + "; ";
+                }
+                return std::nullopt;
+            };
+            recorder.setChannels(c.inputs, c.outputs);
+            recorder.setProgramsAndParams(c.programs, c.params);
+            recorder.setDelay(c.delay, 0);
+            recorder.hostCall(audioMasterIOChanged, 0, 0, 0.0f);
+            host.options().hook = nullptr;
+            return text;
+        };
+        const auto plain = heard(p.plain, *p.plainRecorder);
+        EXPECT_EQ(heard(p.wrapped, *p.wrappedRecorder), plain);
+        EXPECT_FALSE(plain.empty());
+    }
 }

@@ -1,4 +1,4 @@
-// The audio thread of the wrapper does not allocate: this test binary counts the allocations
+// The audio thread of the wrapper neither allocates nor locks: this test binary counts the allocations
 // that the wrapper's own code makes on a thread while that thread is marked as processing
 // (malloc and its relatives are replaced here and forward to glibc's own functions; the first
 // caller outside the C and C++ runtimes decides whose allocation it is, so those of the wrapped
@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern "C"
@@ -169,6 +170,17 @@ Counts countsInBlock(AEffect* e, int frames)
     return {gAllocations.load(), gLocks.load()};
 }
 
+// Whether a lock of the wrapper's module is counted: effGetChunk takes the shell's state lock.
+bool lockCounterWorks(AEffect* e)
+{
+    void* chunk = nullptr;
+    gLocks = 0;
+    tCounting = true;
+    e->dispatcher(e, effGetChunk, 0, 0, &chunk, 0.0f);
+    tCounting = false;
+    return gLocks.load() > 0;
+}
+
 int allocationsInBlock(AEffect* e, int frames)
 {
     return countsInBlock(e, frames).allocations;
@@ -252,6 +264,127 @@ TEST(ShellRealtime, TheFirstBlockThatSendsMidiAfterEachResumeDoesNotAllocate)
     dlclose(library);
 }
 
+// Every report a plug-in can make from inside its process call, and every host call that can come
+// on the audio thread, with an editor open and without: the wrapper takes no lock and makes no
+// allocation of its own (an open editor hears of them later, from the message thread).
+TEST(ShellRealtime, NoReportOrAudioThreadCallLocksOrAllocatesWithOrWithoutAnEditor)
+{
+    WrapperSandbox sandbox;
+    const auto path = sandbox.wrap(NELVO_SHELL_FIXTURE_RECORDER_SYNTH, "Rec");
+    void* library = nullptr;
+    AEffect* e = openWrapper(library, path);
+    ASSERT_NE(e, nullptr);
+    void* plugin = dlopen((sandbox.plugins() / "Rec.so").c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    ASSERT_NE(plugin, nullptr);
+    auto reportInNextProcess =
+        reinterpret_cast<void (*)(int, int, intptr_t, float)>(dlsym(plugin, "nelvoFixtureHostCallInProcess"));
+    ASSERT_NE(reportInNextProcess, nullptr);
+
+    const int reports[] = {audioMasterAutomate,
+                           audioMasterBeginEdit,
+                           audioMasterEndEdit,
+                           audioMasterUpdateDisplay,
+                           audioMasterIOChanged,
+                           audioMasterProcessEvents,
+                           audioMasterWantMidi,
+                           audioMasterNeedIdle,
+                           audioMasterIdle,
+                           audioMasterSizeWindow,
+                           audioMasterGetTime,
+                           audioMasterGetSampleRate,
+                           audioMasterGetBlockSize,
+                           audioMasterGetCurrentProcessLevel,
+                           audioMasterGetInputLatency,
+                           audioMasterGetOutputLatency,
+                           audioMasterGetAutomationState,
+                           audioMasterVersion,
+                           audioMasterCurrentId,
+                           audioMasterGetVendorVersion,
+                           audioMasterVendorSpecific};
+
+    struct HostCall
+    {
+        const char* name;
+        void (*call)(AEffect*);
+    };
+    static std::vector<float> left(256), right(256);
+    static std::vector<double> leftDouble(256), rightDouble(256);
+    const HostCall hostCalls[] = {
+        {"processReplacing",
+         [](AEffect* e)
+         {
+             float* channels[] = {left.data(), right.data()};
+             e->processReplacing(e, channels, channels, 256);
+         }},
+        {"processDoubleReplacing",
+         [](AEffect* e)
+         {
+             double* channels[] = {leftDouble.data(), rightDouble.data()};
+             e->processDoubleReplacing(e, channels, channels, 256);
+         }},
+        {"setParameter", [](AEffect* e) { e->setParameter(e, 1, 0.375f); }},
+        {"getParameter", [](AEffect* e) { e->getParameter(e, 1); }},
+        {"effProcessEvents", [](AEffect* e) { sendNote(e, 64); }},
+        {"effSetBypass", [](AEffect* e) { e->dispatcher(e, effSetBypass, 0, 0, nullptr, 0.0f); }},
+        {"effStartProcess", [](AEffect* e) { e->dispatcher(e, effStartProcess, 0, 0, nullptr, 0.0f); }},
+        {"effStopProcess", [](AEffect* e) { e->dispatcher(e, effStopProcess, 0, 0, nullptr, 0.0f); }},
+        {"effSetTotalSampleToProcess",
+         [](AEffect* e) { e->dispatcher(e, effSetTotalSampleToProcess, 0, 256, nullptr, 0.0f); }},
+        {"effGetCurrentMidiProgram",
+         [](AEffect* e) { e->dispatcher(e, effGetCurrentMidiProgram, 0, 0, nullptr, 0.0f); }},
+    };
+
+    ASSERT_TRUE(lockCounterWorks(e)) << "the lock counter is not in use";
+    e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0.0f);
+    e->dispatcher(e, effStartProcess, 0, 0, nullptr, 0.0f);
+    countsInBlock(e, 256); // the first block after resuming
+
+    for (const bool editorOpen : {false, true})
+    {
+        SCOPED_TRACE(editorOpen ? "editor open" : "no editor");
+        if (editorOpen)
+        {
+            // The editor is made for its size, on this thread, the host's GUI thread.
+            ERect* rect = nullptr;
+            ASSERT_NE(e->dispatcher(e, effEditGetRect, 0, 0, &rect, 0.0f), 0) << "no editor";
+        }
+
+        // The host's audio thread.
+        std::thread audio(
+            [&]
+            {
+                for (const int report : reports)
+                {
+                    SCOPED_TRACE("report " + std::to_string(report));
+                    reportInNextProcess(report, 1, report == audioMasterSizeWindow ? 80 : 0, 0.5f);
+                    const auto counts = countsInBlock(e, 256);
+                    EXPECT_EQ(counts.locks, 0);
+                    EXPECT_EQ(counts.allocations, 0);
+                }
+
+                for (const auto& c : hostCalls)
+                {
+                    SCOPED_TRACE(c.name);
+                    gAllocations = 0;
+                    gLocks = 0;
+                    tCounting = true;
+                    c.call(e);
+                    tCounting = false;
+                    EXPECT_EQ(gLocks.load(), 0);
+                    EXPECT_EQ(gAllocations.load(), 0);
+                }
+            });
+        audio.join();
+    }
+
+    e->dispatcher(e, effStopProcess, 0, 0, nullptr, 0.0f);
+    e->dispatcher(e, effMainsChanged, 0, 0, nullptr, 0.0f);
+    e->dispatcher(e, effEditClose, 0, 0, nullptr, 0.0f);
+    e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
+    dlclose(plugin);
+    dlclose(library);
+}
+
 // Plug-ins report from inside their process call (Debian's LSP limiters a new delay, its samplers
 // their MIDI output): the wrapper hands such a report to the host without a lock or an allocation
 // of its own.
@@ -279,9 +412,8 @@ TEST(ShellRealtime, AReportFromInsideTheProcessCallAddsNoLockAndNoAllocation)
         SCOPED_TRACE(report);
         for (int round = 0; round < 2; ++round)
         {
+            ASSERT_TRUE(lockCounterWorks(e)) << "the lock counter is not in use";
             const auto quiet = countsInBlock(e, 256);
-            // The block itself holds the processor's lock, as every host expects: the counter works.
-            ASSERT_GT(quiet.locks, 0) << "the lock counter is not in use";
             // A new delay each time, set in the same process call.
             setDelay(64 * (round + 1) + report, 1);
             reportInNextProcess(report, 0, 0, 0.0f);
@@ -307,7 +439,7 @@ TEST(ShellRealtime, AHostsParameterChangeWithoutAnEditorTakesNoLock)
     AEffect* e = openWrapper(library, sandbox.wrap(fp::fixture_effect_params, "Plug"));
     ASSERT_NE(e, nullptr);
     e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0.0f);
-    ASSERT_GT(countsInBlock(e, 256).locks, 0) << "the lock counter is not in use";
+    ASSERT_TRUE(lockCounterWorks(e)) << "the lock counter is not in use";
 
     gAllocations = 0;
     gLocks = 0;

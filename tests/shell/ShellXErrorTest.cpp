@@ -13,6 +13,7 @@
 #include <X11/Xlib.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -124,4 +125,34 @@ TEST(ShellXErrors, AnErrorOfTheEditorsConnectionNeverReachesTheHostsHandler)
     XDestroyWindow(d, source);
     XSync(d, False);
     EXPECT_EQ(gHostErrors.load(), 1);
+}
+
+// The first call into the editor opens JUCE's connection to the X server: the errors of that very
+// call never reach the host's handler either (here the host hands a window that is already gone,
+// so the editor's window cannot be made inside it). The plug-in has no editor of its own, whose
+// connection's errors would be its own business.
+TEST(ShellXErrors, AnErrorInTheFirstCallIntoTheEditorNeverReachesTheHostsHandler)
+{
+    const auto& config = fp::config::fixture_effect_params::kConfig;
+    RawHostEditor hosted;
+    if (!hosted.showWindow({config.editorWidth, config.editorHeight + 38}))
+        GTEST_SKIP() << "no X display";
+
+    gHostDisplay = XOpenDisplay(nullptr);
+    ASSERT_NE(gHostDisplay, nullptr);
+    Display* d = gHostDisplay;
+    gHostErrors = 0;
+    XSetErrorHandler(fatalHostHandler);
+
+    ASSERT_TRUE(hosted.load(fp::fixture_effect_chunk)) << hosted.failure();
+    RawHost& host = *hosted.host;
+    host.start();
+
+    const Window gone = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow(d, gone);
+    XSync(d, False);
+
+    host.dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>((std::uintptr_t)gone));
+    host.dispatch(effEditClose);
+    EXPECT_EQ(gHostErrors.load(), 0);
 }

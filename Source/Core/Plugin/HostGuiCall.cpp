@@ -14,6 +14,13 @@ void* juceDisplay()
     auto* windowing = juce::XWindowSystem::getInstanceWithoutCreating();
     return windowing != nullptr ? windowing->getDisplay() : nullptr;
 }
+
+// JUCE's connection, opened now when it is not (on this thread, JUCE's message thread for the
+// call).
+void* openedJuceDisplay()
+{
+    return juce::XWindowSystem::getInstance()->getDisplay();
+}
 } // namespace
 
 // Xlib reads every event that has arrived whenever it waits for an answer of the server (JUCE
@@ -43,7 +50,7 @@ void HostGuiCall::processPendingEvents()
     }
 }
 
-HostGuiCall::HostGuiCall() : trap(juceDisplay()) {}
+HostGuiCall::HostGuiCall(Kind kind) : trap(kind == Kind::BuildsEditor ? openedJuceDisplay() : juceDisplay()) {}
 
 HostGuiCall::~HostGuiCall()
 {

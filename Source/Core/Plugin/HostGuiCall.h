@@ -10,7 +10,16 @@
 class HostGuiCall
 {
 public:
-    HostGuiCall();
+    // A call that may build the editor (effEditGetRect, effEditOpen) opens JUCE's connection
+    // first, when it is not open yet, so that the trap watches it for the whole call: the
+    // editor's first requests go out, and their errors come back, inside that call.
+    enum class Kind
+    {
+        Other,
+        BuildsEditor
+    };
+
+    explicit HostGuiCall(Kind kind = Kind::Other);
     // When this call is the last holder of the host's thread (the last editor has closed), JUCE's
     // own message thread reads the connection from now on, without the trap: every answer to what
     // the editor asked of the X server is read here first.

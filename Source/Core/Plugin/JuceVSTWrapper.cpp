@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 using namespace juce;
 
@@ -157,6 +158,17 @@ void JuceVSTWrapper::followWrappedDelay() noexcept
         vstEffect.initialDelay = wrappedEffect->initialDelay;
 }
 
+void JuceVSTWrapper::followWrappedCounts() noexcept
+{
+    // A host call changed the plug-in's channels (or it reports new counts): the host reads them
+    // from the shell as from the plug-in, and the buffers follow at the next resume.
+    if (wrappedEffect != nullptr && !hasShutdown)
+    {
+        WrappedEffectGate::CopyCounts(*wrappedEffect, vstEffect);
+        processor->FollowWrappedCounts();
+    }
+}
+
 juce::pointer_sized_int JuceVSTWrapper::dispatcher(int32 opCode, OpCodeArgs args)
 {
     if (hasShutdown)
@@ -287,11 +299,20 @@ void JuceVSTWrapper::processInternal(FloatType** inputs, FloatType** outputs, in
         followHostProcessLevel();
     }
 
+    if (wrappedEffect != nullptr && processWrappedDirectly(inputs, outputs, numSamples))
     {
-        // The host hands exactly the AEffect's channel counts; the processor's buses may have
-        // more (its default stereo output when nothing is wrapped).
-        const int numIn = jmin(processor->getTotalNumInputChannels(), (int)vstEffect.numInputs);
-        const int numOut = jmin(processor->getTotalNumOutputChannels(), (int)vstEffect.numOutputs);
+        followWrappedDelay();
+        return;
+    }
+
+    {
+        // The host hands exactly the AEffect's channel counts, which are the wrapped plug-in's,
+        // within those the buffers were made for; the processor's buses may have more (its
+        // default stereo output when nothing is wrapped).
+        const int numIn = jmin(wrappedEffect != nullptr ? preparedInputs : processor->getTotalNumInputChannels(),
+                               (int)vstEffect.numInputs);
+        const int numOut = jmin(wrappedEffect != nullptr ? preparedOutputs : processor->getTotalNumOutputChannels(),
+                                (int)vstEffect.numOutputs);
 
         const ScopedLock sl(processor->getCallbackLock());
 
@@ -390,6 +411,47 @@ void JuceVSTWrapper::processInternal(FloatType** inputs, FloatType** outputs, in
 
         midiEvents.clear();
     }
+}
+
+template <typename FloatType>
+bool JuceVSTWrapper::processWrappedDirectly(FloatType** inputs, FloatType** outputs, int32 numSamples)
+{
+    // While the plug-in has the channels the host hands, it processes the host's own buffers as
+    // handed, apart or in place, with nothing in between: JUCE's hosting would add its locks and
+    // copies, and it has nothing to add (the host's MIDI, time and bypass reach the plug-in
+    // directly). Otherwise JUCE's hosting adapts the channels.
+    auto* plugin = wrappedEffect;
+
+    if (plugin->numInputs != vstEffect.numInputs || plugin->numOutputs != vstEffect.numOutputs
+        || plugin->numInputs > preparedInputs || plugin->numOutputs > preparedOutputs)
+        return false;
+
+    for (int i = 0; i < plugin->numOutputs; ++i)
+        if (outputs == nullptr || outputs[i] == nullptr)
+            return false;
+
+    if (processor->isSuspended())
+    {
+        for (int i = 0; i < plugin->numOutputs; ++i)
+            FloatVectorOperations::clear(outputs[i], numSamples);
+        return true;
+    }
+
+    if constexpr (std::is_same_v<FloatType, double>)
+    {
+        if ((plugin->flags & Vst2::effFlagsCanDoubleReplacing) == 0)
+            return false;
+        plugin->processDoubleReplacing(plugin, inputs, outputs, numSamples);
+    }
+    else
+    {
+        // A plug-in that only accumulates gets JUCE's buffers, which start from silence.
+        if ((plugin->flags & Vst2::effFlagsCanReplacing) == 0)
+            return false;
+        plugin->processReplacing(plugin, inputs, outputs, numSamples);
+    }
+
+    return true;
 }
 
 void JuceVSTWrapper::sendMidiToHost(int numSamples)
@@ -496,7 +558,9 @@ void JuceVSTWrapper::resume()
 
     isProcessing = true;
 
-    const auto numInAndOut = (size_t)(vstEffect.numInputs + vstEffect.numOutputs);
+    preparedInputs = jmax(0, (int)vstEffect.numInputs);
+    preparedOutputs = jmax(0, (int)vstEffect.numOutputs);
+    const auto numInAndOut = (size_t)(preparedInputs + preparedOutputs);
     floatTempBuffers.channels.calloc(numInAndOut);
     doubleTempBuffers.channels.calloc(numInAndOut);
 
@@ -555,7 +619,7 @@ void JuceVSTWrapper::deleteTempChannels()
         tmp.release();
 
         if (processor != nullptr)
-            tmp.tempChannels.insertMultiple(0, nullptr, vstEffect.numInputs + vstEffect.numOutputs);
+            tmp.tempChannels.insertMultiple(0, nullptr, preparedInputs + preparedOutputs);
     };
 
     reset(floatTempBuffers);
@@ -612,36 +676,17 @@ void JuceVSTWrapper::setParameterCB(Vst2::AEffect* effect, int32 index, float va
 
     if (auto* wrapped = w->wrappedEffect)
     {
-        // Exactly the host's call; then an open generic editor shows the value. The host made the
-        // change: it hears nothing back but what the plug-in itself reports. Without an editor
-        // nobody listens, and JUCE's listeners would be walked under their locks on the audio
-        // thread, where hosts play automation.
+        // Exactly the host's call; then an open generic editor shows the value, from the message
+        // thread (hosts play automation on the audio thread). The host made the change: it hears
+        // nothing back but what the plug-in itself reports.
         wrapped->setParameter(wrapped, index, value);
         w->followWrappedDelay();
-        if (w->editorShown.load())
-            w->showHostChangeInEditor(index, value);
+        w->processor->ShowHostValue(index, value);
         return;
     }
 
     if (auto* param = w->findParameter(index))
         w->setValueAndNotifyIfChanged(*param, value);
-}
-
-void JuceVSTWrapper::showHostChangeInEditor(int32 index, float value)
-{
-    // The generic editor listens to the wrapped plug-in's own parameters (not to this
-    // processor's). The host made the change: it hears nothing back but what the plug-in itself
-    // reports.
-    if (auto* wrapped = processor->wrappedPlugin.get())
-    {
-        const auto& params = wrapped->getParameters();
-
-        if ((uint32)index < (uint32)params.size() && params[index] != nullptr)
-        {
-            const WrappedEffectGate::Quiet quiet;
-            params[index]->sendValueChangedMessageToListeners(value);
-        }
-    }
 }
 
 void JuceVSTWrapper::setValueAndNotifyIfChanged(AudioProcessorParameter& param, float newValue)
@@ -758,8 +803,8 @@ juce::pointer_sized_int JuceVSTWrapper::handleStringToParameter(OpCodeArgs args)
         // A text the plug-in took changed the value: an open generic editor shows it (nobody
         // asks the plug-in for the value while no editor is open).
         if (answer != 0 && args.ptr != nullptr && isPositiveAndBelow(args.index, wrappedEffect->numParams)
-            && editorShown.load())
-            showHostChangeInEditor(args.index, wrappedEffect->getParameter(wrappedEffect, args.index));
+            && processor->IsEditorOpen())
+            processor->ShowHostValue(args.index, wrappedEffect->getParameter(wrappedEffect, args.index));
 
         return answer;
     }
@@ -916,6 +961,12 @@ void JuceVSTWrapper::timerCallback()
 // MIDI, buses, names.
 juce::pointer_sized_int JuceVSTWrapper::handleProcessEvents(OpCodeArgs args)
 {
+    // The host's list reaches the plug-in as sent, there and then, and the host gets its answer:
+    // every field of every event, in the host's order, one call per list (JUCE's MIDI buffer
+    // would sort the events, merge the lists and keep only their bytes and times).
+    if (wrappedEffect != nullptr)
+        return forwardToWrapped(Vst2::effProcessEvents, args, 0);
+
     if (args.ptr != nullptr && (processor->acceptsMidi() || processor->isMidiEffect()))
     {
         VSTMidiEventList::addEventsToMidiBuffer((const Vst2::VstEvents*)args.ptr, midiEvents);
@@ -970,6 +1021,14 @@ juce::pointer_sized_int JuceVSTWrapper::handlePinProperties(OpCodeArgs args, boo
 
 juce::pointer_sized_int JuceVSTWrapper::handleSetSpeakerArrangement(OpCodeArgs args)
 {
+    // The plug-in takes the host's arrangement or refuses it; the shell then has its channels.
+    if (wrappedEffect != nullptr)
+    {
+        const auto answer = forwardToWrapped(Vst2::effSetSpeakerArrangement, args, 0);
+        followWrappedCounts();
+        return answer;
+    }
+
     auto* in = reinterpret_cast<Vst2::VstSpeakerArrangement*>(args.value);
     auto* out = reinterpret_cast<Vst2::VstSpeakerArrangement*>(args.ptr);
 
@@ -1009,6 +1068,9 @@ juce::pointer_sized_int JuceVSTWrapper::handleSetSpeakerArrangement(OpCodeArgs a
 
 juce::pointer_sized_int JuceVSTWrapper::handleGetSpeakerArrangement(OpCodeArgs args)
 {
+    if (wrappedEffect != nullptr)
+        return forwardToWrapped(Vst2::effGetSpeakerArrangement, args, 0);
+
     auto** in = reinterpret_cast<Vst2::VstSpeakerArrangement**>(args.value);
     auto** out = reinterpret_cast<Vst2::VstSpeakerArrangement**>(args.ptr);
 
@@ -1185,14 +1247,18 @@ void JuceVSTWrapper::createEditorComp()
 
     if (editorComp == nullptr)
     {
+        // Open from the start of the build: what the host changes meanwhile waits for the editor
+        // on the message thread, where it is built.
+        processor->SetEditorOpen(true);
+
         if (auto* ed = processor->createEditorIfNeeded())
         {
             setHasEditorFlag(true);
             editorComp = std::make_unique<EditorCompWrapper>(*this, *ed, editorScaleFactor);
-            editorShown = true;
         }
         else
         {
+            processor->SetEditorOpen(false);
             setHasEditorFlag(false);
         }
     }
@@ -1219,7 +1285,7 @@ void JuceVSTWrapper::deleteEditor()
 
     editorComp->detachHostWindow();
 
-    editorShown = false;
+    processor->SetEditorOpen(false);
 
     if (auto* ed = editorComp->getEditorComp())
         processor->editorBeingDeleted(ed);
@@ -1243,7 +1309,7 @@ juce::pointer_sized_int JuceVSTWrapper::handleClose()
 
 juce::pointer_sized_int JuceVSTWrapper::handleGetEditorBounds(OpCodeArgs args)
 {
-    HostGuiCall call;
+    HostGuiCall call(HostGuiCall::Kind::BuildsEditor);
     createEditorComp();
 
     if (editorComp == nullptr || args.ptr == nullptr)
@@ -1256,7 +1322,7 @@ juce::pointer_sized_int JuceVSTWrapper::handleGetEditorBounds(OpCodeArgs args)
 
 juce::pointer_sized_int JuceVSTWrapper::handleOpenEditor(OpCodeArgs args)
 {
-    HostGuiCall call;
+    HostGuiCall call(HostGuiCall::Kind::BuildsEditor);
 
     startTimerHz(4);
 

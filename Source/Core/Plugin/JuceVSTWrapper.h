@@ -91,6 +91,8 @@ private:
     template <typename FloatType>
     void processInternal(FloatType** inputs, FloatType** outputs, juce::int32 numSamples,
                          TempBuffers<FloatType>&);
+    template <typename FloatType>
+    bool processWrappedDirectly(FloatType** inputs, FloatType** outputs, juce::int32 numSamples);
     void sendMidiToHost(int numSamples);
     void updateCallbackContextInfo();
     bool isProcessLevelOffline();
@@ -102,10 +104,10 @@ private:
 
     juce::AudioProcessorParameter* findParameter(juce::int32 index) const;
     void setValueAndNotifyIfChanged(juce::AudioProcessorParameter&, float newValue);
-    void showHostChangeInEditor(juce::int32 index, float value);
 
     void timerCallback() override;
     void followWrappedDelay() noexcept;
+    void followWrappedCounts() noexcept;
 
     // Opcode handlers.
     juce::pointer_sized_int forwardToWrapped(juce::int32 opCode, OpCodeArgs args,
@@ -162,8 +164,6 @@ private:
     juce::uint32 chunkMemoryTime = 0;
     float editorScaleFactor = 1.0f;
     std::unique_ptr<EditorCompWrapper> editorComp;
-    // Whether editorComp exists, for the audio thread (JUCE's own question takes a lock).
-    std::atomic<bool> editorShown{false};
     Vst2::ERect editorRect{};
     juce::MidiBuffer midiEvents;
     juce::VSTMidiEventList outgoingEvents;
@@ -172,6 +172,8 @@ private:
 
     bool isProcessing = false, hasShutdown = false;
     bool firstProcessCallback = true;
+    // The channel counts the buffers were made for at the last resume.
+    int preparedInputs = 0, preparedOutputs = 0;
 
     TempBuffers<float> floatTempBuffers;
     TempBuffers<double> doubleTempBuffers;

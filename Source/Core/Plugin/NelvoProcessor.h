@@ -133,6 +133,26 @@ public:
         if (gate != nullptr)
             gate->ClearHostInputs();
     }
+    // Whether an editor is open, which alone hears the wrapped plug-in's reports and the host's
+    // values through JUCE (see WrappedEffectGate). Set on the message thread.
+    void SetEditorOpen(bool open)
+    {
+        if (gate != nullptr)
+            gate->SetEditorOpen(open);
+    }
+    bool IsEditorOpen() const noexcept { return gate != nullptr && gate->IsEditorOpen(); }
+    // The host set a value of the wrapped plug-in: an open editor shows it. Any thread.
+    void ShowHostValue(int index, float value) noexcept
+    {
+        if (gate != nullptr)
+            gate->ShowHostValue(index, value);
+    }
+    // A host call reached the wrapped plug-in directly: JUCE's instance reads the counts it now has.
+    void FollowWrappedCounts() noexcept
+    {
+        if (gate != nullptr)
+            gate->FollowPlugin();
+    }
     // Identity texts the shell shows when nothing is wrapped.
     juce::String getFallbackEffectName() const;
     juce::String getFallbackProductString() const;

@@ -48,7 +48,7 @@ bool WrappedEffectGate::IsQuiet() noexcept
 
 WrappedEffectGate::~WrappedEffectGate()
 {
-    cancelPendingUpdate();
+    stopTimer();
 
     if (library != nullptr)
         dlclose(library);
@@ -85,19 +85,15 @@ std::unique_ptr<AudioPluginInstance> WrappedEffectGate::CreateInstance(const Fil
     if (gate->pluginMain == nullptr)
         return failed();
 
+    // The process's working folder stays as the host has it (its other threads may be using it):
+    // the plug-in was opened by its full path.
     std::unique_ptr<AudioPluginInstance> instance;
     {
-        // Plug-ins may read files beside them by relative paths while they start, as under JUCE.
-        const auto previousWorkingDirectory = File::getCurrentWorkingDirectory();
-        file.getParentDirectory().setAsCurrentWorkingDirectory();
-
         const ScopedValueSetter<WrappedEffectGate*> creatingHere(tCreatingGate, gate.get());
         gate->creating = true;
         instance.reset(VSTPluginFormat::createCustomVSTFromMainCall(reinterpret_cast<void*>(&JuceMain),
                                                                     sampleRate, blockSize));
         gate->creating = false;
-
-        previousWorkingDirectory.setAsCurrentWorkingDirectory();
     }
 
     if (instance == nullptr)
@@ -152,6 +148,19 @@ void WrappedEffectGate::copyPluginFields() noexcept
     gateEffect.version = plugin->version;
 }
 
+void WrappedEffectGate::CopyCounts(const Vst2::AEffect& from, Vst2::AEffect& shell) noexcept
+{
+    shell.numPrograms = from.numPrograms;
+    shell.numParams = from.numParams;
+    shell.numInputs = from.numInputs;
+    shell.numOutputs = from.numOutputs;
+    shell.initialDelay = from.initialDelay;
+
+    // The shell has an editor of its own, and its process callbacks were fixed when it was built.
+    constexpr int shellsOwnFlags = Vst2::effFlagsHasEditor | Vst2::effFlagsCanReplacing;
+    shell.flags = (from.flags & ~shellsOwnFlags) | (shell.flags & shellsOwnFlags);
+}
+
 //==============================================================================
 void WrappedEffectGate::AttachHost(Vst2::AEffect* shell, Vst2::audioMasterCallback host)
 {
@@ -171,7 +180,55 @@ void WrappedEffectGate::DetachHost()
 {
     hostCallback = nullptr;
     shellEffect = nullptr;
-    cancelPendingUpdate();
+    stopTimer();
+    editorReports.SetOpen(false);
+    editorThread = nullptr;
+}
+
+//==============================================================================
+// What an open editor hears.
+void WrappedEffectGate::SetEditorOpen(bool open)
+{
+    editorReports.SetOpen(open);
+    editorThread = open ? Thread::getCurrentThreadId() : nullptr;
+
+    // As often as JUCE's own editors look at their values.
+    if (open)
+        startTimerHz(30);
+    else
+        stopTimer();
+}
+
+void WrappedEffectGate::ShowHostValue(int index, float value) noexcept
+{
+    // As the plug-in's automation reaches JUCE's listeners: the generic editor shows the value.
+    editorReports.Post({Vst2::audioMasterAutomate, index, value});
+}
+
+void WrappedEffectGate::timerCallback()
+{
+    if (instance == nullptr || hostCallback.load() == nullptr)
+        return;
+
+    const Quiet quiet;
+    EditorReportQueue::Report report;
+
+    while (editorReports.Take(report))
+    {
+        if (report.opcode == Vst2::audioMasterUpdateDisplay)
+            instance->updateHostDisplay(
+                AudioProcessorListener::ChangeDetails().withProgramChanged(true).withParameterInfoChanged(true));
+        else if (report.opcode == Vst2::audioMasterSizeWindow)
+            toJuce(report.opcode, report.index, (pointer_sized_int)report.value, nullptr, 0.0f);
+        else if (isPositiveAndBelow(report.index, instance->getParameters().size()))
+            toJuce(report.opcode, report.index, 0, nullptr, report.value);
+    }
+
+    // Reports came faster than the editor took them: it reads every value again.
+    if (editorReports.TakeLost())
+        for (auto* parameter : instance->getParameters())
+            if (parameter != nullptr)
+                parameter->sendValueChangedMessageToListeners(parameter->getValue());
 }
 
 //==============================================================================
@@ -346,46 +403,36 @@ pointer_sized_int WrappedEffectGate::fromPlugin(int32 opcode, int32 index, point
     switch (opcode)
     {
         case Vst2::audioMasterSizeWindow:
-        case Vst2::audioMasterIdle: return toJuce(opcode, index, value, ptr, opt);
+            // JUCE's window around the open editor takes it, on the editor's thread (JUCE locks
+            // the message thread for the call); from another thread, later there. Without an
+            // editor there is no window to size.
+            if (Thread::getCurrentThreadId() == editorThread.load())
+                return toJuce(opcode, index, value, ptr, opt);
+            editorReports.Post({opcode, index, (float)value});
+            return 1;
 
         case Vst2::audioMasterIOChanged:
-            // The host reads the new delay while it handles the report. JUCE's side would only
-            // note the delay, which nothing reads while a plug-in is wrapped (the shell copies the
+            // While it handles the report the host reads the counts the plug-in has now: its
+            // channels, parameters, programs, delay and flags. JUCE's side would only note the
+            // delay, which nothing reads while a plug-in is wrapped (the shell copies the
             // plug-in's own), under its listeners' locks: plug-ins report it from their process
             // call.
-            shell->initialDelay = plugin->initialDelay;
+            CopyCounts(*plugin, *shell);
             return host(shell, opcode, index, value, ptr, opt);
 
         case Vst2::audioMasterAutomate:
         case Vst2::audioMasterBeginEdit:
         case Vst2::audioMasterEndEdit:
-        case Vst2::audioMasterWantMidi:
-        {
-            const auto answer = host(shell, opcode, index, value, ptr, opt);
-            const Quiet quiet;
-            toJuce(opcode, index, value, ptr, opt);
-            return answer;
-        }
-
         case Vst2::audioMasterUpdateDisplay:
         {
+            // The open editor hears it from the message thread: plug-ins report from their process
+            // call too, where JUCE's listeners (walked under their locks) and its messages have no
+            // place.
             const auto answer = host(shell, opcode, index, value, ptr, opt);
-            // JUCE's own handling is asynchronous too; its listeners (an open editor) hear of it
-            // from the message thread.
-            triggerAsyncUpdate();
+            editorReports.Post({opcode, index, opt});
             return answer;
         }
 
         default: return host(shell, opcode, index, value, ptr, opt);
     }
-}
-
-void WrappedEffectGate::handleAsyncUpdate()
-{
-    if (instance == nullptr || hostCallback.load() == nullptr)
-        return;
-
-    const Quiet quiet;
-    instance->updateHostDisplay(
-        AudioProcessorListener::ChangeDetails().withProgramChanged(true).withParameterInfoChanged(true));
 }

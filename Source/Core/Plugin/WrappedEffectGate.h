@@ -13,21 +13,25 @@
 // - Inside a Muted scope nothing JUCE sends reaches the plug-in (its preparing and releasing: the
 //   shell hands the host's own calls to the plug-in itself).
 // - Once the shell is attached, the plug-in's calls to its host reach the host as made, from the
-//   shell's AEffect, MIDI output too, from inside the process call as made. JUCE hears those it
-//   keeps state by (automation, edit gestures, MIDI wishes, display updates) inside a Quiet scope,
-//   in which the processor sends the host nothing of its own; window sizes and requests to idle
-//   the editor's windows go to JUCE only (the shell's editor hands them on). A wish to be idled
+//   shell's AEffect, MIDI output too, from inside the process call as made. While an editor is
+//   open, JUCE hears those its listeners show (automation, edit gestures, display updates) from
+//   the message thread, passed on without a lock (EditorReportQueue), inside a Quiet scope, in
+//   which the processor sends the host nothing of its own; while none is open, nobody listens.
+//   Window sizes go to JUCE only (the shell's editor hands them on), on the message thread. The
+//   plug-in processes the host's own buffers directly while its channels are those the host
+//   hands (JuceVSTWrapper); JUCE's process call reaches it only to adapt other counts. A wish to be idled
 //   goes to the host only, which then idles the plug-in as it would without us (JUCE would idle
 //   it from its own thread too, beside the host's calls); one made while the plug-in opens, before
 //   the host is attached, reaches the host at its own opening of the shell.
 #pragma once
 
+#include "EditorReportQueue.h"
 #include "VstInterface.h"
 
 #include <atomic>
 #include <memory>
 
-class WrappedEffectGate : private juce::AsyncUpdater
+class WrappedEffectGate : private juce::Timer
 {
 public:
     ~WrappedEffectGate() override;
@@ -43,6 +47,17 @@ public:
     // The plug-in's own AEffect.
     Vst2::AEffect* GetPluginEffect() const noexcept { return plugin; }
 
+    // Copies the counts the plug-in has now (channels, parameters, programs, delay, flags) into
+    // the shell's AEffect, which keeps its own editor and replacing flags.
+    static void CopyCounts(const Vst2::AEffect& plugin, Vst2::AEffect& shell) noexcept;
+    // JUCE's instance reads the plug-in's counts from the gate's AEffect: after a host call that
+    // reached the plug-in directly.
+    void FollowPlugin() noexcept
+    {
+        if (plugin != nullptr)
+            copyPluginFields();
+    }
+
     // From now on the plug-in's calls reach `host` as from `shellEffect`; before and after, JUCE's
     // hosting answers them.
     void AttachHost(Vst2::AEffect* shellEffect, Vst2::audioMasterCallback host);
@@ -50,6 +65,13 @@ public:
     // The host has opened the shell: it hears the wishes the plug-in made while it opened before
     // the host was attached.
     void HostOpened();
+
+    // While an editor is open (message thread), JUCE's instance hears what the plug-in reported
+    // and the values the host set, from the message thread; while none is, nobody listens.
+    void SetEditorOpen(bool open);
+    bool IsEditorOpen() const noexcept { return editorReports.IsOpen(); }
+    // The host set a value: the open editor shows it. Any thread.
+    void ShowHostValue(int index, float value) noexcept;
 
     // The host's input channels of the block the shell is processing (on the audio thread; cleared
     // after the block). JUCE's process call then reaches the plug-in with these as its inputs.
@@ -102,7 +124,7 @@ private:
                                    float opt);
     bool stopsAtGate(juce::int32 opcode, juce::pointer_sized_int value, void* ptr, juce::pointer_sized_int& answer);
     void copyPluginFields() noexcept;
-    void handleAsyncUpdate() override;
+    void timerCallback() override;
 
     void* library = nullptr;
     Vst2::AEffect* (*pluginMain)(Vst2::audioMasterCallback) = nullptr;
@@ -115,6 +137,9 @@ private:
     std::atomic<Vst2::AEffect*> shellEffect{nullptr};
     std::atomic<Vst2::audioMasterCallback> hostCallback{nullptr};
     std::atomic<bool> idleWishedBeforeHost{false};
+    EditorReportQueue editorReports;
+    // The thread that opened the editor, JUCE's message thread while it is open.
+    std::atomic<juce::Thread::ThreadID> editorThread{nullptr};
     // Audio thread only.
     float** hostInputs = nullptr;
     double** hostInputsDouble = nullptr;
