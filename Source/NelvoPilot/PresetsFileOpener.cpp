@@ -50,9 +50,12 @@ struct Opening
     void Error(const std::string& text) const { LogError(text.c_str(), context.instance); }
     std::string Quoted() const { return "'" + path + "'"; }
 
-    // Closes the file; a failure is logged with closeFailure (+ the error when withError).
-    bool Close(const std::string& closeFailure, bool withError = true) const
+    // Closes the file; a failure is logged with closeFailure (+ the error when withError). A file
+    // that is not taken for the plug-in's (unjudged) is left as it is, its log beside it.
+    bool Close(const std::string& closeFailure, bool withError = true, bool unjudged = false) const
     {
+        if (unjudged)
+            db.KeepLogAtClose();
         DbError error;
         if (db.Close(error))
             return true;
@@ -61,6 +64,7 @@ struct Opening
     }
 
     bool Run();
+    bool SetAsideStrayLogs();
     bool CheckIdentity(bool& setAside);
     bool SetAside();
     bool FromForeignKeys();
@@ -98,6 +102,8 @@ bool Opening::Run()
         ~OpeningLock() { db.UnlockOpening(); }
     } const openingLock{db};
 
+    if (!SetAsideStrayLogs())
+        return false;
     outcome.existed = db.Exists();
     if (!db.Open(keyText, std::vector<std::string>(context.fallbackKeyTexts), error))
     {
@@ -128,7 +134,7 @@ bool Opening::Run()
         Error("The presets file " + Quoted()
               + " could be opened, but its version couldn't be read. The following error occurred: "
               + error.ToString());
-        if (!Close("Failed to close the presets file for which the version could not be read.", false))
+        if (!Close("Failed to close the presets file for which the version could not be read.", false, true))
             return false;
         return FileIsDamaged(error) ? SetAside() : false;
     }
@@ -139,11 +145,31 @@ bool Opening::Run()
                 "Nelvotrix."
                 "Please upgrade to the newest version of Nelvotrix to be able to open this presets file.");
         Close("Failed to close the presets file which is too new for this version of Nelvotrix. The "
-              "following error occurred: ");
+              "following error occurred: ",
+              true, true);
         return false;
     }
     Info("The presets file " + Quoted() + " got opened successfully.");
     return FromForeignKeys();
+}
+
+// A log that the file at the path did not leave is set aside before SQLite could apply it to that
+// file. False when such a log cannot be set aside: the file is then not opened.
+bool Opening::SetAsideStrayLogs()
+{
+    std::string newPath;
+    switch (db.SetAsideStrayLogs(&newPath))
+    {
+        case Nelvo::Db::StrayLogs::None: return true;
+        case Nelvo::Db::StrayLogs::SetAside:
+            Warning("The logs beside the presets file " + Quoted()
+                    + " were not left by it and got set aside beside the name '" + newPath + "'.");
+            return true;
+        case Nelvo::Db::StrayLogs::Unmovable: break;
+    }
+    Error("The presets file " + Quoted()
+          + " couldn't be opened, because logs beside it that it did not leave could not be set aside.");
+    return false;
 }
 
 // Reads the plug-in ID the file names. False when the file is not usable: setAside tells whether
@@ -161,7 +187,8 @@ bool Opening::CheckIdentity(bool& setAside)
               + error.ToString());
         const bool closed = Close("Failed to close the invalid presets file and therefore no attempt to rename "
                                   "it and to create a new presets file was made. The following error "
-                                  "occurred : ");
+                                  "occurred : ",
+                                  true, true);
         // A file that could not be read now for a reason outside it (busy, I/O) is kept.
         setAside = closed && FileLacksOurTables(error);
         return false;
@@ -174,7 +201,8 @@ bool Opening::CheckIdentity(bool& setAside)
           + context.wrappedName.toStdString() + "' but instead is for VST with UID '" + ShownUIDText(stored)
           + "'.");
     setAside = Close("Failed to close the invalid presets file and therefore no attempt to rename it and to "
-                     "create a new presets file was made. The following error occurred : ");
+                     "create a new presets file was made. The following error occurred : ",
+                     true, true);
     return false;
 }
 

@@ -39,6 +39,25 @@ public:
     // another) has open: it then fails. The new path goes to newPath when one is given.
     bool RenameToBackup(std::string* newPath = nullptr, std::string_view name = {});
 
+    // Before the file is opened: a rollback journal or write-ahead log beside Path that no
+    // connection has open and that no connection to the file now at Path left (the file was
+    // replaced since, or is gone) would be applied to that file by SQLite. It is set aside instead,
+    // with its "-shm", under the first free backup name (as RenameToBackup), never deleted; the
+    // file stays. A log that cannot be judged or moved is Unmovable: then the file must not be
+    // opened. newPath receives the backup name of the database file that the logs now stand
+    // beside (without their suffixes).
+    enum class StrayLogs
+    {
+        None,
+        SetAside,
+        Unmovable
+    };
+    StrayLogs SetAsideStrayLogs(std::string* newPath = nullptr);
+
+    // The next close of this connection leaves the file as it is: no log is copied into it (it
+    // stays beside the file and moves with it). For a file that failed its checks.
+    void KeepLogAtClose();
+
     // Opens Path (creating it when missing), keys it with the key derived from keyText and checks
     // the key. When the key does not fit, each fallback key text is tried; one that fits is
     // re-keyed to the primary key. The fallback texts are wiped and the list emptied. Call only
@@ -127,6 +146,9 @@ private:
     static int WaitWhileBusy(void* db, int attempt);
     void GiveWayToWaitingWriters();
     static void DeriveKeyInto(std::string_view keyText, std::string& key);
+    // Moves the files of the given suffixes ("" for the database file itself) that exist to the
+    // first free backup name; the first suffix must exist. See RenameToBackup.
+    bool MoveToBackupName(const std::vector<const char*>& suffixes, std::string* newPath, std::string_view name);
 
     DbFileLock fileLock{Path};
     std::chrono::steady_clock::time_point busySince;
