@@ -7,6 +7,10 @@
 #include "NelvoDb.h"
 
 #include <ctime>
+#include <system_error>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -44,6 +48,8 @@ struct Opening
     Nelvo::NelvoDb& db = context.db;
     const std::string path = db.Path;
     const std::string keyText = PresetsFileOpener::KeyText(context.wrappedUid);
+    // The user that the creation of a new file recorded.
+    Nelvo::CDbUser createdUser;
 
     void Info(const std::string& text) const { LogInfo(text.c_str(), context.instance); }
     void Warning(const std::string& text) const { LogWarning(text.c_str(), context.instance); }
@@ -65,6 +71,10 @@ struct Opening
 
     bool Run();
     bool SetAsideStrayLogs();
+    bool CreateWhole();
+    void RemoveCreationLeftovers() const;
+    // The name a new file is made under, beside the presets file, until it is complete.
+    std::string CreationPath() const { return path + "-creating"; }
     bool CheckIdentity(bool& setAside);
     bool SetAside();
     bool FromForeignKeys();
@@ -105,6 +115,12 @@ bool Opening::Run()
     if (!SetAsideStrayLogs())
         return false;
     outcome.existed = db.Exists();
+    // (A link to nothing is no file to make: the opening refuses it below.)
+    struct stat atPath
+    {
+    };
+    if (!outcome.existed && ::lstat(path.c_str(), &atPath) != 0 && !CreateWhole())
+        return false;
     if (!db.Open(keyText, std::vector<std::string>(context.fallbackKeyTexts), error))
     {
         if ((error.Code & 0xFF) == notADatabase)
@@ -121,6 +137,7 @@ bool Opening::Run()
 
     if (!outcome.existed)
     {
+        db.CurrentUser = createdUser;
         Info("The presets file " + Quoted() + " got created successfully.");
         return FromForeignKeys();
     }
@@ -224,6 +241,8 @@ bool Opening::SetAside()
     }
     Info("The invalid presets file got backed up as '" + newPath + "'.");
 
+    if (!CreateWhole())
+        return false;
     DbError error;
     if (!db.Open(keyText, {}, error))
     {
@@ -231,9 +250,68 @@ bool Opening::SetAside()
               + " couldn't be created. The following error occurred: " + error.ToString());
         return false;
     }
+    db.CurrentUser = createdUser;
     Info("The new presets file " + Quoted() + " got created successfully");
     outcome.existed = false;
     return FromForeignKeys();
+}
+
+// Makes a new presets file whole under the creation name (keyed, with every table, its user and
+// the application ID) and only then puts it at the path, so that an opening after a creation cut
+// off (a kill, a full disk) finds no file or a complete one. What a cut-off creation left under
+// the creation name is removed first: it was never any user's file.
+bool Opening::CreateWhole()
+{
+    RemoveCreationLeftovers();
+    DbError error;
+    DbError commitError;
+    bool made = false;
+    {
+        Nelvo::NelvoDb creation(CreationPath());
+        if (!creation.Open(keyText, {}, error))
+        {
+            Error("The presets file " + Quoted()
+                  + " couldn't be opened. The following error occurred: " + error.ToString());
+        }
+        else
+        {
+            const std::int32_t uid = context.wrappedUid;
+            const bool created = creation.CreateInitialDatabase(
+                RawUIDText(uid), std::to_string(uid), PrintableUIDText(uid), context.userName, context.computerName,
+                context.regionCode, std::to_string(static_cast<long long>(std::time(nullptr))), error, commitError);
+            if (!created)
+                Error("Failed to create all initial tables, indices and views for the presets file " + Quoted()
+                      + ". The following error occurred: " + FirstFailure(error, commitError).ToString());
+            else if (!creation.SetApplicationId(error))
+                Warning("Failed to set the application ID to 'NELV' for the presets file " + Quoted()
+                        + ". The following error occurred: " + error.ToString());
+            made = creation.Close(error) && created;
+            if (created && !made)
+                Error("The presets file " + Quoted()
+                      + " couldn't be opened. The following error occurred: " + error.ToString());
+            createdUser = creation.CurrentUser;
+        }
+    }
+    if (made)
+    {
+        if (const int failure = db.MoveIntoPlace(CreationPath()); failure != 0)
+        {
+            error.SetOwnFailure(14 /* SQLITE_CANTOPEN */, "The new file could not be put in place ("
+                                                              + std::system_category().message(failure) + ").");
+            Error("The presets file " + Quoted()
+                  + " couldn't be opened. The following error occurred: " + error.ToString());
+            made = false;
+        }
+    }
+    RemoveCreationLeftovers();
+    return made;
+}
+
+void Opening::RemoveCreationLeftovers() const
+{
+    // Names only: a link there is removed, never followed.
+    for (const char* suffix : {"", "-journal", "-wal", "-shm", "-lock"})
+        ::unlink((CreationPath() + suffix).c_str());
 }
 
 // From the foreign keys on: the file is open and belongs to the plug-in.
@@ -290,18 +368,6 @@ bool Opening::FromForeignKeys()
     const std::string uidAsInt = std::to_string(uid);
     const std::string uidAsAscii = PrintableUIDText(uid);
     DbError commitError;
-    if (!outcome.existed
-        && !db.CreateInitialDatabase(
-            RawUIDText(uid), uidAsInt, uidAsAscii, context.userName, context.computerName, context.regionCode,
-            std::to_string(static_cast<long long>(std::time(nullptr))), error, commitError))
-    {
-        Error("Failed to create all initial tables, indices and views for the presets file " + Quoted()
-              + ". The following error occurred: " + FirstFailure(error, commitError).ToString());
-        // A half-built schema must not meet the statements of the current version.
-        Close("Failed to close the presets file whose tables could not be created. The following error "
-              "occurred: ");
-        return false;
-    }
 
     std::int32_t applicationId = 0;
     if (!db.GetApplicationId(applicationId, error))

@@ -54,6 +54,11 @@ public:
     };
     StrayLogs SetAsideStrayLogs(std::string* newPath = nullptr);
 
+    // Puts a database file made complete under another name in the same folder at Path, which
+    // must be free (never replaces a file); a creation cut off never leaves a file half made at
+    // Path. 0 or the errno of the failure.
+    int MoveIntoPlace(const std::string& madePath);
+
     // The next close of this connection leaves the file as it is: no log is copied into it (it
     // stays beside the file and moves with it). For a file that failed its checks.
     void KeepLogAtClose();

@@ -68,6 +68,11 @@ bool Db::RenameToBackup(std::string* newPath, std::string_view name)
     return MoveToBackupName({"", companionSuffixes[0], companionSuffixes[1], companionSuffixes[2]}, newPath, name);
 }
 
+int Db::MoveIntoPlace(const std::string& madePath)
+{
+    return RenameNoReplace(madePath, Path);
+}
+
 Db::StrayLogs Db::SetAsideStrayLogs(std::string* newPath)
 {
     // The logs that SQLite applies to the file when it opens it; the "-shm" only indexes the
