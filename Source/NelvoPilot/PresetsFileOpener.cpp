@@ -100,8 +100,11 @@ bool Opening::Run()
     // looks at it: it would take a file being made for a damaged one, or rename a file made
     // just now.
     DbError error;
-    if (!db.LockOpening(error))
+    if (!db.LockOpening(error, context.openingWait))
     {
+        outcome.otherOpening = (error.Code & 0xFF) == 5 /* SQLITE_BUSY */;
+        if (outcome.otherOpening && !context.logOtherOpening)
+            return false;
         Error("The presets file " + Quoted()
               + " couldn't be opened. The following error occurred: " + error.ToString());
         return false;

@@ -72,10 +72,12 @@ public:
 
     // The opening lock of the file (DbFileLock): held by one connection at a time, from before it
     // looks at the file until the file is judged, set aside or created with its tables, so that
-    // no other instance sees a file half made or renames one just made. Waits up to
-    // openingWaitMs; false, with SQLITE_BUSY in error, when another opening holds it longer, and
-    // with SQLITE_CANTOPEN when the lock file cannot be used in a folder that can be written.
+    // no other instance sees a file half made or renames one just made. Waits up to wait
+    // (openingWaitMs unless given); false, with SQLITE_BUSY in error, when another opening holds
+    // it longer, and with SQLITE_CANTOPEN when the lock file cannot be used in a folder that can
+    // be written.
     bool LockOpening(DbError& error);
+    bool LockOpening(DbError& error, std::chrono::milliseconds wait);
     void UnlockOpening();
 
     // The database key (a passphrase) derived from a key text: the word before the first at sign
@@ -131,8 +133,13 @@ protected:
     static constexpr int busyTimeoutMs = 2000;
     // How long a transaction about to begin lets other connections that wait to write go first.
     static constexpr int giveWayMs = 500;
-    // How long an opening waits for another instance's (each takes a key derivation or two).
+public:
+    // How long an opening waits for another instance's (each takes a key derivation or two). The
+    // host's GUI thread waits a moment only and tries again later.
     static constexpr int openingWaitMs = 15000;
+    static constexpr int openingMomentMs = 20;
+
+protected:
 
 private:
     bool RunPragmaReader(const char* sql, std::int64_t& value, bool& gotRow, DbError& error);

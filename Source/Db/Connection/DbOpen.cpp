@@ -157,8 +157,13 @@ std::string Db::DeriveKey(std::string_view keyText)
 
 bool Db::LockOpening(DbError& error)
 {
+    return LockOpening(error, std::chrono::milliseconds(openingWaitMs));
+}
+
+bool Db::LockOpening(DbError& error, std::chrono::milliseconds wait)
+{
     error = DbError{};
-    switch (fileLock.LockOpening(std::chrono::milliseconds(openingWaitMs)))
+    switch (fileLock.LockOpening(wait))
     {
         case DbFileLock::Opening::Held: return true;
         case DbFileLock::Opening::Busy:
