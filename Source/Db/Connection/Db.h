@@ -133,6 +133,7 @@ protected:
     static constexpr int busyTimeoutMs = 2000;
     // How long a transaction about to begin lets other connections that wait to write go first.
     static constexpr int giveWayMs = 500;
+
 public:
     // How long an opening waits for another instance's (each takes a key derivation or two). The
     // host's GUI thread waits a moment only and tries again later.
@@ -140,7 +141,6 @@ public:
     static constexpr int openingMomentMs = 20;
 
 protected:
-
 private:
     bool RunPragmaReader(const char* sql, std::int64_t& value, bool& gotRow, DbError& error);
     bool RunPragmaWriter(const std::string& sql, DbError& error);
@@ -160,7 +160,8 @@ private:
     static void DeriveKeyInto(std::string_view keyText, std::string& key);
     // Moves the files of the given suffixes ("" for the database file itself) that exist to the
     // first free backup name; the first suffix must exist. See RenameToBackup.
-    bool MoveToBackupName(const std::vector<const char*>& suffixes, std::string* newPath, std::string_view name);
+    bool MoveToBackupName(const std::vector<const char*>& suffixes, std::string* newPath,
+                          std::string_view name);
 
     DbFileLock fileLock{Path};
     std::chrono::steady_clock::time_point busySince;

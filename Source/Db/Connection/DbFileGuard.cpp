@@ -65,7 +65,8 @@ void DbFileGuard::Install()
                            return;
                        systemOpen = reinterpret_cast<OpenCall>(unix->xGetSystemCall(unix, "open"));
                        if (systemOpen != nullptr)
-                           unix->xSetSystemCall(unix, "open", reinterpret_cast<sqlite3_syscall_ptr>(&GuardedOpen));
+                           unix->xSetSystemCall(unix, "open",
+                                                reinterpret_cast<sqlite3_syscall_ptr>(&GuardedOpen));
                    });
 }
 

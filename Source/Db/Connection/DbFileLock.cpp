@@ -36,7 +36,8 @@ std::string FileIdentity(const std::string& path)
     char text[ownerRecordSize] = {};
     std::snprintf(text, sizeof(text), "%u:%u:%llu:%lld.%u", status.stx_dev_major, status.stx_dev_minor,
                   static_cast<unsigned long long>(status.stx_ino),
-                  (status.stx_mask & STATX_BTIME) != 0 ? static_cast<long long>(status.stx_btime.tv_sec) : 0LL,
+                  (status.stx_mask & STATX_BTIME) != 0 ? static_cast<long long>(status.stx_btime.tv_sec)
+                                                       : 0LL,
                   (status.stx_mask & STATX_BTIME) != 0 ? status.stx_btime.tv_nsec : 0u);
     return text;
 }

@@ -65,7 +65,8 @@ bool Db::RenameToBackup(std::string* newPath, std::string_view name)
         DbFileLock& lock;
         ~SoleUse() { lock.ReleaseSoleUse(); }
     } const soleUse{fileLock};
-    return MoveToBackupName({"", companionSuffixes[0], companionSuffixes[1], companionSuffixes[2]}, newPath, name);
+    return MoveToBackupName({"", companionSuffixes[0], companionSuffixes[1], companionSuffixes[2]}, newPath,
+                            name);
 }
 
 int Db::MoveIntoPlace(const std::string& madePath)
@@ -107,7 +108,8 @@ Db::StrayLogs Db::SetAsideStrayLogs(std::string* newPath)
     return MoveToBackupName(suffixes, newPath, {}) ? StrayLogs::SetAside : StrayLogs::Unmovable;
 }
 
-bool Db::MoveToBackupName(const std::vector<const char*>& suffixes, std::string* newPath, std::string_view name)
+bool Db::MoveToBackupName(const std::vector<const char*>& suffixes, std::string* newPath,
+                          std::string_view name)
 {
     const std::filesystem::path path(Path);
     const std::filesystem::path folder = path.parent_path();
