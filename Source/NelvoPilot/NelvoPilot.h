@@ -26,6 +26,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -293,7 +294,11 @@ public:
     // be opened leaves the bar in internal-bank mode. Nothing without a wrapped plug-in.
     void InitPresetsFile();
     // Opens the presets file for the wrapped plug-in; true when it is open at the current version.
-    bool OpenPresetsFile(PresetsFileOpener::SOutcome& outcome);
+    // While another instance is opening the file, the host's GUI thread waits a moment only: the
+    // bar works with the plug-in's programs and tries again on a timer until the file is free,
+    // for as long as an opening would have waited; then the failure is logged.
+    // lastTry: log another instance's opening that outlasts the moment (else only tell it).
+    bool OpenPresetsFile(PresetsFileOpener::SOutcome& outcome, bool lastTry = true);
     // After the presets file was opened and filled at schema version: the ratings list, the
     // containers, the colour maps and the filtered preset list.
     void PresetsFileOpened(std::int64_t schemaVersion);
@@ -468,9 +473,26 @@ public:
         NelvoPilot* const bar;
     };
 
+    // Tries InitPresetsFile again while another instance is opening the presets file.
+    class COpeningRetryTimer : public juce::Timer
+    {
+    public:
+        explicit COpeningRetryTimer(NelvoPilot* owner) : bar(owner) {}
+        ~COpeningRetryTimer() override { stopTimer(); }
+        void timerCallback() override;
+
+        // When the bar began to wait, and the mode it had then.
+        std::chrono::steady_clock::time_point since;
+        std::uint8_t modeBefore = 0;
+
+    private:
+        NelvoPilot* const bar;
+    };
+
     // ---- State (the picker window and the import dialog reach it through their interfaces) ----
 
     CGrabAttentionOnGeneralInfoTimer attentionTimer{this};
+    COpeningRetryTimer openingRetry{this};
     BankSnapshot wrappedBankCopy;
     const std::uint16_t instanceId;
     CBuildInfo* const buildInfo;

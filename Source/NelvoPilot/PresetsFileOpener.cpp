@@ -7,6 +7,10 @@
 #include "NelvoDb.h"
 
 #include <ctime>
+#include <system_error>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -44,15 +48,20 @@ struct Opening
     Nelvo::NelvoDb& db = context.db;
     const std::string path = db.Path;
     const std::string keyText = PresetsFileOpener::KeyText(context.wrappedUid);
+    // The user that the creation of a new file recorded.
+    Nelvo::CDbUser createdUser;
 
     void Info(const std::string& text) const { LogInfo(text.c_str(), context.instance); }
     void Warning(const std::string& text) const { LogWarning(text.c_str(), context.instance); }
     void Error(const std::string& text) const { LogError(text.c_str(), context.instance); }
     std::string Quoted() const { return "'" + path + "'"; }
 
-    // Closes the file; a failure is logged with closeFailure (+ the error when withError).
-    bool Close(const std::string& closeFailure, bool withError = true) const
+    // Closes the file; a failure is logged with closeFailure (+ the error when withError). A file
+    // that is not taken for the plug-in's (unjudged) is left as it is, its log beside it.
+    bool Close(const std::string& closeFailure, bool withError = true, bool unjudged = false) const
     {
+        if (unjudged)
+            db.KeepLogAtClose();
         DbError error;
         if (db.Close(error))
             return true;
@@ -61,6 +70,11 @@ struct Opening
     }
 
     bool Run();
+    bool SetAsideStrayLogs();
+    bool CreateWhole();
+    void RemoveCreationLeftovers() const;
+    // The name a new file is made under, beside the presets file, until it is complete.
+    std::string CreationPath() const { return path + "-creating"; }
     bool CheckIdentity(bool& setAside);
     bool SetAside();
     bool FromForeignKeys();
@@ -86,8 +100,11 @@ bool Opening::Run()
     // looks at it: it would take a file being made for a damaged one, or rename a file made
     // just now.
     DbError error;
-    if (!db.LockOpening(error))
+    if (!db.LockOpening(error, context.openingWait))
     {
+        outcome.otherOpening = (error.Code & 0xFF) == 5 /* SQLITE_BUSY */;
+        if (outcome.otherOpening && !context.logOtherOpening)
+            return false;
         Error("The presets file " + Quoted()
               + " couldn't be opened. The following error occurred: " + error.ToString());
         return false;
@@ -98,7 +115,15 @@ bool Opening::Run()
         ~OpeningLock() { db.UnlockOpening(); }
     } const openingLock{db};
 
+    if (!SetAsideStrayLogs())
+        return false;
     outcome.existed = db.Exists();
+    // (A link to nothing is no file to make: the opening refuses it below.)
+    struct stat atPath
+    {
+    };
+    if (!outcome.existed && ::lstat(path.c_str(), &atPath) != 0 && !CreateWhole())
+        return false;
     if (!db.Open(keyText, std::vector<std::string>(context.fallbackKeyTexts), error))
     {
         if ((error.Code & 0xFF) == notADatabase)
@@ -115,6 +140,7 @@ bool Opening::Run()
 
     if (!outcome.existed)
     {
+        db.CurrentUser = createdUser;
         Info("The presets file " + Quoted() + " got created successfully.");
         return FromForeignKeys();
     }
@@ -128,7 +154,7 @@ bool Opening::Run()
         Error("The presets file " + Quoted()
               + " could be opened, but its version couldn't be read. The following error occurred: "
               + error.ToString());
-        if (!Close("Failed to close the presets file for which the version could not be read.", false))
+        if (!Close("Failed to close the presets file for which the version could not be read.", false, true))
             return false;
         return FileIsDamaged(error) ? SetAside() : false;
     }
@@ -139,11 +165,31 @@ bool Opening::Run()
                 "Nelvotrix."
                 "Please upgrade to the newest version of Nelvotrix to be able to open this presets file.");
         Close("Failed to close the presets file which is too new for this version of Nelvotrix. The "
-              "following error occurred: ");
+              "following error occurred: ",
+              true, true);
         return false;
     }
     Info("The presets file " + Quoted() + " got opened successfully.");
     return FromForeignKeys();
+}
+
+// A log that the file at the path did not leave is set aside before SQLite could apply it to that
+// file. False when such a log cannot be set aside: the file is then not opened.
+bool Opening::SetAsideStrayLogs()
+{
+    std::string newPath;
+    switch (db.SetAsideStrayLogs(&newPath))
+    {
+        case Nelvo::Db::StrayLogs::None: return true;
+        case Nelvo::Db::StrayLogs::SetAside:
+            Warning("The logs beside the presets file " + Quoted()
+                    + " were not left by it and got set aside beside the name '" + newPath + "'.");
+            return true;
+        case Nelvo::Db::StrayLogs::Unmovable: break;
+    }
+    Error("The presets file " + Quoted()
+          + " couldn't be opened, because logs beside it that it did not leave could not be set aside.");
+    return false;
 }
 
 // Reads the plug-in ID the file names. False when the file is not usable: setAside tells whether
@@ -161,7 +207,8 @@ bool Opening::CheckIdentity(bool& setAside)
               + error.ToString());
         const bool closed = Close("Failed to close the invalid presets file and therefore no attempt to rename "
                                   "it and to create a new presets file was made. The following error "
-                                  "occurred : ");
+                                  "occurred : ",
+                                  true, true);
         // A file that could not be read now for a reason outside it (busy, I/O) is kept.
         setAside = closed && FileLacksOurTables(error);
         return false;
@@ -174,7 +221,8 @@ bool Opening::CheckIdentity(bool& setAside)
           + context.wrappedName.toStdString() + "' but instead is for VST with UID '" + ShownUIDText(stored)
           + "'.");
     setAside = Close("Failed to close the invalid presets file and therefore no attempt to rename it and to "
-                     "create a new presets file was made. The following error occurred : ");
+                     "create a new presets file was made. The following error occurred : ",
+                     true, true);
     return false;
 }
 
@@ -196,6 +244,8 @@ bool Opening::SetAside()
     }
     Info("The invalid presets file got backed up as '" + newPath + "'.");
 
+    if (!CreateWhole())
+        return false;
     DbError error;
     if (!db.Open(keyText, {}, error))
     {
@@ -203,9 +253,68 @@ bool Opening::SetAside()
               + " couldn't be created. The following error occurred: " + error.ToString());
         return false;
     }
+    db.CurrentUser = createdUser;
     Info("The new presets file " + Quoted() + " got created successfully");
     outcome.existed = false;
     return FromForeignKeys();
+}
+
+// Makes a new presets file whole under the creation name (keyed, with every table, its user and
+// the application ID) and only then puts it at the path, so that an opening after a creation cut
+// off (a kill, a full disk) finds no file or a complete one. What a cut-off creation left under
+// the creation name is removed first: it was never any user's file.
+bool Opening::CreateWhole()
+{
+    RemoveCreationLeftovers();
+    DbError error;
+    DbError commitError;
+    bool made = false;
+    {
+        Nelvo::NelvoDb creation(CreationPath());
+        if (!creation.Open(keyText, {}, error))
+        {
+            Error("The presets file " + Quoted()
+                  + " couldn't be opened. The following error occurred: " + error.ToString());
+        }
+        else
+        {
+            const std::int32_t uid = context.wrappedUid;
+            const bool created = creation.CreateInitialDatabase(
+                RawUIDText(uid), std::to_string(uid), PrintableUIDText(uid), context.userName, context.computerName,
+                context.regionCode, std::to_string(static_cast<long long>(std::time(nullptr))), error, commitError);
+            if (!created)
+                Error("Failed to create all initial tables, indices and views for the presets file " + Quoted()
+                      + ". The following error occurred: " + FirstFailure(error, commitError).ToString());
+            else if (!creation.SetApplicationId(error))
+                Warning("Failed to set the application ID to 'NELV' for the presets file " + Quoted()
+                        + ". The following error occurred: " + error.ToString());
+            made = creation.Close(error) && created;
+            if (created && !made)
+                Error("The presets file " + Quoted()
+                      + " couldn't be opened. The following error occurred: " + error.ToString());
+            createdUser = creation.CurrentUser;
+        }
+    }
+    if (made)
+    {
+        if (const int failure = db.MoveIntoPlace(CreationPath()); failure != 0)
+        {
+            error.SetOwnFailure(14 /* SQLITE_CANTOPEN */, "The new file could not be put in place ("
+                                                              + std::system_category().message(failure) + ").");
+            Error("The presets file " + Quoted()
+                  + " couldn't be opened. The following error occurred: " + error.ToString());
+            made = false;
+        }
+    }
+    RemoveCreationLeftovers();
+    return made;
+}
+
+void Opening::RemoveCreationLeftovers() const
+{
+    // Names only: a link there is removed, never followed.
+    for (const char* suffix : {"", "-journal", "-wal", "-shm", "-lock"})
+        ::unlink((CreationPath() + suffix).c_str());
 }
 
 // From the foreign keys on: the file is open and belongs to the plug-in.
@@ -262,18 +371,6 @@ bool Opening::FromForeignKeys()
     const std::string uidAsInt = std::to_string(uid);
     const std::string uidAsAscii = PrintableUIDText(uid);
     DbError commitError;
-    if (!outcome.existed
-        && !db.CreateInitialDatabase(
-            RawUIDText(uid), uidAsInt, uidAsAscii, context.userName, context.computerName, context.regionCode,
-            std::to_string(static_cast<long long>(std::time(nullptr))), error, commitError))
-    {
-        Error("Failed to create all initial tables, indices and views for the presets file " + Quoted()
-              + ". The following error occurred: " + FirstFailure(error, commitError).ToString());
-        // A half-built schema must not meet the statements of the current version.
-        Close("Failed to close the presets file whose tables could not be created. The following error "
-              "occurred: ");
-        return false;
-    }
 
     std::int32_t applicationId = 0;
     if (!db.GetApplicationId(applicationId, error))

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Db.h"
+
 #include <juce_core/juce_core.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,6 +37,11 @@ public:
         std::string regionCode;
         // Key texts tried when the key text does not fit (the key setting's by default).
         std::vector<std::string> fallbackKeyTexts;
+        // How long the opening waits while another instance opens the file, and whether it logs
+        // when that lasts longer (else it only tells so in the outcome, for a caller that tries
+        // again later instead of waiting).
+        std::chrono::milliseconds openingWait{Nelvo::Db::openingWaitMs};
+        bool logOtherOpening = true;
     };
 
     // What the opening found.
@@ -43,6 +51,9 @@ public:
         bool existed = false;
         // The schema version of an existing file before its upgrade (0 when unknown or new).
         std::int64_t oldVersion = 0;
+        // Another instance was opening the file for longer than the opening waits: nothing was
+        // looked at, and a later try may open it.
+        bool otherOpening = false;
     };
 
     // True when the file is open at the current schema version afterwards; dbVersion then holds

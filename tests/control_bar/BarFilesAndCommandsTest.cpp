@@ -6,6 +6,7 @@
 // its keys; the menus.
 #include "TestPictures.h"
 #include "BarHarness.h"
+#include "ChildProcess.h"
 #include "DialogEx.h"
 #include "FixturePaths.h"
 #include "ImportBanksAndPresetsComponent.h"
@@ -95,6 +96,56 @@ TEST(BarPresetsFile, OpenedForAnInstrumentAndAnEffect)
         bar->InitPresetsFile();
         EXPECT_EQ(bar->tagGroups->Rows.size(), c.builtIns ? 3u : 0u);
     }
+}
+
+namespace
+{
+// Another instance in another process that is opening the presets file args[0]: it holds the
+// opening lock until the parent releases it.
+const nelvo::test::ChildRole holdsOpeningLock("BarPresetsFile.HoldsOpeningLock",
+                                              [](const std::vector<std::string>& args)
+                                              {
+                                                  Nelvo::NelvoDb other(args.at(0));
+                                                  DbError error;
+                                                  if (!other.LockOpening(error))
+                                                      return 1;
+                                                  nelvo::test::childReport('l');
+                                                  nelvo::test::childAwaitRelease();
+                                                  other.UnlockOpening();
+                                                  return 0;
+                                              });
+} // namespace
+
+// While another instance is opening the presets file, the bar does not wait for it on the host's
+// GUI thread: it shows the plug-in's programs at once, and opens the file when the other is done.
+TEST(BarPresetsFile, AnotherInstancesOpeningDoesNotHoldTheBarAndTheFileOpensWhenItIsDone)
+{
+    BarHarness h(63, paths::fixture_synth_midi);
+    const std::string path = PresetsPath(h);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    nelvo::test::ChildProcess other("BarPresetsFile.HoldsOpeningLock", {path});
+    char byte = 0;
+    ASSERT_TRUE(other.awaitReport(byte)) << other.waitForEnd(0);
+
+    auto bar = h.MakeBar();
+    bar->ReadCompatibilityMap();
+    bar->InitPresetsFile();
+    // Back while the other still holds the file: nothing failed, the programs are listed.
+    EXPECT_EQ(bar->GetDb().Handle, nullptr);
+    EXPECT_TRUE(h.Logged(SLogEntry::Error).empty()) << h.Logged(SLogEntry::Error).front();
+    EXPECT_EQ(h.filter.mode, 1);
+    EXPECT_EQ(bar->internalPresets.size(), static_cast<std::size_t>(h.wrapped->getNumPrograms()));
+
+    other.release();
+    EXPECT_EQ(other.waitForEnd(), "exit 0");
+    ASSERT_TRUE(runMessagesUntil([&] { return bar->GetDb().Handle != nullptr; }));
+    EXPECT_TRUE(Has(h.Logged(SLogEntry::Info), "The presets file '" + path + "' got created successfully."));
+    EXPECT_TRUE(h.Logged(SLogEntry::Error).empty());
+    EXPECT_EQ(bar->dbVersion, 11);
+    EXPECT_EQ(bar->tagGroups->Rows.size(), 3u);
+    // As after an opening without a wait.
+    EXPECT_EQ(h.filter.mode, 0);
+    EXPECT_EQ(bar->presetInfoButton.getButtonText(), "F 1:");
 }
 
 TEST(BarPresetsFile, ForeignFileIsSetAsideAndTooNewFileLeavesTheInternalBank)

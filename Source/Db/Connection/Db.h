@@ -39,6 +39,30 @@ public:
     // another) has open: it then fails. The new path goes to newPath when one is given.
     bool RenameToBackup(std::string* newPath = nullptr, std::string_view name = {});
 
+    // Before the file is opened: a rollback journal or write-ahead log beside Path that no
+    // connection has open and that no connection to the file now at Path left (the file was
+    // replaced since, or is gone) would be applied to that file by SQLite. It is set aside instead,
+    // with its "-shm", under the first free backup name (as RenameToBackup), never deleted; the
+    // file stays. A log that cannot be judged or moved is Unmovable: then the file must not be
+    // opened. newPath receives the backup name of the database file that the logs now stand
+    // beside (without their suffixes).
+    enum class StrayLogs
+    {
+        None,
+        SetAside,
+        Unmovable
+    };
+    StrayLogs SetAsideStrayLogs(std::string* newPath = nullptr);
+
+    // Puts a database file made complete under another name in the same folder at Path, which
+    // must be free (never replaces a file); a creation cut off never leaves a file half made at
+    // Path. 0 or the errno of the failure.
+    int MoveIntoPlace(const std::string& madePath);
+
+    // The next close of this connection leaves the file as it is: no log is copied into it (it
+    // stays beside the file and moves with it). For a file that failed its checks.
+    void KeepLogAtClose();
+
     // Opens Path (creating it when missing), keys it with the key derived from keyText and checks
     // the key. When the key does not fit, each fallback key text is tried; one that fits is
     // re-keyed to the primary key. The fallback texts are wiped and the list emptied. Call only
@@ -48,10 +72,12 @@ public:
 
     // The opening lock of the file (DbFileLock): held by one connection at a time, from before it
     // looks at the file until the file is judged, set aside or created with its tables, so that
-    // no other instance sees a file half made or renames one just made. Waits up to
-    // openingWaitMs; false, with SQLITE_BUSY in error, when another opening holds it longer, and
-    // with SQLITE_CANTOPEN when the lock file cannot be used in a folder that can be written.
+    // no other instance sees a file half made or renames one just made. Waits up to wait
+    // (openingWaitMs unless given); false, with SQLITE_BUSY in error, when another opening holds
+    // it longer, and with SQLITE_CANTOPEN when the lock file cannot be used in a folder that can
+    // be written.
     bool LockOpening(DbError& error);
+    bool LockOpening(DbError& error, std::chrono::milliseconds wait);
     void UnlockOpening();
 
     // The database key (a passphrase) derived from a key text: the word before the first at sign
@@ -107,9 +133,14 @@ protected:
     static constexpr int busyTimeoutMs = 2000;
     // How long a transaction about to begin lets other connections that wait to write go first.
     static constexpr int giveWayMs = 500;
-    // How long an opening waits for another instance's (each takes a key derivation or two).
-    static constexpr int openingWaitMs = 15000;
 
+public:
+    // How long an opening waits for another instance's (each takes a key derivation or two). The
+    // host's GUI thread waits a moment only and tries again later.
+    static constexpr int openingWaitMs = 15000;
+    static constexpr int openingMomentMs = 20;
+
+protected:
 private:
     bool RunPragmaReader(const char* sql, std::int64_t& value, bool& gotRow, DbError& error);
     bool RunPragmaWriter(const std::string& sql, DbError& error);
@@ -127,6 +158,10 @@ private:
     static int WaitWhileBusy(void* db, int attempt);
     void GiveWayToWaitingWriters();
     static void DeriveKeyInto(std::string_view keyText, std::string& key);
+    // Moves the files of the given suffixes ("" for the database file itself) that exist to the
+    // first free backup name; the first suffix must exist. See RenameToBackup.
+    bool MoveToBackupName(const std::vector<const char*>& suffixes, std::string* newPath,
+                          std::string_view name);
 
     DbFileLock fileLock{Path};
     std::chrono::steady_clock::time_point busySince;

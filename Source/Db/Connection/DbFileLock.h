@@ -54,6 +54,15 @@ public:
     bool TakeSoleUse();
     void ReleaseSoleUse();
 
+    // The log owner: the identity of the database file (device, inode, birth) whose connection
+    // made the logs beside it, kept in the lock file. Recorded by each connection as it opens the
+    // file; a log beside a file that is not its owner was left by another file. Nothing is
+    // written into a lock file that has another name.
+    void RecordLogOwner(const std::string& databasePath);
+    bool IsLogOwner(const std::string& databasePath);
+    // Whether the lock file can be used at all (it is made when missing).
+    bool Usable();
+
     // The lock file's path.
     const std::string LockPath;
     // Why the lock file could not be opened the last time.

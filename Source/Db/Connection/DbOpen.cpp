@@ -2,6 +2,7 @@
 
 #include "Db.h"
 
+#include "DbFileGuard.h"
 #include "DbKeySetting.h"
 
 #include <sqlite3.h>
@@ -85,15 +86,27 @@ bool KeyDoesNotFit(int checkResult)
     return (checkResult & 0xff) == SQLITE_NOTADB;
 }
 
-const char* CheckFailureMessage(int checkResult)
+// The file that SQLite could not open, and why, when it was one of the database's own files.
+std::string RefusedFileMessage(const std::string& path)
+{
+    const DbFileGuard::Refusal& refusal = DbFileGuard::LastRefusal();
+    if (refusal.cause == 0 || refusal.path.rfind(path, 0) != 0)
+        return {};
+    return "The file '" + refusal.path + "' cannot be used (" + DbFileGuard::Reason(refusal.cause) + ").";
+}
+
+std::string CheckFailureMessage(int checkResult, const std::string& path)
 {
     switch (checkResult & 0xff)
     {
         case SQLITE_BUSY:
         case SQLITE_LOCKED: return "The database file is locked by another connection.";
         case SQLITE_NOTADB: return "The database key does not fit the database file.";
-        default: return "The database file could not be read or re-keyed.";
+        default: break;
     }
+    // SQLite opens the logs beside the file only now, at its first reading.
+    const std::string refused = RefusedFileMessage(path);
+    return refused.empty() ? "The database file could not be read or re-keyed." : refused;
 }
 
 } // namespace
@@ -144,8 +157,13 @@ std::string Db::DeriveKey(std::string_view keyText)
 
 bool Db::LockOpening(DbError& error)
 {
+    return LockOpening(error, std::chrono::milliseconds(openingWaitMs));
+}
+
+bool Db::LockOpening(DbError& error, std::chrono::milliseconds wait)
+{
     error = DbError{};
-    switch (fileLock.LockOpening(std::chrono::milliseconds(openingWaitMs)))
+    switch (fileLock.LockOpening(wait))
     {
         case DbFileLock::Opening::Held: return true;
         case DbFileLock::Opening::Busy:
@@ -166,12 +184,27 @@ void Db::UnlockOpening()
 
 int Db::OpenConnection()
 {
+    DbFileGuard::Install();
+    const std::string resolved = WithResolvedFolder(Path);
     const int result =
-        sqlite3_open_v2(WithResolvedFolder(Path).c_str(), &Handle,
+        sqlite3_open_v2(resolved.c_str(), &Handle,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (result == SQLITE_OK)
+    {
         sqlite3_busy_handler(Handle, &Db::WaitWhileBusy, this);
+        // Until the key is known to fit, closing must not copy a log into the file: a log that
+        // some other file left there would be written into this one.
+        KeepLogAtClose();
+        // From now on the logs beside the path are this file's.
+        fileLock.RecordLogOwner(resolved);
+    }
     return result;
+}
+
+void Db::KeepLogAtClose()
+{
+    if (Handle != nullptr)
+        sqlite3_db_config(Handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 }
 
 void Db::CloseConnection()
@@ -201,6 +234,7 @@ bool Db::Open(std::string_view keyText, std::vector<std::string>&& fallbackKeyTe
     if (Handle != nullptr)
         return endDbFunction(SQLITE_MISUSE, error, "The database is open already.");
 
+    DbFileGuard::ForgetRefusal();
     int result = OpenConnection();
     if (result != SQLITE_OK)
     {
@@ -208,9 +242,11 @@ bool Db::Open(std::string_view keyText, std::vector<std::string>&& fallbackKeyTe
         {
         };
         const bool link = ::lstat(Path.c_str(), &attributes) == 0 && S_ISLNK(attributes.st_mode);
+        const std::string refused = RefusedFileMessage(WithResolvedFolder(Path));
         return FailOpen(result,
-                        link ? "The database file is a symbolic link, which is never followed."
-                             : "The database file could not be opened.",
+                        link              ? "The database file is a symbolic link, which is never followed."
+                        : refused.empty() ? "The database file could not be opened."
+                                          : refused.c_str(),
                         error);
     }
 
@@ -254,8 +290,10 @@ bool Db::Open(std::string_view keyText, std::vector<std::string>&& fallbackKeyTe
         keyFits = result == SQLITE_OK;
     }
     if (!keyFits)
-        return FailOpen(result, CheckFailureMessage(result), error);
+        return FailOpen(result, CheckFailureMessage(result, WithResolvedFolder(Path)).c_str(), error);
 
+    // The key fits: the log beside the file is the file's own.
+    sqlite3_db_config(Handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     sqlite3_extended_result_codes(Handle, 1);
     ConfigureConnection();
     fileLock.MarkInUse(std::chrono::milliseconds(busyTimeoutMs));

@@ -65,7 +65,52 @@ bool Db::RenameToBackup(std::string* newPath, std::string_view name)
         DbFileLock& lock;
         ~SoleUse() { lock.ReleaseSoleUse(); }
     } const soleUse{fileLock};
+    return MoveToBackupName({"", companionSuffixes[0], companionSuffixes[1], companionSuffixes[2]}, newPath,
+                            name);
+}
 
+int Db::MoveIntoPlace(const std::string& madePath)
+{
+    return RenameNoReplace(madePath, Path);
+}
+
+Db::StrayLogs Db::SetAsideStrayLogs(std::string* newPath)
+{
+    // The logs that SQLite applies to the file when it opens it; the "-shm" only indexes the
+    // "-wal" and goes with it.
+    const char* const journal = companionSuffixes[0];
+    const char* const wal = companionSuffixes[1];
+    const char* const shm = companionSuffixes[2];
+    const int journalExists = PathExists(Path + journal);
+    const int walExists = PathExists(Path + wal);
+    if (journalExists == 0 && walExists == 0)
+        return StrayLogs::None;
+    if (Handle != nullptr)
+        return StrayLogs::None;
+    if (journalExists < 0 || walExists < 0 || !fileLock.Usable())
+        return StrayLogs::Unmovable;
+    // Another connection has the file open: the logs are its, in use.
+    if (!fileLock.TakeSoleUse())
+        return StrayLogs::None;
+    struct SoleUse
+    {
+        DbFileLock& lock;
+        ~SoleUse() { lock.ReleaseSoleUse(); }
+    } const soleUse{fileLock};
+    if (fileLock.IsLogOwner(Path))
+        return StrayLogs::None;
+
+    std::vector<const char*> suffixes;
+    if (walExists == 1)
+        suffixes = {wal, shm};
+    if (journalExists == 1)
+        suffixes.push_back(journal);
+    return MoveToBackupName(suffixes, newPath, {}) ? StrayLogs::SetAside : StrayLogs::Unmovable;
+}
+
+bool Db::MoveToBackupName(const std::vector<const char*>& suffixes, std::string* newPath,
+                          std::string_view name)
+{
     const std::filesystem::path path(Path);
     const std::filesystem::path folder = path.parent_path();
     const std::string stem = name.empty() ? path.stem().string() : std::string(name);
@@ -87,23 +132,24 @@ bool Db::RenameToBackup(std::string* newPath, std::string_view name)
         if (taken)
             continue;
 
-        const int failure = RenameNoReplace(Path, candidate);
+        // The first file must move; the others move when they exist.
+        const int failure = RenameNoReplace(Path + suffixes.front(), candidate + suffixes.front());
         if (failure == EEXIST)
             continue; // taken meanwhile
         if (failure != 0)
             return false;
 
-        std::vector<const char*> moved;
-        for (const char* suffix : companionSuffixes)
+        std::vector<const char*> moved{suffixes.front()};
+        for (std::size_t i = 1; i < suffixes.size(); ++i)
         {
+            const char* suffix = suffixes[i];
             if (PathExists(Path + suffix) != 1)
                 continue;
             if (RenameNoReplace(Path + suffix, candidate + suffix) != 0)
             {
                 // Put everything back rather than leave the file apart from its journal.
-                for (const char* back : moved)
-                    RenameNoReplace(candidate + back, Path + back);
-                RenameNoReplace(candidate, Path);
+                for (auto back = moved.rbegin(); back != moved.rend(); ++back)
+                    RenameNoReplace(candidate + *back, Path + *back);
                 return false;
             }
             moved.push_back(suffix);

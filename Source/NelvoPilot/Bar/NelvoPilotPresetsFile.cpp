@@ -20,7 +20,7 @@ void NelvoPilot::ReadCompatibilityMap()
     CompatibilityMap::Read(mapFile, wrappedInfo->uniqueId, acceptedUIDs);
 }
 
-bool NelvoPilot::OpenPresetsFile(PresetsFileOpener::SOutcome& outcome)
+bool NelvoPilot::OpenPresetsFile(PresetsFileOpener::SOutcome& outcome, bool lastTry)
 {
     const juce::String wrappedName = wrappedDescription != nullptr ? wrappedDescription->descriptiveName
                                                                    : juce::String();
@@ -28,16 +28,47 @@ bool NelvoPilot::OpenPresetsFile(PresetsFileOpener::SOutcome& outcome)
     // Without the processor's build information the names are those the build information reads.
     CBuildInfo fallbackInfo;
     const CBuildInfo& build = buildInfo != nullptr ? *buildInfo : fallbackInfo;
-    const auto context = PresetsFileOpener::MakeContext(*db, instanceId, uid, wrappedName, build);
+    auto context = PresetsFileOpener::MakeContext(*db, instanceId, uid, wrappedName, build);
+    // The host's GUI must not hang on another process: a moment, then a later try, until an
+    // opening would have given up waiting.
+    context.openingWait = std::chrono::milliseconds(Nelvo::Db::openingMomentMs);
+    context.logOtherOpening = lastTry;
     return PresetsFileOpener::OpenPresetsFile(context, outcome, dbVersion);
+}
+
+void NelvoPilot::COpeningRetryTimer::timerCallback()
+{
+    bar->InitPresetsFile();
 }
 
 void NelvoPilot::InitPresetsFile()
 {
     if (wrappedPlugin == nullptr)
         return;
+    const bool waiting = openingRetry.isTimerRunning();
+    const bool lastTry = waiting
+                         && std::chrono::steady_clock::now() - openingRetry.since
+                                >= std::chrono::milliseconds(Nelvo::Db::openingWaitMs);
     PresetsFileOpener::SOutcome outcome;
-    const bool opened = OpenPresetsFile(outcome);
+    const bool opened = OpenPresetsFile(outcome, lastTry);
+    if (!opened && outcome.otherOpening && !lastTry)
+    {
+        if (waiting)
+            return; // the bar stays as it is until the next try
+        const std::string text = "Another instance is opening the presets file '" + db->Path
+                                 + "'; it is opened here once that is done.";
+        LogInfo(text.c_str(), instanceId);
+        openingRetry.since = std::chrono::steady_clock::now();
+        openingRetry.modeBefore = presetFilter->mode;
+        openingRetry.startTimer(100);
+    }
+    else if (waiting)
+    {
+        // The other instance is done, or the wait is over: on as at a first opening.
+        openingRetry.stopTimer();
+        if (opened)
+            presetFilter->mode = openingRetry.modeBefore;
+    }
     FillInternalPresets(false);
 
     if (!opened)

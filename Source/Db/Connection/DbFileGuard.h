@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+namespace Nelvo
+{
+
+// The guard on every file that SQLite opens for this program: the database file and the files it
+// makes beside it later on its own (the "-journal", "-wal" and "-shm" files). SQLite already
+// refuses a symbolic link at any of them; the guard also refuses a regular file of more than one
+// name (a hard link), whose other name may be someone's document, as SQLite would write through
+// it. It sits at SQLite's own opening of files, after the file is open, so no file is swapped in
+// between a look and the opening. Each thread keeps its last refused or failed opening, so that a
+// failure can name the file and the cause.
+class DbFileGuard
+{
+public:
+    // Puts the guard in place; once, before the first connection is opened (later calls do nothing).
+    static void Install();
+
+    // The last opening of this thread that failed or was refused: the path and its errno (0 for
+    // none). Forget empties it.
+    struct Refusal
+    {
+        std::string path;
+        int cause = 0;
+    };
+    static const Refusal& LastRefusal();
+    static void ForgetRefusal();
+
+    // The cause of a failed opening in words: a symbolic link, a second name, no regular file, or
+    // the system's text of the errno.
+    static std::string Reason(int cause);
+
+    // The errno that stands for a refused second name.
+    static int SecondNameCause();
+};
+
+} // namespace Nelvo
