@@ -112,6 +112,13 @@ public:
 
     // ---- Import into the database ---------------------------------------------------------
 
+    // The wrapped plug-in's current program as a complete preset image. When it cannot be had,
+    // logs why (as the import of program programIndex of bank bankName when fileBank) and
+    // returns false.
+    static bool TakeCurrentProgramImage(const SImportContext* context, juce::AudioPluginInstance* wrapped,
+                                        bool fileBank, const juce::String& bankName, std::size_t programIndex,
+                                        juce::MemoryBlock& image);
+
     // Stores one preset: image (a preset image, or null for the wrapped plug-in's current
     // program) with its hash, found as a duplicate when an equal preset is stored, linked into
     // bank bankId at programIndex (bankId 0: no bank), with its type tags and author when new.

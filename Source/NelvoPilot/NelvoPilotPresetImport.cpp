@@ -70,6 +70,21 @@ bool findDuplicate(Nelvo::NelvoDb& db, long long hash, const std::vector<std::ui
 }
 } // namespace
 
+bool NelvoPilot::TakeCurrentProgramImage(const SImportContext* context, juce::AudioPluginInstance* wrapped,
+                                         bool fileBank, const juce::String& bankName, std::size_t programIndex,
+                                         juce::MemoryBlock& image)
+{
+    if (wrapped != nullptr && juce::VSTPluginFormat::saveToFXBFile(wrapped, image, false)
+        && isUsableProgramImage(image))
+        return true;
+    const std::string message =
+        fileBank ? "Failed to import bank '" + ::text(bankName) + "', because the FileData of preset at index "
+                       + std::to_string(programIndex) + " could not be retrieved."
+                 : std::string("Failed to import preset, because it's FileData could not be retrieved.");
+    LogError(message.c_str(), context != nullptr ? context->instance : 0);
+    return false;
+}
+
 bool NelvoPilot::ImportBankOrPresetDataIntoDb(const SImportContext* context, std::int32_t authorId,
                                               bool autoAssign, std::int32_t typeId,
                                               juce::AudioPluginInstance* wrapped, std::int64_t importedBy,
@@ -96,18 +111,8 @@ bool NelvoPilot::ImportBankOrPresetDataIntoDb(const SImportContext* context, std
     juce::MemoryBlock ownImage;
     if (image == nullptr)
     {
-        const bool got = wrapped != nullptr && juce::VSTPluginFormat::saveToFXBFile(wrapped, ownImage, false)
-                         && isUsableProgramImage(ownImage);
-        if (!got)
-        {
-            const std::string message =
-                fileBank
-                    ? "Failed to import bank '" + B + "', because the FileData of preset at index " + I
-                          + " could not be retrieved."
-                    : std::string("Failed to import preset, because it's FileData could not be retrieved.");
-            LogError(message.c_str(), instance);
+        if (!TakeCurrentProgramImage(context, wrapped, fileBank, bankName, programIndex, ownImage))
             return false;
-        }
         image = &ownImage;
     }
 
