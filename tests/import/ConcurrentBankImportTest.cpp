@@ -7,7 +7,6 @@
 #include "JuceHost.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <cstdio>
 #include <string>
@@ -26,19 +25,6 @@ bool OpenShared(Nelvo::NelvoDb& db)
         return true;
     std::fprintf(stderr, "opening: %s\n", error.ToString().c_str());
     return false;
-}
-
-long long CountRows(Nelvo::NelvoDb& db, const char* table)
-{
-    sqlite3_stmt* statement = nullptr;
-    long long count = -1;
-    if (sqlite3_prepare_v2(db.Handle, (std::string("SELECT COUNT(*) FROM ") + table).c_str(), -1, &statement,
-                           nullptr)
-            == SQLITE_OK
-        && sqlite3_step(statement) == SQLITE_ROW)
-        count = sqlite3_column_int64(statement, 0);
-    sqlite3_finalize(statement);
-    return count;
 }
 
 // An instance that imports the internal bank of the plug-in args[1] under the name args[2]. It
@@ -63,7 +49,7 @@ const nelvo::test::ChildRole importsBank("ConcurrentBankImport.ImportsBank",
                                          });
 
 // An instance whose user imports preset after preset (each new, so each one writes) until the
-// presets file holds args[1] banks. Exit 0 when every preset was imported.
+// file args[1] exists. Exit 0 when every preset was imported.
 const nelvo::test::ChildRole importsPresets(
     "ConcurrentBankImport.ImportsPresets",
     [](const std::vector<std::string>& args)
@@ -73,10 +59,10 @@ const nelvo::test::ChildRole importsPresets(
         if (!OpenShared(db))
             return 1;
         const NelvoPilot::SImportContext context{instance, &db};
-        const long long banks = std::stoll(args.at(1));
+        const juce::File stop(args.at(1));
         nelvo::test::childReport('r');
         nelvo::test::childAwaitRelease();
-        for (int item = 0; CountRows(db, "Banks") < banks; ++item)
+        for (int item = 0; !stop.exists(); ++item)
         {
             const auto bytes = fximages::parameterPreset(0x41424344, "Written meanwhile",
                                                          {static_cast<float>(item), -1.0f, 0.5f});
@@ -103,9 +89,9 @@ TEST(ConcurrentBankImport, SlowBanksAndPresetsOfSeveralInstancesAllGetIn)
     for (const auto& bank : banks)
         children.push_back(std::make_unique<nelvo::test::ChildProcess>(
             "ConcurrentBankImport.ImportsBank", std::vector<std::string>{path, NELVO_FIXTURE_SLOW_PROGRAM, bank}));
-    children.push_back(std::make_unique<nelvo::test::ChildProcess>(
-        "ConcurrentBankImport.ImportsPresets",
-        std::vector<std::string>{path, std::to_string(banks.size())}));
+    const std::string stop = (store.folder.path() / "stop").string();
+    children.push_back(std::make_unique<nelvo::test::ChildProcess>("ConcurrentBankImport.ImportsPresets",
+                                                                   std::vector<std::string>{path, stop}));
     for (auto& child : children)
     {
         char byte = 0;
@@ -113,9 +99,11 @@ TEST(ConcurrentBankImport, SlowBanksAndPresetsOfSeveralInstancesAllGetIn)
     }
     for (auto& child : children)
         child->release();
-    for (std::size_t i = 0; i < children.size(); ++i)
-        EXPECT_EQ(children[i]->waitForEnd(), "exit 0")
-            << (i < banks.size() ? "the import of bank " + banks[i] : std::string("the preset import"));
+    for (std::size_t i = 0; i < banks.size(); ++i)
+        EXPECT_EQ(children[i]->waitForEnd(), "exit 0") << "the import of bank " + banks[i];
+    // The presets are imported until every bank import has ended.
+    ASSERT_TRUE(juce::File(stop).create());
+    EXPECT_EQ(children.back()->waitForEnd(), "exit 0") << "the preset import";
 
     EXPECT_EQ(store.Scalar("SELECT COUNT(*) FROM Banks"), 3);
     for (const auto& bank : banks)
