@@ -5,9 +5,11 @@
 #include "LogFunctions.h"
 #include "NelvoDb.h"
 #include "NelvoProcessor.h"
+#include "PresetDataBlob.h"
 #include "VstFileReader.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -54,16 +56,16 @@ bool SelectProgram(juce::AudioPluginInstance& wrapped, int index, std::uint16_t 
     }
     if (current != index)
     {
-        LogError(("Import failed, because the VST refused to set the current program to '" + std::to_string(index)
-                  + "'. Instead it still was '" + std::to_string(current) + "' after " + std::to_string(5010)
-                  + " milliseconds.")
+        LogError(("Import failed, because the VST refused to set the current program to '"
+                  + std::to_string(index) + "'. Instead it still was '" + std::to_string(current) + "' after "
+                  + std::to_string(5010) + " milliseconds.")
                      .c_str(),
                  instance);
         return false;
     }
     if (polls > 1)
-        LogVerbose(("Waited " + std::to_string(pollMs * polls) + " milliseconds until the current program was '"
-                    + std::to_string(current) + "'.")
+        LogVerbose(("Waited " + std::to_string(pollMs * polls)
+                    + " milliseconds until the current program was '" + std::to_string(current) + "'.")
                        .c_str(),
                    instance);
     return true;
@@ -75,7 +77,33 @@ struct ProgramRead
 {
     juce::MemoryBlock image;
     juce::String name;
+    bool repeatsEarlier = false; // its stored data equal those of an earlier program of the bank
 };
+
+std::vector<std::uint8_t> BlobOf(const juce::MemoryBlock& image)
+{
+    std::vector<std::uint8_t> blob;
+    PresetDataBlob::Build(static_cast<const std::uint8_t*>(image.getData()), image.getSize(), blob);
+    return blob;
+}
+
+// Marks the programs that repeat an earlier program of the same bank: the database stores them
+// once and lists them at each of their positions.
+void MarkRepeats(std::vector<ProgramRead>& programs)
+{
+    std::multimap<long long, std::size_t> byHash;
+    for (std::size_t index = 0; index < programs.size(); ++index)
+    {
+        const auto& image = programs[index].image;
+        const long long hash =
+            PresetDataBlob::Hash(static_cast<const std::uint8_t*>(image.getData()), image.getSize());
+        const auto [first, last] = byHash.equal_range(hash);
+        for (auto earlier = first; earlier != last && !programs[index].repeatsEarlier; ++earlier)
+            programs[index].repeatsEarlier = BlobOf(programs[earlier->second].image) == BlobOf(image);
+        if (!programs[index].repeatsEarlier)
+            byHash.emplace(hash, index);
+    }
+}
 
 // Selects each of the first count programs in turn and takes its image; names come from a bank
 // file's own records where it has them. False, after logging why, at the first program that
@@ -122,10 +150,10 @@ bool NelvoPilot::LoadOrImportBank(const SImportContext* context, std::int32_t au
                                   std::int32_t typeId, juce::AudioPluginInstance* wrapped,
                                   const std::vector<std::int32_t>& acceptedIds, bool loadMode,
                                   const juce::String& bankText, std::int32_t* programCount,
-                                  std::int32_t* alreadyStoredCount)
+                                  Nelvo::SImportItemFindings* findings)
 {
-    if (alreadyStoredCount != nullptr)
-        *alreadyStoredCount = 0;
+    if (findings != nullptr)
+        *findings = {};
     const std::uint16_t instance = context != nullptr ? context->instance : 0;
     if (wrapped == nullptr || (!loadMode && (context == nullptr || context->db == nullptr)))
     {
@@ -214,11 +242,12 @@ bool NelvoPilot::LoadOrImportBank(const SImportContext* context, std::int32_t au
     std::vector<ProgramRead> programs;
     if (!ReadPrograms(context, *wrapped, P, bankFile, bankText, fileNames, programs))
         return false;
+    MarkRepeats(programs);
 
     // 5. to 7. One short transaction, rolled back on every way out that does not commit.
     Nelvo::NelvoDb& db = *context->db;
     DbError error;
-    std::int32_t found = 0;
+    Nelvo::SImportItemFindings found;
     bool begun = false;
     bool stepsDone = false;
     const bool committed = Nelvo::DbTransaction::Run(
@@ -251,21 +280,23 @@ bool NelvoPilot::LoadOrImportBank(const SImportContext* context, std::int32_t au
             // 6. Each program as read.
             for (std::size_t index = 0; index < programs.size(); ++index)
             {
-                bool stored = false;
-                if (!ImportBankOrPresetDataIntoDb(context, authorId, autoAssign, typeId, wrapped,
-                                                  db.CurrentUser.ID, importedAt, bankId, index, bankText,
-                                                  programs[index].name, &programs[index].image, !bankFile,
-                                                  &stored))
+                Nelvo::SImportItemFindings program;
+                if (!ImportBankOrPresetDataIntoDb(
+                        context, authorId, autoAssign, typeId, wrapped, db.CurrentUser.ID, importedAt, bankId,
+                        index, bankText, programs[index].name, &programs[index].image, !bankFile, &program))
                     return false;
-                found += stored ? 1 : 0;
+                if (programs[index].repeatsEarlier)
+                    ++found.repeatedInBank;
+                else
+                    found.alreadyStored += program.alreadyStored;
             }
             stepsDone = true;
             return true;
         });
     if (committed)
     {
-        if (alreadyStoredCount != nullptr)
-            *alreadyStoredCount = found;
+        if (findings != nullptr)
+            *findings = found;
         return true;
     }
     if (!begun)
@@ -285,7 +316,7 @@ bool NelvoPilot::ImportOrLoadBankFile(const SImportContext* context, juce::Audio
                                       const std::vector<std::int32_t>& acceptedIds,
                                       BankSnapshot& wrappedBankCopy, bool load, std::int32_t authorId,
                                       bool autoAssign, std::int32_t typeId, const juce::String& path,
-                                      std::int32_t* programCount, std::int32_t* alreadyStoredCount)
+                                      std::int32_t* programCount, Nelvo::SImportItemFindings* findings)
 {
     if (wrapped == nullptr)
         return ReportNoWrappedPlugin(context, "ImportOrLoadBankFile", __FILE__, __LINE__);
@@ -315,16 +346,16 @@ bool NelvoPilot::ImportOrLoadBankFile(const SImportContext* context, juce::Audio
         wrappedBankCopy.currentProgram = current;
     }
     return LoadOrImportBank(context, authorId, autoAssign, typeId, wrapped, acceptedIds, load, path,
-                            programCount, alreadyStoredCount);
+                            programCount, findings);
 }
 
 bool NelvoPilot::ImportInternalBank(const SImportContext* context, juce::AudioPluginInstance* wrapped,
                                     std::int32_t authorId, bool autoAssign, std::int32_t typeId,
                                     const juce::String& bankName, std::int32_t* programCount,
-                                    std::int32_t* alreadyStoredCount)
+                                    Nelvo::SImportItemFindings* findings)
 {
     if (wrapped == nullptr)
         return ReportNoWrappedPlugin(context, "ImportInternalBank", __FILE__, __LINE__);
     return LoadOrImportBank(context, authorId, autoAssign, typeId, wrapped, {}, false, bankName, programCount,
-                            alreadyStoredCount);
+                            findings);
 }

@@ -78,8 +78,9 @@ private:
         if (std::strncmp(sql, "BEGIN", 5) == 0)
             clock.lockedAt = Clock::now();
         else if (std::strncmp(sql, "COMMIT", 6) == 0 || std::strncmp(sql, "ROLLBACK", 8) == 0)
-            clock.longestMs = std::max(
-                clock.longestMs, std::chrono::duration<double, std::milli>(Clock::now() - clock.lockedAt).count());
+            clock.longestMs =
+                std::max(clock.longestMs,
+                         std::chrono::duration<double, std::milli>(Clock::now() - clock.lockedAt).count());
         return 0;
     }
 

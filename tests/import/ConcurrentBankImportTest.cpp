@@ -50,30 +50,30 @@ const nelvo::test::ChildRole importsBank("ConcurrentBankImport.ImportsBank",
 
 // An instance whose user imports preset after preset (each new, so each one writes) until the
 // file args[1] exists. Exit 0 when every preset was imported.
-const nelvo::test::ChildRole importsPresets(
-    "ConcurrentBankImport.ImportsPresets",
-    [](const std::vector<std::string>& args)
-    {
-        juce::ScopedJuceInitialiser_GUI juce;
-        Nelvo::NelvoDb db(args.at(0));
-        if (!OpenShared(db))
-            return 1;
-        const NelvoPilot::SImportContext context{instance, &db};
-        const juce::File stop(args.at(1));
-        nelvo::test::childReport('r');
-        nelvo::test::childAwaitRelease();
-        for (int item = 0; !stop.exists(); ++item)
-        {
-            const auto bytes = fximages::parameterPreset(0x41424344, "Written meanwhile",
-                                                         {static_cast<float>(item), -1.0f, 0.5f});
-            juce::MemoryBlock image(bytes.data(), bytes.size());
-            if (!NelvoPilot::ImportBankOrPresetDataIntoDb(&context, 0, false, -1, nullptr, db.CurrentUser.ID, 1,
-                                                          0, 0, {}, "Preset " + juce::String(item), &image,
-                                                          false))
-                return 2;
-        }
-        return 0;
-    });
+const nelvo::test::ChildRole
+    importsPresets("ConcurrentBankImport.ImportsPresets",
+                   [](const std::vector<std::string>& args)
+                   {
+                       juce::ScopedJuceInitialiser_GUI juce;
+                       Nelvo::NelvoDb db(args.at(0));
+                       if (!OpenShared(db))
+                           return 1;
+                       const NelvoPilot::SImportContext context{instance, &db};
+                       const juce::File stop(args.at(1));
+                       nelvo::test::childReport('r');
+                       nelvo::test::childAwaitRelease();
+                       for (int item = 0; !stop.exists(); ++item)
+                       {
+                           const auto bytes = fximages::parameterPreset(
+                               0x41424344, "Written meanwhile", {static_cast<float>(item), -1.0f, 0.5f});
+                           juce::MemoryBlock image(bytes.data(), bytes.size());
+                           if (!NelvoPilot::ImportBankOrPresetDataIntoDb(
+                                   &context, 0, false, -1, nullptr, db.CurrentUser.ID, 1, 0, 0, {},
+                                   "Preset " + juce::String(item), &image, false))
+                               return 2;
+                       }
+                       return 0;
+                   });
 
 // Three instances import the 128 programs of a plug-in that takes 20 ms for each program change
 // (seconds per bank), a fourth imports presets all the while: nobody meets "database is locked",
@@ -88,7 +88,8 @@ TEST(ConcurrentBankImport, SlowBanksAndPresetsOfSeveralInstancesAllGetIn)
     std::vector<std::unique_ptr<nelvo::test::ChildProcess>> children;
     for (const auto& bank : banks)
         children.push_back(std::make_unique<nelvo::test::ChildProcess>(
-            "ConcurrentBankImport.ImportsBank", std::vector<std::string>{path, NELVO_FIXTURE_SLOW_PROGRAM, bank}));
+            "ConcurrentBankImport.ImportsBank",
+            std::vector<std::string>{path, NELVO_FIXTURE_SLOW_PROGRAM, bank}));
     const std::string stop = (store.folder.path() / "stop").string();
     children.push_back(std::make_unique<nelvo::test::ChildProcess>("ConcurrentBankImport.ImportsPresets",
                                                                    std::vector<std::string>{path, stop}));
@@ -107,8 +108,8 @@ TEST(ConcurrentBankImport, SlowBanksAndPresetsOfSeveralInstancesAllGetIn)
 
     EXPECT_EQ(store.Scalar("SELECT COUNT(*) FROM Banks"), 3);
     for (const auto& bank : banks)
-        EXPECT_EQ(store.Scalar("SELECT COUNT(*) FROM BankPresets JOIN Banks ON Banks.ID=BankID WHERE Name='" + bank
-                               + "'"),
+        EXPECT_EQ(store.Scalar("SELECT COUNT(*) FROM BankPresets JOIN Banks ON Banks.ID=BankID WHERE Name='"
+                               + bank + "'"),
                   128)
             << bank;
     EXPECT_GE(store.Scalar("SELECT COUNT(*) FROM Presets WHERE Name LIKE 'Preset %'"), 1);
