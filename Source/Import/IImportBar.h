@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SImportItemFindings.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
@@ -36,19 +38,20 @@ public:
     virtual bool hasWrappedPlugin() const = 0;
 
     // One job item, with the bar's accepted IDs and bank copy: true when it succeeded. The bank
-    // entries write the wrapped plug-in's program count and how many of the bank's programs were
-    // already stored, the preset entries whether an equal preset was already stored (so nothing
-    // was added).
+    // entries write the wrapped plug-in's program count; every entry writes what it found besides
+    // what it stored (findings: presets already stored, programs repeated within the bank, the
+    // name an already stored preset has).
     virtual bool ImportOrLoadBankFile(std::int32_t authorId, bool autoAssign, std::int32_t typeId,
                                       bool loadOnly, const juce::String& path, std::int32_t* programCount,
-                                      std::int32_t* alreadyStoredCount) = 0;
+                                      SImportItemFindings* findings) = 0;
     virtual bool ImportOrLoadPresetFile(std::int32_t authorId, bool autoAssign, std::int32_t typeId,
-                                        bool loadOnly, const juce::String& path, bool* alreadyStored) = 0;
+                                        bool loadOnly, const juce::String& path,
+                                        SImportItemFindings* findings) = 0;
     virtual bool ImportInternalBank(std::int32_t authorId, bool autoAssign, std::int32_t typeId,
                                     const juce::String& bankName, std::int32_t* programCount,
-                                    std::int32_t* alreadyStoredCount) = 0;
+                                    SImportItemFindings* findings) = 0;
     virtual bool ImportInternalPreset(std::int32_t authorId, bool autoAssign, std::int32_t typeId,
-                                      const juce::String& name, bool* alreadyStored) = 0;
+                                      const juce::String& name, SImportItemFindings* findings) = 0;
     // Puts back the bank that an import set aside, with the program that was current before;
     // nothing when no copy is kept.
     virtual void RestoreWrappedBank() = 0;

@@ -21,7 +21,9 @@ struct SImportResult
     juce::StringArray failedPresets;
     std::int32_t invalidFiles = 0;            // items taken on and logged as neither bank nor preset
     std::int32_t presetsImportedOrLoaded = 0; // a bank's program count, or 1 per preset
-    std::int32_t presetsAlreadyStored = 0;    // of presetsImportedOrLoaded, those found already stored
+    std::int32_t presetsAlreadyStored = 0;    // of presetsImportedOrLoaded, those found stored before
+    std::int32_t presetsRepeatedInBanks = 0;  // of a bank's programs, those repeating an earlier one of it
+    juce::StringArray storedNames;            // preset items found stored: the names they are stored under
     double averageMsPerItem = 0.0;            // of the items taken on so far
     juce::String lastBankFolder;   // empty when none was used
     juce::String lastPresetFolder; // empty when none was used

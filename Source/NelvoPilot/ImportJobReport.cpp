@@ -29,12 +29,19 @@ juce::String AlreadyStored(const Nelvo::SImportResult& job)
            + " already in the database";
 }
 
-// The count of a bank job's presets, with how many of them were stored already.
+// The count of a bank job's presets, with how many of them repeated an earlier program of their
+// bank and how many were stored already (both linked, not stored again).
 juce::String BankPresets(const Nelvo::SImportResult& job, const juce::String& done)
 {
+    juce::StringArray notes;
+    if (job.presetsRepeatedInBanks > 0)
+        notes.add(juce::String(job.presetsRepeatedInBanks)
+                  + " repeated an earlier one of the same bank and were not stored again");
     const juce::String stored = AlreadyStored(job);
+    if (stored.isNotEmpty())
+        notes.add(stored);
     return juce::String(job.presetsImportedOrLoaded) + " presets were " + done
-           + (stored.isEmpty() ? juce::String() : " (" + stored + ")") + ".";
+           + (notes.isEmpty() ? juce::String() : " (" + notes.joinIntoString(", ") + ")") + ".";
 }
 
 juce::String OneBank(const Nelvo::SImportResult& job, const juce::String& done)
@@ -53,9 +60,15 @@ juce::String OnePreset(const Nelvo::SImportResult& job, const juce::String& done
     const juce::String name = FirstName(job.failedPresets, job.importedPresets);
     const bool file = IsFilePath(name);
     juce::String text = file ? "The preset file '" + name + "' " : juce::String("The internal preset ");
+    // A preset found stored was not stored again: its stored copy may have another name.
+    if (job.failedPresets.isEmpty() && job.presetsAlreadyStored > 0)
+        return text + (file ? juce::String() : "'" + name + "' ") + "was not " + done
+               + ", because it is already "
+               + (job.storedNames.isEmpty() ? juce::String("in the database")
+                                            : "stored as '" + job.storedNames[0] + "'")
+               + ".";
     if (job.failedPresets.isEmpty())
-        return text + "got " + done + " successfully" + (file ? juce::String() : " as '" + name + "'")
-               + (job.presetsAlreadyStored > 0 ? " (it was already in the database)" : "") + ".";
+        return text + "got " + done + " successfully" + (file ? juce::String() : " as '" + name + "'") + ".";
     return text + (file ? juce::String() : "'" + name + "' ") + "could not be " + done + ".";
 }
 

@@ -19,6 +19,7 @@
 #include "PresetsFileOpener.h"
 #include "RatingImages.h"
 #include "SFileTestResult.h"
+#include "SImportItemFindings.h"
 #include "SharedLookAndFeel.h"
 #include "SRating.h"
 #include "SWrappedVSTInfo.h"
@@ -113,19 +114,24 @@ public:
 
     // ---- Import into the database ---------------------------------------------------------
 
+    // The wrapped plug-in's current program as a complete preset image. When it cannot be had,
+    // logs why (as the import of program programIndex of bank bankName when fileBank) and
+    // returns false.
+    static bool TakeCurrentProgramImage(const SImportContext* context, juce::AudioPluginInstance* wrapped,
+                                        bool fileBank, const juce::String& bankName, std::size_t programIndex,
+                                        juce::MemoryBlock& image);
+
     // Stores one preset: image (a preset image, or null for the wrapped plug-in's current
     // program) with its hash, found as a duplicate when an equal preset is stored, linked into
     // bank bankId at programIndex (bankId 0: no bank), with its type tags and author when new.
     // name empty: the wrapped plug-in's name of program programIndex. True when the preset is in
-    // the database afterwards (and linked, within a bank file); alreadyStored (may be null) tells
-    // whether an equal preset was stored before.
-    static bool ImportBankOrPresetDataIntoDb(const SImportContext* context, std::int32_t authorId,
-                                             bool autoAssign, std::int32_t typeId,
-                                             juce::AudioPluginInstance* wrapped, std::int64_t importedBy,
-                                             std::int64_t importedAt, std::int64_t bankId,
-                                             std::size_t programIndex, const juce::String& bankName,
-                                             const juce::String& name, juce::MemoryBlock* image,
-                                             bool virtualBank, bool* alreadyStored = nullptr);
+    // the database afterwards (and linked, within a bank file); findings (may be null) receive,
+    // when an equal preset was stored before, 1 already stored and that preset's name.
+    static bool ImportBankOrPresetDataIntoDb(
+        const SImportContext* context, std::int32_t authorId, bool autoAssign, std::int32_t typeId,
+        juce::AudioPluginInstance* wrapped, std::int64_t importedBy, std::int64_t importedAt,
+        std::int64_t bankId, std::size_t programIndex, const juce::String& bankName, const juce::String& name,
+        juce::MemoryBlock* image, bool virtualBank, Nelvo::SImportItemFindings* findings = nullptr);
 
     // The wrapped plug-in's current program (or image) as a preset without a bank.
     static bool ImportCurrentProgramIntoDb(const SImportContext* context, std::int32_t authorId,
@@ -133,20 +139,21 @@ public:
                                            juce::AudioPluginInstance* wrapped, bool virtualBank,
                                            std::int64_t importedBy, std::int64_t importedAt,
                                            const juce::String& name, juce::MemoryBlock* image,
-                                           bool* alreadyStored = nullptr);
+                                           Nelvo::SImportItemFindings* findings = nullptr);
 
     // ---- Bank load and import --------------------------------------------------------------
 
     // Loads the bank file bankText into the wrapped plug-in (loadMode), or imports it, or, when
     // bankText is no absolute path, imports the wrapped plug-in's internal bank under that
     // name, as one transaction. programCount receives the wrapped plug-in's program count;
-    // alreadyStoredCount (may be null) how many of the imported programs were found already
-    // stored (linked into the bank, not added again).
+    // findings (may be null) receive how many of the imported programs were found stored before
+    // the import, and how many repeat an earlier program of the same bank (each linked into the
+    // bank, not added again).
     static bool LoadOrImportBank(const SImportContext* context, std::int32_t authorId, bool autoAssign,
                                  std::int32_t typeId, juce::AudioPluginInstance* wrapped,
                                  const std::vector<std::int32_t>& acceptedIds, bool loadMode,
                                  const juce::String& bankText, std::int32_t* programCount,
-                                 std::int32_t* alreadyStoredCount = nullptr);
+                                 Nelvo::SImportItemFindings* findings = nullptr);
 
     // Hands bytes of a tested bank or preset file to the wrapped plug-in, as a copy that holds
     // only what the file's header declares and was checked to be present. False when the image
@@ -157,12 +164,13 @@ public:
     // ---- One job item, with the bar's state passed in ------------------------------------
 
     // A preset file: tested, then imported (with the wrapped plug-in's current program as its
-    // index) or loaded into the wrapped plug-in. alreadyStored (may be null): whether the import
-    // found an equal preset stored.
+    // index) or loaded into the wrapped plug-in. findings (may be null): whether the import found
+    // an equal preset stored, and its name.
     static bool ImportOrLoadPresetFile(const SImportContext* context, juce::AudioPluginInstance* wrapped,
                                        const std::vector<std::int32_t>& acceptedIds, bool load,
                                        std::int32_t authorId, bool autoAssign, std::int32_t typeId,
-                                       const juce::String& path, bool* alreadyStored = nullptr);
+                                       const juce::String& path,
+                                       Nelvo::SImportItemFindings* findings = nullptr);
 
     // A bank file. Before an import, a wrappedBankCopy not taken yet is taken from the wrapped
     // plug-in (getBankState); when that fails the import is refused, as the bank could not be
@@ -171,18 +179,20 @@ public:
                                      const std::vector<std::int32_t>& acceptedIds,
                                      BankSnapshot& wrappedBankCopy, bool load, std::int32_t authorId,
                                      bool autoAssign, std::int32_t typeId, const juce::String& path,
-                                     std::int32_t* programCount, std::int32_t* alreadyStoredCount = nullptr);
+                                     std::int32_t* programCount,
+                                     Nelvo::SImportItemFindings* findings = nullptr);
 
     // The wrapped plug-in's own programs as a 'virtual' bank named bankName.
     static bool ImportInternalBank(const SImportContext* context, juce::AudioPluginInstance* wrapped,
                                    std::int32_t authorId, bool autoAssign, std::int32_t typeId,
                                    const juce::String& bankName, std::int32_t* programCount,
-                                   std::int32_t* alreadyStoredCount = nullptr);
+                                   Nelvo::SImportItemFindings* findings = nullptr);
 
     // The wrapped plug-in's current program as a preset named name (its program name when empty).
     static bool ImportInternalPreset(const SImportContext* context, juce::AudioPluginInstance* wrapped,
                                      std::int32_t authorId, bool autoAssign, std::int32_t typeId,
-                                     const juce::String& name, bool* alreadyStored = nullptr);
+                                     const juce::String& name,
+                                     Nelvo::SImportItemFindings* findings = nullptr);
     // ---- Rules of the bar's controls that need no bar object ------------------------------
 
     // The index that a Prev (previous) or Next button of a list of count entries steps to from
@@ -348,14 +358,14 @@ public:
     bool hasWrappedPlugin() const override { return wrappedPlugin != nullptr; }
     bool ImportOrLoadBankFile(std::int32_t authorId, bool autoAssign, std::int32_t typeId, bool loadOnly,
                               const juce::String& path, std::int32_t* programCount,
-                              std::int32_t* alreadyStoredCount) override;
+                              Nelvo::SImportItemFindings* findings) override;
     bool ImportOrLoadPresetFile(std::int32_t authorId, bool autoAssign, std::int32_t typeId, bool loadOnly,
-                                const juce::String& path, bool* alreadyStored) override;
+                                const juce::String& path, Nelvo::SImportItemFindings* findings) override;
     bool ImportInternalBank(std::int32_t authorId, bool autoAssign, std::int32_t typeId,
                             const juce::String& bankName, std::int32_t* programCount,
-                            std::int32_t* alreadyStoredCount) override;
+                            Nelvo::SImportItemFindings* findings) override;
     bool ImportInternalPreset(std::int32_t authorId, bool autoAssign, std::int32_t typeId,
-                              const juce::String& name, bool* alreadyStored) override;
+                              const juce::String& name, Nelvo::SImportItemFindings* findings) override;
     // Puts back the bank (and current program) that an import of bank files set aside.
     void RestoreWrappedBank() override;
 

@@ -5,9 +5,11 @@
 #include "LogFunctions.h"
 #include "NelvoDb.h"
 #include "NelvoProcessor.h"
+#include "PresetDataBlob.h"
 #include "VstFileReader.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,96 @@ private:
     juce::AudioPluginInstance& wrapped;
     int remembered;
 };
+// Selects program index of the plug-in and waits until the plug-in reports it as current; false,
+// after logging why, when it does not within the polls.
+bool SelectProgram(juce::AudioPluginInstance& wrapped, int index, std::uint16_t instance)
+{
+    // A plug-in that switches at once needs no wait at all.
+    wrapped.setCurrentProgram(index);
+    int current = wrapped.getCurrentProgram();
+    int polls = 0;
+    while (current != index && polls < maxPolls)
+    {
+        if (polls % requestEvery == 0 && polls != 0)
+            wrapped.setCurrentProgram(index);
+        juce::Thread::sleep(pollMs);
+        ++polls;
+        current = wrapped.getCurrentProgram();
+    }
+    if (current != index)
+    {
+        LogError(("Import failed, because the VST refused to set the current program to '"
+                  + std::to_string(index) + "'. Instead it still was '" + std::to_string(current) + "' after "
+                  + std::to_string(5010) + " milliseconds.")
+                     .c_str(),
+                 instance);
+        return false;
+    }
+    if (polls > 1)
+        LogVerbose(("Waited " + std::to_string(pollMs * polls)
+                    + " milliseconds until the current program was '" + std::to_string(current) + "'.")
+                       .c_str(),
+                   instance);
+    return true;
+}
+
+// What the plug-in gave for one program of the bank: its image and the name it is stored under
+// (empty: the plug-in's name of the program).
+struct ProgramRead
+{
+    juce::MemoryBlock image;
+    juce::String name;
+    bool repeatsEarlier = false; // its stored data equal those of an earlier program of the bank
+};
+
+std::vector<std::uint8_t> BlobOf(const juce::MemoryBlock& image)
+{
+    std::vector<std::uint8_t> blob;
+    PresetDataBlob::Build(static_cast<const std::uint8_t*>(image.getData()), image.getSize(), blob);
+    return blob;
+}
+
+// Marks the programs that repeat an earlier program of the same bank: the database stores them
+// once and lists them at each of their positions.
+void MarkRepeats(std::vector<ProgramRead>& programs)
+{
+    std::multimap<long long, std::size_t> byHash;
+    for (std::size_t index = 0; index < programs.size(); ++index)
+    {
+        const auto& image = programs[index].image;
+        const long long hash =
+            PresetDataBlob::Hash(static_cast<const std::uint8_t*>(image.getData()), image.getSize());
+        const auto [first, last] = byHash.equal_range(hash);
+        for (auto earlier = first; earlier != last && !programs[index].repeatsEarlier; ++earlier)
+            programs[index].repeatsEarlier = BlobOf(programs[earlier->second].image) == BlobOf(image);
+        if (!programs[index].repeatsEarlier)
+            byHash.emplace(hash, index);
+    }
+}
+
+// Selects each of the first count programs in turn and takes its image; names come from a bank
+// file's own records where it has them. False, after logging why, at the first program that
+// cannot be selected or read.
+bool ReadPrograms(const NelvoPilot::SImportContext* context, juce::AudioPluginInstance& wrapped, int count,
+                  bool bankFile, const juce::String& bankText, const std::vector<std::string>& fileNames,
+                  std::vector<ProgramRead>& programs)
+{
+    const std::uint16_t instance = context != nullptr ? context->instance : 0;
+    programs.resize(static_cast<std::size_t>(std::max(0, count)));
+    for (std::size_t index = 0; index < programs.size(); ++index)
+    {
+        if (!SelectProgram(wrapped, static_cast<int>(index), instance)
+            || !NelvoPilot::TakeCurrentProgramImage(context, &wrapped, bankFile, bankText, index,
+                                                    programs[index].image))
+            return false;
+        if (index < fileNames.size())
+            programs[index].name = juce::String::fromUTF8(fileNames[index].c_str());
+        if (programs[index].name.isEmpty())
+            programs[index].name = wrapped.getProgramName(static_cast<int>(index));
+    }
+    return true;
+}
+
 // The number of programs that a bank image (checked by the file test) holds: a parameter bank
 // holds as many as it lists; a chunk bank's count is what its writer said, where 0 is taken as
 // "not said" (the whole bank of the plug-in).
@@ -58,10 +150,10 @@ bool NelvoPilot::LoadOrImportBank(const SImportContext* context, std::int32_t au
                                   std::int32_t typeId, juce::AudioPluginInstance* wrapped,
                                   const std::vector<std::int32_t>& acceptedIds, bool loadMode,
                                   const juce::String& bankText, std::int32_t* programCount,
-                                  std::int32_t* alreadyStoredCount)
+                                  Nelvo::SImportItemFindings* findings)
 {
-    if (alreadyStoredCount != nullptr)
-        *alreadyStoredCount = 0;
+    if (findings != nullptr)
+        *findings = {};
     const std::uint16_t instance = context != nullptr ? context->instance : 0;
     if (wrapped == nullptr || (!loadMode && (context == nullptr || context->db == nullptr)))
     {
@@ -144,11 +236,18 @@ bool NelvoPilot::LoadOrImportBank(const SImportContext* context, std::int32_t au
     else if (programCount != nullptr)
         *programCount = P;
 
+    // 4. Everything the plug-in gives is read before the database is written: selecting the
+    // programs may take seconds, and other instances sharing the presets file must not wait
+    // for the plug-in, only for the writing.
+    std::vector<ProgramRead> programs;
+    if (!ReadPrograms(context, *wrapped, P, bankFile, bankText, fileNames, programs))
+        return false;
+    MarkRepeats(programs);
+
+    // 5. to 7. One short transaction, rolled back on every way out that does not commit.
     Nelvo::NelvoDb& db = *context->db;
     DbError error;
-
-    // 4. to 7. One transaction, rolled back on every way out that does not commit.
-    std::int32_t found = 0;
+    Nelvo::SImportItemFindings found;
     bool begun = false;
     bool stepsDone = false;
     const bool committed = Nelvo::DbTransaction::Run(
@@ -178,53 +277,26 @@ bool NelvoPilot::LoadOrImportBank(const SImportContext* context, std::int32_t au
                 return false;
             }
 
-            // 6. Each program: select it, wait until the plug-in has switched, import it.
-            for (int i = 0; i < P; ++i)
+            // 6. Each program as read.
+            for (std::size_t index = 0; index < programs.size(); ++index)
             {
-                // A plug-in that switches at once needs no wait at all.
-                wrapped->setCurrentProgram(i);
-                int c = wrapped->getCurrentProgram();
-                int polls = 0;
-                while (c != i && polls < maxPolls)
-                {
-                    if (polls % requestEvery == 0 && polls != 0)
-                        wrapped->setCurrentProgram(i);
-                    juce::Thread::sleep(pollMs);
-                    ++polls;
-                    c = wrapped->getCurrentProgram();
-                }
-                if (c != i)
-                {
-                    LogError(("Import failed, because the VST refused to set the current program to '"
-                              + std::to_string(i) + "'. Instead it still was '" + std::to_string(c)
-                              + "' after " + std::to_string(5010) + " milliseconds.")
-                                 .c_str(),
-                             instance);
+                Nelvo::SImportItemFindings program;
+                if (!ImportBankOrPresetDataIntoDb(
+                        context, authorId, autoAssign, typeId, wrapped, db.CurrentUser.ID, importedAt, bankId,
+                        index, bankText, programs[index].name, &programs[index].image, !bankFile, &program))
                     return false;
-                }
-                if (polls > 1)
-                    LogVerbose(("Waited " + std::to_string(pollMs * polls)
-                                + " milliseconds until the current program was '" + std::to_string(c) + "'.")
-                                   .c_str(),
-                               instance);
-                const auto index = static_cast<std::size_t>(i);
-                const juce::String name = index < fileNames.size()
-                                              ? juce::String::fromUTF8(fileNames[index].c_str())
-                                              : juce::String();
-                bool stored = false;
-                if (!ImportBankOrPresetDataIntoDb(context, authorId, autoAssign, typeId, wrapped,
-                                                  db.CurrentUser.ID, importedAt, bankId, index, bankText,
-                                                  name, nullptr, !bankFile, &stored))
-                    return false;
-                found += stored ? 1 : 0;
+                if (programs[index].repeatsEarlier)
+                    ++found.repeatedInBank;
+                else
+                    found.alreadyStored += program.alreadyStored;
             }
             stepsDone = true;
             return true;
         });
     if (committed)
     {
-        if (alreadyStoredCount != nullptr)
-            *alreadyStoredCount = found;
+        if (findings != nullptr)
+            *findings = found;
         return true;
     }
     if (!begun)
@@ -244,7 +316,7 @@ bool NelvoPilot::ImportOrLoadBankFile(const SImportContext* context, juce::Audio
                                       const std::vector<std::int32_t>& acceptedIds,
                                       BankSnapshot& wrappedBankCopy, bool load, std::int32_t authorId,
                                       bool autoAssign, std::int32_t typeId, const juce::String& path,
-                                      std::int32_t* programCount, std::int32_t* alreadyStoredCount)
+                                      std::int32_t* programCount, Nelvo::SImportItemFindings* findings)
 {
     if (wrapped == nullptr)
         return ReportNoWrappedPlugin(context, "ImportOrLoadBankFile", __FILE__, __LINE__);
@@ -274,16 +346,16 @@ bool NelvoPilot::ImportOrLoadBankFile(const SImportContext* context, juce::Audio
         wrappedBankCopy.currentProgram = current;
     }
     return LoadOrImportBank(context, authorId, autoAssign, typeId, wrapped, acceptedIds, load, path,
-                            programCount, alreadyStoredCount);
+                            programCount, findings);
 }
 
 bool NelvoPilot::ImportInternalBank(const SImportContext* context, juce::AudioPluginInstance* wrapped,
                                     std::int32_t authorId, bool autoAssign, std::int32_t typeId,
                                     const juce::String& bankName, std::int32_t* programCount,
-                                    std::int32_t* alreadyStoredCount)
+                                    Nelvo::SImportItemFindings* findings)
 {
     if (wrapped == nullptr)
         return ReportNoWrappedPlugin(context, "ImportInternalBank", __FILE__, __LINE__);
     return LoadOrImportBank(context, authorId, autoAssign, typeId, wrapped, {}, false, bankName, programCount,
-                            alreadyStoredCount);
+                            findings);
 }

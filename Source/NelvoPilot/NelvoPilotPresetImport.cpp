@@ -70,16 +70,32 @@ bool findDuplicate(Nelvo::NelvoDb& db, long long hash, const std::vector<std::ui
 }
 } // namespace
 
+bool NelvoPilot::TakeCurrentProgramImage(const SImportContext* context, juce::AudioPluginInstance* wrapped,
+                                         bool fileBank, const juce::String& bankName,
+                                         std::size_t programIndex, juce::MemoryBlock& image)
+{
+    if (wrapped != nullptr && juce::VSTPluginFormat::saveToFXBFile(wrapped, image, false)
+        && isUsableProgramImage(image))
+        return true;
+    const std::string message =
+        fileBank
+            ? "Failed to import bank '" + ::text(bankName) + "', because the FileData of preset at index "
+                  + std::to_string(programIndex) + " could not be retrieved."
+            : std::string("Failed to import preset, because it's FileData could not be retrieved.");
+    LogError(message.c_str(), context != nullptr ? context->instance : 0);
+    return false;
+}
+
 bool NelvoPilot::ImportBankOrPresetDataIntoDb(const SImportContext* context, std::int32_t authorId,
                                               bool autoAssign, std::int32_t typeId,
                                               juce::AudioPluginInstance* wrapped, std::int64_t importedBy,
                                               std::int64_t importedAt, std::int64_t bankId,
                                               std::size_t programIndex, const juce::String& bankName,
                                               const juce::String& name, juce::MemoryBlock* image,
-                                              bool virtualBank, bool* alreadyStored)
+                                              bool virtualBank, Nelvo::SImportItemFindings* findings)
 {
-    if (alreadyStored != nullptr)
-        *alreadyStored = false;
+    if (findings != nullptr)
+        *findings = {};
     if (context == nullptr || context->db == nullptr)
     {
         LogInternalError("'NelvoPilot::ImportBankOrPresetDataIntoDb' was called without a presets database.",
@@ -96,18 +112,8 @@ bool NelvoPilot::ImportBankOrPresetDataIntoDb(const SImportContext* context, std
     juce::MemoryBlock ownImage;
     if (image == nullptr)
     {
-        const bool got = wrapped != nullptr && juce::VSTPluginFormat::saveToFXBFile(wrapped, ownImage, false)
-                         && isUsableProgramImage(ownImage);
-        if (!got)
-        {
-            const std::string message =
-                fileBank
-                    ? "Failed to import bank '" + B + "', because the FileData of preset at index " + I
-                          + " could not be retrieved."
-                    : std::string("Failed to import preset, because it's FileData could not be retrieved.");
-            LogError(message.c_str(), instance);
+        if (!TakeCurrentProgramImage(context, wrapped, fileBank, bankName, programIndex, ownImage))
             return false;
-        }
         image = &ownImage;
     }
 
@@ -140,8 +146,11 @@ bool NelvoPilot::ImportBankOrPresetDataIntoDb(const SImportContext* context, std
     std::string D;
     std::int64_t d = 0;
     const bool duplicate = findDuplicate(db, hash, blob, D, d, error);
-    if (alreadyStored != nullptr)
-        *alreadyStored = duplicate;
+    if (findings != nullptr && duplicate)
+    {
+        findings->alreadyStored = 1;
+        findings->storedName = juce::String::fromUTF8(D.c_str());
+    }
     const std::string sameData = " is already in the database with exactly the same FileData (with Name '" + D
                                  + "' and ID '" + std::to_string(d)
                                  + "') and thus was not inserted into it again.";
@@ -250,12 +259,12 @@ bool NelvoPilot::ImportCurrentProgramIntoDb(const SImportContext* context, std::
                                             juce::AudioPluginInstance* wrapped, bool virtualBank,
                                             std::int64_t importedBy, std::int64_t importedAt,
                                             const juce::String& name, juce::MemoryBlock* image,
-                                            bool* alreadyStored)
+                                            Nelvo::SImportItemFindings* findings)
 {
     const int current = wrapped != nullptr ? std::max(0, wrapped->getCurrentProgram()) : 0;
     return ImportBankOrPresetDataIntoDb(context, authorId, autoAssign, typeId, wrapped, importedBy,
                                         importedAt, 0, static_cast<std::size_t>(current), {}, name, image,
-                                        virtualBank, alreadyStored);
+                                        virtualBank, findings);
 }
 
 namespace
@@ -329,10 +338,10 @@ bool NelvoPilot::ReportNoWrappedPlugin(const SImportContext* context, const char
 bool NelvoPilot::ImportOrLoadPresetFile(const SImportContext* context, juce::AudioPluginInstance* wrapped,
                                         const std::vector<std::int32_t>& acceptedIds, bool load,
                                         std::int32_t authorId, bool autoAssign, std::int32_t typeId,
-                                        const juce::String& path, bool* alreadyStored)
+                                        const juce::String& path, Nelvo::SImportItemFindings* findings)
 {
-    if (alreadyStored != nullptr)
-        *alreadyStored = false;
+    if (findings != nullptr)
+        *findings = {};
     if (wrapped == nullptr)
         return ReportNoWrappedPlugin(context, "ImportOrLoadPresetFile", __FILE__, __LINE__);
     const std::uint16_t instance = context != nullptr ? context->instance : 0;
@@ -365,11 +374,11 @@ bool NelvoPilot::ImportOrLoadPresetFile(const SImportContext* context, juce::Aud
         }
         if (context == nullptr || context->db == nullptr)
             return ImportBankOrPresetDataIntoDb(context, authorId, autoAssign, typeId, wrapped, 0, 0, 0, 0,
-                                                {}, name, &data, false, alreadyStored);
+                                                {}, name, &data, false, findings);
         const int current = std::max(0, wrapped->getCurrentProgram());
         return ImportBankOrPresetDataIntoDb(
             context, authorId, autoAssign, typeId, wrapped, context->db->CurrentUser.ID, now(), 0,
-            static_cast<std::size_t>(current), {}, name, &data, false, alreadyStored);
+            static_cast<std::size_t>(current), {}, name, &data, false, findings);
     }
     if (LoadFileDataIntoVST(wrapped, data, false))
     {
@@ -383,13 +392,13 @@ bool NelvoPilot::ImportOrLoadPresetFile(const SImportContext* context, juce::Aud
 
 bool NelvoPilot::ImportInternalPreset(const SImportContext* context, juce::AudioPluginInstance* wrapped,
                                       std::int32_t authorId, bool autoAssign, std::int32_t typeId,
-                                      const juce::String& name, bool* alreadyStored)
+                                      const juce::String& name, Nelvo::SImportItemFindings* findings)
 {
-    if (alreadyStored != nullptr)
-        *alreadyStored = false;
+    if (findings != nullptr)
+        *findings = {};
     if (wrapped == nullptr)
         return ReportNoWrappedPlugin(context, "ImportInternalPreset", __FILE__, __LINE__);
     const std::int64_t user = context != nullptr && context->db != nullptr ? context->db->CurrentUser.ID : 0;
     return ImportCurrentProgramIntoDb(context, authorId, autoAssign, typeId, wrapped, true, user, now(), name,
-                                      nullptr, alreadyStored);
+                                      nullptr, findings);
 }

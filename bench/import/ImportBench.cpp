@@ -1,6 +1,9 @@
 // Import benchmark: prints the time of importing a 128-program parameter bank and a 128-program
 // chunk bank (fixture plug-in, through JUCE's VST hosting) into a fresh presets database, and of
 // importing 10,000 preset files one by one. Goals: a bank in at most 0.5 s, the files in 20 s.
+// For each bank it also prints how long the import held the presets file's write lock (from the
+// end of its BEGIN to the end of its COMMIT), during which every other instance's write waits:
+// goal at most 50 ms, also for a plug-in whose program change takes 20 ms.
 //
 //   import_bench [number of preset files, default 10000]
 // The preset files are imported twice: each by its own statements (one commit per file, as the
@@ -10,7 +13,9 @@
 #include "NelvoPilot.h"
 
 #include <FixturePaths.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -47,6 +52,42 @@ std::unique_ptr<Nelvo::NelvoDb> freshDb(const fs::path& file)
     return db;
 }
 
+// Measures how long a connection holds the write lock: SQLite reports each statement when it has
+// run, so the lock is held from the end of "BEGIN IMMEDIATE" to the end of "COMMIT".
+class WriteLockClock
+{
+public:
+    explicit WriteLockClock(sqlite3* handle) : connection(handle)
+    {
+        sqlite3_trace_v2(connection, SQLITE_TRACE_PROFILE, &WriteLockClock::onStatement, this);
+    }
+    ~WriteLockClock() { sqlite3_trace_v2(connection, 0, nullptr, nullptr); }
+    WriteLockClock(const WriteLockClock&) = delete;
+    WriteLockClock& operator=(const WriteLockClock&) = delete;
+
+    // The longest time the lock was held, in milliseconds.
+    double longestMs = 0.0;
+
+private:
+    static int onStatement(unsigned, void* self, void* statement, void*)
+    {
+        auto& clock = *static_cast<WriteLockClock*>(self);
+        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+        if (sql == nullptr)
+            return 0;
+        if (std::strncmp(sql, "BEGIN", 5) == 0)
+            clock.lockedAt = Clock::now();
+        else if (std::strncmp(sql, "COMMIT", 6) == 0 || std::strncmp(sql, "ROLLBACK", 8) == 0)
+            clock.longestMs =
+                std::max(clock.longestMs,
+                         std::chrono::duration<double, std::milli>(Clock::now() - clock.lockedAt).count());
+        return 0;
+    }
+
+    sqlite3* connection;
+    Clock::time_point lockedAt;
+};
+
 void writeFile(const fs::path& file, const void* data, std::size_t size)
 {
     std::ofstream out(file, std::ios::binary);
@@ -61,7 +102,8 @@ void putU32(unsigned char* at, std::uint32_t value)
     at[3] = (unsigned char)value;
 }
 
-bool benchBank(nelvo::test::JuceHost& host, const char* plugin, const char* label, const fs::path& folder)
+bool benchBank(nelvo::test::JuceHost& host, const char* plugin, const char* label, const fs::path& folder,
+               bool slow = false)
 {
     juce::String error;
     auto instance = host.load(plugin, error);
@@ -81,12 +123,15 @@ bool benchBank(nelvo::test::JuceHost& host, const char* plugin, const char* labe
     const NelvoPilot::SImportContext context{1, db.get()};
     const std::vector<std::int32_t> accepted{instance->getPluginDescription().uniqueId};
     std::int32_t programs = 0;
+    const WriteLockClock lock(db->Handle);
     const auto start = Clock::now();
     const bool ok = NelvoPilot::LoadOrImportBank(&context, 0, true, -1, instance.get(), accepted, false,
                                                  juce::String(file.string()), &programs);
     const double seconds = secondsSince(start);
-    std::printf("%-28s %3d programs, %6zu bytes: %s in %.3f s (goal 0.5 s)\n", label, programs,
-                (size_t)bank.getSize(), ok ? "imported" : "FAILED", seconds);
+    std::printf("%-28s %3d programs, %6zu bytes: %s in %.3f s (goal 0.5 s%s), write lock held %.1f ms "
+                "(goal 50 ms)\n",
+                label, programs, (size_t)bank.getSize(), ok ? "imported" : "FAILED", seconds,
+                slow ? ", not for a slow plug-in" : "", lock.longestMs);
     return ok;
 }
 
@@ -157,6 +202,8 @@ int main(int argc, char** argv)
         nelvo::test::JuceHost host;
         ok = benchBank(host, paths::fixture_128_params, "parameter bank (fixture)", folder) && ok;
         ok = benchBank(host, paths::fixture_128_chunk, "chunk bank (fixture)", folder) && ok;
+        // The same parameter bank through a plug-in whose program change takes 20 ms.
+        ok = benchBank(host, NELVO_BENCH_SLOW_FIXTURE, "parameter bank, 20 ms switch", folder, true) && ok;
         // As the import dialog runs them: each file is written by its own statements (one commit
         // each); and, for comparison, all files inside one transaction.
         ok = benchFiles(host, folder, count, false) && ok;

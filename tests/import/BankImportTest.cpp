@@ -72,11 +72,13 @@ TEST_F(BankImport, ParameterBankFileOf128ProgramsWithDuplicatesInside)
     const std::string file = saveBank(*plugin, "Big Bank.fxb");
     plugin->setCurrentProgram(5);
     std::int32_t programs = -1;
-    std::int32_t stored = -1;
+    Nelvo::SImportItemFindings found;
+    found.alreadyStored = -1;
     ASSERT_TRUE(NelvoPilot::LoadOrImportBank(&store.context, ImportDb::alice, true, -1, plugin.get(),
-                                             idOf(*plugin), false, juce::String(file), &programs, &stored));
+                                             idOf(*plugin), false, juce::String(file), &programs, &found));
     EXPECT_EQ(programs, 128);
-    EXPECT_EQ(stored, 64) << "programs 65 to 128 repeat 1 to 64";
+    EXPECT_EQ(found.repeatedInBank, 64) << "programs 65 to 128 repeat 1 to 64";
+    EXPECT_EQ(found.alreadyStored, 0) << "nothing was stored before";
     EXPECT_EQ(plugin->getCurrentProgram(), 5);
     // The fixture's values repeat every 64 programs: program p + 64 is stored once, linked twice.
     EXPECT_EQ(count("Presets"), 64);
@@ -96,6 +98,15 @@ TEST_F(BankImport, ParameterBankFileOf128ProgramsWithDuplicatesInside)
     EXPECT_EQ(count("PresetAuthors"), 64);
     EXPECT_TRUE(log.TextsAt(SLogEntry::Error).empty());
     EXPECT_EQ(log.TextsAt(SLogEntry::Verbose).front(), "Importing bank '" + file + "'...");
+
+    // The same programs again as another bank: the first 64 were stored before, the others
+    // repeat them within this bank.
+    const std::string copy = saveBank(*plugin, "Big Bank copy.fxb");
+    ASSERT_TRUE(NelvoPilot::LoadOrImportBank(&store.context, 0, false, -1, plugin.get(), idOf(*plugin), false,
+                                             juce::String(copy), &programs, &found));
+    EXPECT_EQ(found.alreadyStored, 64);
+    EXPECT_EQ(found.repeatedInBank, 64);
+    EXPECT_EQ(count("Presets"), 64);
 }
 
 TEST_F(BankImport, SameBankTwiceIsRefusedAndACopyOnlyLinks)
@@ -114,10 +125,11 @@ TEST_F(BankImport, SameBankTwiceIsRefusedAndACopyOnlyLinks)
     EXPECT_EQ(count("Presets"), 4);
 
     const std::string copy = saveBank(*plugin, "Four copy.fxb");
-    std::int32_t stored = -1;
+    Nelvo::SImportItemFindings found;
     ASSERT_TRUE(NelvoPilot::LoadOrImportBank(&store.context, 0, false, -1, plugin.get(), idOf(*plugin), false,
-                                             juce::String(copy), nullptr, &stored));
-    EXPECT_EQ(stored, 4);
+                                             juce::String(copy), nullptr, &found));
+    EXPECT_EQ(found.alreadyStored, 4);
+    EXPECT_EQ(found.repeatedInBank, 0);
     EXPECT_EQ(count("Banks"), 2);
     EXPECT_EQ(count("Presets"), 4);
     EXPECT_EQ(count("BankPresets"), 8);
@@ -403,9 +415,13 @@ TEST_F(BankImport, CurrentProgramOfAPluginAsPreset)
     EXPECT_EQ(store.Data(store.Scalar("SELECT ID FROM Presets WHERE Name='"
                                       + plugin->getProgramName(3).toStdString() + "'")),
               blobOfProgram(*plugin, 3));
-    // Again: a duplicate, not a second row.
-    ASSERT_TRUE(NelvoPilot::ImportInternalPreset(&store.context, plugin.get(), 0, false, -1, "Other name"));
+    // Again: a duplicate, not a second row, found under the name it is stored with.
+    Nelvo::SImportItemFindings found;
+    ASSERT_TRUE(
+        NelvoPilot::ImportInternalPreset(&store.context, plugin.get(), 0, false, -1, "Other name", &found));
     EXPECT_EQ(count("Presets"), 1);
+    EXPECT_EQ(found.alreadyStored, 1);
+    EXPECT_EQ(found.storedName, plugin->getProgramName(3));
 }
 
 TEST_F(BankImport, RealPluginBankThroughJuce)

@@ -210,6 +210,39 @@ TEST_F(ImportDialogTest, APresetAlreadyStoredIsReportedAsSuch)
               "All 3 preset files got imported successfully (1 was already in the database).");
 }
 
+// The wrapped plug-in's current program, stored before under another name, is not stored again:
+// the report says so and names the stored preset, and a bank whose programs repeat each other
+// says how many did.
+TEST_F(ImportDialogTest, WhatWasAlreadyStoredOrRepeatedIsReportedAsItHappened)
+{
+    harness->wrapped->setCurrentProgram(1);
+    auto c = MakeComponent();
+    c->startJob({"%IP&"}, false, 0, nullptr, "Default");
+    ASSERT_TRUE(WaitForEnd(*c));
+    c->startJob({"%IP&"}, false, 0, nullptr, "Zyn Init");
+    ASSERT_TRUE(WaitForEnd(*c, 2));
+    EXPECT_EQ(1u, PresetCount());
+    EXPECT_EQ(ImportJobReport::ItemsText(recorder.results[1]).toStdString(),
+              "The internal preset 'Zyn Init' was not imported, because it is already stored as 'Default'.");
+
+    // Four programs, the last two equal to the first two.
+    auto& plugin = *harness->wrapped;
+    for (int p : {2, 3})
+        for (auto* parameter : plugin.getParameters())
+        {
+            plugin.setCurrentProgram(p - 2);
+            const float value = parameter->getValue();
+            plugin.setCurrentProgram(p);
+            parameter->setValue(value);
+        }
+    c->startJob({"%IB&"}, false, 0, nullptr, "Pairs");
+    ASSERT_TRUE(WaitForEnd(*c, 3));
+    EXPECT_EQ(
+        ImportJobReport::ItemsText(recorder.results[2]).toStdString(),
+        "The internal bank got imported successfully as 'Pairs'. 4 presets were imported (2 repeated an "
+        "earlier one of the same bank and were not stored again, 1 was already in the database).");
+}
+
 TEST_F(ImportDialogTest, WaitingForStartWithOptionsAndTitle)
 {
     const auto bank = WriteFile(files / "Strings.fxb", Bank(1));

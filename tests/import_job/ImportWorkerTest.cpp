@@ -99,9 +99,9 @@ public:
             if (itemMs > 0)
                 juce::Thread::sleep(itemMs);
             const auto outcome = itemOutcome ? itemOutcome(item) : std::pair<bool, int>{true, 0};
-            const auto stored = storedCounts.find(item.nameOrPath);
+            const auto found = findings.find(item.nameOrPath);
             worker.answer(jobNumber, outcome.first, outcome.second,
-                          stored != storedCounts.end() ? stored->second : 0);
+                          found != findings.end() ? found->second : SImportItemFindings{});
         }
     }
 
@@ -113,7 +113,7 @@ public:
     bool answerItems = true;
     int itemMs = 0;
     std::function<std::pair<bool, int>(const SImportItem&)> itemOutcome;
-    std::map<juce::String, int> storedCounts; // per item: how many of its presets were stored already
+    std::map<juce::String, SImportItemFindings> findings; // per item: what it found stored or repeated
     juce::StringArray messages;
     std::vector<SImportProgress> progresses;
     std::vector<SImportItem> items;
@@ -299,7 +299,8 @@ TEST(ImportWorker, ResultsCountsAndFolders)
 }
 
 // The presets found already stored are counted for the items that succeeded: all of a bank's that
-// its answer names, one for a preset.
+// its answer names, one for a preset (with the name it is stored under); a bank's programs that
+// repeat one of the same bank are counted apart.
 TEST(ImportWorker, CountsPresetsAlreadyStoredOfBanksAndPresets)
 {
     FakeDialog dialog;
@@ -308,11 +309,14 @@ TEST(ImportWorker, CountsPresetsAlreadyStoredOfBanksAndPresets)
                                                                 {"/G/p.fxp", {true, 0}},
                                                                 {"/G/q.fxp", {true, 0}}};
     dialog.itemOutcome = [&](const SImportItem& item) { return outcomes.at(item.nameOrPath); };
-    dialog.storedCounts = {{"/F/twice.fxb", 64}, {"/F/failed.fxb", 5}, {"/G/p.fxp", 1}};
+    dialog.findings = {
+        {"/F/twice.fxb", {3, 64, {}}}, {"/F/failed.fxb", {5, 2, {}}}, {"/G/p.fxp", {1, 0, "Stored P"}}};
     dialog.start({"/F/twice.fxb", "/F/failed.fxb", "/G/p.fxp", "/G/q.fxp"}, false, 0);
     ASSERT_TRUE(dialog.waitForEnd());
     EXPECT_EQ(dialog.worker.result.presetsImportedOrLoaded, 130);
-    EXPECT_EQ(dialog.worker.result.presetsAlreadyStored, 65);
+    EXPECT_EQ(dialog.worker.result.presetsAlreadyStored, 4);
+    EXPECT_EQ(dialog.worker.result.presetsRepeatedInBanks, 64) << "counted apart from those stored before";
+    EXPECT_EQ(dialog.worker.result.storedNames, juce::StringArray{"Stored P"});
 }
 
 TEST(ImportWorker, EstimatesFromTheAverageItemTime)

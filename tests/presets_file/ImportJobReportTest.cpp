@@ -13,7 +13,7 @@ using Job = Nelvo::SImportResult;
 
 Job Make(bool load, int items, int processed, juce::StringArray banksOk, juce::StringArray banksFailed,
          juce::StringArray presetsOk, juce::StringArray presetsFailed, int presets, bool canceled = false,
-         int invalid = 0, int stored = 0)
+         int invalid = 0, int stored = 0, int repeated = 0, juce::StringArray storedNames = {})
 {
     Job job;
     job.loadOnly = load;
@@ -27,6 +27,8 @@ Job Make(bool load, int items, int processed, juce::StringArray banksOk, juce::S
     job.invalidFiles = invalid;
     job.presetsImportedOrLoaded = presets;
     job.presetsAlreadyStored = stored;
+    job.presetsRepeatedInBanks = repeated;
+    job.storedNames = storedNames;
     return job;
 }
 
@@ -70,14 +72,14 @@ TEST(ImportJobReport, EntryOfAFinishedJob)
          SLogEntry::Warning, "Import finished - All 2 preset files got imported successfully."},
         {"banks and presets together", Make(false, 2, 2, {"/a.fxb"}, {}, {"/b.fxp"}, {}, 5), SLogEntry::Info,
          "Import finished - "},
-        {"one preset file already stored", Make(false, 1, 1, {}, {}, {"/p/Lead.fxp"}, {}, 1, false, 0, 1),
-         SLogEntry::Info,
-         "Import finished - The preset file '/p/Lead.fxp' got imported successfully (it was already in the "
-         "database)."},
-        {"the internal preset already stored", Make(false, 1, 1, {}, {}, {"Init"}, {}, 1, false, 0, 1),
-         SLogEntry::Info,
-         "Import finished - The internal preset got imported successfully as 'Init' (it was already in the "
-         "database)."},
+        {"one preset file already stored under another name",
+         Make(false, 1, 1, {}, {}, {"/p/Lead.fxp"}, {}, 1, false, 0, 1, 0, {"Lead 2"}), SLogEntry::Info,
+         "Import finished - The preset file '/p/Lead.fxp' was not imported, because it is already stored as "
+         "'Lead 2'."},
+        {"the internal preset already stored under another name",
+         Make(false, 1, 1, {}, {}, {"Zyn Init"}, {}, 1, false, 0, 1, 0, {"Default"}), SLogEntry::Info,
+         "Import finished - The internal preset 'Zyn Init' was not imported, because it is already stored as "
+         "'Default'."},
         {"three preset files, one already stored",
          Make(false, 3, 3, {}, {}, {"/a.fxp", "/b.fxp", "/c.fxp"}, {}, 3, false, 0, 1), SLogEntry::Info,
          "Import finished - All 3 preset files got imported successfully (1 was already in the database)."},
@@ -85,11 +87,19 @@ TEST(ImportJobReport, EntryOfAFinishedJob)
          Make(false, 3, 3, {}, {}, {"/a.fxp", "/b.fxp"}, {"/c.fxp"}, 2, false, 0, 2), SLogEntry::Warning,
          "Import finished - 2 of 3 preset files got imported successfully (1 could not be imported, 2 were "
          "already in the database)."},
-        {"one bank file whose second half repeats the first",
-         Make(false, 1, 1, {"/b/Twice.fxb"}, {}, {}, {}, 128, false, 0, 64), SLogEntry::Info,
+        {"one bank file whose second half repeats the first, into an empty file",
+         Make(false, 1, 1, {"/b/Twice.fxb"}, {}, {}, {}, 128, false, 0, 0, 64), SLogEntry::Info,
          "Import finished - The bank file '/b/Twice.fxb' got imported successfully. 128 presets were "
-         "imported "
-         "(64 were already in the database)."},
+         "imported (64 repeated an earlier one of the same bank and were not stored again)."},
+        {"the same bank file again under another name",
+         Make(false, 1, 1, {"/b/Twice copy.fxb"}, {}, {}, {}, 128, false, 0, 64, 64), SLogEntry::Info,
+         "Import finished - The bank file '/b/Twice copy.fxb' got imported successfully. 128 presets were "
+         "imported (64 repeated an earlier one of the same bank and were not stored again, 64 were already "
+         "in the database)."},
+        {"one bank file whose programs were stored before",
+         Make(false, 1, 1, {"/b/Old.fxb"}, {}, {}, {}, 4, false, 0, 4), SLogEntry::Info,
+         "Import finished - The bank file '/b/Old.fxb' got imported successfully. 4 presets were imported (4 "
+         "were already in the database)."},
         {"the internal bank, one program already stored",
          Make(false, 1, 1, {"Mine"}, {}, {}, {}, 4, false, 0, 1), SLogEntry::Info,
          "Import finished - The internal bank got imported successfully as 'Mine'. 4 presets were imported "

@@ -773,7 +773,7 @@ void ImportBanksAndPresetsComponent::handleProgressMessage(const juce::String& m
 }
 
 bool ImportBanksAndPresetsComponent::runItemWithBar(const SImportItem& item, std::int32_t& programCount,
-                                                    std::int32_t& alreadyStoredCount)
+                                                    SImportItemFindings& findings)
 {
     IImportBar* const bar = ownerPilot;
     if (bar == nullptr)
@@ -783,30 +783,26 @@ bool ImportBanksAndPresetsComponent::runItemWithBar(const SImportItem& item, std
         return false;
     if (item.isBank && item.isInternal)
         return bar->ImportInternalBank(item.authorId, item.autoAssign, item.typeId, item.nameOrPath,
-                                       &programCount, &alreadyStoredCount);
+                                       &programCount, &findings);
     if (item.isBank)
         return bar->ImportOrLoadBankFile(item.authorId, item.autoAssign, item.typeId, item.loadMode,
-                                         item.nameOrPath, &programCount, &alreadyStoredCount);
-    bool alreadyStored = false;
-    const bool ok = item.isInternal
-                        ? bar->ImportInternalPreset(item.authorId, item.autoAssign, item.typeId,
-                                                    item.nameOrPath, &alreadyStored)
-                        : bar->ImportOrLoadPresetFile(item.authorId, item.autoAssign, item.typeId,
-                                                      item.loadMode, item.nameOrPath, &alreadyStored);
-    alreadyStoredCount = alreadyStored ? 1 : 0;
-    return ok;
+                                         item.nameOrPath, &programCount, &findings);
+    return item.isInternal ? bar->ImportInternalPreset(item.authorId, item.autoAssign, item.typeId,
+                                                       item.nameOrPath, &findings)
+                           : bar->ImportOrLoadPresetFile(item.authorId, item.autoAssign, item.typeId,
+                                                         item.loadMode, item.nameOrPath, &findings);
 }
 
 void ImportBanksAndPresetsComponent::handleImportItemMessage(const juce::String& message)
 {
     SImportItem item;
     std::int32_t programCount = 0;
-    std::int32_t alreadyStoredCount = 0;
+    SImportItemFindings findings;
     bool ok = false;
     if (ImportJobMessages::decodeImportItemMessage(message, item))
-        ok = runItem ? runItem(item, programCount) : runItemWithBar(item, programCount, alreadyStoredCount);
+        ok = runItem ? runItem(item, programCount) : runItemWithBar(item, programCount, findings);
     if (worker != nullptr)
-        worker->answer(jobNumber, ok, programCount, alreadyStoredCount);
+        worker->answer(jobNumber, ok, programCount, findings);
 }
 
 void ImportBanksAndPresetsComponent::endJob()

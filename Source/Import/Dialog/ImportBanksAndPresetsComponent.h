@@ -154,8 +154,7 @@ private:
     void handleProgressMessage(const juce::String& message);
     void handleImportItemMessage(const juce::String& message);
     void endJob();
-    bool runItemWithBar(const SImportItem& item, std::int32_t& programCount,
-                        std::int32_t& alreadyStoredCount);
+    bool runItemWithBar(const SImportItem& item, std::int32_t& programCount, SImportItemFindings& findings);
     void fillTypesAndAuthors();
     void setOptionControlsEnabled(bool enabled);
 

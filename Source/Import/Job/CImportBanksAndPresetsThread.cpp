@@ -74,7 +74,7 @@ bool CImportBanksAndPresetsThread::startJob(std::uint32_t jobNumber)
 }
 
 void CImportBanksAndPresetsThread::answer(std::uint32_t jobNumber, bool answerResult,
-                                          std::int32_t presetCount, std::int32_t alreadyStored)
+                                          std::int32_t presetCount, const SImportItemFindings& findings)
 {
     const auto given = answers.load();
     const auto answeredJob = static_cast<std::uint32_t>(given >> 32);
@@ -82,7 +82,10 @@ void CImportBanksAndPresetsThread::answer(std::uint32_t jobNumber, bool answerRe
         return; // an answer for a job that has ended
     itemResult.store(answerResult);
     itemPresetCount.store(presetCount);
-    itemAlreadyStored.store(alreadyStored);
+    {
+        const std::lock_guard<std::mutex> hold(findingsLock);
+        itemFindings = findings;
+    }
     const auto count = answeredJob == jobNumber ? (given & 0xffffffffu) + 1 : 1;
     answers.store((static_cast<std::uint64_t>(jobNumber) << 32) | count);
     notify();
@@ -295,8 +298,10 @@ void CImportBanksAndPresetsThread::run()
                 {
                     if (!internal)
                         rememberFolder(result.lastBankFolder, result.importedBanks, item);
+                    const std::lock_guard<std::mutex> hold(findingsLock);
                     result.presetsImportedOrLoaded += itemPresetCount.load();
-                    result.presetsAlreadyStored += itemAlreadyStored.load();
+                    result.presetsAlreadyStored += itemFindings.alreadyStored;
+                    result.presetsRepeatedInBanks += itemFindings.repeatedInBank;
                 }
             }
             else
@@ -306,8 +311,11 @@ void CImportBanksAndPresetsThread::run()
                 {
                     if (!internal)
                         rememberFolder(result.lastPresetFolder, result.importedPresets, item);
+                    const std::lock_guard<std::mutex> hold(findingsLock);
                     result.presetsImportedOrLoaded += 1;
-                    result.presetsAlreadyStored += itemAlreadyStored.load() > 0 ? 1 : 0;
+                    result.presetsAlreadyStored += itemFindings.alreadyStored > 0 ? 1 : 0;
+                    if (itemFindings.alreadyStored > 0)
+                        result.storedNames.add(itemFindings.storedName);
                 }
             }
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SImportItemFindings.h"
 #include "SImportJobFields.h"
 #include "SImportResult.h"
 
@@ -7,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 namespace Nelvo
 {
@@ -39,10 +41,10 @@ public:
     bool startJob(std::uint32_t jobNumber);
 
     // Message thread: answers the current wait of job jobNumber (Start, a progress message, or
-    // an item message with its result, program count and how many of its presets were found
-    // already stored) and wakes the worker.
+    // an item message with its result, program count and what it found besides what it stored)
+    // and wakes the worker.
     void answer(std::uint32_t jobNumber, bool itemResult, std::int32_t itemPresetCount,
-                std::int32_t itemAlreadyStored = 0);
+                const SImportItemFindings& findings = {});
 
     // The result of the current or last job; read it after the job's "F:" message.
     SImportResult result;
@@ -72,6 +74,7 @@ private:
     std::atomic<std::uint64_t> answers{0};
     std::atomic<bool> itemResult{false};
     std::atomic<std::int32_t> itemPresetCount{0};
-    std::atomic<std::int32_t> itemAlreadyStored{0};
+    std::mutex findingsLock; // the answer's findings: written by the message thread, read by the worker
+    SImportItemFindings itemFindings;
 };
 } // namespace Nelvo

@@ -213,33 +213,33 @@ void NelvoPilot::SavePresetAs()
 
 bool NelvoPilot::ImportOrLoadBankFile(std::int32_t authorId, bool autoAssign, std::int32_t typeId,
                                       bool loadOnly, const juce::String& path, std::int32_t* programCount,
-                                      std::int32_t* alreadyStoredCount)
+                                      Nelvo::SImportItemFindings* findings)
 {
     return ImportOrLoadBankFile(importContext.get(), wrappedPlugin.get(), acceptedUIDs, wrappedBankCopy,
-                                loadOnly, authorId, autoAssign, typeId, path, programCount,
-                                alreadyStoredCount);
+                                loadOnly, authorId, autoAssign, typeId, path, programCount, findings);
 }
 
 bool NelvoPilot::ImportOrLoadPresetFile(std::int32_t authorId, bool autoAssign, std::int32_t typeId,
-                                        bool loadOnly, const juce::String& path, bool* alreadyStored)
+                                        bool loadOnly, const juce::String& path,
+                                        Nelvo::SImportItemFindings* findings)
 {
     return ImportOrLoadPresetFile(importContext.get(), wrappedPlugin.get(), acceptedUIDs, loadOnly, authorId,
-                                  autoAssign, typeId, path, alreadyStored);
+                                  autoAssign, typeId, path, findings);
 }
 
 bool NelvoPilot::ImportInternalBank(std::int32_t authorId, bool autoAssign, std::int32_t typeId,
                                     const juce::String& bankName, std::int32_t* programCount,
-                                    std::int32_t* alreadyStoredCount)
+                                    Nelvo::SImportItemFindings* findings)
 {
     return ImportInternalBank(importContext.get(), wrappedPlugin.get(), authorId, autoAssign, typeId,
-                              bankName, programCount, alreadyStoredCount);
+                              bankName, programCount, findings);
 }
 
 bool NelvoPilot::ImportInternalPreset(std::int32_t authorId, bool autoAssign, std::int32_t typeId,
-                                      const juce::String& name, bool* alreadyStored)
+                                      const juce::String& name, Nelvo::SImportItemFindings* findings)
 {
     return ImportInternalPreset(importContext.get(), wrappedPlugin.get(), authorId, autoAssign, typeId, name,
-                                alreadyStored);
+                                findings);
 }
 
 void NelvoPilot::RestoreWrappedBank()
