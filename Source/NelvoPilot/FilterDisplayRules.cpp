@@ -230,13 +230,12 @@ bool SelectListedTags(CPresetFilter& filter, const std::vector<Nelvo::CDbTag>& t
 
 void SelectListedTagGroups(CPresetFilter& filter, const std::vector<Nelvo::CDbTagGroup>& groups)
 {
-    filter.selectedTagGroupRows.clear();
-    CPresetFilter::Ids listed;
-    for (std::size_t row = 0; row < groups.size(); ++row)
-        if (filter.selectedTagGroupIds.count(groups[row].ID) != 0)
-        {
-            filter.selectedTagGroupRows.insert(row);
-            listed.insert(groups[row].ID);
-        }
-    filter.selectedTagGroupIds = std::move(listed);
+    SelectListedRows(filter.selectedTagGroupRows, filter.selectedTagGroupIds, groups);
+}
+
+void SelectListedAuthorsAndBanks(CPresetFilter& filter, const std::vector<Nelvo::CDbAuthor>& authors,
+                                 const std::vector<Nelvo::CDbBank>& banks)
+{
+    SelectListedRows(filter.selectedAuthorRows, filter.authorIds, authors);
+    SelectListedRows(filter.selectedBankRows, filter.bankIds, banks);
 }

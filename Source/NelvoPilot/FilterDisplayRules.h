@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 // The control bar's filter display as rules over the preset filter state and the filter lists:
@@ -87,6 +88,29 @@ void CollectSelectedTagIds(CPresetFilter::Ids& tagIds, CPresetFilter::Ids& exclu
 // changed.
 bool SelectListedTags(CPresetFilter& filter, const std::vector<Nelvo::CDbTag>& tags);
 
+// After a list of records with IDs (tag groups, authors, banks) was filled again: rows become the
+// rows of the records whose IDs ids holds, and ids keeps only the listed ones, so that the list's
+// highlight, the bar's caption and the query follow the same records. True when ids changed.
+template <typename Record>
+bool SelectListedRows(CPresetFilter::Rows& rows, CPresetFilter::Ids& ids, const std::vector<Record>& list)
+{
+    rows.clear();
+    CPresetFilter::Ids listed;
+    for (std::size_t row = 0; row < list.size(); ++row)
+        if (ids.count(list[row].ID) != 0)
+        {
+            rows.insert(row);
+            listed.insert(list[row].ID);
+        }
+    const bool changed = listed != ids;
+    ids = std::move(listed);
+    return changed;
+}
+
 // After the tag-groups list was filled again: the filter's tag-group rows become the rows of the
 // groups whose IDs it holds, and its ID set keeps only the listed groups.
 void SelectListedTagGroups(CPresetFilter& filter, const std::vector<Nelvo::CDbTagGroup>& groups);
+
+// After the authors and banks lists were filled again: the same for the filter's authors and banks.
+void SelectListedAuthorsAndBanks(CPresetFilter& filter, const std::vector<Nelvo::CDbAuthor>& authors,
+                                 const std::vector<Nelvo::CDbBank>& banks);

@@ -35,8 +35,8 @@ juce::String BankPresets(const Nelvo::SImportResult& job, const juce::String& do
 {
     juce::StringArray notes;
     if (job.presetsRepeatedInBanks > 0)
-        notes.add(juce::String(job.presetsRepeatedInBanks)
-                  + " repeated an earlier one of the same bank and were not stored again");
+        notes.add(juce::String(job.presetsRepeatedInBanks) + " repeated an earlier one of the same bank and "
+                  + (job.presetsRepeatedInBanks == 1 ? "was" : "were") + " not stored again");
     const juce::String stored = AlreadyStored(job);
     if (stored.isNotEmpty())
         notes.add(stored);

@@ -316,7 +316,7 @@ TEST(ControlBarPicker, VisibilityDisablesTheBarAndClosingEndsMaintenanceMode)
     EXPECT_FALSE(bar->isEnabled());
 
     h.options.ChangeOption(h.options.maintenanceMode, true, COptions::MaintenanceMode);
-    EXPECT_EQ(bar->presetPicker->getOptions().onFocusLost, 1);
+    EXPECT_EQ(bar->presetPicker->getOptions().onFocusLost, 2);
     EXPECT_EQ(bar->presetPicker->gui->frameColour, juce::Colour(0xff32cd32));
     h.options.ChangeOption(h.options.colorBarSource, std::int32_t{100000}, COptions::ColorBarSource);
     EXPECT_TRUE(bar->presetPicker->authorsChooser->displayColors);

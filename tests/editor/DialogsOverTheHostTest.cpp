@@ -8,6 +8,7 @@
 #include "ImportBanksAndPresetsComponent.h"
 #include "MessagePump.h"
 #include "NelvoEditor.h"
+#include "QuestionBox.h"
 #include "ScreenProbe.h"
 #include "TabbedComponentEx.h"
 
@@ -193,4 +194,34 @@ TEST(BarDialogs, BelongToTheHostsWindowAndLeaveItTheKeyboard)
         ASSERT_NE(nullptr, shown.getComponent());
         c.close(bar);
     }
+}
+
+// The bar's yes-or-no questions ("File already exists") are asked over the bar: they belong to
+// the host's window as the dialogs do, and leave the screen with it.
+TEST(BarDialogs, AQuestionBelongsToTheHostsWindowAndLeavesTheScreenWithIt)
+{
+    EditorHarness h(NELVO_EDITOR_FIXTURE_SCRIPT);
+    auto* editor = h.Open();
+    ASSERT_NE(editor, nullptr);
+    auto& bar = editor->GetPilot();
+    const auto host = nativeWindow(*h.window);
+    ASSERT_NE(0u, host);
+
+    juce::Component::SafePointer<juce::AlertWindow> question;
+    Nelvo::QuestionBox::Ask({"File already exists", "There's already a file called: /tmp/a.fxb", "Overwrite",
+                             "Cancel"},
+                            juce::MessageBoxIconType::WarningIcon, &bar, question, [](bool) {});
+    ASSERT_TRUE(runMessagesUntil([&] { return question != nullptr && nelvo::test::isOnScreen(*question); }));
+    const auto window = nativeWindow(*question);
+    const auto state = readXWindow(window);
+    EXPECT_EQ(host, state.transientFor) << "the question belongs to the host's window";
+    EXPECT_FALSE(state.above);
+
+    mapXWindow(host, false);
+    EXPECT_EQ(IsUnmapped, readWhen([&] { return readXWindow(window).mapState; },
+                                   [](int mapState) { return mapState == IsUnmapped; }));
+    mapXWindow(host, true);
+    EXPECT_EQ(IsViewable, readWhen([&] { return readXWindow(window).mapState; },
+                                   [](int mapState) { return mapState == IsViewable; }));
+    delete question.getComponent();
 }

@@ -4,6 +4,8 @@
 #include "EditorHarness.h"
 #include "NelvoDb.h"
 #include "PresetPicker.h"
+#include "AuthorsChooser.h"
+#include "BanksChooser.h"
 #include "PresetsChooser.h"
 #include "TagGroupsChooser.h"
 #include "TagsChooser.h"
@@ -119,4 +121,117 @@ TEST(FilterAcrossEditors, TheChosenTagStaysWhatTheBarThePickerAndTheQueryUse)
     EXPECT_EQ(SelectedCells(picker.tagsChooser->getTable()),
               std::set<int>{RowOfTag(bar.GetTags().Rows, "Cave")});
     picker.setVisible(false);
+}
+
+namespace
+{
+template <typename Record>
+int RowNamed(const std::vector<Record>& records, const std::string& name)
+{
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (records[i].Name == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+std::vector<std::string> ShownPresetNames(NelvoPilot& bar)
+{
+    std::vector<std::string> names;
+    for (const auto& preset : bar.GetShownPresets())
+        names.push_back(preset.Name);
+    return names;
+}
+} // namespace
+
+// A bank or an author chosen in the picker, and while the editor is closed a new bank or author
+// whose name sorts before it (as another instance of the plug-in would store one). Opened again,
+// the bar's caption, the picker's highlight and the presets list all follow the chosen one, not
+// the one that now lies on its old row.
+TEST(FilterAcrossEditors, TheChosenBankOrAuthorStaysWhenTheListGainsARowAboveIt)
+{
+    struct Case
+    {
+        bool authors;
+        const char* chosen;
+        const char* added;
+    };
+    const Case cases[] = {{false, "Zeta Bank", "Alpha Bank"}, {true, "Zora", "Abe"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.chosen);
+        EditorHarness h(NELVO_EDITOR_FIXTURE_SCRIPT);
+        ASSERT_NE(h.Open(), nullptr);
+        {
+            auto& db = h.editor->GetPilot().GetDb();
+            DbError error;
+            const std::uint8_t data[] = {0, 0, 0, 0, 0, 0, 0, 0};
+            long long inside = 0, outside = 0, owner = 0;
+            ASSERT_TRUE(db.InsertPreset("Inside", 1, data, sizeof(data), error, db.CurrentUser.ID, 1700000000,
+                                        &inside))
+                << error.ToString();
+            ASSERT_TRUE(db.InsertPreset("Outside", 2, data, sizeof(data), error, db.CurrentUser.ID, 1700000000,
+                                        &outside))
+                << error.ToString();
+            if (c.authors)
+            {
+                ASSERT_TRUE(db.InsertAuthorIfMissing(c.chosen, &owner, error)) << error.ToString();
+                ASSERT_TRUE(db.InsertPresetAuthor(inside, owner, error)) << error.ToString();
+            }
+            else
+            {
+                ASSERT_TRUE(db.InsertBank(c.chosen, &owner, error, db.CurrentUser.ID, 1700000100, true, 0))
+                    << error.ToString();
+                ASSERT_TRUE(db.InsertBankPreset(owner, 0, inside, false, error)) << error.ToString();
+            }
+        }
+        h.Close();
+
+        auto* editor = h.Open();
+        ASSERT_NE(editor, nullptr);
+        auto& filter = *h.processor->presetFilter;
+        filter.mode = 0;
+        filter.authorsInsteadOfBanks = c.authors;
+        {
+            auto& bar = editor->GetPilot();
+            bar.ApplyBankMode();
+            bar.OpenPresetPicker(false);
+            ASSERT_NE(bar.presetPicker, nullptr);
+            auto& picker = *bar.presetPicker;
+            if (c.authors)
+                Click(*picker.authorsChooser, RowNamed(bar.GetAuthors().Rows, c.chosen));
+            else
+                Click(*picker.banksChooser, RowNamed(bar.GetBanks().Rows, c.chosen));
+            ASSERT_EQ(ShownPresetNames(bar), std::vector<std::string>{"Inside"});
+            ASSERT_TRUE(bar.filterDisplay.getText().contains(c.chosen)) << bar.filterDisplay.getText();
+            picker.setVisible(false);
+
+            auto& db = bar.GetDb();
+            DbError error;
+            long long added = 0;
+            if (c.authors)
+                ASSERT_TRUE(db.InsertAuthorIfMissing(c.added, &added, error)) << error.ToString();
+            else
+                ASSERT_TRUE(db.InsertBank(c.added, &added, error, db.CurrentUser.ID, 1700000200, true, 0))
+                    << error.ToString();
+        }
+
+        h.Close();
+        editor = h.Open();
+        ASSERT_NE(editor, nullptr);
+        auto& bar = editor->GetPilot();
+        filter.mode = 0;
+        bar.ApplyBankMode();
+        EXPECT_TRUE(bar.filterDisplay.getText().contains(c.chosen)) << bar.filterDisplay.getText();
+        EXPECT_EQ(ShownPresetNames(bar), std::vector<std::string>{"Inside"});
+        bar.OpenPresetPicker(false);
+        ASSERT_NE(bar.presetPicker, nullptr);
+        auto& picker = *bar.presetPicker;
+        if (c.authors)
+            EXPECT_EQ(SelectedCells(picker.authorsChooser->getTable()),
+                      std::set<int>{RowNamed(bar.GetAuthors().Rows, c.chosen)});
+        else
+            EXPECT_EQ(SelectedCells(picker.banksChooser->getTable()),
+                      std::set<int>{RowNamed(bar.GetBanks().Rows, c.chosen)});
+        picker.setVisible(false);
+    }
 }

@@ -153,7 +153,7 @@ TEST_F(DialogsTest, EditDialogStoresOnOkAndNothingOnCancel)
     EXPECT_EQ(dialog->getScreenPosition(), juce::Point<int>(300, 200));
     EXPECT_EQ(dialog->getOkButton().getButtonText(), "Add");
     EXPECT_FALSE(window->isEnabled());
-    EXPECT_EQ(clickOutside, std::vector<std::uint8_t>{1});
+    EXPECT_EQ(clickOutside, std::vector<std::uint8_t>{2});
     auto* content = dynamic_cast<Nelvo::AuthorComponent*>(ContentOf(*dialog));
     ASSERT_NE(content, nullptr);
     juce::TextEditor* name = nullptr;
@@ -169,7 +169,7 @@ TEST_F(DialogsTest, EditDialogStoresOnOkAndNothingOnCancel)
     ASSERT_TRUE(nelvo::test::runMessagesUntil([&] { return dialogs->openDialogs().empty(); }));
     EXPECT_NE(Row(authors->Rows, "Cleo"), nullptr);
     EXPECT_TRUE(window->isEnabled());
-    EXPECT_EQ(clickOutside, (std::vector<std::uint8_t>{1, 0}));
+    EXPECT_EQ(clickOutside, (std::vector<std::uint8_t>{2, 0}));
     EXPECT_TRUE(host.called("enable 1"));
 
     // Cancel: nothing stored; with maintenance mode on a click outside keeps the picker.
@@ -178,7 +178,7 @@ TEST_F(DialogsTest, EditDialogStoresOnOkAndNothingOnCancel)
     dialogs->showEditDialog({bob, 3, "Edit author", "Save"}, {300, 200});
     OnlyDialog()->getCancelButton().triggerClick();
     ASSERT_TRUE(nelvo::test::runMessagesUntil([&] { return dialogs->openDialogs().empty(); }));
-    EXPECT_EQ(clickOutside.back(), 1);
+    EXPECT_EQ(clickOutside.back(), 2);
     EXPECT_NE(Row(authors->Rows, "Bob"), nullptr);
 }
 

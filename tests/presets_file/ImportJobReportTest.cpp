@@ -91,6 +91,10 @@ TEST(ImportJobReport, EntryOfAFinishedJob)
          Make(false, 1, 1, {"/b/Twice.fxb"}, {}, {}, {}, 128, false, 0, 0, 64), SLogEntry::Info,
          "Import finished - The bank file '/b/Twice.fxb' got imported successfully. 128 presets were "
          "imported (64 repeated an earlier one of the same bank and were not stored again)."},
+        {"one bank file with one program repeated",
+         Make(false, 1, 1, {"/b/Once.fxb"}, {}, {}, {}, 8, false, 0, 0, 1), SLogEntry::Info,
+         "Import finished - The bank file '/b/Once.fxb' got imported successfully. 8 presets were "
+         "imported (1 repeated an earlier one of the same bank and was not stored again)."},
         {"the same bank file again under another name",
          Make(false, 1, 1, {"/b/Twice copy.fxb"}, {}, {}, {}, 128, false, 0, 64, 64), SLogEntry::Info,
          "Import finished - The bank file '/b/Twice copy.fxb' got imported successfully. 128 presets were "

@@ -123,6 +123,7 @@ void NelvoPilot::PresetsFileOpened(std::int64_t schemaVersion)
     SelectListedTags(*presetFilter, tags->Rows);
     banks->Refresh();
     authors->Refresh();
+    SelectListedAuthorsAndBanks(*presetFilter, authors->Rows, banks->Rows);
     GetOptionsComponent()->fillColorBarsComboBox(tagGroups->Rows);
     FillItemColorMap();
     RefreshDbPresets(true);

@@ -10,6 +10,7 @@ namespace Nelvo
 // The bar's and the picker's yes-or-no questions: an asynchronous alert window with two buttons,
 // the first on Return (answer true), the second on Escape (answer false). The window replaces the
 // one holder kept, which then points at it until it closes; deleting it unanswered calls nothing.
+// Like every dialog, the window belongs to the window of the component it is asked over.
 struct QuestionBox
 {
     struct Texts

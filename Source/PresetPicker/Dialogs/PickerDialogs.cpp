@@ -54,7 +54,7 @@ DialogEx::Options PickerDialogs::commonOptions()
     options.draggable = true;
     options.deleteOnClose = true;
     options.ownsContent = true;
-    options.onFocusLost = 1;
+    options.onFocusLost = 2;
     options.showApplyButton = false;
     options.showOkButton = true;
     options.showCancelButton = true;
@@ -115,7 +115,7 @@ void PickerDialogs::showEditDialog(const IPickerActionsHost::EditRequest& reques
     }
 
     if (owner.setClickOutside)
-        owner.setClickOutside(1);
+        owner.setClickOutside(2);
     if (owner.picker != nullptr)
         owner.picker->setEnabled(false);
 
@@ -213,7 +213,7 @@ void PickerDialogs::handleResult(std::uint8_t result, DialogEx* dialog)
     if (dialog == nullptr)
         return;
     if (owner.setClickOutside)
-        owner.setClickOutside(owner.maintenanceMode && owner.maintenanceMode() ? 1 : 0);
+        owner.setClickOutside(owner.maintenanceMode && owner.maintenanceMode() ? 2 : 0);
     if (owner.picker != nullptr)
         owner.picker->setEnabled(true);
 

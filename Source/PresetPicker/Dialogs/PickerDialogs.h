@@ -24,8 +24,8 @@ class PickerDialogs : private juce::ChangeListener
 {
 public:
     // What the dialogs need of the picker window: the window (the dialogs' owner; disabled while
-    // an edit dialog is open), how a click outside it acts (1 while an edit dialog is open) and
-    // whether maintenance mode is on (the click-outside setting after a dialog closes).
+    // an edit dialog is open), how a click outside it acts (2, it stays open, while an edit dialog
+    // is open) and whether maintenance mode is on (the click-outside setting after a dialog closes).
     struct Owner
     {
         juce::Component* picker = nullptr;

@@ -197,7 +197,7 @@ PresetPicker::PresetPicker(IPresetPickerBar* bar, const SAboutInfo& details, juc
 
     updateSearchEditorColours();
     setMouseClickGrabsKeyboardFocus(false);
-    setOnFocusLost(options.maintenanceMode ? 1 : 0);
+    setOnFocusLost(options.maintenanceMode ? 2 : 0);
     if (options.maintenanceMode)
         gui->setFrameColour(pilot->GetMaintenanceColour(true));
     createActions();
@@ -562,7 +562,7 @@ void PresetPicker::setTooltipDelay(int milliseconds)
 
 void PresetPicker::setMaintenanceMode(bool on, juce::Colour colour)
 {
-    setOnFocusLost(on ? 1 : 0);
+    setOnFocusLost(on ? 2 : 0);
     gui->setFrameColour(colour);
 }
 
