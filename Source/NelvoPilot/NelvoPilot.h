@@ -82,12 +82,19 @@ class NelvoPilot : public CImageButtonEx,
                    public IPresetPickerBar
 {
 public:
+    static constexpr std::size_t defaultBankImagesBudget = std::size_t{256} << 20;
+
     // What the bar hands to the import functions: its instance number (for the log) and its
     // presets database.
     struct SImportContext
     {
         std::uint16_t instance = 0;
         Nelvo::NelvoDb* db = nullptr;
+        // A bank import keeps at most this many bytes of program images from reading the plug-in
+        // to writing the database; the programs beyond are read again while the bank is written.
+        std::size_t bankImagesBudget = defaultBankImagesBudget;
+        // When given, receives the most bytes of program images a bank import kept.
+        std::size_t* bankImagesKept = nullptr;
     };
 
     // ---- Bank and preset file test -------------------------------------------------------

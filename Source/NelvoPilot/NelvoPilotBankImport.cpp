@@ -71,11 +71,15 @@ bool SelectProgram(juce::AudioPluginInstance& wrapped, int index, std::uint16_t 
     return true;
 }
 
-// What the plug-in gave for one program of the bank: its image and the name it is stored under
-// (empty: the plug-in's name of the program).
+// What the plug-in gave for one program of the bank: the hash and size of its image, the image
+// itself when it was kept, and the name it is stored under (empty: the plug-in's name of the
+// program).
 struct ProgramRead
 {
     juce::MemoryBlock image;
+    long long hash = 0;
+    std::size_t size = 0;
+    bool kept = false;
     juce::String name;
     bool repeatsEarlier = false; // its stored data equal those of an earlier program of the bank
 };
@@ -87,6 +91,18 @@ std::vector<std::uint8_t> BlobOf(const juce::MemoryBlock& image)
     return blob;
 }
 
+long long HashOf(const juce::MemoryBlock& image)
+{
+    return PresetDataBlob::Hash(static_cast<const std::uint8_t*>(image.getData()), image.getSize());
+}
+
+// Whether two programs' stored data are equal: byte for byte where both images were kept, by
+// hash and size otherwise.
+bool SameData(const ProgramRead& a, const ProgramRead& b)
+{
+    return a.hash == b.hash && a.size == b.size && (!a.kept || !b.kept || BlobOf(a.image) == BlobOf(b.image));
+}
+
 // Marks the programs that repeat an earlier program of the same bank: the database stores them
 // once and lists them at each of their positions.
 void MarkRepeats(std::vector<ProgramRead>& programs)
@@ -94,18 +110,34 @@ void MarkRepeats(std::vector<ProgramRead>& programs)
     std::multimap<long long, std::size_t> byHash;
     for (std::size_t index = 0; index < programs.size(); ++index)
     {
-        const auto& image = programs[index].image;
-        const long long hash =
-            PresetDataBlob::Hash(static_cast<const std::uint8_t*>(image.getData()), image.getSize());
-        const auto [first, last] = byHash.equal_range(hash);
+        const auto [first, last] = byHash.equal_range(programs[index].hash);
         for (auto earlier = first; earlier != last && !programs[index].repeatsEarlier; ++earlier)
-            programs[index].repeatsEarlier = BlobOf(programs[earlier->second].image) == BlobOf(image);
+            programs[index].repeatsEarlier = SameData(programs[earlier->second], programs[index]);
         if (!programs[index].repeatsEarlier)
-            byHash.emplace(hash, index);
+            byHash.emplace(programs[index].hash, index);
     }
 }
 
-// Selects each of the first count programs in turn and takes its image; names come from a bank
+// Selects program index and takes its image again, while the bank is written: the plug-in must
+// give what it gave when the bank was read. False, after logging why, when it cannot or does not.
+bool ReadAgain(const NelvoPilot::SImportContext* context, juce::AudioPluginInstance& wrapped, bool bankFile,
+               const juce::String& bankText, std::size_t index, ProgramRead& program)
+{
+    const std::uint16_t instance = context != nullptr ? context->instance : 0;
+    if (!SelectProgram(wrapped, static_cast<int>(index), instance)
+        || !NelvoPilot::TakeCurrentProgramImage(context, &wrapped, bankFile, bankText, index, program.image))
+        return false;
+    if (program.image.getSize() == program.size && HashOf(program.image) == program.hash)
+        return true;
+    LogError(("Failed to import bank '" + bankText.toStdString() + "', because the VST gave program '"
+              + std::to_string(index) + "' differently when it was read a second time.")
+                 .c_str(),
+             instance);
+    return false;
+}
+
+// Selects each of the first count programs in turn and takes the hash and size of its image,
+// keeping the image while all kept stay within the context's budget; names come from a bank
 // file's own records where it has them. False, after logging why, at the first program that
 // cannot be selected or read.
 bool ReadPrograms(const NelvoPilot::SImportContext* context, juce::AudioPluginInstance& wrapped, int count,
@@ -113,18 +145,31 @@ bool ReadPrograms(const NelvoPilot::SImportContext* context, juce::AudioPluginIn
                   std::vector<ProgramRead>& programs)
 {
     const std::uint16_t instance = context != nullptr ? context->instance : 0;
+    const std::size_t budget =
+        context != nullptr ? context->bankImagesBudget : NelvoPilot::defaultBankImagesBudget;
+    std::size_t kept = 0;
     programs.resize(static_cast<std::size_t>(std::max(0, count)));
     for (std::size_t index = 0; index < programs.size(); ++index)
     {
+        auto& program = programs[index];
         if (!SelectProgram(wrapped, static_cast<int>(index), instance)
             || !NelvoPilot::TakeCurrentProgramImage(context, &wrapped, bankFile, bankText, index,
-                                                    programs[index].image))
+                                                    program.image))
             return false;
+        program.hash = HashOf(program.image);
+        program.size = program.image.getSize();
+        program.kept = program.size <= budget - kept;
+        if (program.kept)
+            kept += program.size;
+        else
+            program.image.reset();
         if (index < fileNames.size())
-            programs[index].name = juce::String::fromUTF8(fileNames[index].c_str());
-        if (programs[index].name.isEmpty())
-            programs[index].name = wrapped.getProgramName(static_cast<int>(index));
+            program.name = juce::String::fromUTF8(fileNames[index].c_str());
+        if (program.name.isEmpty())
+            program.name = wrapped.getProgramName(static_cast<int>(index));
     }
+    if (context != nullptr && context->bankImagesKept != nullptr)
+        *context->bankImagesKept = kept;
     return true;
 }
 
@@ -238,7 +283,8 @@ bool NelvoPilot::LoadOrImportBank(const SImportContext* context, std::int32_t au
 
     // 4. Everything the plug-in gives is read before the database is written: selecting the
     // programs may take seconds, and other instances sharing the presets file must not wait
-    // for the plug-in, only for the writing.
+    // for the plug-in, only for the writing. Only a bank whose images exceed the budget has the
+    // rest of them read again while it is written.
     std::vector<ProgramRead> programs;
     if (!ReadPrograms(context, *wrapped, P, bankFile, bankText, fileNames, programs))
         return false;
@@ -277,14 +323,19 @@ bool NelvoPilot::LoadOrImportBank(const SImportContext* context, std::int32_t au
                 return false;
             }
 
-            // 6. Each program as read.
+            // 6. Each program as read; one whose image was not kept is read again.
             for (std::size_t index = 0; index < programs.size(); ++index)
             {
                 Nelvo::SImportItemFindings program;
+                if (!programs[index].kept
+                    && !ReadAgain(context, *wrapped, bankFile, bankText, index, programs[index]))
+                    return false;
                 if (!ImportBankOrPresetDataIntoDb(
                         context, authorId, autoAssign, typeId, wrapped, db.CurrentUser.ID, importedAt, bankId,
                         index, bankText, programs[index].name, &programs[index].image, !bankFile, &program))
                     return false;
+                if (!programs[index].kept)
+                    programs[index].image.reset();
                 if (programs[index].repeatsEarlier)
                     ++found.repeatedInBank;
                 else

@@ -109,6 +109,92 @@ TEST_F(BankImport, ParameterBankFileOf128ProgramsWithDuplicatesInside)
     EXPECT_EQ(count("Presets"), 64);
 }
 
+// The import keeps at most a budget of program images in memory between reading the plug-in and
+// writing the database; the programs beyond it are read again while the bank is written. Whatever
+// the budget, the bank is stored and reported the same. The fixture's programs p and p + 64 are
+// equal, so the budgets put repeats on either side of the line and on both sides of it.
+TEST_F(BankImport, ProgramImagesBeyondTheBudgetAreReadAgainWhileWriting)
+{
+    auto plugin = load(paths::fixture_128_params);
+    ASSERT_NE(plugin, nullptr);
+    juce::MemoryBlock one;
+    plugin->setCurrentProgram(0);
+    ASSERT_TRUE(juce::VSTPluginFormat::saveToFXBFile(plugin.get(), one, false));
+    const std::size_t image = one.getSize();
+    struct Case
+    {
+        const char* label;
+        std::size_t budget;
+    };
+    const Case cases[] = {
+        {"nothing kept", 0},
+        {"40 and a half images kept", 40 * image + image / 2},
+        {"100 images kept", 100 * image},
+        {"the default budget", NelvoPilot::defaultBankImagesBudget},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        ImportDb db{instance};
+        std::size_t kept = 0;
+        db.context.bankImagesBudget = c.budget;
+        db.context.bankImagesKept = &kept;
+        juce::MemoryBlock bank;
+        ASSERT_TRUE(juce::VSTPluginFormat::saveToFXBFile(plugin.get(), bank, true));
+        const auto* bytes = static_cast<const std::uint8_t*>(bank.getData());
+        const std::string file = db.folder.write("Budget.fxb", Bytes(bytes, bytes + bank.getSize()));
+        plugin->setCurrentProgram(7);
+        std::int32_t programs = -1;
+        Nelvo::SImportItemFindings found;
+        ASSERT_TRUE(NelvoPilot::LoadOrImportBank(&db.context, 0, false, -1, plugin.get(), idOf(*plugin),
+                                                 false, juce::String(file), &programs, &found));
+        EXPECT_LE(kept, c.budget);
+        if (c.budget == NelvoPilot::defaultBankImagesBudget)
+            EXPECT_EQ(kept, 128 * image) << "an ordinary bank is read whole before the writing";
+        EXPECT_EQ(programs, 128);
+        EXPECT_EQ(found.repeatedInBank, 64);
+        EXPECT_EQ(found.alreadyStored, 0);
+        EXPECT_EQ(plugin->getCurrentProgram(), 7);
+        EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Presets"), 64);
+        EXPECT_EQ(db.Column("SELECT Position FROM BankPresets ORDER BY Position").size(), 128u);
+        for (int p : {0, 39, 40, 41, 63, 64, 99, 100, 103, 104, 127})
+        {
+            SCOPED_TRACE(p);
+            const long long preset =
+                db.Scalar("SELECT PresetID FROM BankPresets WHERE Position=" + std::to_string(p));
+            EXPECT_EQ(db.Data(preset), blobOfProgram(*plugin, p));
+            EXPECT_EQ(preset,
+                      db.Scalar("SELECT PresetID FROM BankPresets WHERE Position=" + std::to_string(p % 64)));
+        }
+        EXPECT_TRUE(log.TextsAt(SLogEntry::Error).empty());
+    }
+}
+
+// A program read again while the bank is written must be what it was when the bank was read; a
+// plug-in that gives it otherwise fails the import, and nothing of the bank is stored.
+TEST_F(BankImport, ProgramThatDiffersWhenReadAgainFailsTheImport)
+{
+    auto plugin = load(NELVO_FIXTURE_CHUNK_READ_COUNT); // no two reads of a program are equal
+    ASSERT_NE(plugin, nullptr);
+    plugin->setCurrentProgram(2);
+    store.context.bankImagesBudget = 0;
+    EXPECT_FALSE(
+        NelvoPilot::ImportInternalBank(&store.context, plugin.get(), 0, false, -1, "Moving", nullptr));
+    EXPECT_EQ(log.TextsAt(SLogEntry::Error),
+              (std::vector<std::string>{"Failed to import bank 'Moving', because the VST gave program '0' "
+                                        "differently when it was read a second time."}));
+    EXPECT_EQ(count("Banks"), 0);
+    EXPECT_EQ(count("Presets"), 0);
+    EXPECT_EQ(count("BankPresets"), 0);
+    EXPECT_EQ(plugin->getCurrentProgram(), 2);
+
+    // Kept in memory, each program is read once, and the bank is imported.
+    store.context.bankImagesBudget = NelvoPilot::defaultBankImagesBudget;
+    EXPECT_TRUE(
+        NelvoPilot::ImportInternalBank(&store.context, plugin.get(), 0, false, -1, "Moving", nullptr));
+    EXPECT_EQ(count("BankPresets"), 4);
+}
+
 TEST_F(BankImport, SameBankTwiceIsRefusedAndACopyOnlyLinks)
 {
     auto plugin = load(paths::fixture_effect_params);
