@@ -3,7 +3,6 @@
 #include "FixtureModel.h"
 #include "GuiEnvironment.h"
 #include "MessagePump.h"
-#include "ScreenProbe.h"
 
 #include <dlfcn.h>
 
@@ -17,11 +16,10 @@ EditorHarness::~EditorHarness()
 NelvoEditor* EditorHarness::Open(int x, int y)
 {
     Close();
-    // Every editor opens with the pointer in the screen's bottom right corner, away from its
-    // windows and dialogs: a dialog under the pointer counts a focus it loses as not lost to a
-    // click elsewhere, and an earlier test may have left the pointer anywhere.
-    const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds(true);
-    nelvo::test::fakeMouseMove(screen.getRight() - 1, screen.getBottom() - 1);
+    // Every editor opens with the pointer away from its windows and dialogs: a dialog under the
+    // pointer counts a focus it loses as not lost to a click elsewhere, and an earlier test may
+    // have left the pointer anywhere.
+    nelvo::test::MovePointerAway();
     editor = wrapped.CreateEditor();
     if (editor == nullptr)
         return nullptr;

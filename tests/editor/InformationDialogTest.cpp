@@ -130,9 +130,6 @@ TEST(InformationDialog, EachCommandOpensAWindowOnItsTabAroundTheSamePages)
         auto* window = bar.infoTabs != nullptr ? dialogShowing(*bar.infoTabs) : nullptr;
         return window != nullptr && window->isShowing();
     };
-    // A window closes on losing the focus only while the pointer is outside it: the pointer is
-    // put where no window of the test lies, whatever an earlier test left it over.
-    ASSERT_TRUE(nelvo::test::MovePointerAway());
     bar.ShowInfoOptionsEtcDialog(2);
     ASSERT_TRUE(h.PumpUntil(windowShowing));
     ASSERT_NE(bar.infoTabs, nullptr);
