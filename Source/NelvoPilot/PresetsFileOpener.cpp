@@ -124,7 +124,8 @@ bool Opening::Run()
     };
     if (!outcome.existed && ::lstat(path.c_str(), &atPath) != 0 && !CreateWhole())
         return false;
-    if (!db.Open(keyText, std::vector<std::string>(context.fallbackKeyTexts), error))
+    // Nothing is written to the file until it has passed every check below.
+    if (!db.OpenForChecks(keyText, std::vector<std::string>(context.fallbackKeyTexts), error))
     {
         if ((error.Code & 0xFF) == notADatabase)
             Error("The presets file " + Quoted()
@@ -205,10 +206,11 @@ bool Opening::CheckIdentity(bool& setAside)
               + " could be opened, but it seems to be old, as it doesn't contain information about the VST "
                 "it is for. The following error occurred: "
               + error.ToString());
-        const bool closed = Close("Failed to close the invalid presets file and therefore no attempt to rename "
-                                  "it and to create a new presets file was made. The following error "
-                                  "occurred : ",
-                                  true, true);
+        const bool closed =
+            Close("Failed to close the invalid presets file and therefore no attempt to rename "
+                  "it and to create a new presets file was made. The following error "
+                  "occurred : ",
+                  true, true);
         // A file that could not be read now for a reason outside it (busy, I/O) is kept.
         setAside = closed && FileLacksOurTables(error);
         return false;
@@ -280,10 +282,12 @@ bool Opening::CreateWhole()
         {
             const std::int32_t uid = context.wrappedUid;
             const bool created = creation.CreateInitialDatabase(
-                RawUIDText(uid), std::to_string(uid), PrintableUIDText(uid), context.userName, context.computerName,
-                context.regionCode, std::to_string(static_cast<long long>(std::time(nullptr))), error, commitError);
+                RawUIDText(uid), std::to_string(uid), PrintableUIDText(uid), context.userName,
+                context.computerName, context.regionCode,
+                std::to_string(static_cast<long long>(std::time(nullptr))), error, commitError);
             if (!created)
-                Error("Failed to create all initial tables, indices and views for the presets file " + Quoted()
+                Error("Failed to create all initial tables, indices and views for the presets file "
+                      + Quoted()
                       + ". The following error occurred: " + FirstFailure(error, commitError).ToString());
             else if (!creation.SetApplicationId(error))
                 Warning("Failed to set the application ID to 'NELV' for the presets file " + Quoted()
@@ -300,7 +304,8 @@ bool Opening::CreateWhole()
         if (const int failure = db.MoveIntoPlace(CreationPath()); failure != 0)
         {
             error.SetOwnFailure(14 /* SQLITE_CANTOPEN */, "The new file could not be put in place ("
-                                                              + std::system_category().message(failure) + ").");
+                                                              + std::system_category().message(failure)
+                                                              + ").");
             Error("The presets file " + Quoted()
                   + " couldn't be opened. The following error occurred: " + error.ToString());
             made = false;
@@ -320,6 +325,7 @@ void Opening::RemoveCreationLeftovers() const
 // From the foreign keys on: the file is open and belongs to the plug-in.
 bool Opening::FromForeignKeys()
 {
+    db.UseWriteAheadLog();
     DbError error;
     bool enforced = false;
     bool supported = false;

@@ -2,6 +2,7 @@
 // sizes) and files that are no regular files give no image, never a crash, a hang or a huge
 // allocation; sound PNG and JPEG files give their pixels. Every image is made here.
 #include "../support/FifoRead.h"
+#include "ChildProcess.h"
 #include "CImageButtonEx.h"
 #include "CImageLabelEx.h"
 #include "JpegFile.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <vector>
 
 namespace
@@ -186,8 +188,8 @@ TEST_F(SkinImages, SoundFilesGiveTheirPixels)
     };
     const Case cases[] = {
         {"PNG", Encode(pngFormat, Picture(32, 16)), 32, 16, true},
-        {"PNG as wide as allowed", Encode(pngFormat, Picture(SkinImageFile::maxSide, 2)), SkinImageFile::maxSide,
-         2, true},
+        {"PNG as wide as allowed", Encode(pngFormat, Picture(SkinImageFile::maxSide, 2)),
+         SkinImageFile::maxSide, 2, true},
         {"JPEG", Encode(jpegFormat, Picture(64, 32)), 64, 32, false},
     };
     for (const auto& c : cases)
@@ -308,15 +310,17 @@ TEST_F(SkinImages, AFileThatFailsInItsDecodingTakesItsShareOfTheRoom)
     const Case cases[] = {
         {"PNG cut before its end", Cut(png, png.size() - 16)},
         {"JPEG cut before its end", Cut(jpeg, jpeg.size() - 16)},
-        {"JPEG of too many scans", nelvo::test::JpegFile{.side = side, .acScans = SkinImageFile::maxScans}.bytes()},
+        {"JPEG of too many scans",
+         nelvo::test::JpegFile{.side = side, .acScans = SkinImageFile::maxScans}.bytes()},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         ASSERT_FALSE(c.bytes.empty());
         std::int64_t decoded = -1;
-        EXPECT_FALSE(SkinImageFile::Decode(c.bytes.data(), c.bytes.size(), SkinAllowance::maxPixels, nullptr, &decoded)
-                         .isValid());
+        EXPECT_FALSE(
+            SkinImageFile::Decode(c.bytes.data(), c.bytes.size(), SkinAllowance::maxPixels, nullptr, &decoded)
+                .isValid());
         EXPECT_EQ(decoded, std::int64_t{side} * side);
 
         const nelvo::test::TempFolder skin;
@@ -524,4 +528,69 @@ TEST_F(SkinImages, AFileOfPixelChunksOnlyIsReadAsItIs)
     SkinImageFile::KeepPixelChunks(cutInAChunk.data(), cutInAChunk.size(), kept);
     EXPECT_EQ(cutInAChunk.size() - 15, kept.size()); // without the text chunk, cut as it was
     EXPECT_FALSE(SkinImageFile::Decode(cutInAChunk.data(), cutInAChunk.size()).isValid());
+}
+
+namespace
+{
+// The peak of the process's address space, in KiB (0 when it cannot be read).
+long long PeakAddressSpaceKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmPeak:", 0) == 0)
+            return std::stoll(line.substr(7));
+    return 0;
+}
+
+// Reads the skin image args[0] in a process of its own, whose peak address space tells what the
+// decoding asked for. Exit 2 when it asked for 256 MiB or more, else 1 with an image, 0 without.
+const nelvo::test::ChildRole readsACutSkin("SkinImages.ReadsACutSkin",
+                                           [](const std::vector<std::string>& args)
+                                           {
+                                               const juce::ScopedJuceInitialiser_GUI gui;
+                                               const long long before = PeakAddressSpaceKiB();
+                                               const bool image = SkinImageFile::Read(args.at(0)).isValid();
+                                               const long long grown = PeakAddressSpaceKiB() - before;
+                                               return grown >= 256 * 1024 ? 2 : image ? 1 : 0;
+                                           });
+} // namespace
+
+// A file cut short inside a chunk that is skipped, whose length claims nearly 2 GiB: libpng would
+// allocate that length for a text or profile before it finds the file cut. Nothing of that size
+// is asked for, wherever the chunk lies; the file is read as if it ended before that chunk (the
+// pixels that lie whole before it give their image, as libpng reads nothing after them).
+TEST_F(SkinImages, AChunkCutShortThatClaimsGigabytesAsksForNoSuchMemory)
+{
+    const Bytes keyword = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
+    const auto cut = [&](const char* type, std::uint32_t length)
+    {
+        Bytes out;
+        Append32(out, length);
+        out.insert(out.end(), type, type + 4);
+        const Bytes text = Join({keyword, {0}, Zlib(Bytes(1000, 'a'))});
+        out.insert(out.end(), text.begin(), text.end());
+        return out;
+    };
+    struct Case
+    {
+        const char* what;
+        Bytes bytes;
+        const char* end; // of the reading process
+    };
+    const SkinPng png;
+    const Case cases[] = {
+        {"zTXt before the pixels", Join({png.header(), cut("zTXt", 0x7FFFFFF0u)}), "exit 0"},
+        {"iTXt before the pixels, then the rest",
+         Join({png.header(), cut("iTXt", 0x7FFFFFFFu), png.pixels()}), "exit 0"},
+        {"iCCP before the pixels", Join({png.header(), cut("iCCP", 0x70000000u)}), "exit 0"},
+        {"a private chunk before the pixels", Join({png.header(), cut("prVt", 0x7FFFFFF0u)}), "exit 0"},
+        {"zTXt after the pixels", Join({png.header(), png.pixels(), cut("zTXt", 0x7FFFFFF0u)}), "exit 1"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        nelvo::test::ChildProcess child("SkinImages.ReadsACutSkin", {folder.write("cut.png", c.bytes)});
+        EXPECT_EQ(child.waitForEnd(), c.end);
+    }
 }

@@ -69,6 +69,15 @@ public:
     // while nothing is open. A key that does not fit fails with SQLITE_NOTADB (26); a file that
     // another connection holds fails with its SQLITE_BUSY or SQLITE_LOCKED, and no fallback is tried.
     bool Open(std::string_view keyText, std::vector<std::string>&& fallbackKeyTexts, DbError& error);
+    // Open for a file still to be judged by its contents: keyed and checked the same way, but the
+    // journal mode is left as the file has it and closing copies no log into it, so that a file
+    // that then fails its checks is left byte for byte as it was. UseWriteAheadLog once it passed.
+    bool OpenForChecks(std::string_view keyText, std::vector<std::string>&& fallbackKeyTexts, DbError& error);
+    // Write-ahead logging (one sync per commit instead of four, and the readers and the writer of
+    // other instances do not wait for each other) and, in that mode, synchronous=NORMAL: a killed
+    // process loses no commit and leaves no damage; a power cut may take back the last commits,
+    // never more. The mode is kept in the file: this writes its header when it was in another.
+    void UseWriteAheadLog();
 
     // The opening lock of the file (DbFileLock): held by one connection at a time, from before it
     // looks at the file until the file is judged, set aside or created with its tables, so that
@@ -146,11 +155,6 @@ private:
     bool RunPragmaWriter(const std::string& sql, DbError& error);
     bool FailOpen(int code, const char* message, DbError& error);
     int OpenConnection();
-    // Every connection: the page cache, write-ahead logging (one sync per commit instead of four,
-    // and the readers and the writer of other instances do not wait for each other) and, in that
-    // mode, synchronous=NORMAL: a killed process loses no commit and leaves no damage; a power cut
-    // may take back the last commits, never more.
-    void ConfigureConnection();
     void CloseConnection();
     // SQLite's busy handler of every connection (in place of sqlite3_busy_timeout, which would
     // replace it): tries again every millisecond until the busy time-out has passed, marked as

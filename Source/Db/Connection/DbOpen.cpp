@@ -226,6 +226,14 @@ bool Db::FailOpen(int code, const char* message, DbError& error)
 
 bool Db::Open(std::string_view keyText, std::vector<std::string>&& fallbackKeyTexts, DbError& error)
 {
+    if (!OpenForChecks(keyText, std::move(fallbackKeyTexts), error))
+        return false;
+    UseWriteAheadLog();
+    return true;
+}
+
+bool Db::OpenForChecks(std::string_view keyText, std::vector<std::string>&& fallbackKeyTexts, DbError& error)
+{
     std::string primary;
     std::string candidate;
     const KeyWiper wiper{primary, candidate, fallbackKeyTexts};
@@ -292,18 +300,20 @@ bool Db::Open(std::string_view keyText, std::vector<std::string>&& fallbackKeyTe
     if (!keyFits)
         return FailOpen(result, CheckFailureMessage(result, WithResolvedFolder(Path)).c_str(), error);
 
-    // The key fits: the log beside the file is the file's own.
-    sqlite3_db_config(Handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     sqlite3_extended_result_codes(Handle, 1);
-    ConfigureConnection();
+    // Sets the connection only: nothing of the file is written before it has passed its checks.
+    sqlite3_exec(Handle, ("PRAGMA cache_size=-" + std::to_string(pageCacheKiB)).c_str(), nullptr, nullptr,
+                 nullptr);
     fileLock.MarkInUse(std::chrono::milliseconds(busyTimeoutMs));
     return true;
 }
 
-void Db::ConfigureConnection()
+void Db::UseWriteAheadLog()
 {
-    sqlite3_exec(Handle, ("PRAGMA cache_size=-" + std::to_string(pageCacheKiB)).c_str(), nullptr, nullptr,
-                 nullptr);
+    if (Handle == nullptr)
+        return;
+    // The file is taken for ours: the log beside it is its own.
+    sqlite3_db_config(Handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     // The journal mode is kept in the file. Another instance that holds the file in the old mode
     // keeps it from switching: the file then stays in that mode, with full syncs, until an
     // opening finds it free.

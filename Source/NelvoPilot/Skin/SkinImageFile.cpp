@@ -32,8 +32,9 @@ bool AreaFits(unsigned long width, unsigned long height, std::int64_t maxPixels,
         return true;
     }
     if (refusal != nullptr)
-        *refusal = juce::String(static_cast<juce::int64>(width)) + " x " + juce::String(static_cast<juce::int64>(height))
-                   + " pixels are more than the " + juce::String(maxPixels) + " left to the skin";
+        *refusal = juce::String(static_cast<juce::int64>(width)) + " x "
+                   + juce::String(static_cast<juce::int64>(height)) + " pixels are more than the "
+                   + juce::String(maxPixels) + " left to the skin";
     return false;
 }
 
@@ -60,14 +61,24 @@ void SkinImageFile::KeepPixelChunks(const unsigned char* bytes, std::size_t size
     while (at + frameSize <= size)
     {
         const std::uint32_t length = BigEndian32(bytes + at);
-        if (length > 0x7FFFFFFFu || length > size - at - frameSize)
-            break; // damaged: libpng tells
         const unsigned char* type = bytes + at + 4;
-        const std::size_t end = at + frameSize + length;
         bool keep = (type[0] & 0x20) == 0; // critical
         for (std::size_t i = 0; !keep && i < std::size(pixelChunks); ++i)
             if (std::memcmp(type, pixelChunks[i], 4) == 0 && !seen[i])
                 keep = seen[i] = true;
+        if (length > 0x7FFFFFFFu || length > size - at - frameSize)
+        {
+            // Damaged: libpng tells. A chunk that would be skipped is not handed over either, nor
+            // what follows it (it lies inside the length the chunk claims): libpng would allocate
+            // that length for a text or profile before it finds the file cut.
+            if (!keep)
+            {
+                size = at;
+                dropped = true;
+            }
+            break;
+        }
+        const std::size_t end = at + frameSize + length;
         if (!keep)
         {
             // The kept bytes before this chunk move to kept.
@@ -115,7 +126,8 @@ juce::Image DecodePng(const void* data, std::size_t size, std::int64_t maxPixels
     juce::Image image(juce::Image::ARGB, static_cast<int>(png.width), static_cast<int>(png.height), false);
     juce::Image::BitmapData bitmap(image, juce::Image::BitmapData::writeOnly);
     if (bitmap.pixelStride != 4
-        || png_image_finish_read(&png, nullptr, bitmap.data, static_cast<png_int_32>(bitmap.lineStride), nullptr)
+        || png_image_finish_read(&png, nullptr, bitmap.data, static_cast<png_int_32>(bitmap.lineStride),
+                                 nullptr)
                == 0)
     {
         png_image_free(&png);
@@ -228,15 +240,17 @@ juce::Image DecodeJpeg(const void* data, std::size_t size, std::int64_t maxPixel
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
         {
-            const JSAMPLE* rgb = d->pixels.data() + rowSize * static_cast<std::size_t>(y) + 3 * static_cast<std::size_t>(x);
-            reinterpret_cast<juce::PixelRGB*>(bitmap.getPixelPointer(x, y))->setARGB(255, rgb[0], rgb[1], rgb[2]);
+            const JSAMPLE* rgb =
+                d->pixels.data() + rowSize * static_cast<std::size_t>(y) + 3 * static_cast<std::size_t>(x);
+            reinterpret_cast<juce::PixelRGB*>(bitmap.getPixelPointer(x, y))
+                ->setARGB(255, rgb[0], rgb[1], rgb[2]);
         }
     return image;
 }
 } // namespace
 
-juce::Image SkinImageFile::Decode(const void* data, std::size_t size, std::int64_t maxPixels, juce::String* refusal,
-                                  std::int64_t* decoded)
+juce::Image SkinImageFile::Decode(const void* data, std::size_t size, std::int64_t maxPixels,
+                                  juce::String* refusal, std::int64_t* decoded)
 {
     if (decoded != nullptr)
         *decoded = 0;

@@ -27,7 +27,8 @@ public:
     // refusal (when given); the others are not worth a message. decoded (when given) receives the
     // pixels of the header once the decoding begins, 0 before: a file damaged near its end costs
     // as much as a sound one, though it gives no image.
-    static juce::Image Read(const juce::String& path, std::int64_t maxPixels = std::int64_t{maxSide} * maxSide,
+    static juce::Image Read(const juce::String& path,
+                            std::int64_t maxPixels = std::int64_t{maxSide} * maxSide,
                             juce::String* refusal = nullptr, std::int64_t* decoded = nullptr);
 
     // libpng reads every chunk of a PNG file before it hands out a pixel, and it inflates and
@@ -37,13 +38,14 @@ public:
     // IDAT, IEND and any unknown one, which libpng refuses itself) and the first chunk of each
     // type that the pixels depend on (tRNS, gAMA, sRGB, cHRM), up to IEND. The walk over the
     // chunks reads each one's length and type only. kept receives that copy, or stays empty when
-    // the file holds nothing else (libpng then reads the file as it is). A chunk that runs past
-    // the end of the file is kept with the rest of the file, for libpng to refuse.
+    // the file holds nothing else (libpng then reads the file as it is). A kept chunk that runs
+    // past the end of the file is kept with the rest of the file, for libpng to refuse; the copy
+    // ends before a skipped one (libpng would allocate the length it claims, up to 2 GiB).
     static void KeepPixelChunks(const unsigned char* bytes, std::size_t size,
                                 std::vector<unsigned char>& kept);
 
     // The same for the bytes of a file.
     static juce::Image Decode(const void* data, std::size_t size,
-                              std::int64_t maxPixels = std::int64_t{maxSide} * maxSide, juce::String* refusal = nullptr,
-                              std::int64_t* decoded = nullptr);
+                              std::int64_t maxPixels = std::int64_t{maxSide} * maxSide,
+                              juce::String* refusal = nullptr, std::int64_t* decoded = nullptr);
 };
