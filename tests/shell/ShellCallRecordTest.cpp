@@ -642,6 +642,106 @@ TEST(ShellCallRecord, TheHostsSpeakerArrangementReachesThePluginWithItsAnswer)
     }
 }
 
+// Channels that change while the plug-in is resumed: the host sets another arrangement, or the
+// plug-in takes other counts and tells the host. The buffers were made at the resume for fewer;
+// the host then hands the new counts. Every output it hands is written, no channel past what was
+// handed or prepared is read or written (the sanitizer build sees any), and where the host hands
+// every buffer the plug-in processes them as without the wrapper. A host that hands no buffer for
+// one output (a plain plug-in may well write through it) gets silence until the next resume.
+TEST(ShellCallRecord, ChannelsChangedWhileResumedAreNeverMoreThanTheBuffersHoldAndEveryOutputIsWritten)
+{
+    enum class Change
+    {
+        hostSetsArrangement,
+        pluginReports
+    };
+    struct Case
+    {
+        const char* name;
+        Change change;
+        bool oneOutputMissing;
+    };
+    const Case cases[] = {
+        {"the host sets 4 to 4", Change::hostSetsArrangement, false},
+        {"the host sets 4 to 4 and hands no buffer for an output", Change::hostSetsArrangement, true},
+        {"the plug-in reports 4 to 4", Change::pluginReports, false},
+        {"the plug-in reports 4 to 4 and the host hands no buffer for an output", Change::pluginReports, true},
+    };
+    constexpr int frames = 64;
+    constexpr float unwritten = -12345.0f;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RecordedPair p(NELVO_SHELL_FIXTURE_RECORDER_ARRANGEMENTS);
+        p.open();
+        const auto seen = [&](RawHost& h, Recorder& recorder)
+        {
+            h.dispatch(effMainsChanged, 0, 1);
+            h.dispatch(effStartProcess);
+            h.processReplacing({}, frames);
+
+            if (c.change == Change::hostSetsArrangement)
+            {
+                VstSpeakerArrangement in{}, out{};
+                for (auto* a : {&in, &out})
+                {
+                    a->type = kSpeakerArr40Music;
+                    a->numChannels = 4;
+                    for (int i = 0; i < 4; ++i)
+                        a->speakers[i].type = kSpeakerL + i;
+                }
+                EXPECT_EQ(h.dispatch(effSetSpeakerArrangement, 0, (VstIntPtr)&in, &out), 1);
+            }
+            else
+            {
+                EXPECT_EQ(recorder.setChannels(4, 4), 1);
+                recorder.hostCall(audioMasterIOChanged, 0, 0, 0.0f);
+            }
+            EXPECT_EQ(h.numInputs(), 4);
+            EXPECT_EQ(h.numOutputs(), 4);
+
+            // Every input its own signal; every output starts unwritten.
+            std::string text;
+            const auto block = [&](auto sample)
+            {
+                using Sample = decltype(sample);
+                std::vector<std::vector<Sample>> in, out;
+                std::vector<Sample*> ins, outs;
+                for (int ch = 0; ch < 4; ++ch)
+                {
+                    in.emplace_back(frames, (Sample)(0.125 * (ch + 1)));
+                    out.emplace_back(frames, (Sample)unwritten);
+                }
+                for (int ch = 0; ch < 4; ++ch)
+                {
+                    ins.push_back(in[(size_t)ch].data());
+                    outs.push_back(c.oneOutputMissing && ch == 1 ? nullptr : out[(size_t)ch].data());
+                }
+                if constexpr (sizeof(Sample) == sizeof(double))
+                    h.effect()->processDoubleReplacing(h.effect(), ins.data(), outs.data(), frames);
+                else
+                    h.effect()->processReplacing(h.effect(), ins.data(), outs.data(), frames);
+                for (int ch = 0; ch < 4; ++ch)
+                {
+                    if (outs[(size_t)ch] == nullptr)
+                        continue;
+                    const auto& o = out[(size_t)ch];
+                    EXPECT_EQ(std::count(o.begin(), o.end(), (Sample)unwritten), 0) << "output " << ch;
+                    text += " " + std::to_string(o.front()) + "," + std::to_string(o.back());
+                }
+            };
+            block(0.0f);
+            block(0.0);
+            h.dispatch(effStopProcess);
+            h.dispatch(effMainsChanged, 0, 0);
+            return text;
+        };
+        const auto wrapped = seen(p.wrapped, *p.wrappedRecorder);
+        if (!c.oneOutputMissing)
+            EXPECT_EQ(wrapped, seen(p.plain, *p.plainRecorder));
+    }
+}
+
 // The host's event lists reach the plug-in as sent: every field of every event, in the host's
 // order (here out of time order), each list in a call of its own at the point where the host made
 // it (two lists for one block), and the host gets the plug-in's answer. A plug-in that does not

@@ -305,14 +305,18 @@ void JuceVSTWrapper::processInternal(FloatType** inputs, FloatType** outputs, in
         return;
     }
 
+    // The host hands exactly the AEffect's channel counts, which are the wrapped plug-in's; the
+    // buffers were made for those at the last resume (the host may have set others since), and
+    // the processor's buses may have more (its default stereo output when nothing is wrapped).
+    // Only the channels both have are handed on; outputs beyond are silence.
+    const int handedOutputs = outputs != nullptr ? (int)vstEffect.numOutputs : 0;
+    int numOut = 0;
+
     {
-        // The host hands exactly the AEffect's channel counts, which are the wrapped plug-in's,
-        // within those the buffers were made for; the processor's buses may have more (its
-        // default stereo output when nothing is wrapped).
         const int numIn = jmin(wrappedEffect != nullptr ? preparedInputs : processor->getTotalNumInputChannels(),
                                (int)vstEffect.numInputs);
-        const int numOut = jmin(wrappedEffect != nullptr ? preparedOutputs : processor->getTotalNumOutputChannels(),
-                                (int)vstEffect.numOutputs);
+        numOut = jmin(wrappedEffect != nullptr ? preparedOutputs : processor->getTotalNumOutputChannels(),
+                      handedOutputs);
 
         const ScopedLock sl(processor->getCallbackLock());
 
@@ -404,6 +408,10 @@ void JuceVSTWrapper::processInternal(FloatType** inputs, FloatType** outputs, in
         }
     }
 
+    for (int i = numOut; i < handedOutputs; ++i)
+        if (outputs[i] != nullptr)
+            FloatVectorOperations::clear(outputs[i], numSamples);
+
     if (!midiEvents.isEmpty())
     {
         if (processor->producesMidi() || isMidiEffect)
@@ -419,11 +427,12 @@ bool JuceVSTWrapper::processWrappedDirectly(FloatType** inputs, FloatType** outp
     // While the plug-in has the channels the host hands, it processes the host's own buffers as
     // handed, apart or in place, with nothing in between: JUCE's hosting would add its locks and
     // copies, and it has nothing to add (the host's MIDI, time and bypass reach the plug-in
-    // directly). Otherwise JUCE's hosting adapts the channels.
+    // directly). No buffer of the shell's is used, so this holds for channels the host set while
+    // the plug-in was resumed too, as without the wrapper. Otherwise JUCE's hosting adapts the
+    // channels.
     auto* plugin = wrappedEffect;
 
-    if (plugin->numInputs != vstEffect.numInputs || plugin->numOutputs != vstEffect.numOutputs
-        || plugin->numInputs > preparedInputs || plugin->numOutputs > preparedOutputs)
+    if (plugin->numInputs != vstEffect.numInputs || plugin->numOutputs != vstEffect.numOutputs)
         return false;
 
     for (int i = 0; i < plugin->numOutputs; ++i)

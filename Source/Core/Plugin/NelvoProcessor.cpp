@@ -457,6 +457,7 @@ void NelvoProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
     {
         // The shell hands the host's own resume calls to the plug-in: JUCE's stop at the gate.
         const WrappedEffectGate::Muted muted;
+        gate->PrepareChannels();
         wrappedPlugin->prepareToPlay(sampleRate, samplesPerBlock);
     }
 
@@ -471,6 +472,7 @@ void NelvoProcessor::releaseResources()
     {
         const WrappedEffectGate::Muted muted;
         wrappedPlugin->releaseResources();
+        gate->ReleaseChannels();
     }
 }
 

@@ -140,12 +140,38 @@ void WrappedEffectGate::copyPluginFields() noexcept
     // What JUCE's instance reads of the AEffect after creating it.
     gateEffect.numPrograms = plugin->numPrograms;
     gateEffect.numParams = plugin->numParams;
-    gateEffect.numInputs = plugin->numInputs;
-    gateEffect.numOutputs = plugin->numOutputs;
+    if (!channelsPrepared.load(std::memory_order_acquire))
+    {
+        gateEffect.numInputs = plugin->numInputs;
+        gateEffect.numOutputs = plugin->numOutputs;
+    }
     gateEffect.flags = plugin->flags;
     gateEffect.initialDelay = plugin->initialDelay;
     gateEffect.uniqueID = plugin->uniqueID;
     gateEffect.version = plugin->version;
+}
+
+void WrappedEffectGate::PrepareChannels() noexcept
+{
+    channelsPrepared.store(false, std::memory_order_release);
+    if (plugin != nullptr)
+        copyPluginFields();
+    channelsPrepared.store(true, std::memory_order_release);
+}
+
+void WrappedEffectGate::ReleaseChannels() noexcept
+{
+    channelsPrepared.store(false, std::memory_order_release);
+    if (plugin != nullptr)
+        copyPluginFields();
+}
+
+template <typename FloatType>
+void WrappedEffectGate::silencePreparedOutputs(FloatType** outputs, int32 frames) const noexcept
+{
+    for (int i = 0; outputs != nullptr && i < gateEffect.numOutputs; ++i)
+        if (outputs[i] != nullptr)
+            FloatVectorOperations::clear(outputs[i], jmax(0, (int)frames));
 }
 
 void WrappedEffectGate::CopyCounts(const Vst2::AEffect& from, Vst2::AEffect& shell) noexcept
@@ -314,10 +340,14 @@ pointer_sized_int WrappedEffectGate::GateDispatcher(Vst2::AEffect* effect, int32
     return answer;
 }
 
+// JUCE hands as many channels as the gate's counts say: a plug-in that has more now would read and
+// write past them. Its outputs are then silence (the accumulating call's start from silence).
 void WrappedEffectGate::GateProcess(Vst2::AEffect* effect, float** inputs, float** outputs, int32 frames)
 {
     auto* gate = static_cast<WrappedEffectGate*>(effect->object);
     auto* plugin = gate->plugin;
+    if (!gate->fitsPreparedChannels())
+        return;
     plugin->process(plugin, gate->hostInputsSet ? gate->hostInputs : inputs, outputs, frames);
 }
 
@@ -326,6 +356,8 @@ void WrappedEffectGate::GateProcessReplacing(Vst2::AEffect* effect, float** inpu
 {
     auto* gate = static_cast<WrappedEffectGate*>(effect->object);
     auto* plugin = gate->plugin;
+    if (!gate->fitsPreparedChannels())
+        return gate->silencePreparedOutputs(outputs, frames);
     plugin->processReplacing(plugin, gate->hostInputsSet ? gate->hostInputs : inputs, outputs, frames);
 }
 
@@ -334,6 +366,8 @@ void WrappedEffectGate::GateProcessDoubleReplacing(Vst2::AEffect* effect, double
 {
     auto* gate = static_cast<WrappedEffectGate*>(effect->object);
     auto* plugin = gate->plugin;
+    if (!gate->fitsPreparedChannels())
+        return gate->silencePreparedOutputs(outputs, frames);
 
     // Only a 2.4 AEffect has the field; JUCE calls it only for plug-ins that have the flag.
     if ((plugin->flags & Vst2::effFlagsCanDoubleReplacing) != 0)

@@ -10,6 +10,9 @@
 // - JUCE's MIDI hand-over with no events (before every block) stops at the gate.
 // - While the shell processes a block, the plug-in reads the host's own input channels: JUCE's
 //   hosting hands it its output channels as input too, and some plug-ins sound different in place.
+// - From JUCE's preparing to its releasing, JUCE sees the channel counts its buffers were made
+//   for; a plug-in that has more channels meanwhile is not handed JUCE's buffers (see
+//   PrepareChannels).
 // - Inside a Muted scope nothing JUCE sends reaches the plug-in (its preparing and releasing: the
 //   shell hands the host's own calls to the plug-in itself).
 // - Once the shell is attached, the plug-in's calls to its host reach the host as made, from the
@@ -87,6 +90,14 @@ public:
     }
     void ClearHostInputs() noexcept { hostInputsSet = hostInputsDoubleSet = false; }
 
+    // Around JUCE's preparing and releasing (the shell's resume and suspend). From preparing on,
+    // JUCE's instance sees the channel counts the plug-in had then, which its buffers were made
+    // for, until it releases them: a plug-in that has more channels meanwhile (the host set another
+    // arrangement, or the plug-in changed its own) is not handed JUCE's buffers, whose outputs
+    // are silence instead, until the next resume.
+    void PrepareChannels() noexcept;
+    void ReleaseChannels() noexcept;
+
     // On this thread, JUCE's calls stop at the gate.
     struct Muted
     {
@@ -124,6 +135,13 @@ private:
                                    float opt);
     bool stopsAtGate(juce::int32 opcode, juce::pointer_sized_int value, void* ptr, juce::pointer_sized_int& answer);
     void copyPluginFields() noexcept;
+    // Whether the plug-in's channels fit in the buffers JUCE prepared (audio thread).
+    bool fitsPreparedChannels() const noexcept
+    {
+        return plugin->numInputs <= gateEffect.numInputs && plugin->numOutputs <= gateEffect.numOutputs;
+    }
+    template <typename FloatType>
+    void silencePreparedOutputs(FloatType** outputs, juce::int32 frames) const noexcept;
     void timerCallback() override;
 
     void* library = nullptr;
@@ -133,6 +151,8 @@ private:
     Vst2::audioMasterCallback juceCallback = nullptr;
     juce::AudioPluginInstance* instance = nullptr;
     std::atomic<bool> creating{false};
+    // While JUCE's buffers are prepared, the gate's channel counts stay those they were made for.
+    std::atomic<bool> channelsPrepared{false};
     int opensDuringCreation = 0;
     std::atomic<Vst2::AEffect*> shellEffect{nullptr};
     std::atomic<Vst2::audioMasterCallback> hostCallback{nullptr};
