@@ -284,6 +284,32 @@ void NelvoProcessor::rememberWrappedIdentity()
     identity.numOutputs = wrappedEffect->numOutputs;
     // The shell adds its editor to what the plug-in says.
     identity.flags = wrappedEffect->flags | Vst2::effFlagsHasEditor;
+
+    // The names the host reads of the programs, asked of the plug-in (questions only): by index,
+    // or, from a plug-in that gives no indexed names, the current program's.
+    auto* effect = wrappedEffect;
+    const auto name = [effect](int32 opcode, int32 index, bool& given)
+    {
+        char text[264] = {};
+        given = effect->dispatcher(effect, opcode, index, -1, text, 0.0f) != 0;
+        text[sizeof text - 1] = 0;
+        return SWrappedIdentity::CutProgramName(String::fromUTF8(text));
+    };
+    const int numNames = jlimit(0, SWrappedIdentity::maxProgramNames, (int)effect->numPrograms);
+    bool indexed = true;
+    for (int i = 0; i < numNames && indexed; ++i)
+        identity.programNames.add(name(Vst2::effGetProgramNameIndexed, i, indexed));
+    if (!indexed && numNames > 0)
+    {
+        identity.programNames.clearQuick();
+        for (int i = 0; i < numNames; ++i)
+            identity.programNames.add({});
+        bool unused = false;
+        const auto current = (int)effect->dispatcher(effect, Vst2::effGetProgram, 0, 0, nullptr, 0.0f);
+        if (isPositiveAndBelow(current, numNames))
+            identity.programNames.set(current, name(Vst2::effGetProgramName, 0, unused));
+    }
+
     settings->StoreWrappedIdentity(identity);
 }
 
@@ -316,8 +342,10 @@ void NelvoProcessor::presentRecordedIdentity()
     kept.parameters = std::make_unique<std::atomic<float>[]>((size_t)kept.numKeptPrograms
                                                              * (size_t)kept.numParameters);
 
-    kept.programNames.clear();
-    for (int i = 0; i < numPrograms; ++i)
+    // The names the programs had at the last start.
+    kept.programNames = presentedIdentity->programNames;
+    kept.programNames.removeRange(numPrograms, kept.programNames.size());
+    while (kept.programNames.size() < numPrograms)
         kept.programNames.add({});
 
     // The host hands buffers for the remembered channel counts.
