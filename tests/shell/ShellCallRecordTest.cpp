@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <span>
 #include <sstream>
@@ -49,6 +50,7 @@ public:
         hostCallInOpen = reinterpret_cast<void (*)(int)>(dlsym(handle, "nelvoFixtureHostCallInOpen"));
         setProgramsAndParams =
             reinterpret_cast<int (*)(int, int)>(dlsym(handle, "nelvoFixtureSetProgramsAndParams"));
+        folderText = reinterpret_cast<int (*)(char*, int)>(dlsym(handle, "nelvoFixtureFolderAtEntry"));
     }
     ~Recorder()
     {
@@ -62,7 +64,15 @@ public:
     {
         return recordText != nullptr && clearRecord != nullptr && hostCall != nullptr && setDelay != nullptr
                && hostCallInProcess != nullptr && setChannels != nullptr && hostCallInOpen != nullptr
-               && setProgramsAndParams != nullptr;
+               && setProgramsAndParams != nullptr && folderText != nullptr;
+    }
+
+    // The working folder the plug-in's entry saw when it was last called.
+    std::string folderAtEntry() const
+    {
+        std::string text((size_t)folderText(nullptr, 0) + 1, '\0');
+        folderText(text.data(), (int)text.size());
+        return text.c_str();
     }
 
     // The record since it was last cleared, one call per entry; then cleared.
@@ -89,6 +99,7 @@ private:
     void* handle = nullptr;
     int (*recordText)(char*, int) = nullptr;
     void (*clearRecord)() = nullptr;
+    int (*folderText)(char*, int) = nullptr;
 };
 
 bool isOpcode(const std::string& line, int opcode)
@@ -425,6 +436,7 @@ TEST(ShellCallRecord, ThePluginsReportsReachTheHostAsMade)
         {audioMasterBeginEdit, 1, 0, 0.0f}, {audioMasterAutomate, 1, 0, 0.3125f}, {audioMasterEndEdit, 1, 0, 0.0f},
         {audioMasterAutomate, 2, 0, 0.75f}, {audioMasterUpdateDisplay, 0, 0, 0.0f}, {audioMasterWantMidi, 0, 1, 0.0f},
         {audioMasterIOChanged, 0, 0, 0.0f}, {audioMasterGetSampleRate, 0, 0, 0.0f}, {audioMasterNeedIdle, 0, 0, 0.0f},
+        {audioMasterIdle, 0, 0, 0.0f},
     };
     for (auto* recorder : {p.plainRecorder.get(), p.wrappedRecorder.get()})
     {
@@ -436,6 +448,18 @@ TEST(ShellCallRecord, ThePluginsReportsReachTheHostAsMade)
     EXPECT_EQ(hostCallsText(p.wrapped.calls()), hostCallsText(p.plain.calls()));
     EXPECT_EQ(wrappedDelays, plainDelays);
     EXPECT_EQ(plainDelays, std::vector<int>{77});
+}
+
+// The process's working folder is the host's while the wrapper creates the plug-in, as while the
+// host creates the plain one (the host's other threads may be using it), and stays so.
+TEST(ShellCallRecord, TheWorkingFolderStaysTheHostsWhileThePluginIsCreated)
+{
+    const auto folder = std::filesystem::current_path().string();
+    RecordedPair p(NELVO_SHELL_FIXTURE_RECORDER);
+    EXPECT_EQ(std::filesystem::current_path().string(), folder);
+    EXPECT_EQ(p.plainRecorder->folderAtEntry(), folder);
+    EXPECT_EQ(p.wrappedRecorder->folderAtEntry(), folder);
+    EXPECT_NE(std::filesystem::path(p.wrappedCopy).parent_path().string(), folder);
 }
 
 // A plug-in that asks to be idled while it opens (before the wrapper has a host to tell) is heard
