@@ -1,5 +1,6 @@
 #include "JuceVSTWrapper.h"
 
+#include "EffectIdentity.h"
 #include "HostGuiCall.h"
 #include "JuceVSTWrapperEditorComp.h"
 #include "NelvoProcessor.h"
@@ -62,13 +63,7 @@ JuceVSTWrapper::JuceVSTWrapper(Vst2::audioMasterCallback cb, std::unique_ptr<Nel
         // The wrapped plug-in is missing: the host sees it as at its last start, so that a project
         // saved meanwhile still names it and keeps its state.
         vstEffect.magic = Vst2::kEffectMagic;
-        vstEffect.uniqueID = identity->uniqueId;
-        vstEffect.version = identity->version;
-        vstEffect.numPrograms = identity->numPrograms;
-        vstEffect.numParams = identity->numParameters;
-        vstEffect.numInputs = identity->numInputs;
-        vstEffect.numOutputs = identity->numOutputs;
-        vstEffect.flags = identity->flags;
+        EffectIdentity::Show(*identity, vstEffect);
     }
     else
     {

@@ -1,5 +1,6 @@
 #include "NelvoProcessor.h"
 
+#include "EffectIdentity.h"
 #include "WrappedPluginEditor.h"
 
 #include "InstanceLifecycle.h"
@@ -275,15 +276,9 @@ void NelvoProcessor::fillWrappedInfo()
 // The wrapped plug-in's identity, remembered for the starts where it is missing.
 void NelvoProcessor::rememberWrappedIdentity()
 {
-    SWrappedIdentity identity;
-    identity.uniqueId = wrappedEffect->uniqueID;
-    identity.version = wrappedEffect->version;
-    identity.numPrograms = wrappedEffect->numPrograms;
-    identity.numParameters = wrappedEffect->numParams;
-    identity.numInputs = wrappedEffect->numInputs;
-    identity.numOutputs = wrappedEffect->numOutputs;
+    auto identity = EffectIdentity::Of(*wrappedEffect);
     // The shell adds its editor to what the plug-in says.
-    identity.flags = wrappedEffect->flags | Vst2::effFlagsHasEditor;
+    identity.flags |= Vst2::effFlagsHasEditor;
 
     // The names the host reads of the programs, asked of the plug-in (questions only): by index,
     // or, from a plug-in that gives no indexed names, the current program's.

@@ -1,5 +1,7 @@
 #include "WrappedEffectGate.h"
 
+#include "EffectIdentity.h"
+
 #include <dlfcn.h>
 
 #include <cstddef>
@@ -137,18 +139,16 @@ Vst2::AEffect* WrappedEffectGate::JuceMain(Vst2::audioMasterCallback juceCallbac
 
 void WrappedEffectGate::copyPluginFields() noexcept
 {
-    // What JUCE's instance reads of the AEffect after creating it.
-    gateEffect.numPrograms = plugin->numPrograms;
-    gateEffect.numParams = plugin->numParams;
-    if (!channelsPrepared.load(std::memory_order_acquire))
+    // What JUCE's instance reads of the AEffect after creating it; while its buffers are
+    // prepared, the channel counts they were made for.
+    auto identity = EffectIdentity::Of(*plugin);
+    if (channelsPrepared.load(std::memory_order_acquire))
     {
-        gateEffect.numInputs = plugin->numInputs;
-        gateEffect.numOutputs = plugin->numOutputs;
+        identity.numInputs = gateEffect.numInputs;
+        identity.numOutputs = gateEffect.numOutputs;
     }
-    gateEffect.flags = plugin->flags;
+    EffectIdentity::Show(identity, gateEffect);
     gateEffect.initialDelay = plugin->initialDelay;
-    gateEffect.uniqueID = plugin->uniqueID;
-    gateEffect.version = plugin->version;
 }
 
 void WrappedEffectGate::PrepareChannels() noexcept
@@ -176,15 +176,16 @@ void WrappedEffectGate::silencePreparedOutputs(FloatType** outputs, int32 frames
 
 void WrappedEffectGate::CopyCounts(const Vst2::AEffect& from, Vst2::AEffect& shell) noexcept
 {
-    shell.numPrograms = from.numPrograms;
-    shell.numParams = from.numParams;
-    shell.numInputs = from.numInputs;
-    shell.numOutputs = from.numOutputs;
-    shell.initialDelay = from.initialDelay;
+    auto identity = EffectIdentity::Of(from);
+    identity.uniqueId = shell.uniqueID;
+    identity.version = shell.version;
 
     // The shell has an editor of its own, and its process callbacks were fixed when it was built.
     constexpr int shellsOwnFlags = Vst2::effFlagsHasEditor | Vst2::effFlagsCanReplacing;
-    shell.flags = (from.flags & ~shellsOwnFlags) | (shell.flags & shellsOwnFlags);
+    identity.flags = (from.flags & ~shellsOwnFlags) | (shell.flags & shellsOwnFlags);
+
+    EffectIdentity::Show(identity, shell);
+    shell.initialDelay = from.initialDelay;
 }
 
 //==============================================================================
