@@ -159,7 +159,7 @@ void JuceVSTWrapper::followWrappedCounts() noexcept
     // from the shell as from the plug-in, and the buffers follow at the next resume.
     if (wrappedEffect != nullptr && !hasShutdown)
     {
-        WrappedEffectGate::CopyCounts(*wrappedEffect, vstEffect);
+        PluginReportRouter::CopyCounts(*wrappedEffect, vstEffect);
         processor->FollowWrappedCounts();
     }
 }
@@ -698,13 +698,13 @@ void JuceVSTWrapper::setValueAndNotifyIfChanged(AudioProcessorParameter& param, 
     if (param.getValue() == newValue)
         return;
 
-    const WrappedEffectGate::Quiet quiet;
+    const PluginReportRouter::ShellReportsSilenced shellReportsSilenced;
     param.setValueNotifyingHost(newValue);
 }
 
 void JuceVSTWrapper::audioProcessorParameterChanged(AudioProcessor*, int index, float newValue)
 {
-    if (WrappedEffectGate::IsQuiet())
+    if (PluginReportRouter::AreShellReportsSilenced())
         return;
 
     if (hostCallback != nullptr)

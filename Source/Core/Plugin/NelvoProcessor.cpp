@@ -375,7 +375,7 @@ void NelvoProcessor::AnnounceLoad(AudioPluginInstance& wrapped)
 {
     {
         // New values for the generic editor; the host hears one display update, not every value.
-        const WrappedEffectGate::Quiet quiet;
+        const PluginReportRouter::ShellReportsSilenced shellReportsSilenced;
         for (auto* parameter : wrapped.getParameters())
             if (parameter != nullptr)
                 parameter->sendValueChangedMessageToListeners(parameter->getValue());
@@ -479,7 +479,7 @@ void NelvoProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
 
     {
         // The shell hands the host's own resume calls to the plug-in: JUCE's stop at the gate.
-        const WrappedEffectGate::Muted muted;
+        const JuceCallFilter::JuceHostingSilenced juceHostingSilenced;
         gate->PrepareChannels();
         wrappedPlugin->prepareToPlay(sampleRate, samplesPerBlock);
     }
@@ -493,7 +493,7 @@ void NelvoProcessor::releaseResources()
 {
     if (wrappedPlugin != nullptr)
     {
-        const WrappedEffectGate::Muted muted;
+        const JuceCallFilter::JuceHostingSilenced juceHostingSilenced;
         wrappedPlugin->releaseResources();
         gate->ReleaseChannels();
     }
@@ -579,7 +579,7 @@ AudioProcessorParameter* NelvoProcessor::getBypassParameter() const
 
 void NelvoProcessor::ReportForwarder::audioProcessorParameterChanged(AudioProcessor*, int index, float value)
 {
-    if (!WrappedEffectGate::IsQuiet())
+    if (!PluginReportRouter::AreShellReportsSilenced())
         owner.sendParamChangeMessageToListeners(index, value);
 }
 
@@ -587,13 +587,13 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wdeprecated-declarations")
 
 void NelvoProcessor::ReportForwarder::audioProcessorParameterChangeGestureBegin(AudioProcessor*, int index)
 {
-    if (!WrappedEffectGate::IsQuiet())
+    if (!PluginReportRouter::AreShellReportsSilenced())
         owner.beginParameterChangeGesture(index);
 }
 
 void NelvoProcessor::ReportForwarder::audioProcessorParameterChangeGestureEnd(AudioProcessor*, int index)
 {
-    if (!WrappedEffectGate::IsQuiet())
+    if (!PluginReportRouter::AreShellReportsSilenced())
         owner.endParameterChangeGesture(index);
 }
 
@@ -606,7 +606,7 @@ void NelvoProcessor::ReportForwarder::audioProcessorChanged(AudioProcessor* repo
     if (details.latencyChanged && reporter != nullptr)
         owner.setLatencySamples(reporter->getLatencySamples());
 
-    if ((details.programChanged || details.parameterInfoChanged) && !WrappedEffectGate::IsQuiet())
+    if ((details.programChanged || details.parameterInfoChanged) && !PluginReportRouter::AreShellReportsSilenced())
         owner.updateHostDisplay(ChangeDetails()
                                     .withProgramChanged(details.programChanged)
                                     .withParameterInfoChanged(details.parameterInfoChanged));
@@ -716,7 +716,7 @@ void NelvoProcessor::ProgramChangeForwarder::handleAsyncUpdate()
     // look, and the plug-in is asked for no value the host did not ask for.
     if ((restored || changed) && owner.wrappedPlugin != nullptr && owner.getActiveEditor() != nullptr)
     {
-        const WrappedEffectGate::Quiet quiet;
+        const PluginReportRouter::ShellReportsSilenced shellReportsSilenced;
         AnnounceLoad(*owner.wrappedPlugin);
     }
 
