@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <span>
 #include <sstream>
@@ -49,6 +50,7 @@ public:
         hostCallInOpen = reinterpret_cast<void (*)(int)>(dlsym(handle, "nelvoFixtureHostCallInOpen"));
         setProgramsAndParams =
             reinterpret_cast<int (*)(int, int)>(dlsym(handle, "nelvoFixtureSetProgramsAndParams"));
+        folderText = reinterpret_cast<int (*)(char*, int)>(dlsym(handle, "nelvoFixtureFolderAtEntry"));
     }
     ~Recorder()
     {
@@ -62,7 +64,15 @@ public:
     {
         return recordText != nullptr && clearRecord != nullptr && hostCall != nullptr && setDelay != nullptr
                && hostCallInProcess != nullptr && setChannels != nullptr && hostCallInOpen != nullptr
-               && setProgramsAndParams != nullptr;
+               && setProgramsAndParams != nullptr && folderText != nullptr;
+    }
+
+    // The working folder the plug-in's entry saw when it was last called.
+    std::string folderAtEntry() const
+    {
+        std::string text((size_t)folderText(nullptr, 0) + 1, '\0');
+        folderText(text.data(), (int)text.size());
+        return text.c_str();
     }
 
     // The record since it was last cleared, one call per entry; then cleared.
@@ -89,6 +99,7 @@ private:
     void* handle = nullptr;
     int (*recordText)(char*, int) = nullptr;
     void (*clearRecord)() = nullptr;
+    int (*folderText)(char*, int) = nullptr;
 };
 
 bool isOpcode(const std::string& line, int opcode)
@@ -425,6 +436,7 @@ TEST(ShellCallRecord, ThePluginsReportsReachTheHostAsMade)
         {audioMasterBeginEdit, 1, 0, 0.0f}, {audioMasterAutomate, 1, 0, 0.3125f}, {audioMasterEndEdit, 1, 0, 0.0f},
         {audioMasterAutomate, 2, 0, 0.75f}, {audioMasterUpdateDisplay, 0, 0, 0.0f}, {audioMasterWantMidi, 0, 1, 0.0f},
         {audioMasterIOChanged, 0, 0, 0.0f}, {audioMasterGetSampleRate, 0, 0, 0.0f}, {audioMasterNeedIdle, 0, 0, 0.0f},
+        {audioMasterIdle, 0, 0, 0.0f},
     };
     for (auto* recorder : {p.plainRecorder.get(), p.wrappedRecorder.get()})
     {
@@ -436,6 +448,18 @@ TEST(ShellCallRecord, ThePluginsReportsReachTheHostAsMade)
     EXPECT_EQ(hostCallsText(p.wrapped.calls()), hostCallsText(p.plain.calls()));
     EXPECT_EQ(wrappedDelays, plainDelays);
     EXPECT_EQ(plainDelays, std::vector<int>{77});
+}
+
+// The process's working folder is the host's while the wrapper creates the plug-in, as while the
+// host creates the plain one (the host's other threads may be using it), and stays so.
+TEST(ShellCallRecord, TheWorkingFolderStaysTheHostsWhileThePluginIsCreated)
+{
+    const auto folder = std::filesystem::current_path().string();
+    RecordedPair p(NELVO_SHELL_FIXTURE_RECORDER);
+    EXPECT_EQ(std::filesystem::current_path().string(), folder);
+    EXPECT_EQ(p.plainRecorder->folderAtEntry(), folder);
+    EXPECT_EQ(p.wrappedRecorder->folderAtEntry(), folder);
+    EXPECT_NE(std::filesystem::path(p.wrappedCopy).parent_path().string(), folder);
 }
 
 // A plug-in that asks to be idled while it opens (before the wrapper has a host to tell) is heard
@@ -639,6 +663,106 @@ TEST(ShellCallRecord, TheHostsSpeakerArrangementReachesThePluginWithItsAnswer)
         EXPECT_EQ(seen(p.wrapped), plain);
         EXPECT_EQ(joined(p.wrappedRecorder->take()), joined(p.plainRecorder->take()));
         std::cout << c.name << ": " << plain << "\n";
+    }
+}
+
+// Channels that change while the plug-in is resumed: the host sets another arrangement, or the
+// plug-in takes other counts and tells the host. The buffers were made at the resume for fewer;
+// the host then hands the new counts. Every output it hands is written, no channel past what was
+// handed or prepared is read or written (the sanitizer build sees any), and where the host hands
+// every buffer the plug-in processes them as without the wrapper. A host that hands no buffer for
+// one output (a plain plug-in may well write through it) gets silence until the next resume.
+TEST(ShellCallRecord, ChannelsChangedWhileResumedAreNeverMoreThanTheBuffersHoldAndEveryOutputIsWritten)
+{
+    enum class Change
+    {
+        hostSetsArrangement,
+        pluginReports
+    };
+    struct Case
+    {
+        const char* name;
+        Change change;
+        bool oneOutputMissing;
+    };
+    const Case cases[] = {
+        {"the host sets 4 to 4", Change::hostSetsArrangement, false},
+        {"the host sets 4 to 4 and hands no buffer for an output", Change::hostSetsArrangement, true},
+        {"the plug-in reports 4 to 4", Change::pluginReports, false},
+        {"the plug-in reports 4 to 4 and the host hands no buffer for an output", Change::pluginReports, true},
+    };
+    constexpr int frames = 64;
+    constexpr float unwritten = -12345.0f;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RecordedPair p(NELVO_SHELL_FIXTURE_RECORDER_ARRANGEMENTS);
+        p.open();
+        const auto seen = [&](RawHost& h, Recorder& recorder)
+        {
+            h.dispatch(effMainsChanged, 0, 1);
+            h.dispatch(effStartProcess);
+            h.processReplacing({}, frames);
+
+            if (c.change == Change::hostSetsArrangement)
+            {
+                VstSpeakerArrangement in{}, out{};
+                for (auto* a : {&in, &out})
+                {
+                    a->type = kSpeakerArr40Music;
+                    a->numChannels = 4;
+                    for (int i = 0; i < 4; ++i)
+                        a->speakers[i].type = kSpeakerL + i;
+                }
+                EXPECT_EQ(h.dispatch(effSetSpeakerArrangement, 0, (VstIntPtr)&in, &out), 1);
+            }
+            else
+            {
+                EXPECT_EQ(recorder.setChannels(4, 4), 1);
+                recorder.hostCall(audioMasterIOChanged, 0, 0, 0.0f);
+            }
+            EXPECT_EQ(h.numInputs(), 4);
+            EXPECT_EQ(h.numOutputs(), 4);
+
+            // Every input its own signal; every output starts unwritten.
+            std::string text;
+            const auto block = [&](auto sample)
+            {
+                using Sample = decltype(sample);
+                std::vector<std::vector<Sample>> in, out;
+                std::vector<Sample*> ins, outs;
+                for (int ch = 0; ch < 4; ++ch)
+                {
+                    in.emplace_back(frames, (Sample)(0.125 * (ch + 1)));
+                    out.emplace_back(frames, (Sample)unwritten);
+                }
+                for (int ch = 0; ch < 4; ++ch)
+                {
+                    ins.push_back(in[(size_t)ch].data());
+                    outs.push_back(c.oneOutputMissing && ch == 1 ? nullptr : out[(size_t)ch].data());
+                }
+                if constexpr (sizeof(Sample) == sizeof(double))
+                    h.effect()->processDoubleReplacing(h.effect(), ins.data(), outs.data(), frames);
+                else
+                    h.effect()->processReplacing(h.effect(), ins.data(), outs.data(), frames);
+                for (int ch = 0; ch < 4; ++ch)
+                {
+                    if (outs[(size_t)ch] == nullptr)
+                        continue;
+                    const auto& o = out[(size_t)ch];
+                    EXPECT_EQ(std::count(o.begin(), o.end(), (Sample)unwritten), 0) << "output " << ch;
+                    text += " " + std::to_string(o.front()) + "," + std::to_string(o.back());
+                }
+            };
+            block(0.0f);
+            block(0.0);
+            h.dispatch(effStopProcess);
+            h.dispatch(effMainsChanged, 0, 0);
+            return text;
+        };
+        const auto wrapped = seen(p.wrapped, *p.wrappedRecorder);
+        if (!c.oneOutputMissing)
+            EXPECT_EQ(wrapped, seen(p.plain, *p.plainRecorder));
     }
 }
 

@@ -294,6 +294,52 @@ TEST(ShellMissingPluginBank, KeepsEveryProgramsValuesAndNameAsThePluginDoes)
     EXPECT_EQ(differences(session(wrapper, meanwhile), handed), "") << "once the plug-in is back";
 }
 
+// The program names the host reads of a missing plug-in, by index and of the current program, are
+// those the plug-in gave at its last start, as the plain plug-in gives them (hosts store the
+// current one with the project).
+TEST(ShellMissingPluginProgramNames, AreThoseThePluginGaveAtItsLastStart)
+{
+    const auto namesSeen = [](RawHost& host)
+    {
+        std::string text = "current " + std::to_string(host.getProgram()) + " '" + host.programName() + "';";
+        for (int p = 0; p < host.numPrograms(); ++p)
+        {
+            char name[256] = {};
+            const auto answer = host.dispatch(effGetProgramNameIndexed, p, 0, name);
+            text += " " + std::to_string(answer) + ":'" + name + "'";
+        }
+        return text;
+    };
+    for (const Case& c : {Case{"128 programs", fp::fixture_128_params}, Case{"UTF-8 names", fp::fixture_names_utf8}})
+    {
+        SCOPED_TRACE(c.name);
+        WrapperSandbox sandbox;
+        const auto wrapper = sandbox.wrap(c.plugin, "Plug");
+        std::string error;
+
+        std::string plain;
+        {
+            RawHost host;
+            ASSERT_TRUE(host.load(c.plugin, &error)) << error;
+            host.start();
+            plain = namesSeen(host);
+        }
+        {
+            RawHost host;
+            ASSERT_TRUE(host.load(wrapper, &error)) << error;
+            host.start();
+            EXPECT_EQ(namesSeen(host), plain) << "with the plug-in";
+        }
+
+        std::filesystem::remove(sandbox.plugins() / "Plug.so");
+        RawHost host;
+        ASSERT_TRUE(host.load(wrapper, &error)) << error;
+        host.start();
+        EXPECT_EQ(namesSeen(host), plain) << "while it is missing";
+        EXPECT_NE(plain.find("Pr"), std::string::npos) << plain;
+    }
+}
+
 TEST(ShellMissingPluginNeverStarted, ShowsTheProductsOwnIdentity)
 {
     WrapperSandbox sandbox;

@@ -34,6 +34,48 @@ bool parseInt32(const juce::String& token, std::int64_t& out)
 }
 } // namespace
 
+juce::String SWrappedIdentity::CutProgramName(const juce::String& name)
+{
+    char bytes[maxProgramNameBytes + 1] = {};
+    name.copyToUTF8(bytes, sizeof bytes);
+    return juce::String::fromUTF8(bytes);
+}
+
+juce::String SWrappedIdentity::ProgramNamesToText() const
+{
+    // Each name's bytes and a NUL, which no name holds.
+    juce::MemoryOutputStream bytes;
+    for (int i = 0; i < programNames.size() && i < maxProgramNames; ++i)
+    {
+        bytes << CutProgramName(programNames[i]);
+        bytes.writeByte(0);
+    }
+    return bytes.getMemoryBlock().toBase64Encoding();
+}
+
+juce::StringArray SWrappedIdentity::ProgramNamesFromText(const juce::String& text)
+{
+    // The longest text the bounds allow: a stored file may hold anything.
+    constexpr int maxTextLength = 16 + maxProgramNames * (maxProgramNameBytes + 1) * 2;
+    juce::StringArray names;
+    juce::MemoryBlock bytes;
+    if (text.length() > maxTextLength || !bytes.fromBase64Encoding(text))
+        return names;
+
+    const auto* data = static_cast<const char*>(bytes.getData());
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < bytes.getSize() && names.size() < maxProgramNames; ++i)
+        if (data[i] == 0)
+        {
+            const auto length = (int)(i - start);
+            names.add(juce::CharPointer_UTF8::isValidString(data + start, length)
+                          ? CutProgramName(juce::String::fromUTF8(data + start, length))
+                          : juce::String());
+            start = i + 1;
+        }
+    return names;
+}
+
 juce::String SWrappedIdentity::ToText() const
 {
     return juce::String(uniqueId) + " " + juce::String(version) + " " + juce::String(numPrograms) + " "

@@ -17,11 +17,24 @@ struct SWrappedIdentity
     std::int32_t numInputs = 0;
     std::int32_t numOutputs = 0;
     std::int32_t flags = 0; // the AEffect flags as the host sees them
+    // The programs' names, from the first on: at most maxProgramNames, each cut to what a host
+    // reads of a program name (maxProgramNameBytes of UTF-8).
+    juce::StringArray programNames;
 
-    // Seven decimal numbers in the order above, separated by single spaces.
+    static constexpr int maxProgramNames = 1024;
+    static constexpr int maxProgramNameBytes = 24;
+    // A name as it is remembered: cut to maxProgramNameBytes, between two characters.
+    static juce::String CutProgramName(const juce::String& name);
+
+    // The counts and flags: seven decimal numbers in the order above, separated by single spaces.
     juce::String ToText() const;
     // Nothing for a text that is not exactly that form or holds counts no plug-in has.
     static std::optional<SWrappedIdentity> FromText(const juce::String& text);
+
+    // The program names, bounded as above, as one text of printable characters.
+    juce::String ProgramNamesToText() const;
+    // The names in such a text, bounded as above; none for a text of another form.
+    static juce::StringArray ProgramNamesFromText(const juce::String& text);
 
     bool operator==(const SWrappedIdentity&) const = default;
 };

@@ -1,5 +1,6 @@
 #include "JuceVSTWrapper.h"
 
+#include "EffectIdentity.h"
 #include "HostGuiCall.h"
 #include "JuceVSTWrapperEditorComp.h"
 #include "NelvoProcessor.h"
@@ -62,13 +63,7 @@ JuceVSTWrapper::JuceVSTWrapper(Vst2::audioMasterCallback cb, std::unique_ptr<Nel
         // The wrapped plug-in is missing: the host sees it as at its last start, so that a project
         // saved meanwhile still names it and keeps its state.
         vstEffect.magic = Vst2::kEffectMagic;
-        vstEffect.uniqueID = identity->uniqueId;
-        vstEffect.version = identity->version;
-        vstEffect.numPrograms = identity->numPrograms;
-        vstEffect.numParams = identity->numParameters;
-        vstEffect.numInputs = identity->numInputs;
-        vstEffect.numOutputs = identity->numOutputs;
-        vstEffect.flags = identity->flags;
+        EffectIdentity::Show(*identity, vstEffect);
     }
     else
     {
@@ -164,7 +159,7 @@ void JuceVSTWrapper::followWrappedCounts() noexcept
     // from the shell as from the plug-in, and the buffers follow at the next resume.
     if (wrappedEffect != nullptr && !hasShutdown)
     {
-        WrappedEffectGate::CopyCounts(*wrappedEffect, vstEffect);
+        PluginReportRouter::CopyCounts(*wrappedEffect, vstEffect);
         processor->FollowWrappedCounts();
     }
 }
@@ -305,14 +300,18 @@ void JuceVSTWrapper::processInternal(FloatType** inputs, FloatType** outputs, in
         return;
     }
 
+    // The host hands exactly the AEffect's channel counts, which are the wrapped plug-in's; the
+    // buffers were made for those at the last resume (the host may have set others since), and
+    // the processor's buses may have more (its default stereo output when nothing is wrapped).
+    // Only the channels both have are handed on; outputs beyond are silence.
+    const int handedOutputs = outputs != nullptr ? (int)vstEffect.numOutputs : 0;
+    int numOut = 0;
+
     {
-        // The host hands exactly the AEffect's channel counts, which are the wrapped plug-in's,
-        // within those the buffers were made for; the processor's buses may have more (its
-        // default stereo output when nothing is wrapped).
         const int numIn = jmin(wrappedEffect != nullptr ? preparedInputs : processor->getTotalNumInputChannels(),
                                (int)vstEffect.numInputs);
-        const int numOut = jmin(wrappedEffect != nullptr ? preparedOutputs : processor->getTotalNumOutputChannels(),
-                                (int)vstEffect.numOutputs);
+        numOut = jmin(wrappedEffect != nullptr ? preparedOutputs : processor->getTotalNumOutputChannels(),
+                      handedOutputs);
 
         const ScopedLock sl(processor->getCallbackLock());
 
@@ -404,6 +403,10 @@ void JuceVSTWrapper::processInternal(FloatType** inputs, FloatType** outputs, in
         }
     }
 
+    for (int i = numOut; i < handedOutputs; ++i)
+        if (outputs[i] != nullptr)
+            FloatVectorOperations::clear(outputs[i], numSamples);
+
     if (!midiEvents.isEmpty())
     {
         if (processor->producesMidi() || isMidiEffect)
@@ -419,11 +422,12 @@ bool JuceVSTWrapper::processWrappedDirectly(FloatType** inputs, FloatType** outp
     // While the plug-in has the channels the host hands, it processes the host's own buffers as
     // handed, apart or in place, with nothing in between: JUCE's hosting would add its locks and
     // copies, and it has nothing to add (the host's MIDI, time and bypass reach the plug-in
-    // directly). Otherwise JUCE's hosting adapts the channels.
+    // directly). No buffer of the shell's is used, so this holds for channels the host set while
+    // the plug-in was resumed too, as without the wrapper. Otherwise JUCE's hosting adapts the
+    // channels.
     auto* plugin = wrappedEffect;
 
-    if (plugin->numInputs != vstEffect.numInputs || plugin->numOutputs != vstEffect.numOutputs
-        || plugin->numInputs > preparedInputs || plugin->numOutputs > preparedOutputs)
+    if (plugin->numInputs != vstEffect.numInputs || plugin->numOutputs != vstEffect.numOutputs)
         return false;
 
     for (int i = 0; i < plugin->numOutputs; ++i)
@@ -694,13 +698,13 @@ void JuceVSTWrapper::setValueAndNotifyIfChanged(AudioProcessorParameter& param, 
     if (param.getValue() == newValue)
         return;
 
-    const WrappedEffectGate::Quiet quiet;
+    const PluginReportRouter::ShellReportsSilenced shellReportsSilenced;
     param.setValueNotifyingHost(newValue);
 }
 
 void JuceVSTWrapper::audioProcessorParameterChanged(AudioProcessor*, int index, float newValue)
 {
-    if (WrappedEffectGate::IsQuiet())
+    if (PluginReportRouter::AreShellReportsSilenced())
         return;
 
     if (hostCallback != nullptr)

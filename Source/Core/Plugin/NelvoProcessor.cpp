@@ -1,5 +1,6 @@
 #include "NelvoProcessor.h"
 
+#include "EffectIdentity.h"
 #include "WrappedPluginEditor.h"
 
 #include "InstanceLifecycle.h"
@@ -275,15 +276,35 @@ void NelvoProcessor::fillWrappedInfo()
 // The wrapped plug-in's identity, remembered for the starts where it is missing.
 void NelvoProcessor::rememberWrappedIdentity()
 {
-    SWrappedIdentity identity;
-    identity.uniqueId = wrappedEffect->uniqueID;
-    identity.version = wrappedEffect->version;
-    identity.numPrograms = wrappedEffect->numPrograms;
-    identity.numParameters = wrappedEffect->numParams;
-    identity.numInputs = wrappedEffect->numInputs;
-    identity.numOutputs = wrappedEffect->numOutputs;
+    auto identity = EffectIdentity::Of(*wrappedEffect);
     // The shell adds its editor to what the plug-in says.
-    identity.flags = wrappedEffect->flags | Vst2::effFlagsHasEditor;
+    identity.flags |= Vst2::effFlagsHasEditor;
+
+    // The names the host reads of the programs, asked of the plug-in (questions only): by index,
+    // or, from a plug-in that gives no indexed names, the current program's.
+    auto* effect = wrappedEffect;
+    const auto name = [effect](int32 opcode, int32 index, bool& given)
+    {
+        char text[264] = {};
+        given = effect->dispatcher(effect, opcode, index, -1, text, 0.0f) != 0;
+        text[sizeof text - 1] = 0;
+        return SWrappedIdentity::CutProgramName(String::fromUTF8(text));
+    };
+    const int numNames = jlimit(0, SWrappedIdentity::maxProgramNames, (int)effect->numPrograms);
+    bool indexed = true;
+    for (int i = 0; i < numNames && indexed; ++i)
+        identity.programNames.add(name(Vst2::effGetProgramNameIndexed, i, indexed));
+    if (!indexed && numNames > 0)
+    {
+        identity.programNames.clearQuick();
+        for (int i = 0; i < numNames; ++i)
+            identity.programNames.add({});
+        bool unused = false;
+        const auto current = (int)effect->dispatcher(effect, Vst2::effGetProgram, 0, 0, nullptr, 0.0f);
+        if (isPositiveAndBelow(current, numNames))
+            identity.programNames.set(current, name(Vst2::effGetProgramName, 0, unused));
+    }
+
     settings->StoreWrappedIdentity(identity);
 }
 
@@ -316,8 +337,10 @@ void NelvoProcessor::presentRecordedIdentity()
     kept.parameters = std::make_unique<std::atomic<float>[]>((size_t)kept.numKeptPrograms
                                                              * (size_t)kept.numParameters);
 
-    kept.programNames.clear();
-    for (int i = 0; i < numPrograms; ++i)
+    // The names the programs had at the last start.
+    kept.programNames = presentedIdentity->programNames;
+    kept.programNames.removeRange(numPrograms, kept.programNames.size());
+    while (kept.programNames.size() < numPrograms)
         kept.programNames.add({});
 
     // The host hands buffers for the remembered channel counts.
@@ -352,7 +375,7 @@ void NelvoProcessor::AnnounceLoad(AudioPluginInstance& wrapped)
 {
     {
         // New values for the generic editor; the host hears one display update, not every value.
-        const WrappedEffectGate::Quiet quiet;
+        const PluginReportRouter::ShellReportsSilenced shellReportsSilenced;
         for (auto* parameter : wrapped.getParameters())
             if (parameter != nullptr)
                 parameter->sendValueChangedMessageToListeners(parameter->getValue());
@@ -456,7 +479,8 @@ void NelvoProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
 
     {
         // The shell hands the host's own resume calls to the plug-in: JUCE's stop at the gate.
-        const WrappedEffectGate::Muted muted;
+        const JuceCallFilter::JuceHostingSilenced juceHostingSilenced;
+        gate->PrepareChannels();
         wrappedPlugin->prepareToPlay(sampleRate, samplesPerBlock);
     }
 
@@ -469,8 +493,9 @@ void NelvoProcessor::releaseResources()
 {
     if (wrappedPlugin != nullptr)
     {
-        const WrappedEffectGate::Muted muted;
+        const JuceCallFilter::JuceHostingSilenced juceHostingSilenced;
         wrappedPlugin->releaseResources();
+        gate->ReleaseChannels();
     }
 }
 
@@ -554,7 +579,7 @@ AudioProcessorParameter* NelvoProcessor::getBypassParameter() const
 
 void NelvoProcessor::ReportForwarder::audioProcessorParameterChanged(AudioProcessor*, int index, float value)
 {
-    if (!WrappedEffectGate::IsQuiet())
+    if (!PluginReportRouter::AreShellReportsSilenced())
         owner.sendParamChangeMessageToListeners(index, value);
 }
 
@@ -562,13 +587,13 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wdeprecated-declarations")
 
 void NelvoProcessor::ReportForwarder::audioProcessorParameterChangeGestureBegin(AudioProcessor*, int index)
 {
-    if (!WrappedEffectGate::IsQuiet())
+    if (!PluginReportRouter::AreShellReportsSilenced())
         owner.beginParameterChangeGesture(index);
 }
 
 void NelvoProcessor::ReportForwarder::audioProcessorParameterChangeGestureEnd(AudioProcessor*, int index)
 {
-    if (!WrappedEffectGate::IsQuiet())
+    if (!PluginReportRouter::AreShellReportsSilenced())
         owner.endParameterChangeGesture(index);
 }
 
@@ -581,7 +606,7 @@ void NelvoProcessor::ReportForwarder::audioProcessorChanged(AudioProcessor* repo
     if (details.latencyChanged && reporter != nullptr)
         owner.setLatencySamples(reporter->getLatencySamples());
 
-    if ((details.programChanged || details.parameterInfoChanged) && !WrappedEffectGate::IsQuiet())
+    if ((details.programChanged || details.parameterInfoChanged) && !PluginReportRouter::AreShellReportsSilenced())
         owner.updateHostDisplay(ChangeDetails()
                                     .withProgramChanged(details.programChanged)
                                     .withParameterInfoChanged(details.parameterInfoChanged));
@@ -691,7 +716,7 @@ void NelvoProcessor::ProgramChangeForwarder::handleAsyncUpdate()
     // look, and the plug-in is asked for no value the host did not ask for.
     if ((restored || changed) && owner.wrappedPlugin != nullptr && owner.getActiveEditor() != nullptr)
     {
-        const WrappedEffectGate::Quiet quiet;
+        const PluginReportRouter::ShellReportsSilenced shellReportsSilenced;
         AnnounceLoad(*owner.wrappedPlugin);
     }
 

@@ -115,10 +115,10 @@ public:
     // follows them. Any thread.
     void afterProgramChange(int program);
     void afterStateRestored();
-    // The plug-in's reports go to the host as from `shellEffect` (see WrappedEffectGate).
+    // The plug-in's reports go to the host as from `shellEffect` (see PluginReportRouter).
     void AttachHost(Vst2::AEffect* shellEffect, Vst2::audioMasterCallback host);
     void DetachHost();
-    // The host has opened the shell (see WrappedEffectGate::HostOpened).
+    // The host has opened the shell (see PluginReportRouter::HostOpened).
     void HostOpened();
     // The host's own input channels of the block the shell processes next, until ClearHostInputs:
     // the wrapped plug-in reads them (see WrappedEffectGate). Audio thread.
@@ -134,7 +134,7 @@ public:
             gate->ClearHostInputs();
     }
     // Whether an editor is open, which alone hears the wrapped plug-in's reports and the host's
-    // values through JUCE (see WrappedEffectGate). Set on the message thread.
+    // values through JUCE (see PluginReportRouter). Set on the message thread.
     void SetEditorOpen(bool open)
     {
         if (gate != nullptr)
@@ -198,8 +198,8 @@ protected:
 private:
     // Hands what is changed on the wrapped plug-in through JUCE (the generic editor, the bar's
     // loads) to the host as the plug-in's own reports: automation, edit gestures, display
-    // updates. Reports the plug-in made itself reach the host directly (WrappedEffectGate); JUCE
-    // repeats them here inside a quiet scope, where they stop. Also keeps the processor's latency.
+    // updates. Reports the plug-in made itself reach the host directly (PluginReportRouter); JUCE
+    // repeats them here inside a ShellReportsSilenced scope, where they stop. Also keeps the processor's latency.
     struct ReportForwarder : public juce::AudioProcessorListener
     {
         explicit ReportForwarder(NelvoProcessor& o) : owner(o) {}

@@ -9,6 +9,7 @@ namespace
 {
 const char* const kNoId = "NoNExisTeNTNelvo";
 const char* const kWrappedIdentityKey = "WrappedIdentity";
+const char* const kWrappedProgramNamesKey = "WrappedProgramNames";
 
 // The largest local settings file that is read, and the most its compressed form may unpack
 // to: the file holds a dozen short values.
@@ -96,7 +97,10 @@ bool CSettings::OpenLocalSettings(const juce::File& path, const juce::String& de
 void CSettings::StoreWrappedIdentity(const SWrappedIdentity& identity)
 {
     if (localSettings != nullptr)
+    {
         localSettings->setValue(kWrappedIdentityKey, identity.ToText());
+        localSettings->setValue(kWrappedProgramNamesKey, identity.ProgramNamesToText());
+    }
 }
 
 std::optional<SWrappedIdentity> CSettings::ReadWrappedIdentity(const juce::File& path)
@@ -108,7 +112,13 @@ std::optional<SWrappedIdentity> CSettings::ReadWrappedIdentity(const juce::File&
     if (file == nullptr || !file->isValidFile() || !file->containsKey(kWrappedIdentityKey))
         return std::nullopt;
 
-    return SWrappedIdentity::FromText(file->getValue(kWrappedIdentityKey));
+    auto identity = SWrappedIdentity::FromText(file->getValue(kWrappedIdentityKey));
+    if (identity.has_value())
+    {
+        identity->programNames = SWrappedIdentity::ProgramNamesFromText(file->getValue(kWrappedProgramNamesKey));
+        identity->programNames.removeRange(identity->numPrograms, identity->programNames.size());
+    }
+    return identity;
 }
 
 void CSettings::GetLRUDirectory(juce::File& result, const juce::String& requested, int bankFlag)

@@ -1,0 +1,17 @@
+// Which plug-in an AEffect is and what it has: its ID and version, its program, parameter and
+// channel counts and its flags. The one list of these fields, for every place that passes them
+// on: the gate's AEffect that JUCE's hosting reads, the shell's AEffect that the host reads, and
+// the identity remembered for the starts where the plug-in is missing.
+#pragma once
+
+#include "SWrappedIdentity.h"
+#include "VstInterface.h"
+
+namespace EffectIdentity
+{
+// The fields of `effect`, without program names (nothing is allocated: the gate copies them on
+// the audio thread too).
+SWrappedIdentity Of(const Vst2::AEffect& effect);
+// Writes the fields into `effect`; nothing else of it changes.
+void Show(const SWrappedIdentity& identity, Vst2::AEffect& effect) noexcept;
+} // namespace EffectIdentity

@@ -1,0 +1,73 @@
+// Where the wrapped plug-in's reports (its calls to its host) go.
+// - Before the shell is attached, JUCE's hosting answers them; a wish to be idled made then (while
+//   the plug-in opens) reaches the host at its own opening of the shell, where the plain plug-in
+//   makes it.
+// - Once the shell is attached, they reach the host as made, from the shell's AEffect, MIDI output
+//   too, from inside the process call as made. While an editor is open, JUCE hears those its
+//   listeners show (automation, edit gestures, display updates) from the message thread, passed on
+//   without a lock (EditorReportQueue), inside a ShellReportsSilenced scope, in which the
+//   processor sends the host nothing of its own; while none is open, nobody listens. Window sizes
+//   go to JUCE only (the shell's editor hands them on), on the message thread. A wish to be idled
+//   goes to the host only, which then idles the plug-in as it would without us (JUCE would idle
+//   it from its own thread too, beside the host's calls).
+#pragma once
+
+#include "EditorReportQueue.h"
+#include "VstInterface.h"
+
+#include <atomic>
+
+class PluginReportRouter : private juce::Timer
+{
+public:
+    ~PluginReportRouter() override;
+
+    // On this thread, what JUCE's instance tells its listeners is already known to the host: the
+    // processor reports nothing of its own to the host.
+    struct ShellReportsSilenced
+    {
+        ShellReportsSilenced();
+        ~ShellReportsSilenced();
+        JUCE_DECLARE_NON_COPYABLE(ShellReportsSilenced)
+    };
+    static bool AreShellReportsSilenced() noexcept;
+
+    // Copies the counts the plug-in has now (channels, parameters, programs, delay, flags) into
+    // the shell's AEffect, which keeps its own editor and replacing flags.
+    static void CopyCounts(const Vst2::AEffect& plugin, Vst2::AEffect& shell) noexcept;
+
+    // JUCE's side: its host callback, the AEffect it knows the plug-in by, its instance.
+    void SetJuceCallback(Vst2::audioMasterCallback callback, Vst2::AEffect* effectForJuce) noexcept
+    {
+        juceCallback = callback;
+        juceEffect = effectForJuce;
+    }
+    void SetInstance(juce::AudioPluginInstance* juceInstance) noexcept { instance = juceInstance; }
+
+    void AttachHost(Vst2::AEffect* shellEffect, Vst2::audioMasterCallback host);
+    void DetachHost();
+    void HostOpened();
+
+    void SetEditorOpen(bool open);
+    bool IsEditorOpen() const noexcept { return editorReports.IsOpen(); }
+    void ShowHostValue(int index, float value) noexcept;
+
+    // A report of the plug-in (null before its entry has returned its AEffect).
+    juce::pointer_sized_int Route(Vst2::AEffect* plugin, juce::int32 opcode, juce::int32 index,
+                                  juce::pointer_sized_int value, void* ptr, float opt);
+
+private:
+    juce::pointer_sized_int toJuce(bool pluginKnown, juce::int32 opcode, juce::int32 index,
+                                   juce::pointer_sized_int value, void* ptr, float opt);
+    void timerCallback() override;
+
+    Vst2::audioMasterCallback juceCallback = nullptr;
+    Vst2::AEffect* juceEffect = nullptr;
+    juce::AudioPluginInstance* instance = nullptr;
+    std::atomic<Vst2::AEffect*> shellEffect{nullptr};
+    std::atomic<Vst2::audioMasterCallback> hostCallback{nullptr};
+    std::atomic<bool> idleWishedBeforeHost{false};
+    EditorReportQueue editorReports;
+    // The thread that opened the editor, JUCE's message thread while it is open.
+    std::atomic<juce::Thread::ThreadID> editorThread{nullptr};
+};
