@@ -40,8 +40,9 @@ public:
     bool RenameToBackup(std::string* newPath = nullptr, std::string_view name = {});
 
     // Before the file is opened: a rollback journal or write-ahead log beside Path that no
-    // connection has open and that no connection to the file now at Path left (the file was
-    // replaced since, or is gone) would be applied to that file by SQLite. It is set aside instead,
+    // connection has open and that was not written against the file now at Path (the file was
+    // replaced since, or is gone, or was written over in place, as by a backup copied over it;
+    // see DbLogRecord) would be applied to that file by SQLite. It is set aside instead,
     // with its "-shm", under the first free backup name (as RenameToBackup), never deleted; the
     // file stays. A log that cannot be judged or moved is Unmovable: then the file must not be
     // opened. newPath receives the backup name of the database file that the logs now stand

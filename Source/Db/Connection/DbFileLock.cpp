@@ -2,9 +2,9 @@
 
 #include "AdvisoryLock.h"
 #include "DbFileGuard.h"
+#include "DbLogRecord.h"
 
 #include <cerrno>
-#include <cstdio>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,29 +19,6 @@ namespace
 constexpr off_t openingByte = 0;
 constexpr off_t useByte = 1;
 constexpr off_t writeWaitByte = 2;
-// The log owner's record: a fixed-size text at the start of the lock file (its locks are on
-// bytes of their own and need no content).
-constexpr std::size_t ownerRecordSize = 96;
-
-// The identity of the file at path (its link itself, never followed): device, inode and birth
-// time, so that a new file that gets the inode of a removed one differs; empty when it cannot be read.
-std::string FileIdentity(const std::string& path)
-{
-    struct statx status
-    {
-    };
-    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &status) != 0
-        || !S_ISREG(status.stx_mode))
-        return {};
-    char text[ownerRecordSize] = {};
-    std::snprintf(text, sizeof(text), "%u:%u:%llu:%lld.%u", status.stx_dev_major, status.stx_dev_minor,
-                  static_cast<unsigned long long>(status.stx_ino),
-                  (status.stx_mask & STATX_BTIME) != 0 ? static_cast<long long>(status.stx_btime.tv_sec)
-                                                       : 0LL,
-                  (status.stx_mask & STATX_BTIME) != 0 ? status.stx_btime.tv_nsec : 0u);
-    return text;
-}
-
 // Whether this process may create files in the folder of path.
 bool FolderIsWritable(const std::string& path)
 {
@@ -99,25 +76,13 @@ bool DbFileLock::Usable()
 
 void DbFileLock::RecordLogOwner(const std::string& databasePath)
 {
-    struct stat status
-    {
-    };
-    if (!Ready() || ::fstat(fd, &status) != 0 || status.st_nlink != 1)
-        return;
-    std::string record = FileIdentity(databasePath);
-    record.resize(ownerRecordSize, '\0');
-    (void)!::pwrite(fd, record.data(), record.size(), 0);
+    if (Ready())
+        DbLogRecord::WriteOwner(fd, databasePath);
 }
 
-bool DbFileLock::IsLogOwner(const std::string& databasePath)
+bool DbFileLock::LogsFitFile(const std::string& databasePath)
 {
-    const std::string identity = FileIdentity(databasePath);
-    if (identity.empty() || !Ready())
-        return false;
-    std::string record(ownerRecordSize, '\0');
-    if (::pread(fd, record.data(), record.size(), 0) != static_cast<ssize_t>(record.size()))
-        return false;
-    return record.c_str() == identity;
+    return Ready() && DbLogRecord::IsOwner(fd, databasePath) && DbLogRecord::StateFits(fd, databasePath);
 }
 
 DbFileLock::Opening DbFileLock::LockOpening(std::chrono::milliseconds timeout)

@@ -54,12 +54,11 @@ public:
     bool TakeSoleUse();
     void ReleaseSoleUse();
 
-    // The log owner: the identity of the database file (device, inode, birth) whose connection
-    // made the logs beside it, kept in the lock file. Recorded by each connection as it opens the
-    // file; a log beside a file that is not its owner was left by another file. Nothing is
-    // written into a lock file that has another name.
+    // What the lock file records of the logs beside the database file (DbLogRecord): each
+    // connection records the file it opens as their owner; LogsFitFile tells whether the logs
+    // there were written against the file now at the path, which is then in the state they left it.
     void RecordLogOwner(const std::string& databasePath);
-    bool IsLogOwner(const std::string& databasePath);
+    bool LogsFitFile(const std::string& databasePath);
     // Whether the lock file can be used at all (it is made when missing).
     bool Usable();
 

@@ -4,6 +4,7 @@
 
 #include "DbFileGuard.h"
 #include "DbKeySetting.h"
+#include "DbRecordingVfs.h"
 
 #include <sqlite3.h>
 
@@ -188,7 +189,8 @@ int Db::OpenConnection()
     const std::string resolved = WithResolvedFolder(Path);
     const int result =
         sqlite3_open_v2(resolved.c_str(), &Handle,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                        DbRecordingVfs::Name());
     if (result == SQLITE_OK)
     {
         sqlite3_busy_handler(Handle, &Db::WaitWhileBusy, this);

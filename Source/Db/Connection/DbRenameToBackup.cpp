@@ -97,7 +97,7 @@ Db::StrayLogs Db::SetAsideStrayLogs(std::string* newPath)
         DbFileLock& lock;
         ~SoleUse() { lock.ReleaseSoleUse(); }
     } const soleUse{fileLock};
-    if (fileLock.IsLogOwner(Path))
+    if (fileLock.LogsFitFile(Path))
         return StrayLogs::None;
 
     std::vector<const char*> suffixes;

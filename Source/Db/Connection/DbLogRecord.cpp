@@ -1,0 +1,132 @@
+#include "DbLogRecord.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Nelvo
+{
+
+namespace
+{
+
+// Fixed-size texts at the start of the lock file (its locks are on bytes of their own and need no
+// content), padded with zero bytes.
+constexpr off_t ownerOffset = 0;
+constexpr std::size_t ownerSize = 96;
+constexpr off_t stateOffset = ownerOffset + ownerSize;
+constexpr std::size_t stateSize = 160;
+
+constexpr char writingMark = 'W';
+constexpr char settledMark = 'S';
+
+struct Attributes
+{
+    std::string identity;
+    std::string contents; // size and modification time
+};
+
+Attributes AttributesOf(const std::string& path)
+{
+    struct statx status
+    {
+    };
+    constexpr unsigned wanted = STATX_INO | STATX_BTIME | STATX_SIZE | STATX_MTIME;
+    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, wanted, &status) != 0
+        || !S_ISREG(status.stx_mode))
+        return {};
+    const bool born = (status.stx_mask & STATX_BTIME) != 0;
+    char identity[ownerSize] = {};
+    std::snprintf(identity, sizeof(identity), "%u:%u:%llu:%lld.%u", status.stx_dev_major,
+                  status.stx_dev_minor, static_cast<unsigned long long>(status.stx_ino),
+                  born ? static_cast<long long>(status.stx_btime.tv_sec) : 0LL,
+                  born ? status.stx_btime.tv_nsec : 0u);
+    char contents[64] = {};
+    std::snprintf(contents, sizeof(contents), "%llu|%lld.%u",
+                  static_cast<unsigned long long>(status.stx_size),
+                  static_cast<long long>(status.stx_mtime.tv_sec), status.stx_mtime.tv_nsec);
+    return {identity, contents};
+}
+
+std::string ReadRecord(int lockFd, off_t offset, std::size_t size)
+{
+    std::string text(size, '\0');
+    if (lockFd < 0 || ::pread(lockFd, text.data(), size, offset) != static_cast<ssize_t>(size))
+        return {};
+    return text.c_str();
+}
+
+bool WriteRecord(int lockFd, off_t offset, std::size_t size, std::string text)
+{
+    struct stat status
+    {
+    };
+    if (lockFd < 0 || ::fstat(lockFd, &status) != 0 || status.st_nlink != 1 || text.size() >= size)
+        return false;
+    text.resize(size, '\0');
+    ssize_t written = 0;
+    do
+        written = ::pwrite(lockFd, text.data(), text.size(), offset);
+    while (written < 0 && errno == EINTR);
+    return written == static_cast<ssize_t>(text.size());
+}
+
+std::string WritingState(const std::string& identity)
+{
+    return identity + '|' + writingMark;
+}
+
+} // namespace
+
+std::string DbLogRecord::IdentityOf(const std::string& path)
+{
+    return AttributesOf(path).identity;
+}
+
+void DbLogRecord::WriteOwner(int lockFd, const std::string& databasePath)
+{
+    WriteRecord(lockFd, ownerOffset, ownerSize, IdentityOf(databasePath));
+}
+
+bool DbLogRecord::IsOwner(int lockFd, const std::string& databasePath)
+{
+    const std::string identity = IdentityOf(databasePath);
+    return !identity.empty() && ReadRecord(lockFd, ownerOffset, ownerSize) == identity;
+}
+
+bool DbLogRecord::MarkWriting(int lockFd, const std::string& databasePath)
+{
+    const std::string identity = IdentityOf(databasePath);
+    // No file at the path (removed while open): no log there can be applied to it.
+    if (identity.empty())
+        return true;
+    const std::string state = WritingState(identity);
+    // One connection at a time writes the file (SQLite's own locks), so the state read here is
+    // not changed meanwhile by another.
+    if (ReadRecord(lockFd, stateOffset, stateSize) == state)
+        return true;
+    return WriteRecord(lockFd, stateOffset, stateSize, state) && ::fdatasync(lockFd) == 0;
+}
+
+void DbLogRecord::MarkSettled(int lockFd, const std::string& databasePath)
+{
+    const Attributes now = AttributesOf(databasePath);
+    if (now.identity.empty() || ReadRecord(lockFd, stateOffset, stateSize) != WritingState(now.identity))
+        return;
+    WriteRecord(lockFd, stateOffset, stateSize, now.identity + '|' + settledMark + '|' + now.contents);
+}
+
+bool DbLogRecord::StateFits(int lockFd, const std::string& databasePath)
+{
+    const Attributes now = AttributesOf(databasePath);
+    const std::string state = ReadRecord(lockFd, stateOffset, stateSize);
+    const std::string settledPrefix = now.identity + '|' + settledMark + '|';
+    if (now.identity.empty() || state.rfind(settledPrefix, 0) != 0)
+        return true;
+    return state.substr(settledPrefix.size()) == now.contents;
+}
+
+} // namespace Nelvo

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+
+namespace Nelvo
+{
+
+// What a database file's lock file (DbFileLock) records of the logs beside the file, so that an
+// opening after a crash can tell whether a "-wal" or "-journal" it finds was written against the
+// file now at the path. SQLite cannot tell: it applies whatever log stands beside the file.
+// - The owner: the identity (device, inode, birth time) of the file whose connection made the
+//   logs, written by each connection as it opens the file. Another file put at the path (a
+//   backup moved there, another presets file) has another identity.
+// - The state: whether the file is being written (from before the first write until the writes
+//   are synced) or, once they are synced, its size and modification time. Every write of the
+//   file by a connection of this program is marked first, so while the state says "settled" the
+//   file has not been written since, unless by something else: a backup copied over the file in
+//   place keeps its identity, but not its modification time. A file marked as being written may
+//   hold a checkpoint cut off half-way, which needs its log: that log is always applied.
+// Nothing is written into a lock file that has a second name.
+class DbLogRecord
+{
+public:
+    // The identity of the file at path (its link itself, never followed); empty when it cannot
+    // be read or is no regular file.
+    static std::string IdentityOf(const std::string& path);
+
+    static void WriteOwner(int lockFd, const std::string& databasePath);
+    static bool IsOwner(int lockFd, const std::string& databasePath);
+
+    // Before a write of the database file: records it as being written (synced to disk, so that
+    // a power cut cannot leave a written file with an older settled state). Does nothing when the
+    // state says so already, or when no file is at the path; false when it cannot be recorded
+    // (the write must then not be made).
+    static bool MarkWriting(int lockFd, const std::string& databasePath);
+    // After the database file was synced: records its size and modification time, when it was
+    // marked as being written.
+    static void MarkSettled(int lockFd, const std::string& databasePath);
+
+    // Whether the state allows the logs beside the database file to be applied to it: true when
+    // the file is marked as being written, when it is settled with its size and modification time
+    // unchanged, and when no state of this file is recorded (a lock file of an older build, or a
+    // file not written since it was put at the path): then the owner alone decides.
+    static bool StateFits(int lockFd, const std::string& databasePath);
+};
+
+} // namespace Nelvo

@@ -1,0 +1,226 @@
+#include "DbRecordingVfs.h"
+
+#include "AdvisoryLock.h"
+#include "DbLogRecord.h"
+
+#include <sqlite3.h>
+
+#include <new>
+#include <string>
+
+#include <unistd.h>
+
+namespace Nelvo
+{
+
+namespace
+{
+
+sqlite3_vfs* unixVfs = nullptr;
+
+// A database file as SQLite sees it: this object first, SQLite's unix file behind it. Logs and
+// other files are SQLite's unix files alone, in the same memory.
+struct RecordedFile
+{
+    sqlite3_file base;
+    int lockFd = -1;
+    std::string path;
+
+    sqlite3_file* Real();
+};
+
+constexpr std::size_t realOffset = (sizeof(RecordedFile) + 7) & ~std::size_t{7};
+
+sqlite3_file* RecordedFile::Real()
+{
+    return reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(this) + realOffset);
+}
+
+RecordedFile& Recorded(sqlite3_file* file)
+{
+    return *reinterpret_cast<RecordedFile*>(file);
+}
+
+sqlite3_file* Real(sqlite3_file* file)
+{
+    return Recorded(file).Real();
+}
+
+int RecordedClose(sqlite3_file* file)
+{
+    RecordedFile& recorded = Recorded(file);
+    sqlite3_file* real = recorded.Real();
+    const int result = real->pMethods->xClose(real);
+    if (recorded.lockFd >= 0)
+        ::close(recorded.lockFd);
+    recorded.~RecordedFile();
+    return result;
+}
+
+int RecordedRead(sqlite3_file* file, void* data, int amount, sqlite3_int64 offset)
+{
+    return Real(file)->pMethods->xRead(Real(file), data, amount, offset);
+}
+
+// The file is marked as being written before its first write: a write that cannot be marked is
+// not made.
+bool MarkedAsWriting(RecordedFile& recorded)
+{
+    return recorded.lockFd < 0 || DbLogRecord::MarkWriting(recorded.lockFd, recorded.path);
+}
+
+int RecordedWrite(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset)
+{
+    if (!MarkedAsWriting(Recorded(file)))
+        return SQLITE_IOERR_WRITE;
+    return Real(file)->pMethods->xWrite(Real(file), data, amount, offset);
+}
+
+int RecordedTruncate(sqlite3_file* file, sqlite3_int64 size)
+{
+    if (!MarkedAsWriting(Recorded(file)))
+        return SQLITE_IOERR_TRUNCATE;
+    return Real(file)->pMethods->xTruncate(Real(file), size);
+}
+
+int RecordedSync(sqlite3_file* file, int flags)
+{
+    const int result = Real(file)->pMethods->xSync(Real(file), flags);
+    RecordedFile& recorded = Recorded(file);
+    if (result == SQLITE_OK && recorded.lockFd >= 0)
+        DbLogRecord::MarkSettled(recorded.lockFd, recorded.path);
+    return result;
+}
+
+int RecordedFileSize(sqlite3_file* file, sqlite3_int64* size)
+{
+    return Real(file)->pMethods->xFileSize(Real(file), size);
+}
+
+int RecordedLock(sqlite3_file* file, int level)
+{
+    return Real(file)->pMethods->xLock(Real(file), level);
+}
+
+int RecordedUnlock(sqlite3_file* file, int level)
+{
+    return Real(file)->pMethods->xUnlock(Real(file), level);
+}
+
+int RecordedCheckReservedLock(sqlite3_file* file, int* reserved)
+{
+    return Real(file)->pMethods->xCheckReservedLock(Real(file), reserved);
+}
+
+int RecordedFileControl(sqlite3_file* file, int op, void* argument)
+{
+    return Real(file)->pMethods->xFileControl(Real(file), op, argument);
+}
+
+int RecordedSectorSize(sqlite3_file* file)
+{
+    return Real(file)->pMethods->xSectorSize(Real(file));
+}
+
+int RecordedDeviceCharacteristics(sqlite3_file* file)
+{
+    return Real(file)->pMethods->xDeviceCharacteristics(Real(file));
+}
+
+int RecordedShmMap(sqlite3_file* file, int region, int size, int extend, void volatile** memory)
+{
+    return Real(file)->pMethods->xShmMap(Real(file), region, size, extend, memory);
+}
+
+int RecordedShmLock(sqlite3_file* file, int offset, int count, int flags)
+{
+    return Real(file)->pMethods->xShmLock(Real(file), offset, count, flags);
+}
+
+void RecordedShmBarrier(sqlite3_file* file)
+{
+    Real(file)->pMethods->xShmBarrier(Real(file));
+}
+
+int RecordedShmUnmap(sqlite3_file* file, int deleteFlag)
+{
+    return Real(file)->pMethods->xShmUnmap(Real(file), deleteFlag);
+}
+
+int RecordedFetch(sqlite3_file* file, sqlite3_int64 offset, int amount, void** memory)
+{
+    return Real(file)->pMethods->xFetch(Real(file), offset, amount, memory);
+}
+
+int RecordedUnfetch(sqlite3_file* file, sqlite3_int64 offset, void* memory)
+{
+    return Real(file)->pMethods->xUnfetch(Real(file), offset, memory);
+}
+
+const sqlite3_io_methods recordedMethods{3,
+                                         &RecordedClose,
+                                         &RecordedRead,
+                                         &RecordedWrite,
+                                         &RecordedTruncate,
+                                         &RecordedSync,
+                                         &RecordedFileSize,
+                                         &RecordedLock,
+                                         &RecordedUnlock,
+                                         &RecordedCheckReservedLock,
+                                         &RecordedFileControl,
+                                         &RecordedSectorSize,
+                                         &RecordedDeviceCharacteristics,
+                                         &RecordedShmMap,
+                                         &RecordedShmLock,
+                                         &RecordedShmBarrier,
+                                         &RecordedShmUnmap,
+                                         &RecordedFetch,
+                                         &RecordedUnfetch};
+
+int OpenRecorded(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
+{
+    if ((flags & SQLITE_OPEN_MAIN_DB) == 0 || name == nullptr)
+        return unixVfs->xOpen(unixVfs, name, file, flags, outFlags);
+
+    auto* recorded = new (file) RecordedFile{};
+    recorded->base.pMethods = nullptr;
+    sqlite3_file* real = recorded->Real();
+    real->pMethods = nullptr;
+    const int result = unixVfs->xOpen(unixVfs, name, real, flags, outFlags);
+    // SQLite's unix files have every method of the third version.
+    if (result != SQLITE_OK || real->pMethods == nullptr || real->pMethods->iVersion < 3)
+    {
+        if (result == SQLITE_OK && real->pMethods != nullptr)
+            real->pMethods->xClose(real);
+        recorded->~RecordedFile();
+        file->pMethods = nullptr;
+        return result != SQLITE_OK ? result : SQLITE_CANTOPEN;
+    }
+    recorded->path = name;
+    // Without a lock file (a folder that cannot be written) nothing is recorded; nor can an
+    // opening judge a log there, and it then leaves such a file unopened (Db::SetAsideStrayLogs).
+    recorded->lockFd = AdvisoryLock::OpenLockableFile((recorded->path + "-lock").c_str());
+    recorded->base.pMethods = &recordedMethods;
+    return SQLITE_OK;
+}
+
+} // namespace
+
+const char* DbRecordingVfs::Name()
+{
+    static const char* const name = []() -> const char*
+    {
+        unixVfs = sqlite3_vfs_find("unix");
+        if (unixVfs == nullptr)
+            return nullptr;
+        static sqlite3_vfs vfs = *unixVfs;
+        vfs.pNext = nullptr;
+        vfs.zName = "nelvo-recording";
+        vfs.szOsFile = static_cast<int>(realOffset) + unixVfs->szOsFile;
+        vfs.xOpen = &OpenRecorded;
+        return sqlite3_vfs_register(&vfs, 0) == SQLITE_OK ? vfs.zName : nullptr;
+    }();
+    return name;
+}
+
+} // namespace Nelvo
