@@ -60,6 +60,18 @@ bool DbFileLock::Ready()
     {
         fd = AdvisoryLock::OpenLockableFile(LockPath.c_str());
         openErrno = fd < 0 ? errno : 0;
+        // The records of the file's writes (DbLogRecord) are written here: a file with a second
+        // name, which may be someone's document, is not used, and without its records no write of
+        // the database file is made.
+        struct stat status
+        {
+        };
+        if (fd >= 0 && (::fstat(fd, &status) != 0 || status.st_nlink != 1))
+        {
+            ::close(fd);
+            fd = -1;
+            openErrno = DbFileGuard::SecondNameCause();
+        }
     }
     return fd >= 0;
 }

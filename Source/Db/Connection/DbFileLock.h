@@ -18,8 +18,8 @@ namespace Nelvo
 //   another (an import), until its time-out ends it with "database is locked".
 // When the lock file cannot be made because its folder cannot be written, nobody can create or
 // rename the database file there either: the opening lock is then granted without a lock, the use
-// lock never. In a folder that can be written, a lock path that cannot be used (a folder or a
-// symbolic link there, another user's read-only file) refuses the opening: other instances could
+// lock never. In a folder that can be written, a lock path that cannot be used (a folder, a
+// symbolic link or a file with a second name there, another user's read-only file) refuses the opening: other instances could
 // otherwise judge and make the file at the same time.
 class DbFileLock
 {
