@@ -26,7 +26,7 @@ constexpr char settledMark = 'S';
 struct Attributes
 {
     std::string identity;
-    std::string contents; // size and modification time
+    std::string contents; // size, modification and status change times
 };
 
 Attributes AttributesOf(const std::string& path)
@@ -34,7 +34,7 @@ Attributes AttributesOf(const std::string& path)
     struct statx status
     {
     };
-    constexpr unsigned wanted = STATX_INO | STATX_BTIME | STATX_SIZE | STATX_MTIME;
+    constexpr unsigned wanted = STATX_INO | STATX_BTIME | STATX_SIZE | STATX_MTIME | STATX_CTIME;
     if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, wanted, &status) != 0
         || !S_ISREG(status.stx_mode))
         return {};
@@ -44,10 +44,11 @@ Attributes AttributesOf(const std::string& path)
                   status.stx_dev_minor, static_cast<unsigned long long>(status.stx_ino),
                   born ? static_cast<long long>(status.stx_btime.tv_sec) : 0LL,
                   born ? status.stx_btime.tv_nsec : 0u);
-    char contents[64] = {};
-    std::snprintf(contents, sizeof(contents), "%llu|%lld.%u",
+    char contents[96] = {};
+    std::snprintf(contents, sizeof(contents), "%llu|%lld.%u|%lld.%u",
                   static_cast<unsigned long long>(status.stx_size),
-                  static_cast<long long>(status.stx_mtime.tv_sec), status.stx_mtime.tv_nsec);
+                  static_cast<long long>(status.stx_mtime.tv_sec), status.stx_mtime.tv_nsec,
+                  static_cast<long long>(status.stx_ctime.tv_sec), status.stx_ctime.tv_nsec);
     return {identity, contents};
 }
 
