@@ -97,6 +97,12 @@ bool DbFileLock::LogsFitFile(const std::string& databasePath)
     return Ready() && DbLogRecord::IsOwner(fd, databasePath) && DbLogRecord::StateFits(fd, databasePath);
 }
 
+void DbFileLock::RecordFileSettled(const std::string& databasePath)
+{
+    if (Ready())
+        DbLogRecord::MarkSettledAsItIs(fd, databasePath);
+}
+
 DbFileLock::Opening DbFileLock::LockOpening(std::chrono::milliseconds timeout)
 {
     if (!Ready())

@@ -57,8 +57,11 @@ public:
     // What the lock file records of the logs beside the database file (DbLogRecord): each
     // connection records the file it opens as their owner; LogsFitFile tells whether the logs
     // there were written against the file now at the path, which is then in the state they left it.
+    // RecordFileSettled takes the file as it is now for the state that later logs are written
+    // against (an opening that has the file alone, once it judged the logs).
     void RecordLogOwner(const std::string& databasePath);
     bool LogsFitFile(const std::string& databasePath);
+    void RecordFileSettled(const std::string& databasePath);
     // Whether the lock file can be used at all (it is made when missing).
     bool Usable();
 

@@ -80,6 +80,11 @@ std::string WritingState(const std::string& identity)
     return identity + '|' + writingMark;
 }
 
+void WriteSettledState(int lockFd, const Attributes& now)
+{
+    WriteRecord(lockFd, stateOffset, stateSize, now.identity + '|' + settledMark + '|' + now.contents);
+}
+
 } // namespace
 
 std::string DbLogRecord::IdentityOf(const std::string& path)
@@ -117,7 +122,15 @@ void DbLogRecord::MarkSettled(int lockFd, const std::string& databasePath)
     const Attributes now = AttributesOf(databasePath);
     if (now.identity.empty() || ReadRecord(lockFd, stateOffset, stateSize) != WritingState(now.identity))
         return;
-    WriteRecord(lockFd, stateOffset, stateSize, now.identity + '|' + settledMark + '|' + now.contents);
+    WriteSettledState(lockFd, now);
+}
+
+void DbLogRecord::MarkSettledAsItIs(int lockFd, const std::string& databasePath)
+{
+    const Attributes now = AttributesOf(databasePath);
+    if (now.identity.empty() || ReadRecord(lockFd, stateOffset, stateSize) == WritingState(now.identity))
+        return;
+    WriteSettledState(lockFd, now);
 }
 
 bool DbLogRecord::StateFits(int lockFd, const std::string& databasePath)

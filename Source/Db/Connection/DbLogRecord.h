@@ -38,6 +38,11 @@ public:
     // After the database file was synced: records its size and times, when it was
     // marked as being written.
     static void MarkSettled(int lockFd, const std::string& databasePath);
+    // Records the file as settled as it is now, unless it is marked as being written: by an opening
+    // that no other connection shares, once it has judged the logs beside the file. Whatever
+    // changed the file since its last recorded state (a backup copied over it) is then taken for
+    // the file, and a log written from now on is applied to it.
+    static void MarkSettledAsItIs(int lockFd, const std::string& databasePath);
 
     // Whether the state allows the logs beside the database file to be applied to it: true when
     // the file is marked as being written, when it is settled with its size and times
