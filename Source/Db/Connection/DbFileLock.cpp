@@ -60,6 +60,18 @@ bool DbFileLock::Ready()
     {
         fd = AdvisoryLock::OpenLockableFile(LockPath.c_str());
         openErrno = fd < 0 ? errno : 0;
+        // The records of the file's writes (DbLogRecord) are written here: a file with a second
+        // name, which may be someone's document, is not used, and without its records no write of
+        // the database file is made.
+        struct stat status
+        {
+        };
+        if (fd >= 0 && (::fstat(fd, &status) != 0 || status.st_nlink != 1))
+        {
+            ::close(fd);
+            fd = -1;
+            openErrno = DbFileGuard::SecondNameCause();
+        }
     }
     return fd >= 0;
 }
@@ -83,6 +95,12 @@ void DbFileLock::RecordLogOwner(const std::string& databasePath)
 bool DbFileLock::LogsFitFile(const std::string& databasePath)
 {
     return Ready() && DbLogRecord::IsOwner(fd, databasePath) && DbLogRecord::StateFits(fd, databasePath);
+}
+
+void DbFileLock::RecordFileSettled(const std::string& databasePath)
+{
+    if (Ready())
+        DbLogRecord::MarkSettledAsItIs(fd, databasePath);
 }
 
 DbFileLock::Opening DbFileLock::LockOpening(std::chrono::milliseconds timeout)

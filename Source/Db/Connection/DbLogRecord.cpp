@@ -26,7 +26,7 @@ constexpr char settledMark = 'S';
 struct Attributes
 {
     std::string identity;
-    std::string contents; // size and modification time
+    std::string contents; // size, modification and status change times
 };
 
 Attributes AttributesOf(const std::string& path)
@@ -34,7 +34,7 @@ Attributes AttributesOf(const std::string& path)
     struct statx status
     {
     };
-    constexpr unsigned wanted = STATX_INO | STATX_BTIME | STATX_SIZE | STATX_MTIME;
+    constexpr unsigned wanted = STATX_INO | STATX_BTIME | STATX_SIZE | STATX_MTIME | STATX_CTIME;
     if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, wanted, &status) != 0
         || !S_ISREG(status.stx_mode))
         return {};
@@ -44,10 +44,11 @@ Attributes AttributesOf(const std::string& path)
                   status.stx_dev_minor, static_cast<unsigned long long>(status.stx_ino),
                   born ? static_cast<long long>(status.stx_btime.tv_sec) : 0LL,
                   born ? status.stx_btime.tv_nsec : 0u);
-    char contents[64] = {};
-    std::snprintf(contents, sizeof(contents), "%llu|%lld.%u",
+    char contents[96] = {};
+    std::snprintf(contents, sizeof(contents), "%llu|%lld.%u|%lld.%u",
                   static_cast<unsigned long long>(status.stx_size),
-                  static_cast<long long>(status.stx_mtime.tv_sec), status.stx_mtime.tv_nsec);
+                  static_cast<long long>(status.stx_mtime.tv_sec), status.stx_mtime.tv_nsec,
+                  static_cast<long long>(status.stx_ctime.tv_sec), status.stx_ctime.tv_nsec);
     return {identity, contents};
 }
 
@@ -77,6 +78,11 @@ bool WriteRecord(int lockFd, off_t offset, std::size_t size, std::string text)
 std::string WritingState(const std::string& identity)
 {
     return identity + '|' + writingMark;
+}
+
+void WriteSettledState(int lockFd, const Attributes& now)
+{
+    WriteRecord(lockFd, stateOffset, stateSize, now.identity + '|' + settledMark + '|' + now.contents);
 }
 
 } // namespace
@@ -116,7 +122,15 @@ void DbLogRecord::MarkSettled(int lockFd, const std::string& databasePath)
     const Attributes now = AttributesOf(databasePath);
     if (now.identity.empty() || ReadRecord(lockFd, stateOffset, stateSize) != WritingState(now.identity))
         return;
-    WriteRecord(lockFd, stateOffset, stateSize, now.identity + '|' + settledMark + '|' + now.contents);
+    WriteSettledState(lockFd, now);
+}
+
+void DbLogRecord::MarkSettledAsItIs(int lockFd, const std::string& databasePath)
+{
+    const Attributes now = AttributesOf(databasePath);
+    if (now.identity.empty() || ReadRecord(lockFd, stateOffset, stateSize) == WritingState(now.identity))
+        return;
+    WriteSettledState(lockFd, now);
 }
 
 bool DbLogRecord::StateFits(int lockFd, const std::string& databasePath)

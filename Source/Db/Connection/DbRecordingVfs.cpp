@@ -63,10 +63,11 @@ int RecordedRead(sqlite3_file* file, void* data, int amount, sqlite3_int64 offse
 }
 
 // The file is marked as being written before its first write: a write that cannot be marked is
-// not made.
+// not made, nor one of a connection without the lock file (an opening after a crash would take the
+// file for one that something else wrote, and set aside the log it needs).
 bool MarkedAsWriting(RecordedFile& recorded)
 {
-    return recorded.lockFd < 0 || DbLogRecord::MarkWriting(recorded.lockFd, recorded.path);
+    return recorded.lockFd >= 0 && DbLogRecord::MarkWriting(recorded.lockFd, recorded.path);
 }
 
 int RecordedWrite(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset)
@@ -197,8 +198,8 @@ int OpenRecorded(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int fl
         return result != SQLITE_OK ? result : SQLITE_CANTOPEN;
     }
     recorded->path = name;
-    // Without a lock file (a folder that cannot be written) nothing is recorded; nor can an
-    // opening judge a log there, and it then leaves such a file unopened (Db::SetAsideStrayLogs).
+    // Without a lock file (a folder that cannot be written, no file descriptor left) the file is
+    // read only: its writes cannot be recorded.
     recorded->lockFd = AdvisoryLock::OpenLockableFile((recorded->path + "-lock").c_str());
     recorded->base.pMethods = &recordedMethods;
     return SQLITE_OK;

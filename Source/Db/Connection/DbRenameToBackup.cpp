@@ -83,11 +83,10 @@ Db::StrayLogs Db::SetAsideStrayLogs(std::string* newPath)
     const char* const shm = companionSuffixes[2];
     const int journalExists = PathExists(Path + journal);
     const int walExists = PathExists(Path + wal);
-    if (journalExists == 0 && walExists == 0)
-        return StrayLogs::None;
+    const bool logs = journalExists != 0 || walExists != 0;
     if (Handle != nullptr)
         return StrayLogs::None;
-    if (journalExists < 0 || walExists < 0 || !fileLock.Usable())
+    if (logs && (journalExists < 0 || walExists < 0 || !fileLock.Usable()))
         return StrayLogs::Unmovable;
     // Another connection has the file open: the logs are its, in use.
     if (!fileLock.TakeSoleUse())
@@ -97,15 +96,22 @@ Db::StrayLogs Db::SetAsideStrayLogs(std::string* newPath)
         DbFileLock& lock;
         ~SoleUse() { lock.ReleaseSoleUse(); }
     } const soleUse{fileLock};
-    if (fileLock.LogsFitFile(Path))
-        return StrayLogs::None;
-
-    std::vector<const char*> suffixes;
-    if (walExists == 1)
-        suffixes = {wal, shm};
-    if (journalExists == 1)
-        suffixes.push_back(journal);
-    return MoveToBackupName(suffixes, newPath, {}) ? StrayLogs::SetAside : StrayLogs::Unmovable;
+    StrayLogs result = StrayLogs::None;
+    if (logs && !fileLock.LogsFitFile(Path))
+    {
+        std::vector<const char*> suffixes;
+        if (walExists == 1)
+            suffixes = {wal, shm};
+        if (journalExists == 1)
+            suffixes.push_back(journal);
+        if (!MoveToBackupName(suffixes, newPath, {}))
+            return StrayLogs::Unmovable;
+        result = StrayLogs::SetAside;
+    }
+    // The file is taken as it is: the logs written from now on are written against it, whatever
+    // changed it before.
+    fileLock.RecordFileSettled(Path);
+    return result;
 }
 
 bool Db::MoveToBackupName(const std::vector<const char*>& suffixes, std::string* newPath,
