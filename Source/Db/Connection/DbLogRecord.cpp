@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -75,9 +76,44 @@ bool WriteRecord(int lockFd, off_t offset, std::size_t size, std::string text)
     return written == static_cast<ssize_t>(text.size());
 }
 
-std::string WritingState(const std::string& identity)
+// Whether two identities name one file. The device number is left out: it is given at each
+// mount and may differ after a restart (device-mapper volumes, btrfs subvolumes), while the lock
+// file beside the file already tells the file system; the inode with its birth time names the file.
+bool SameFile(std::string_view identity, std::string_view other)
 {
-    return identity + '|' + writingMark;
+    const auto filePart = [](std::string_view text)
+    {
+        const auto first = text.find(':');
+        const auto second = first == std::string_view::npos ? first : text.find(':', first + 1);
+        return second == std::string_view::npos ? std::string_view{} : text.substr(second + 1);
+    };
+    return !filePart(identity).empty() && filePart(identity) == filePart(other);
+}
+
+// The recorded state: the identity of the file it is of, its mark and, when settled, the file's
+// contents as they were.
+struct State
+{
+    std::string identity;
+    char mark = 0;
+    std::string contents;
+};
+
+State ReadState(int lockFd)
+{
+    const std::string text = ReadRecord(lockFd, stateOffset, stateSize);
+    const auto bar = text.find('|');
+    if (bar == std::string::npos || bar + 1 >= text.size())
+        return {};
+    State state{text.substr(0, bar), text[bar + 1], {}};
+    if (bar + 2 < text.size() && text[bar + 2] == '|')
+        state.contents = text.substr(bar + 3);
+    return state;
+}
+
+bool IsMarkedWriting(const State& state, const std::string& identity)
+{
+    return state.mark == writingMark && SameFile(state.identity, identity);
 }
 
 void WriteSettledState(int lockFd, const Attributes& now)
@@ -99,8 +135,7 @@ void DbLogRecord::WriteOwner(int lockFd, const std::string& databasePath)
 
 bool DbLogRecord::IsOwner(int lockFd, const std::string& databasePath)
 {
-    const std::string identity = IdentityOf(databasePath);
-    return !identity.empty() && ReadRecord(lockFd, ownerOffset, ownerSize) == identity;
+    return SameFile(ReadRecord(lockFd, ownerOffset, ownerSize), IdentityOf(databasePath));
 }
 
 bool DbLogRecord::MarkWriting(int lockFd, const std::string& databasePath)
@@ -109,18 +144,18 @@ bool DbLogRecord::MarkWriting(int lockFd, const std::string& databasePath)
     // No file at the path (removed while open): no log there can be applied to it.
     if (identity.empty())
         return true;
-    const std::string state = WritingState(identity);
     // One connection at a time writes the file (SQLite's own locks), so the state read here is
     // not changed meanwhile by another.
-    if (ReadRecord(lockFd, stateOffset, stateSize) == state)
+    if (IsMarkedWriting(ReadState(lockFd), identity))
         return true;
-    return WriteRecord(lockFd, stateOffset, stateSize, state) && ::fdatasync(lockFd) == 0;
+    return WriteRecord(lockFd, stateOffset, stateSize, identity + '|' + writingMark)
+           && ::fdatasync(lockFd) == 0;
 }
 
 void DbLogRecord::MarkSettled(int lockFd, const std::string& databasePath)
 {
     const Attributes now = AttributesOf(databasePath);
-    if (now.identity.empty() || ReadRecord(lockFd, stateOffset, stateSize) != WritingState(now.identity))
+    if (now.identity.empty() || !IsMarkedWriting(ReadState(lockFd), now.identity))
         return;
     WriteSettledState(lockFd, now);
 }
@@ -128,7 +163,7 @@ void DbLogRecord::MarkSettled(int lockFd, const std::string& databasePath)
 void DbLogRecord::MarkSettledAsItIs(int lockFd, const std::string& databasePath)
 {
     const Attributes now = AttributesOf(databasePath);
-    if (now.identity.empty() || ReadRecord(lockFd, stateOffset, stateSize) == WritingState(now.identity))
+    if (now.identity.empty() || IsMarkedWriting(ReadState(lockFd), now.identity))
         return;
     WriteSettledState(lockFd, now);
 }
@@ -136,11 +171,10 @@ void DbLogRecord::MarkSettledAsItIs(int lockFd, const std::string& databasePath)
 bool DbLogRecord::StateFits(int lockFd, const std::string& databasePath)
 {
     const Attributes now = AttributesOf(databasePath);
-    const std::string state = ReadRecord(lockFd, stateOffset, stateSize);
-    const std::string settledPrefix = now.identity + '|' + settledMark + '|';
-    if (now.identity.empty() || state.rfind(settledPrefix, 0) != 0)
+    const State state = ReadState(lockFd);
+    if (state.mark != settledMark || !SameFile(state.identity, now.identity))
         return true;
-    return state.substr(settledPrefix.size()) == now.contents;
+    return state.contents == now.contents;
 }
 
 } // namespace Nelvo

@@ -10,7 +10,8 @@ namespace Nelvo
 // file now at the path. SQLite cannot tell: it applies whatever log stands beside the file.
 // - The owner: the identity (device, inode, birth time) of the file whose connection made the
 //   logs, written by each connection as it opens the file. Another file put at the path (a
-//   backup moved there, another presets file) has another identity.
+//   backup moved there, another presets file) has another identity. Two identities name one file
+//   when inode and birth time agree: a device's number may change with a restart.
 // - The state: whether the file is being written (from before the first write until the writes
 //   are synced) or, once they are synced, its size and the times of its last modification and
 //   status change. Every write of the file by a connection of this program is marked first, so
@@ -19,6 +20,9 @@ namespace Nelvo
 //   ("cp -p"), but never its status change time, which no program sets (a change of the file's
 //   rights, owner or names sets it too: a log is then set aside, kept whole). A file marked as being
 //   written may hold a checkpoint cut off half-way, which needs its log: that log is always applied.
+// The settled state is not synced: after a power cut it may be on disk ahead of the file's times.
+// The log is then set aside, kept whole; the file was synced before, so it holds every commit
+// except the ones since that a power cut may take back anyway.
 // Nothing is written into a lock file that has a second name.
 class DbLogRecord
 {
