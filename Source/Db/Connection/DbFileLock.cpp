@@ -29,7 +29,12 @@ bool FolderIsWritable(const std::string& path)
 
 } // namespace
 
-DbFileLock::DbFileLock(std::string databasePath) : LockPath(std::move(databasePath) + "-lock") {}
+DbFileLock::DbFileLock(std::string databasePath) : LockPath(PathFor(databasePath)) {}
+
+std::string DbFileLock::PathFor(const std::string& databasePath)
+{
+    return databasePath + "-lock";
+}
 
 DbFileLock::~DbFileLock()
 {

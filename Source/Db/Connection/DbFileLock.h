@@ -65,8 +65,9 @@ public:
     // Whether the lock file can be used at all (it is made when missing).
     bool Usable();
 
-    // The lock file's path.
+    // The lock file's path, and that of the database file at databasePath.
     const std::string LockPath;
+    static std::string PathFor(const std::string& databasePath);
     // Why the lock file could not be opened the last time.
     std::string UnusableReason() const;
 

@@ -1,6 +1,7 @@
 #include "DbRecordingVfs.h"
 
 #include "AdvisoryLock.h"
+#include "DbFileLock.h"
 #include "DbLogRecord.h"
 
 #include <sqlite3.h>
@@ -184,7 +185,6 @@ int OpenRecorded(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int fl
         return unixVfs->xOpen(unixVfs, name, file, flags, outFlags);
 
     auto* recorded = new (file) RecordedFile{};
-    recorded->base.pMethods = nullptr;
     sqlite3_file* real = recorded->Real();
     real->pMethods = nullptr;
     const int result = unixVfs->xOpen(unixVfs, name, real, flags, outFlags);
@@ -200,7 +200,7 @@ int OpenRecorded(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int fl
     recorded->path = name;
     // Without a lock file (a folder that cannot be written, no file descriptor left) the file is
     // read only: its writes cannot be recorded.
-    recorded->lockFd = AdvisoryLock::OpenLockableFile((recorded->path + "-lock").c_str());
+    recorded->lockFd = AdvisoryLock::OpenLockableFile(DbFileLock::PathFor(recorded->path).c_str());
     recorded->base.pMethods = &recordedMethods;
     return SQLITE_OK;
 }
