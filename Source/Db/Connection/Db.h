@@ -46,9 +46,7 @@ public:
     // with its "-shm", under the first free backup name (as RenameToBackup), never deleted; the
     // file stays. A log that cannot be judged or moved is Unmovable: then the file must not be
     // opened. newPath receives the backup name of the database file that the logs now stand
-    // beside (without their suffixes). With no other connection open, the file as it now is
-    // becomes what the logs written later are judged against (a backup copied over it before is
-    // then the file, see DbLogRecord).
+    // beside (without their suffixes).
     enum class StrayLogs
     {
         None,

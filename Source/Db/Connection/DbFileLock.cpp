@@ -93,19 +93,22 @@ bool DbFileLock::Usable()
 
 void DbFileLock::RecordLogOwner(const std::string& databasePath)
 {
-    if (Ready())
-        DbLogRecord::WriteOwner(fd, databasePath);
+    if (!Ready())
+        return;
+    DbLogRecord::WriteOwner(fd, databasePath);
+    // An opening that has the file alone has judged the logs beside it, or has just made it: the
+    // file as it is now (a backup copied over it while no instance had it open, a file moved or
+    // made there) is what the logs written from now on are judged against.
+    if (openingHeld && TakeSoleUse())
+    {
+        DbLogRecord::MarkSettledAsItIs(fd, databasePath);
+        ReleaseSoleUse();
+    }
 }
 
 bool DbFileLock::LogsFitFile(const std::string& databasePath)
 {
     return Ready() && DbLogRecord::IsOwner(fd, databasePath) && DbLogRecord::StateFits(fd, databasePath);
-}
-
-void DbFileLock::RecordFileSettled(const std::string& databasePath)
-{
-    if (Ready())
-        DbLogRecord::MarkSettledAsItIs(fd, databasePath);
 }
 
 DbFileLock::Opening DbFileLock::LockOpening(std::chrono::milliseconds timeout)

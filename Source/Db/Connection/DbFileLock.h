@@ -19,8 +19,8 @@ namespace Nelvo
 // When the lock file cannot be made because its folder cannot be written, nobody can create or
 // rename the database file there either: the opening lock is then granted without a lock, the use
 // lock never. In a folder that can be written, a lock path that cannot be used (a folder, a
-// symbolic link or a file with a second name there, another user's read-only file) refuses the opening: other instances could
-// otherwise judge and make the file at the same time.
+// symbolic link or a file with a second name there, another user's read-only file) refuses the
+// opening: other instances could otherwise judge and make the file at the same time.
 class DbFileLock
 {
 public:
@@ -55,13 +55,12 @@ public:
     void ReleaseSoleUse();
 
     // What the lock file records of the logs beside the database file (DbLogRecord): each
-    // connection records the file it opens as their owner; LogsFitFile tells whether the logs
-    // there were written against the file now at the path, which is then in the state they left it.
-    // RecordFileSettled takes the file as it is now for the state that later logs are written
-    // against (an opening that has the file alone, once it judged the logs).
+    // connection records the file it opens as their owner, and one that holds the opening lock
+    // with no other connection open also takes the file as it is for the state that later logs
+    // are judged against; LogsFitFile tells whether the logs there were written against the file
+    // now at the path, which is then in the state they left it.
     void RecordLogOwner(const std::string& databasePath);
     bool LogsFitFile(const std::string& databasePath);
-    void RecordFileSettled(const std::string& databasePath);
     // Whether the lock file can be used at all (it is made when missing).
     bool Usable();
 

@@ -43,7 +43,7 @@ public:
     // marked as being written.
     static void MarkSettled(int lockFd, const std::string& databasePath);
     // Records the file as settled as it is now, unless it is marked as being written: by an opening
-    // that no other connection shares, once it has judged the logs beside the file. Whatever
+    // that no other connection shares, once it has judged the logs beside the file or made it. Whatever
     // changed the file since its last recorded state (a backup copied over it) is then taken for
     // the file, and a log written from now on is applied to it.
     static void MarkSettledAsItIs(int lockFd, const std::string& databasePath);

@@ -83,10 +83,11 @@ Db::StrayLogs Db::SetAsideStrayLogs(std::string* newPath)
     const char* const shm = companionSuffixes[2];
     const int journalExists = PathExists(Path + journal);
     const int walExists = PathExists(Path + wal);
-    const bool logs = journalExists != 0 || walExists != 0;
+    if (journalExists == 0 && walExists == 0)
+        return StrayLogs::None;
     if (Handle != nullptr)
         return StrayLogs::None;
-    if (logs && (journalExists < 0 || walExists < 0 || !fileLock.Usable()))
+    if (journalExists < 0 || walExists < 0 || !fileLock.Usable())
         return StrayLogs::Unmovable;
     // Another connection has the file open: the logs are its, in use.
     if (!fileLock.TakeSoleUse())
@@ -96,22 +97,15 @@ Db::StrayLogs Db::SetAsideStrayLogs(std::string* newPath)
         DbFileLock& lock;
         ~SoleUse() { lock.ReleaseSoleUse(); }
     } const soleUse{fileLock};
-    StrayLogs result = StrayLogs::None;
-    if (logs && !fileLock.LogsFitFile(Path))
-    {
-        std::vector<const char*> suffixes;
-        if (walExists == 1)
-            suffixes = {wal, shm};
-        if (journalExists == 1)
-            suffixes.push_back(journal);
-        if (!MoveToBackupName(suffixes, newPath, {}))
-            return StrayLogs::Unmovable;
-        result = StrayLogs::SetAside;
-    }
-    // The file is taken as it is: the logs written from now on are written against it, whatever
-    // changed it before.
-    fileLock.RecordFileSettled(Path);
-    return result;
+    if (fileLock.LogsFitFile(Path))
+        return StrayLogs::None;
+
+    std::vector<const char*> suffixes;
+    if (walExists == 1)
+        suffixes = {wal, shm};
+    if (journalExists == 1)
+        suffixes.push_back(journal);
+    return MoveToBackupName(suffixes, newPath, {}) ? StrayLogs::SetAside : StrayLogs::Unmovable;
 }
 
 bool Db::MoveToBackupName(const std::vector<const char*>& suffixes, std::string* newPath,
