@@ -53,6 +53,13 @@ Attributes AttributesOf(const std::string& path)
     return {identity, contents};
 }
 
+// The identity of the file at path (its link itself, never followed); empty when it cannot be
+// read or is no regular file.
+std::string IdentityOf(const std::string& path)
+{
+    return AttributesOf(path).identity;
+}
+
 std::string ReadRecord(int lockFd, off_t offset, std::size_t size)
 {
     std::string text(size, '\0');
@@ -122,11 +129,6 @@ void WriteSettledState(int lockFd, const Attributes& now)
 }
 
 } // namespace
-
-std::string DbLogRecord::IdentityOf(const std::string& path)
-{
-    return AttributesOf(path).identity;
-}
 
 void DbLogRecord::WriteOwner(int lockFd, const std::string& databasePath)
 {

@@ -27,10 +27,6 @@ namespace Nelvo
 class DbLogRecord
 {
 public:
-    // The identity of the file at path (its link itself, never followed); empty when it cannot
-    // be read or is no regular file.
-    static std::string IdentityOf(const std::string& path);
-
     static void WriteOwner(int lockFd, const std::string& databasePath);
     static bool IsOwner(int lockFd, const std::string& databasePath);
 
