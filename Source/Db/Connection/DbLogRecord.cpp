@@ -28,6 +28,7 @@ struct Attributes
 {
     std::string identity;
     std::string contents; // size, modification and status change times
+    bool missing = false; // nothing at the path (as opposed to a path that cannot be looked at)
 };
 
 Attributes AttributesOf(const std::string& path)
@@ -36,8 +37,9 @@ Attributes AttributesOf(const std::string& path)
     {
     };
     constexpr unsigned wanted = STATX_INO | STATX_BTIME | STATX_SIZE | STATX_MTIME | STATX_CTIME;
-    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, wanted, &status) != 0
-        || !S_ISREG(status.stx_mode))
+    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, wanted, &status) != 0)
+        return {{}, {}, errno == ENOENT || errno == ENOTDIR};
+    if (!S_ISREG(status.stx_mode))
         return {};
     const bool born = (status.stx_mask & STATX_BTIME) != 0;
     char identity[ownerSize] = {};
@@ -142,10 +144,12 @@ bool DbLogRecord::IsOwner(int lockFd, const std::string& databasePath)
 
 bool DbLogRecord::MarkWriting(int lockFd, const std::string& databasePath)
 {
-    const std::string identity = IdentityOf(databasePath);
-    // No file at the path (removed while open): no log there can be applied to it.
+    const Attributes now = AttributesOf(databasePath);
+    const std::string& identity = now.identity;
+    // No file at the path (removed while open): no log there can be applied to it. A path that
+    // cannot be looked at (its folder's rights taken away) cannot be marked: the write waits.
     if (identity.empty())
-        return true;
+        return now.missing;
     // One connection at a time writes the file (SQLite's own locks), so the state read here is
     // not changed meanwhile by another.
     if (IsMarkedWriting(ReadState(lockFd), identity))

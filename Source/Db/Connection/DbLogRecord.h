@@ -32,8 +32,8 @@ public:
 
     // Before a write of the database file: records it as being written (synced to disk, so that
     // a power cut cannot leave a written file with an older settled state). Does nothing when the
-    // state says so already, or when no file is at the path; false when it cannot be recorded
-    // (the write must then not be made).
+    // state says so already, or when no file is at the path; false when it cannot be recorded,
+    // or the path cannot be looked at (the write must then not be made).
     static bool MarkWriting(int lockFd, const std::string& databasePath);
     // After the database file was synced: records its size and times, when it was
     // marked as being written.
