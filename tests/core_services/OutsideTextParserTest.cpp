@@ -125,6 +125,16 @@ TEST(OutsideTextParser, CostlyTextsAreRefused)
     // After a '-', JUCE takes any character as the first digit (found by fuzzing the map file).
     EXPECT_FALSE(OutsideTextParser::ParseJson("[-\"555555555555555555]", value));
     EXPECT_FALSE(OutsideTextParser::ParseJson("[- x5555555555555]", value));
+    // JUCE adds up an exponent's digits in an int without a check (found by fuzzing the map file).
+    for (const char* text : {"{\"UID\": 1e9999999999}", "[1.5E+00012345678901]", "[0.e-1000000000]", "[-7E99999999999]"})
+    {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(OutsideTextParser::ParseJson(text, value));
+    }
+    ASSERT_TRUE(OutsideTextParser::ParseJson("[1e-999999999, 2E+0000000000003, \"e12345678901\", 4.5e1]", value));
+    EXPECT_EQ(0.0, static_cast<double>(value[0]));
+    EXPECT_EQ(2000.0, static_cast<double>(value[1]));
+    EXPECT_EQ(45.0, static_cast<double>(value[3]));
 
     // What the files of the plug-in hold parses.
     juce::String error;

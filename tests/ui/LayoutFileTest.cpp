@@ -558,7 +558,8 @@ TEST(GuiLayout, FifoInPlaceOfTheFileIsNotWaitedFor)
 
 // Font numbers from a layout file are clamped to what JUCE can lay out; painting every control's
 // text with them then ends normally and harms no other row (an extra kerning of -1e6 used to
-// crash JUCE's text layout).
+// crash JUCE's text layout). A number whose exponent JUCE cannot add up (it overflows an int:
+// undefined behaviour) counts as not given.
 TEST(GuiLayout, ExtremeFontNumbersAreClampedAndPaintWithoutHarmToTheOtherRows)
 {
     TempFolder temp;
@@ -571,6 +572,8 @@ TEST(GuiLayout, ExtremeFontNumbersAreClampedAndPaintWithoutHarmToTheOtherRows)
           "<FILTER_MENU><TEXT Text=\"Bank\"><FONT HorizontalScale=\"1e-9\" Height=\"1e9\"/></TEXT></FILTER_MENU>"
           "<FILTER_INFO><TEXT Text=\"Info\"><FONT Height=\"1e-9\" ExtraKerningFactor=\"-0.125\" "
           "HorizontalScale=\"0\"/></TEXT></FILTER_INFO>"
+          "<FILTER_DISP><TEXT Text=\"Disp\"><FONT Height=\"1e9999999999\" HorizontalScale=\"2.E+000123456789012\" "
+          "ExtraKerningFactor=\"5e-99999999999\"/></TEXT></FILTER_DISP>"
           "</CONTROLS></Nelvotrix>"));
     CGuiLayout layout("Synth", file.getFullPathName());
     bool versionDiffers = false;
@@ -587,6 +590,7 @@ TEST(GuiLayout, ExtremeFontNumbersAreClampedAndPaintWithoutHarmToTheOtherRows)
         {PILOT, 14.0f, 4.0f, 1.0f},
         {FILTER_MENU, 10000.0f, 0.25f, -0.25f},
         {FILTER_INFO, 0.1f, 1.0f, -0.125f}, // a scale of 0: DEFAULTS' scale
+        {FILTER_DISP, 14.0f, 1.0f, -0.25f},
     };
     for (const auto& e : expected)
     {

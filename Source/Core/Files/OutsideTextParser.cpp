@@ -279,10 +279,32 @@ std::unique_ptr<juce::XmlElement> OutsideTextParser::ParseXml(const juce::String
     return root;
 }
 
+bool OutsideTextParser::ExponentsFit(const juce::String& text)
+{
+    bool afterNumber = false;
+    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+    {
+        const juce::juce_wchar c = *p;
+        if (afterNumber && (c == 'e' || c == 'E'))
+        {
+            auto digit = p + 1;
+            if (*digit == '+' || *digit == '-')
+                ++digit;
+            while (*digit == '0')
+                ++digit;
+            for (int count = 0; digit.isDigit(); ++digit)
+                if (++count > maxExponentDigits)
+                    return false;
+        }
+        afterNumber = (c >= '0' && c <= '9') || c == '.';
+    }
+    return true;
+}
+
 bool OutsideTextParser::ParseJson(const juce::String& text, juce::var& result)
 {
     result = juce::var();
-    if (!IsValidUtf8(text.toRawUTF8()))
+    if (!IsValidUtf8(text.toRawUTF8()) || !ExponentsFit(text))
         return false;
     const TextCounts counts = Count(text.getCharPointer(), "[{", ":");
     // After a '-' JUCE's parser takes the next character as a digit also when it is the zero that

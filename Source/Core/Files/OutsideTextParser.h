@@ -59,9 +59,17 @@ public:
                                                       bool* ran = nullptr);
 
     // JUCE's JSON::parse; false when the text does not parse, would cost more than maxWork, holds
-    // a number of more than 18 digits (JUCE adds them up in 64 bits without a check), ends in a
-    // '-' (JUCE reads on past the end) or nests deeper than maxDepth.
+    // a number of more than 18 digits (JUCE adds them up in 64 bits without a check) or an
+    // exponent that does not fit (see ExponentsFit), ends in a '-' (JUCE reads on past the end) or
+    // nests deeper than maxDepth.
     static bool ParseJson(const juce::String& text, juce::var& result);
+
+    // Whether JUCE's number reading (JSON numbers, String::getDoubleValue and the attributes read
+    // through it) may read every number in text: it takes an 'e' or 'E' after a digit or a '.' for
+    // an exponent and adds up its digits in an int without a check, so an exponent of more than
+    // maxExponentDigits digits after its leading zeros does not fit.
+    static bool ExponentsFit(const juce::String& text);
+    static constexpr int maxExponentDigits = 9;
 
     // The values of a properties file's bytes (its content as read just before, bounded by the
     // caller), read as JUCE's properties file reads each of its forms: a text form (XML) only

@@ -107,7 +107,8 @@ juce::Colour ReadColour(const juce::XmlElement* colour, juce::Colour base)
 
 double ReadDouble(const juce::XmlElement* element, const char* attribute, double fallback)
 {
-    if (element == nullptr || !element->hasAttribute(attribute))
+    if (element == nullptr || !element->hasAttribute(attribute)
+        || !OutsideTextParser::ExponentsFit(element->getStringAttribute(attribute)))
         return fallback;
     const double value = element->getDoubleAttribute(attribute, fallback);
     return std::isfinite(value) ? value : fallback;
