@@ -31,6 +31,16 @@ using nelvo::test::WrapperSandbox;
 
 namespace
 {
+// A text one of the fixture's exports gives (it answers the whole length).
+std::string fixtureText(int (*read)(char*, int))
+{
+    if (read == nullptr)
+        return "(not exported)";
+    std::string text((size_t)read(nullptr, 0) + 1, '\0');
+    read(text.data(), (int)text.size());
+    return text.c_str();
+}
+
 // The recording fixture's exports, from one loaded copy of it (kept loaded while the test runs, so
 // that the record outlives the host's effClose and dlclose).
 class Recorder
@@ -51,6 +61,7 @@ public:
         setProgramsAndParams =
             reinterpret_cast<int (*)(int, int)>(dlsym(handle, "nelvoFixtureSetProgramsAndParams"));
         folderText = reinterpret_cast<int (*)(char*, int)>(dlsym(handle, "nelvoFixtureFolderAtEntry"));
+        heardText = reinterpret_cast<int (*)(char*, int)>(dlsym(handle, "nelvoFixtureHeard"));
     }
     ~Recorder()
     {
@@ -68,21 +79,18 @@ public:
     }
 
     // The working folder the plug-in's entry saw when it was last called.
-    std::string folderAtEntry() const
-    {
-        std::string text((size_t)folderText(nullptr, 0) + 1, '\0');
-        folderText(text.data(), (int)text.size());
-        return text.c_str();
-    }
+    std::string folderAtEntry() const { return fixtureText(folderText); }
+
+    // What a fixture that asks the host heard (FIXTURE_ASKS_HOST).
+    std::string heard() const { return fixtureText(heardText); }
 
     // The record since it was last cleared, one call per entry; then cleared.
     std::vector<std::string> take()
     {
-        std::string text(recordText(nullptr, 0) + 1, '\0');
-        recordText(text.data(), (int)text.size());
+        const auto text = fixtureText(recordText);
         clearRecord();
         std::vector<std::string> lines;
-        std::istringstream in(text.c_str());
+        std::istringstream in(text);
         for (std::string line; std::getline(in, line);)
             lines.push_back(line);
         return lines;
@@ -100,6 +108,7 @@ private:
     int (*recordText)(char*, int) = nullptr;
     void (*clearRecord)() = nullptr;
     int (*folderText)(char*, int) = nullptr;
+    int (*heardText)(char*, int) = nullptr;
 };
 
 bool isOpcode(const std::string& line, int opcode)
@@ -136,8 +145,11 @@ struct RecordedPair
     RawHost plain, wrapped;
     std::vector<std::string> wrappedLoadRecord;
 
-    // beforeLoad: set-up of each recorder before its plug-in is created.
-    explicit RecordedPair(const std::string& fixture, const std::function<void(Recorder&)>& beforeLoad = {})
+    // beforeLoad: set-up of each recorder before its plug-in is created; options: both hosts'.
+    explicit RecordedPair(const std::string& fixture, const std::function<void(Recorder&)>& beforeLoad = {},
+                          const RawHost::Options& options = {})
+        : plain(options),
+          wrapped(options)
     {
         const auto wrapperPath = sandbox.wrap(fixture, "Rec");
         wrappedCopy = (sandbox.plugins() / "Rec.so").string();
@@ -478,6 +490,32 @@ TEST(ShellCallRecord, AWishToBeIdledMadeWhileOpeningReachesTheHostAtItsOpening)
     p.open();
     EXPECT_EQ(needIdle(p.plain).size(), 1u);
     EXPECT_EQ(hostCallsText(needIdle(p.wrapped)), hostCallsText(needIdle(p.plain)));
+}
+
+// A plug-in asks its host about the host while it is created (at its entry and at effOpen) and
+// keeps what it hears: its sample rate, block size, the host's names. Wrapped, it hears the host's
+// own answers there, and is given the host's rate and block size first, as it is plain.
+TEST(ShellCallRecord, WhileThePluginIsCreatedItHearsTheHostsAnswersAndIsGivenTheHostsRateAndBlockSize)
+{
+    // A host unlike JUCE's own answers (44100 Hz, 512 frames, "Juce VST Host").
+    RawHost::Options options;
+    options.sampleRate = 48000.0;
+    options.blockSize = 1024;
+    options.product = "Other Host";
+    options.vendor = "Other Vendor";
+    options.vendorVersion = 4321;
+    options.currentId = 0x4F746872;
+
+    RecordedPair p(NELVO_SHELL_FIXTURE_ASKS_HOST, {}, options);
+    p.plain.start();
+    p.wrapped.start();
+
+    const auto heard = p.plainRecorder->heard();
+    EXPECT_NE(heard.find("open version=2400 sr=48000 bs=1024 product=Other Host vendor=Other Vendor "
+                         "vendorVersion=4321 level=1 currentId=1333028978"),
+              std::string::npos)
+        << heard;
+    EXPECT_EQ(p.wrappedRecorder->heard(), heard);
 }
 
 // Reports the plug-in makes from inside its process call reach the host there and then, as made:

@@ -1,8 +1,10 @@
 // Debian's ZynAddSubFX effects have no editor and sound different when their input and output
 // buffers are the same (in place): through the wrapper each must sound exactly as without it, with
 // the buffers apart and in place. JUCE's VST hosting alone processes in place and sets the first
-// parameter of a plug-in without an editor to another value and back on every resume. Skipped
-// for plug-ins that are not installed.
+// parameter of a plug-in without an editor to another value and back on every resume. They also
+// ask the host's sample rate and block size while they are created and keep them, so they sound
+// as without the wrapper only when they hear the host's own answers there. Skipped for plug-ins
+// that are not installed.
 #include "RawHost.h"
 #include "WrapperSandbox.h"
 
@@ -19,15 +21,20 @@ using nelvo::test::WrapperSandbox;
 
 namespace
 {
-constexpr int blockSize = 512;
-constexpr int numBlocks = 60;
+// The host's sample rate and block size.
+struct Setting
+{
+    double sampleRate = 44100.0;
+    int blockSize = 512;
+};
+constexpr int numFrames = 60 * 512;
 
 using Signal = std::vector<std::vector<float>>; // two channels
 
 // A decaying stereo tone, then silence: the reverb's tail is in the output.
-Signal inputBlock(int block)
+Signal inputBlock(int block, int blockSize)
 {
-    Signal in(2, std::vector<float>(blockSize));
+    Signal in(2, std::vector<float>((size_t)blockSize));
     for (int i = 0; i < blockSize; ++i)
     {
         const long k = (long)block * blockSize + i;
@@ -62,15 +69,18 @@ float maxDifference(const Signal& a, const Signal& b)
 }
 
 // A plain host: separate input and output buffers, or the same ones (in place).
-Signal runRaw(const std::string& path, bool inPlace, bool writeParameters = true)
+Signal runRaw(const std::string& path, bool inPlace, bool writeParameters = true, Setting setting = {})
 {
     RawHost host;
+    host.options().sampleRate = setting.sampleRate;
+    host.options().blockSize = setting.blockSize;
+    const int blockSize = setting.blockSize;
     std::string error;
     if (!host.load(path, &error))
         return {};
 
     host.dispatch(effOpen);
-    host.dispatch(effSetSampleRate, 0, 0, nullptr, 44100.0f);
+    host.dispatch(effSetSampleRate, 0, 0, nullptr, (float)setting.sampleRate);
     host.dispatch(effSetBlockSize, 0, blockSize);
     for (int p = 0; writeParameters && p < numWrittenParameters; ++p)
         host.setParameter(p, parameterValue(p));
@@ -78,9 +88,9 @@ Signal runRaw(const std::string& path, bool inPlace, bool writeParameters = true
     host.dispatch(effStartProcess);
 
     Signal all;
-    for (int b = 0; b < numBlocks; ++b)
+    for (int b = 0; b < numFrames / blockSize; ++b)
     {
-        auto in = inputBlock(b);
+        auto in = inputBlock(b, blockSize);
         if (!inPlace)
         {
             append(all, host.processReplacing(in, blockSize));
@@ -128,6 +138,33 @@ TEST(ShellHostingParity, PluginsWithoutAnEditorSoundAsWithoutTheWrapperApartAndI
                 if (inPlace && !writeParameters)
                     EXPECT_GT(maxDifference(plain, plainApart), 1.0e-4f);
             }
+        }
+    }
+}
+
+TEST(ShellHostingParity, PluginsSoundAsWithoutTheWrapperAtTheHostsRateAndBlockSize)
+{
+    // Other than JUCE's own answers (44100 Hz, 512 frames).
+    const Setting settings[] = {{48000.0, 512}, {44100.0, 1024}};
+    for (const char* name : {"ZynAlienWah", "ZynChorus", "ZynPhaser"})
+    {
+        SCOPED_TRACE(name);
+        const std::string plugin = std::string("/usr/lib/vst/") + name + ".so";
+        if (!std::filesystem::exists(plugin))
+            continue;
+
+        WrapperSandbox sandbox;
+        int run = 0;
+        for (const auto& setting : settings)
+        {
+            SCOPED_TRACE(std::to_string(setting.sampleRate) + " Hz, " + std::to_string(setting.blockSize)
+                         + " frames");
+            const auto stem = std::string(name) + std::to_string(++run);
+            const auto wrapped = runRaw(sandbox.wrap(plugin, stem), false, false, setting);
+            const auto plain = runRaw(sandbox.copyIn(plugin, stem + "Direct.so"), false, false, setting);
+            ASSERT_EQ(wrapped.size(), 2u);
+            ASSERT_EQ(plain.size(), 2u);
+            EXPECT_EQ(maxDifference(wrapped, plain), 0.0f);
         }
     }
 }

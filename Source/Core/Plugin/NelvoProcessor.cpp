@@ -30,7 +30,7 @@ String fileNameOf(const String& path)
 } // namespace
 
 //==============================================================================
-NelvoProcessor::NelvoProcessor()
+NelvoProcessor::NelvoProcessor(Vst2::audioMasterCallback host)
     : AudioProcessor(BusesProperties().withOutput("Output", AudioChannelSet::stereo(), true))
 {
     {
@@ -73,7 +73,7 @@ NelvoProcessor::NelvoProcessor()
     // wait for the message thread, so it runs outside the lock.
     if (gFilesUsed != nullptr)
     {
-        loadWrappedPlugin();
+        loadWrappedPlugin(host);
 
         if (wrappedPlugin == nullptr)
             presentRecordedIdentity();
@@ -124,7 +124,7 @@ NelvoProcessor::~NelvoProcessor()
 
 //==============================================================================
 // Loading the wrapped plug-in.
-void NelvoProcessor::loadWrappedPlugin()
+void NelvoProcessor::loadWrappedPlugin(Vst2::audioMasterCallback host)
 {
     // The file locations are shared: other instances may start or fail meanwhile.
     File wrappedFile, localSettingsFile;
@@ -167,7 +167,7 @@ void NelvoProcessor::loadWrappedPlugin()
 
     {
         String error;
-        wrappedPlugin = WrappedEffectGate::CreateInstance(wrappedFile, 44100.0, 512, gate, error);
+        wrappedPlugin = WrappedEffectGate::CreateInstance(wrappedFile, 44100.0, 512, host, gate, error);
 
         if (wrappedPlugin == nullptr)
         {

@@ -30,7 +30,9 @@
 class NelvoProcessor : public juce::AudioProcessor
 {
 public:
-    NelvoProcessor();
+    // host: the callback the shell's entry was given (null when there is none): the wrapped
+    // plug-in's reports reach it from the plug-in's own entry on.
+    explicit NelvoProcessor(Vst2::audioMasterCallback host = nullptr);
     ~NelvoProcessor() override;
 
     //==============================================================================
@@ -237,7 +239,7 @@ private:
         std::atomic<int> currentProgram{0};
     };
 
-    void loadWrappedPlugin();
+    void loadWrappedPlugin(Vst2::audioMasterCallback host);
     void rememberWrappedIdentity();
     void presentRecordedIdentity();
     std::atomic<float>* keptParameter(int index) const;

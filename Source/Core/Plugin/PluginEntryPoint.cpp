@@ -23,7 +23,7 @@ Vst2::AEffect* pluginEntryPoint(Vst2::audioMasterCallback hostCallback)
         if (hostCallback(nullptr, Vst2::audioMasterVersion, 0, 0, nullptr, 0) == 0)
             return nullptr;
 
-        auto processor = std::make_unique<NelvoProcessor>();
+        auto processor = std::make_unique<NelvoProcessor>(hostCallback);
         auto* wrapper = new JuceVSTWrapper(hostCallback, std::move(processor));
         return wrapper->getAEffect();
     }

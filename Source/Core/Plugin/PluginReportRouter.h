@@ -1,7 +1,9 @@
 // Where the wrapped plug-in's reports (its calls to its host) go.
-// - Before the shell is attached, JUCE's hosting answers them; a wish to be idled made then (while
-//   the plug-in opens) reaches the host at its own opening of the shell, where the plain plug-in
-//   makes it.
+// - From the plug-in's entry on, the host answers them: before the shell is attached, as from no
+//   AEffect (the host knows none of ours yet). A wish to be idled made then (while the plug-in
+//   opens) reaches the host at its own opening of the shell, where the plain plug-in makes it.
+//   Without a host (a processor made without one, or after the shell is gone), JUCE's hosting
+//   answers them.
 // - Once the shell is attached, they reach the host as made, from the shell's AEffect, MIDI output
 //   too, from inside the process call as made. While an editor is open, JUCE hears those its
 //   listeners show (automation, edit gestures, display updates) from the message thread, passed on
@@ -44,6 +46,8 @@ public:
     }
     void SetInstance(juce::AudioPluginInstance* juceInstance) noexcept { instance = juceInstance; }
 
+    // The host, from the plug-in's entry on; the shell's AEffect once it exists.
+    void SetHost(Vst2::audioMasterCallback host) noexcept { hostCallback = host; }
     void AttachHost(Vst2::AEffect* shellEffect, Vst2::audioMasterCallback host);
     void DetachHost();
     void HostOpened();

@@ -28,7 +28,8 @@ WrappedEffectGate::~WrappedEffectGate()
 //==============================================================================
 std::unique_ptr<AudioPluginInstance>
 WrappedEffectGate::CreateInstance(const File& file, double sampleRate, int blockSize,
-                                  std::unique_ptr<WrappedEffectGate>& gateOut, String& error)
+                                  Vst2::audioMasterCallback host, std::unique_ptr<WrappedEffectGate>& gateOut,
+                                  String& error)
 {
     const auto failed = [&error]
     {
@@ -40,6 +41,9 @@ WrappedEffectGate::CreateInstance(const File& file, double sampleRate, int block
         return failed();
 
     std::unique_ptr<WrappedEffectGate> gate(new WrappedEffectGate());
+    // What the plug-in asks while it is created (its rate, block size, the host's names) is the
+    // host's to answer: plug-ins keep what they hear then.
+    gate->reports.SetHost(host);
 
     // As JUCE's hosting opens plug-in files.
     gate->library = dlopen(file.getFullPathName().toRawUTF8(), RTLD_LOCAL | RTLD_NOW);

@@ -27,12 +27,13 @@ public:
     ~WrappedEffectGate();
 
     // Loads the plug-in file and creates JUCE's instance on the gate, at this sample rate and
-    // block size. Null on failure, with JUCE's message in `error`. The instance must be deleted
-    // before the gate, which then unloads the file.
-    static std::unique_ptr<juce::AudioPluginInstance> CreateInstance(const juce::File& file,
-                                                                     double sampleRate, int blockSize,
-                                                                     std::unique_ptr<WrappedEffectGate>& gate,
-                                                                     juce::String& error);
+    // block size (JUCE's own: its settings stop at the gate). From the plug-in's entry on, its
+    // reports reach `host`, which answers them (JUCE's hosting does when `host` is null). Null on
+    // failure, with JUCE's message in `error`. The instance must be deleted before the gate, which
+    // then unloads the file.
+    static std::unique_ptr<juce::AudioPluginInstance>
+    CreateInstance(const juce::File& file, double sampleRate, int blockSize, Vst2::audioMasterCallback host,
+                   std::unique_ptr<WrappedEffectGate>& gate, juce::String& error);
 
     // The plug-in's own AEffect.
     Vst2::AEffect* GetPluginEffect() const noexcept { return plugin; }
@@ -45,8 +46,8 @@ public:
             copyPluginFields();
     }
 
-    // From now on the plug-in's calls reach `host` as from `shellEffect`; before and after, JUCE's
-    // hosting answers them.
+    // From now on the plug-in's calls reach `host` as from `shellEffect` (before, as from no
+    // AEffect); after DetachHost, JUCE's hosting answers them.
     void AttachHost(Vst2::AEffect* shellEffect, Vst2::audioMasterCallback host)
     {
         reports.AttachHost(shellEffect, host);
