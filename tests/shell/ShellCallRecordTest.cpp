@@ -308,7 +308,9 @@ const Phase kPhases[] = {
              {effSetPanLaw, 0, 1, 0.7071f, false},          {effBeginLoadBank, 0, 0, 0, false},
              {effBeginLoadProgram, 0, 0, 0, false},         {effOfflineNotify, 0, 0, 0, false},
              {effOfflinePrepare, 0, 0, 0, false},           {effOfflineRun, 0, 0, 0, false},
-             {effProcessVarIo, 0, 0, 0, false},
+             {effProcessVarIo, 0, 0, 0, false},             {effGetVu, 0, 0, 0, false},
+             {effGetCurrentPosition, 0, 0, 0, false},       {effGetDestinationBuffer, 0, 0, 0, false},
+             {effShellGetNextPlugin, 0, 0, 0, true},
          };
          std::string seen;
          for (const auto& c : calls)

@@ -223,6 +223,10 @@ juce::pointer_sized_int JuceVSTWrapper::dispatcher(int32 opCode, OpCodeArgs args
             return forwardToWrapped(opCode, args, 0);
         // The host's other calls that concern the plug-in itself (not its editor, which lives in
         // JUCE's window): the plug-in hears them and answers.
+        case Vst2::effGetVu:
+        case Vst2::effGetCurrentPosition:
+        case Vst2::effGetDestinationBuffer:
+        case Vst2::effShellGetNextPlugin:
         case Vst2::effGetNumProgramCategories:
         case Vst2::effCopyProgram:
         case Vst2::effConnectInput:
