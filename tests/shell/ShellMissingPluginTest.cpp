@@ -294,10 +294,10 @@ TEST(ShellMissingPluginBank, KeepsEveryProgramsValuesAndNameAsThePluginDoes)
     EXPECT_EQ(differences(session(wrapper, meanwhile), handed), "") << "once the plug-in is back";
 }
 
-// The program names the host reads of a missing plug-in, by index and of the current program, are
-// those the plug-in gave at its last start, as the plain plug-in gives them (hosts store the
-// current one with the project).
-TEST(ShellMissingPluginProgramNames, AreThoseThePluginGaveAtItsLastStart)
+// The program names the host reads of a missing plug-in, by index and of the current program, and
+// its parameter names are those the plug-in gave at its last start, as the plain plug-in gives them
+// (hosts store the current program's name with the project, and name automation after parameters).
+TEST(ShellMissingPluginNames, AreThoseThePluginGaveAtItsLastStart)
 {
     const auto namesSeen = [](RawHost& host)
     {
@@ -308,6 +308,9 @@ TEST(ShellMissingPluginProgramNames, AreThoseThePluginGaveAtItsLastStart)
             const auto answer = host.dispatch(effGetProgramNameIndexed, p, 0, name);
             text += " " + std::to_string(answer) + ":'" + name + "'";
         }
+        text += "; parameters";
+        for (int p = 0; p < host.numParams(); ++p)
+            text += " '" + host.paramName(p) + "'";
         return text;
     };
     for (const Case& c : {Case{"128 programs", fp::fixture_128_params}, Case{"UTF-8 names", fp::fixture_names_utf8}})
@@ -337,6 +340,7 @@ TEST(ShellMissingPluginProgramNames, AreThoseThePluginGaveAtItsLastStart)
         host.start();
         EXPECT_EQ(namesSeen(host), plain) << "while it is missing";
         EXPECT_NE(plain.find("Pr"), std::string::npos) << plain;
+        EXPECT_NE(plain.find("'Gain'"), std::string::npos) << plain;
     }
 }
 

@@ -34,29 +34,30 @@ bool parseInt32(const juce::String& token, std::int64_t& out)
 }
 } // namespace
 
-juce::String SWrappedIdentity::CutProgramName(const juce::String& name)
+juce::String SWrappedIdentity::CutName(const juce::String& name, int maxBytes)
 {
-    char bytes[maxProgramNameBytes + 1] = {};
-    name.copyToUTF8(bytes, sizeof bytes);
-    return juce::String::fromUTF8(bytes);
+    const auto size = (size_t)juce::jmax(0, maxBytes) + 1;
+    juce::HeapBlock<char> bytes(size, true);
+    name.copyToUTF8(bytes.get(), size);
+    return juce::String::fromUTF8(bytes.get());
 }
 
-juce::String SWrappedIdentity::ProgramNamesToText() const
+juce::String SWrappedIdentity::NamesToText(const juce::StringArray& names, int maxNames, int maxBytes)
 {
     // Each name's bytes and a NUL, which no name holds.
     juce::MemoryOutputStream bytes;
-    for (int i = 0; i < programNames.size() && i < maxProgramNames; ++i)
+    for (int i = 0; i < names.size() && i < maxNames; ++i)
     {
-        bytes << CutProgramName(programNames[i]);
+        bytes << CutName(names[i], maxBytes);
         bytes.writeByte(0);
     }
     return bytes.getMemoryBlock().toBase64Encoding();
 }
 
-juce::StringArray SWrappedIdentity::ProgramNamesFromText(const juce::String& text)
+juce::StringArray SWrappedIdentity::NamesFromText(const juce::String& text, int maxNames, int maxBytes)
 {
     // The longest text the bounds allow: a stored file may hold anything.
-    constexpr int maxTextLength = 16 + maxProgramNames * (maxProgramNameBytes + 1) * 2;
+    const int maxTextLength = 16 + maxNames * (maxBytes + 1) * 2;
     juce::StringArray names;
     juce::MemoryBlock bytes;
     if (text.length() > maxTextLength || !bytes.fromBase64Encoding(text))
@@ -64,12 +65,12 @@ juce::StringArray SWrappedIdentity::ProgramNamesFromText(const juce::String& tex
 
     const auto* data = static_cast<const char*>(bytes.getData());
     std::size_t start = 0;
-    for (std::size_t i = 0; i < bytes.getSize() && names.size() < maxProgramNames; ++i)
+    for (std::size_t i = 0; i < bytes.getSize() && names.size() < maxNames; ++i)
         if (data[i] == 0)
         {
             const auto length = (int)(i - start);
             names.add(juce::CharPointer_UTF8::isValidString(data + start, length)
-                          ? CutProgramName(juce::String::fromUTF8(data + start, length))
+                          ? CutName(juce::String::fromUTF8(data + start, length), maxBytes)
                           : juce::String());
             start = i + 1;
         }

@@ -20,21 +20,26 @@ struct SWrappedIdentity
     // The programs' names, from the first on: at most maxProgramNames, each cut to what a host
     // reads of a program name (maxProgramNameBytes of UTF-8).
     juce::StringArray programNames;
+    // The parameters' names, from the first on: at most maxParameterNames, each cut to what the
+    // shell gives a host of a parameter name (maxParameterNameBytes of UTF-8).
+    juce::StringArray parameterNames;
 
     static constexpr int maxProgramNames = 1024;
     static constexpr int maxProgramNameBytes = 24;
-    // A name as it is remembered: cut to maxProgramNameBytes, between two characters.
-    static juce::String CutProgramName(const juce::String& name);
+    static constexpr int maxParameterNames = 1024;
+    static constexpr int maxParameterNameBytes = 32;
+    // A name as it is remembered: cut to maxBytes, between two characters.
+    static juce::String CutName(const juce::String& name, int maxBytes);
 
     // The counts and flags: seven decimal numbers in the order above, separated by single spaces.
     juce::String ToText() const;
     // Nothing for a text that is not exactly that form or holds counts no plug-in has.
     static std::optional<SWrappedIdentity> FromText(const juce::String& text);
 
-    // The program names, bounded as above, as one text of printable characters.
-    juce::String ProgramNamesToText() const;
-    // The names in such a text, bounded as above; none for a text of another form.
-    static juce::StringArray ProgramNamesFromText(const juce::String& text);
+    // At most maxNames names, each cut to maxBytes, as one text of printable characters.
+    static juce::String NamesToText(const juce::StringArray& names, int maxNames, int maxBytes);
+    // The names in such a text, bounded alike; none for a text of another form.
+    static juce::StringArray NamesFromText(const juce::String& text, int maxNames, int maxBytes);
 
     bool operator==(const SWrappedIdentity&) const = default;
 };

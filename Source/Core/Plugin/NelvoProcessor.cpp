@@ -283,13 +283,16 @@ void NelvoProcessor::rememberWrappedIdentity()
     // The names the host reads of the programs, asked of the plug-in (questions only): by index,
     // or, from a plug-in that gives no indexed names, the current program's.
     auto* effect = wrappedEffect;
-    const auto name = [effect](int32 opcode, int32 index, bool& given)
+    const auto askName =
+        [effect](int32 opcode, int32 index, pointer_sized_int value, int maxBytes, bool& given)
     {
         char text[264] = {};
-        given = effect->dispatcher(effect, opcode, index, -1, text, 0.0f) != 0;
+        given = effect->dispatcher(effect, opcode, index, value, text, 0.0f) != 0;
         text[sizeof text - 1] = 0;
-        return SWrappedIdentity::CutProgramName(String::fromUTF8(text));
+        return SWrappedIdentity::CutName(String::fromUTF8(text), maxBytes);
     };
+    const auto name = [&askName](int32 opcode, int32 index, bool& given)
+    { return askName(opcode, index, -1, SWrappedIdentity::maxProgramNameBytes, given); };
     const int numNames = jlimit(0, SWrappedIdentity::maxProgramNames, (int)effect->numPrograms);
     bool indexed = true;
     for (int i = 0; i < numNames && indexed; ++i)
@@ -303,6 +306,15 @@ void NelvoProcessor::rememberWrappedIdentity()
         const auto current = (int)effect->dispatcher(effect, Vst2::effGetProgram, 0, 0, nullptr, 0.0f);
         if (isPositiveAndBelow(current, numNames))
             identity.programNames.set(current, name(Vst2::effGetProgramName, 0, unused));
+    }
+
+    // And of the parameters, as the plug-in gives them.
+    const int numParameterNames = jlimit(0, SWrappedIdentity::maxParameterNames, (int)effect->numParams);
+    for (int i = 0; i < numParameterNames; ++i)
+    {
+        bool unused = false;
+        identity.parameterNames.add(
+            askName(Vst2::effGetParamName, i, 0, SWrappedIdentity::maxParameterNameBytes, unused));
     }
 
     settings->StoreWrappedIdentity(identity);
@@ -337,7 +349,8 @@ void NelvoProcessor::presentRecordedIdentity()
     kept.parameters = std::make_unique<std::atomic<float>[]>((size_t)kept.numKeptPrograms
                                                              * (size_t)kept.numParameters);
 
-    // The names the programs had at the last start.
+    // The names the parameters and programs had at the last start.
+    kept.parameterNames = presentedIdentity->parameterNames;
     kept.programNames = presentedIdentity->programNames;
     kept.programNames.removeRange(numPrograms, kept.programNames.size());
     while (kept.programNames.size() < numPrograms)
@@ -844,8 +857,10 @@ int NelvoProcessor::getNumParameters()
 
 String NelvoProcessor::getParameterName(int index, int maximumStringLength)
 {
-    auto* param = wrappedParameter(index);
-    return param != nullptr ? param->getName(maximumStringLength) : String();
+    if (auto* param = wrappedParameter(index))
+        return param->getName(maximumStringLength);
+
+    return wrappedPlugin == nullptr ? kept.parameterNames[index].substring(0, maximumStringLength) : String();
 }
 
 const String NelvoProcessor::getParameterName(int index)

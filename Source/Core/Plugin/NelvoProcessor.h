@@ -226,12 +226,14 @@ private:
     };
 
     // What the host stores while the wrapped plug-in is missing, given back unchanged: the
-    // chunks, and every program's parameter values and name, as the plug-in keeps them.
+    // chunks, and every program's parameter values and name, as the plug-in keeps them; and the
+    // names the parameters had.
     struct KeptHostState
     {
         juce::CriticalSection lock;
         juce::MemoryBlock bank, program;
         juce::StringArray programNames; // under the lock
+        juce::StringArray parameterNames; // set while the processor is made
         // Program after program (numKeptPrograms of them), numParameters values each.
         std::unique_ptr<std::atomic<float>[]> parameters;
         int numParameters = 0;

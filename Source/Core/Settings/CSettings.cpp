@@ -10,6 +10,7 @@ namespace
 const char* const kNoId = "NoNExisTeNTNelvo";
 const char* const kWrappedIdentityKey = "WrappedIdentity";
 const char* const kWrappedProgramNamesKey = "WrappedProgramNames";
+const char* const kWrappedParameterNamesKey = "WrappedParameterNames";
 
 // The largest local settings file that is read, and the most its compressed form may unpack
 // to: the file holds a dozen short values.
@@ -99,7 +100,14 @@ void CSettings::StoreWrappedIdentity(const SWrappedIdentity& identity)
     if (localSettings != nullptr)
     {
         localSettings->setValue(kWrappedIdentityKey, identity.ToText());
-        localSettings->setValue(kWrappedProgramNamesKey, identity.ProgramNamesToText());
+        localSettings->setValue(kWrappedProgramNamesKey,
+                                SWrappedIdentity::NamesToText(identity.programNames,
+                                                              SWrappedIdentity::maxProgramNames,
+                                                              SWrappedIdentity::maxProgramNameBytes));
+        localSettings->setValue(kWrappedParameterNamesKey,
+                                SWrappedIdentity::NamesToText(identity.parameterNames,
+                                                              SWrappedIdentity::maxParameterNames,
+                                                              SWrappedIdentity::maxParameterNameBytes));
     }
 }
 
@@ -115,8 +123,14 @@ std::optional<SWrappedIdentity> CSettings::ReadWrappedIdentity(const juce::File&
     auto identity = SWrappedIdentity::FromText(file->getValue(kWrappedIdentityKey));
     if (identity.has_value())
     {
-        identity->programNames = SWrappedIdentity::ProgramNamesFromText(file->getValue(kWrappedProgramNamesKey));
+        identity->programNames = SWrappedIdentity::NamesFromText(file->getValue(kWrappedProgramNamesKey),
+                                                                 SWrappedIdentity::maxProgramNames,
+                                                                 SWrappedIdentity::maxProgramNameBytes);
         identity->programNames.removeRange(identity->numPrograms, identity->programNames.size());
+        identity->parameterNames = SWrappedIdentity::NamesFromText(file->getValue(kWrappedParameterNamesKey),
+                                                                   SWrappedIdentity::maxParameterNames,
+                                                                   SWrappedIdentity::maxParameterNameBytes);
+        identity->parameterNames.removeRange(identity->numParameters, identity->parameterNames.size());
     }
     return identity;
 }

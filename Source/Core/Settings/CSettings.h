@@ -51,8 +51,9 @@ public:
     bool OpenLocalSettings(const juce::File& path, const juce::String& descriptiveName,
                            std::uint16_t instance = 0);
 
-    // Remembers what the host sees of the wrapped plug-in (keys "WrappedIdentity" and
-    // "WrappedProgramNames") in the open local settings file; nothing without one.
+    // Remembers what the host sees of the wrapped plug-in (keys "WrappedIdentity",
+    // "WrappedProgramNames" and "WrappedParameterNames") in the open local settings file; nothing
+    // without one.
     void StoreWrappedIdentity(const SWrappedIdentity& identity);
     // The identity remembered in a local settings file; nothing when the file cannot be read or
     // holds none. The file is only read.
