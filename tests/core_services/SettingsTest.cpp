@@ -232,6 +232,28 @@ TEST(CSettings, HostileFilesAreRefusedAndLeftAlone)
     }
 }
 
+// The names remembered with the wrapped plug-in's identity are JUCE's text of a block of bytes,
+// which starts with the block's size: a size beyond what the names may take is refused before
+// any room is made for it (a negative one cannot be made and used to end the host's loading).
+TEST(CSettings, RememberedNamesOfAHostileSizeAreRefused)
+{
+    for (const char* text : {"-1.AAAA", "-2147483648.", "4294967295.", "2147483647."})
+    {
+        SCOPED_TRACE(text);
+        nelvo::test::TempFolder t;
+        const auto file = t / "SynthVo.vld";
+        WriteSettings(file, Values({{"WrappedIdentity", "1316357185 1 2 2 2 2 1"},
+                                    {"WrappedProgramNames", text},
+                                    {"WrappedParameterNames", text}}));
+        std::optional<SWrappedIdentity> identity;
+        EXPECT_NO_THROW(identity = CSettings::ReadWrappedIdentity(file));
+        ASSERT_TRUE(identity.has_value());
+        EXPECT_EQ(identity->numParameters, 2);
+        EXPECT_TRUE(identity->programNames.isEmpty());
+        EXPECT_TRUE(identity->parameterNames.isEmpty());
+    }
+}
+
 // The save of the settings in a process whose files may not grow beyond a size (as on a full
 // disk): 0 when they were saved and nothing logged, 1 when they were not saved and a warning told
 // so, 2 otherwise.

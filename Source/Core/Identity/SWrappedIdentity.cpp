@@ -57,10 +57,20 @@ juce::String SWrappedIdentity::NamesToText(const juce::StringArray& names, int m
 juce::StringArray SWrappedIdentity::NamesFromText(const juce::String& text, int maxNames, int maxBytes)
 {
     // The longest text the bounds allow: a stored file may hold anything.
-    const int maxTextLength = 16 + maxNames * (maxBytes + 1) * 2;
+    const int maxBytesInAll = maxNames * (maxBytes + 1);
+    const int maxTextLength = 16 + maxBytesInAll * 2;
     juce::StringArray names;
+    if (text.length() > maxTextLength)
+        return names;
+
+    // The text starts with the size of its bytes, for which JUCE makes room before it reads any.
+    const auto size = text.upToFirstOccurrenceOf(".", false, false);
+    std::int64_t sizeValue = -1;
+    if (!parseInt32(size, sizeValue) || sizeValue < 0 || sizeValue > maxBytesInAll)
+        return names;
+
     juce::MemoryBlock bytes;
-    if (text.length() > maxTextLength || !bytes.fromBase64Encoding(text))
+    if (!bytes.fromBase64Encoding(text))
         return names;
 
     const auto* data = static_cast<const char*>(bytes.getData());
