@@ -494,6 +494,17 @@ TEST(ShellCallRecord, AWishToBeIdledMadeWhileOpeningReachesTheHostAtItsOpening)
     EXPECT_EQ(hostCallsText(needIdle(p.wrapped)), hostCallsText(needIdle(p.plain)));
 }
 
+// The window around the editor is the shell's, larger than the plug-in's own: a size the plug-in
+// asks for while it is created (before the shell exists) is never the host's to take, as it is not
+// once the shell exists.
+TEST(ShellCallRecord, AWindowSizeAskedForWhileOpeningNeverReachesTheHost)
+{
+    RecordedPair p(NELVO_SHELL_FIXTURE_RECORDER, [](Recorder& r) { r.hostCallInOpen(audioMasterSizeWindow); });
+    p.open();
+    EXPECT_EQ(p.plain.calls(audioMasterSizeWindow).size(), 1u) << "the plain plug-in asks for it";
+    EXPECT_TRUE(p.wrapped.calls(audioMasterSizeWindow).empty());
+}
+
 // A plug-in asks its host about the host while it is created (at its entry and at effOpen) and
 // keeps what it hears: its sample rate, block size, the host's names. Wrapped, it hears the host's
 // own answers there, and is given the host's rate and block size first, as it is plain.

@@ -139,8 +139,9 @@ pointer_sized_int PluginReportRouter::Route(Vst2::AEffect* plugin, int32 opcode,
             idleWishedBeforeHost = true;
             return 0;
         }
-        // The shell is being made: the host knows no AEffect of ours yet.
-        if (host != nullptr)
+        // The shell is being made: the host knows no AEffect of ours yet. A window size is the
+        // shell's editor's to report, as below; there is no editor yet.
+        if (host != nullptr && opcode != Vst2::audioMasterSizeWindow)
             return host(nullptr, opcode, index, value, ptr, opt);
         return toJuce(pluginKnown, opcode, index, value, ptr, opt);
     }

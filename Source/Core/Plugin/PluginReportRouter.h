@@ -1,7 +1,8 @@
 // Where the wrapped plug-in's reports (its calls to its host) go.
 // - From the plug-in's entry on, the host answers them: before the shell is attached, as from no
-//   AEffect (the host knows none of ours yet). A wish to be idled made then (while the plug-in
-//   opens) reaches the host at its own opening of the shell, where the plain plug-in makes it.
+//   AEffect (the host knows none of ours yet), window sizes excepted (see below). A wish to be
+//   idled made then (while the plug-in opens) reaches the host at its own opening of the shell,
+//   where the plain plug-in makes it.
 //   Without a host (a processor made without one, or after the shell is gone), JUCE's hosting
 //   answers them.
 // - Once the shell is attached, they reach the host as made, from the shell's AEffect, MIDI output
