@@ -25,6 +25,11 @@ const short preferredChannelConfigurations[][2] = {{1, 1}, {2, 2}};
 
 // The version the shell reports for itself (major 1, minor 0, bugfix 0 in JUCE's hex form).
 constexpr int shellVendorVersion = 0x10000;
+
+// Blocks handed to the wrapped plug-in through buffers of the shell's own: at least this many
+// channels each way, at most this many frames a piece.
+constexpr int minAdaptedChannels = 8;
+constexpr int maxAdaptedFrames = 1 << 16;
 } // namespace
 
 //==============================================================================
@@ -35,6 +40,7 @@ void JuceVSTWrapper::TempBuffers<FloatType>::release() noexcept
         delete[] c;
 
     tempChannels.clear();
+    tempFrames = 0;
 }
 
 //==============================================================================
@@ -294,24 +300,25 @@ void JuceVSTWrapper::processInternal(FloatType** inputs, FloatType** outputs, in
         followHostProcessLevel();
     }
 
-    if (wrappedEffect != nullptr && processWrappedDirectly(inputs, outputs, numSamples))
+    if (wrappedEffect != nullptr)
     {
+        // The plug-in processes the host's blocks itself, never through JUCE's hosting, which
+        // would lock and allocate on this thread.
+        if (!processWrappedDirectly(inputs, outputs, numSamples))
+            processWrappedAdapted(inputs, outputs, numSamples, tmp.adapter);
         followWrappedDelay();
         return;
     }
 
-    // The host hands exactly the AEffect's channel counts, which are the wrapped plug-in's; the
-    // buffers were made for those at the last resume (the host may have set others since), and
-    // the processor's buses may have more (its default stereo output when nothing is wrapped).
-    // Only the channels both have are handed on; outputs beyond are silence.
+    // Nothing is wrapped: the processor's buses (its default stereo output) may have more channels
+    // than the AEffect's counts, which the host hands. Only the channels both have are handed on;
+    // outputs beyond are silence.
     const int handedOutputs = outputs != nullptr ? (int)vstEffect.numOutputs : 0;
     int numOut = 0;
 
     {
-        const int numIn = jmin(wrappedEffect != nullptr ? preparedInputs : processor->getTotalNumInputChannels(),
-                               (int)vstEffect.numInputs);
-        numOut = jmin(wrappedEffect != nullptr ? preparedOutputs : processor->getTotalNumOutputChannels(),
-                      handedOutputs);
+        const int numIn = jmin(processor->getTotalNumInputChannels(), (int)vstEffect.numInputs);
+        numOut = jmin(processor->getTotalNumOutputChannels(), handedOutputs);
 
         const ScopedLock sl(processor->getCallbackLock());
 
@@ -323,17 +330,15 @@ void JuceVSTWrapper::processInternal(FloatType** inputs, FloatType** outputs, in
         }
         else
         {
-            // A wrapped plug-in asks the host for the time itself, when it wants it.
-            if (wrappedEffect == nullptr)
-                updateCallbackContextInfo();
+            updateCallbackContextInfo();
 
-            // The plug-in takes the host's own buffers while its channels are those the host
-            // hands. One that changed its counts since (the host goes on handing the shell's) gets
-            // JUCE's buffers, inputs copied over the outputs: it then reads no input the host did
-            // not hand, and the outputs it no longer has are written too.
-            const bool takesHostBuffers = wrappedEffect != nullptr
-                                          && wrappedEffect->numInputs <= vstEffect.numInputs
-                                          && wrappedEffect->numOutputs >= numOut;
+            // Channels of our own hold a block of at most the size they were made for: a longer
+            // block (a host that breaks the size it announced) gets new ones.
+            if (numSamples > tmp.tempFrames)
+            {
+                deleteTempChannels(tmp);
+                tmp.tempFrames = jmax((int)blockSize, (int)numSamples) * 2;
+            }
 
             int i = 0;
 
@@ -354,25 +359,19 @@ void JuceVSTWrapper::processInternal(FloatType** inputs, FloatType** outputs, in
                     // channels of our own so that copying the inputs over stays correct.
                     if (reused || chan == nullptr)
                     {
-                        chan = new FloatType[(size_t)jmax(blockSize, numSamples) * 2];
+                        chan = new FloatType[(size_t)tmp.tempFrames];
                         tmp.tempChannels.set(i, chan);
                     }
                 }
 
-                // A plug-in that takes the host's buffers reads its inputs (below) and writes every
-                // output: copying an input over an output could change another input the host
-                // handed in the same buffer.
-                if (!takesHostBuffers)
+                if (i < numIn)
                 {
-                    if (i < numIn)
-                    {
-                        if (chan != inputs[i])
-                            std::memcpy(chan, inputs[i], (size_t)numSamples * sizeof(FloatType));
-                    }
-                    else
-                    {
-                        FloatVectorOperations::clear(chan, numSamples);
-                    }
+                    if (chan != inputs[i])
+                        std::memcpy(chan, inputs[i], (size_t)numSamples * sizeof(FloatType));
+                }
+                else
+                {
+                    FloatVectorOperations::clear(chan, numSamples);
                 }
 
                 tmp.channels[i] = chan;
@@ -384,17 +383,8 @@ void JuceVSTWrapper::processInternal(FloatType** inputs, FloatType** outputs, in
             {
                 const int numChannels = jmax(numIn, numOut);
                 AudioBuffer<FloatType> chans(tmp.channels, isMidiEffect ? 0 : numChannels, numSamples);
-
-                // Taking the host's buffers, the plug-in reads the host's inputs and writes the
-                // outputs the host handed, as without the wrapper (JUCE's hosting would process in
-                // place). Bypass is the plug-in's own (effSetBypass reaches it).
-                if (takesHostBuffers)
-                    processor->SetHostInputs(inputs);
                 processor->processBlock(chans, midiEvents);
-                processor->ClearHostInputs();
             }
-
-            followWrappedDelay();
 
             for (i = 0; i < numOut; ++i)
                 if (auto* chan = tmp.tempChannels.getUnchecked(i))
@@ -423,8 +413,8 @@ bool JuceVSTWrapper::processWrappedDirectly(FloatType** inputs, FloatType** outp
     // handed, apart or in place, with nothing in between: JUCE's hosting would add its locks and
     // copies, and it has nothing to add (the host's MIDI, time and bypass reach the plug-in
     // directly). No buffer of the shell's is used, so this holds for channels the host set while
-    // the plug-in was resumed too, as without the wrapper. Otherwise JUCE's hosting adapts the
-    // channels.
+    // the plug-in was resumed too, as without the wrapper. Otherwise the shell's adapter hands the
+    // block on (processWrappedAdapted).
     auto* plugin = wrappedEffect;
 
     if (plugin->numInputs != vstEffect.numInputs || plugin->numOutputs != vstEffect.numOutputs)
@@ -449,13 +439,30 @@ bool JuceVSTWrapper::processWrappedDirectly(FloatType** inputs, FloatType** outp
     }
     else
     {
-        // A plug-in that only accumulates gets JUCE's buffers, which start from silence.
+        // A plug-in that only accumulates gets the adapter's buffers, which start from silence.
         if ((plugin->flags & Vst2::effFlagsCanReplacing) == 0)
             return false;
         plugin->processReplacing(plugin, inputs, outputs, numSamples);
     }
 
     return true;
+}
+
+template <typename FloatType>
+void JuceVSTWrapper::processWrappedAdapted(FloatType** inputs, FloatType** outputs, int32 numSamples,
+                                           WrappedBlockAdapter<FloatType>& adapter)
+{
+    const int handedOutputs = outputs != nullptr ? (int)vstEffect.numOutputs : 0;
+
+    if (processor->isSuspended())
+    {
+        for (int i = 0; i < handedOutputs; ++i)
+            if (outputs[i] != nullptr)
+                FloatVectorOperations::clear(outputs[i], numSamples);
+        return;
+    }
+
+    adapter.Process(*wrappedEffect, inputs, (int)vstEffect.numInputs, outputs, handedOutputs, numSamples);
 }
 
 void JuceVSTWrapper::sendMidiToHost(int numSamples)
@@ -587,6 +594,15 @@ void JuceVSTWrapper::resume()
 
     if (wrappedEffect != nullptr)
     {
+        // Room for blocks the host's buffers cannot carry as they are: the channels of either side
+        // and more (the plug-in or the host may change them while resumed), for the block size
+        // the host announced (a longer block goes to the plug-in in pieces).
+        const int channels = jmax(minAdaptedChannels, preparedInputs, preparedOutputs,
+                                  jmax((int)wrappedEffect->numInputs, (int)wrappedEffect->numOutputs));
+        const int frames = jlimit(1, maxAdaptedFrames, (int)blockSize);
+        floatTempBuffers.adapter.Prepare(channels, frames);
+        doubleTempBuffers.adapter.Prepare(channels, frames);
+
         // The plug-in itself asks the host for MIDI, or not, as it does without the wrapper.
         followWrappedDelay();
         return;
@@ -612,22 +628,28 @@ void JuceVSTWrapper::suspend()
     isProcessing = false;
     floatTempBuffers.channels.free();
     doubleTempBuffers.channels.free();
+    floatTempBuffers.adapter.Release();
+    doubleTempBuffers.adapter.Release();
 
     deleteTempChannels();
 }
 
 void JuceVSTWrapper::deleteTempChannels()
 {
-    const auto reset = [this](auto& tmp)
+    deleteTempChannels(floatTempBuffers);
+    deleteTempChannels(doubleTempBuffers);
+}
+
+template <typename FloatType>
+void JuceVSTWrapper::deleteTempChannels(TempBuffers<FloatType>& tmp)
+{
+    tmp.release();
+
+    if (processor != nullptr)
     {
-        tmp.release();
-
-        if (processor != nullptr)
-            tmp.tempChannels.insertMultiple(0, nullptr, preparedInputs + preparedOutputs);
-    };
-
-    reset(floatTempBuffers);
-    reset(doubleTempBuffers);
+        tmp.tempChannels.insertMultiple(0, nullptr, preparedInputs + preparedOutputs);
+        tmp.tempFrames = jmax(1, (int)blockSize) * 2;
+    }
 }
 
 juce::pointer_sized_int JuceVSTWrapper::handleMainsChanged(OpCodeArgs args)

@@ -7,6 +7,7 @@
 
 #include "InstanceLifecycle.h"
 #include "VstInterface.h"
+#include "WrappedBlockAdapter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -68,6 +69,8 @@ private:
 
         juce::HeapBlock<FloatType*> channels;
         juce::Array<FloatType*> tempChannels;
+        int tempFrames = 0; // the frames each of tempChannels holds
+        WrappedBlockAdapter<FloatType> adapter;
     };
 
     // Sends the host's change notifications from the message thread.
@@ -93,6 +96,9 @@ private:
                          TempBuffers<FloatType>&);
     template <typename FloatType>
     bool processWrappedDirectly(FloatType** inputs, FloatType** outputs, juce::int32 numSamples);
+    template <typename FloatType>
+    void processWrappedAdapted(FloatType** inputs, FloatType** outputs, juce::int32 numSamples,
+                               WrappedBlockAdapter<FloatType>&);
     void sendMidiToHost(int numSamples);
     void updateCallbackContextInfo();
     bool isProcessLevelOffline();
@@ -101,6 +107,8 @@ private:
     void resume();
     void suspend();
     void deleteTempChannels();
+    template <typename FloatType>
+    void deleteTempChannels(TempBuffers<FloatType>&);
 
     juce::AudioProcessorParameter* findParameter(juce::int32 index) const;
     void setValueAndNotifyIfChanged(juce::AudioProcessorParameter&, float newValue);

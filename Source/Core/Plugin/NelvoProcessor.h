@@ -120,19 +120,6 @@ public:
     void DetachHost();
     // The host has opened the shell (see PluginReportRouter::HostOpened).
     void HostOpened();
-    // The host's own input channels of the block the shell processes next, until ClearHostInputs:
-    // the wrapped plug-in reads them (see WrappedEffectGate). Audio thread.
-    template <typename FloatType>
-    void SetHostInputs(FloatType** inputs) noexcept
-    {
-        if (gate != nullptr)
-            gate->SetHostInputs(inputs);
-    }
-    void ClearHostInputs() noexcept
-    {
-        if (gate != nullptr)
-            gate->ClearHostInputs();
-    }
     // Whether an editor is open, which alone hears the wrapped plug-in's reports and the host's
     // values through JUCE (see PluginReportRouter). Set on the message thread.
     void SetEditorOpen(bool open)

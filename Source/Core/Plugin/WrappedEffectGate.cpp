@@ -180,7 +180,7 @@ void WrappedEffectGate::GateProcess(Vst2::AEffect* effect, float** inputs, float
     auto* plugin = gate->plugin;
     if (!gate->fitsPreparedChannels())
         return;
-    plugin->process(plugin, gate->hostInputsSet ? gate->hostInputs : inputs, outputs, frames);
+    plugin->process(plugin, inputs, outputs, frames);
 }
 
 void WrappedEffectGate::GateProcessReplacing(Vst2::AEffect* effect, float** inputs, float** outputs,
@@ -190,7 +190,7 @@ void WrappedEffectGate::GateProcessReplacing(Vst2::AEffect* effect, float** inpu
     auto* plugin = gate->plugin;
     if (!gate->fitsPreparedChannels())
         return gate->silencePreparedOutputs(outputs, frames);
-    plugin->processReplacing(plugin, gate->hostInputsSet ? gate->hostInputs : inputs, outputs, frames);
+    plugin->processReplacing(plugin, inputs, outputs, frames);
 }
 
 void WrappedEffectGate::GateProcessDoubleReplacing(Vst2::AEffect* effect, double** inputs, double** outputs,
@@ -203,8 +203,7 @@ void WrappedEffectGate::GateProcessDoubleReplacing(Vst2::AEffect* effect, double
 
     // Only a 2.4 AEffect has the field; JUCE calls it only for plug-ins that have the flag.
     if ((plugin->flags & Vst2::effFlagsCanDoubleReplacing) != 0)
-        plugin->processDoubleReplacing(plugin, gate->hostInputsDoubleSet ? gate->hostInputsDouble : inputs,
-                                       outputs, frames);
+        plugin->processDoubleReplacing(plugin, inputs, outputs, frames);
 }
 
 void WrappedEffectGate::GateSetParameter(Vst2::AEffect* effect, int32 index, float value)

@@ -5,13 +5,11 @@
 // to the plug-in's AEffect; the plug-in is given a host callback of the gate's own. The two
 // directions are pieces of their own: what JUCE's hosting may send the plug-in (JuceCallFilter)
 // and where the plug-in's reports go (PluginReportRouter).
-// - While the shell processes a block, the plug-in reads the host's own input channels: JUCE's
-//   hosting hands it its output channels as input too, and some plug-ins sound different in place.
 // - From JUCE's preparing to its releasing, JUCE sees the channel counts its buffers were made
 //   for; a plug-in that has more channels meanwhile is not handed JUCE's buffers (see
 //   PrepareChannels).
-// - The plug-in processes the host's own buffers directly while its channels are those the host
-//   hands (JuceVSTWrapper); JUCE's process call reaches it only to adapt other counts.
+// - The plug-in processes the host's blocks itself (JuceVSTWrapper, WrappedBlockAdapter), never
+//   through JUCE's process call.
 #pragma once
 
 #include "JuceCallFilter.h"
@@ -63,20 +61,6 @@ public:
     // The host set a value: the open editor shows it. Any thread.
     void ShowHostValue(int index, float value) noexcept { reports.ShowHostValue(index, value); }
 
-    // The host's input channels of the block the shell is processing (on the audio thread; cleared
-    // after the block). JUCE's process call then reaches the plug-in with these as its inputs.
-    void SetHostInputs(float** inputs) noexcept
-    {
-        hostInputs = inputs;
-        hostInputsSet = true;
-    }
-    void SetHostInputs(double** inputs) noexcept
-    {
-        hostInputsDouble = inputs;
-        hostInputsDoubleSet = true;
-    }
-    void ClearHostInputs() noexcept { hostInputsSet = hostInputsDoubleSet = false; }
-
     // Around JUCE's preparing and releasing (the shell's resume and suspend). From preparing on,
     // JUCE's instance sees the channel counts the plug-in had then, which its buffers were made
     // for, until it releases them: a plug-in that has more channels meanwhile (the host set another
@@ -120,10 +104,6 @@ private:
     std::atomic<bool> channelsPrepared{false};
     JuceCallFilter juceCalls;
     PluginReportRouter reports;
-    // Audio thread only.
-    float** hostInputs = nullptr;
-    double** hostInputsDouble = nullptr;
-    bool hostInputsSet = false, hostInputsDoubleSet = false;
 
     JUCE_DECLARE_NON_COPYABLE(WrappedEffectGate)
 };
