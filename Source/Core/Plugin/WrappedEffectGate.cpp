@@ -109,28 +109,42 @@ Vst2::AEffect* WrappedEffectGate::JuceMain(Vst2::audioMasterCallback juceCallbac
 void WrappedEffectGate::copyPluginFields() noexcept
 {
     // What JUCE's instance reads of the AEffect after creating it; while its buffers are
-    // prepared, the channel counts they were made for.
-    auto identity = EffectIdentity::Of(*plugin);
-    if (channelsPrepared.load(std::memory_order_acquire))
+    // prepared, the channel counts they were made for. Any thread: the plug-in reports from its
+    // own, the audio thread among them, while the host prepares or releases on another. A copy
+    // that such a change overtook is made again, so the last change's counts are what stays.
+    for (;;)
     {
-        identity.numInputs = gateEffect.numInputs;
-        identity.numOutputs = gateEffect.numOutputs;
+        const auto changesBefore = preparedChanges.load(std::memory_order_acquire);
+        auto identity = EffectIdentity::Of(*plugin);
+        if (channelsPrepared.load(std::memory_order_acquire))
+        {
+            identity.numInputs = preparedInputs.load(std::memory_order_relaxed);
+            identity.numOutputs = preparedOutputs.load(std::memory_order_relaxed);
+        }
+        EffectIdentity::Show(identity, gateEffect);
+        EffectIdentity::SetField(gateEffect.initialDelay, plugin->initialDelay);
+
+        if (preparedChanges.load(std::memory_order_acquire) == changesBefore)
+            return;
     }
-    EffectIdentity::Show(identity, gateEffect);
-    gateEffect.initialDelay = plugin->initialDelay;
 }
 
 void WrappedEffectGate::PrepareChannels() noexcept
 {
-    channelsPrepared.store(false, std::memory_order_release);
-    if (plugin != nullptr)
-        copyPluginFields();
+    if (plugin == nullptr)
+        return;
+
+    preparedInputs.store(plugin->numInputs, std::memory_order_relaxed);
+    preparedOutputs.store(plugin->numOutputs, std::memory_order_relaxed);
     channelsPrepared.store(true, std::memory_order_release);
+    preparedChanges.fetch_add(1, std::memory_order_acq_rel);
+    copyPluginFields();
 }
 
 void WrappedEffectGate::ReleaseChannels() noexcept
 {
     channelsPrepared.store(false, std::memory_order_release);
+    preparedChanges.fetch_add(1, std::memory_order_acq_rel);
     if (plugin != nullptr)
         copyPluginFields();
 }

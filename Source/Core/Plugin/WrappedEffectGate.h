@@ -100,8 +100,11 @@ private:
     Vst2::AEffect* plugin = nullptr;
     Vst2::AEffect gateEffect{};
     Vst2::audioMasterCallback juceCallback = nullptr;
-    // While JUCE's buffers are prepared, the gate's channel counts stay those they were made for.
+    // While JUCE's buffers are prepared, the gate's channel counts stay those they were made for;
+    // every preparing and releasing counts one change.
     std::atomic<bool> channelsPrepared{false};
+    std::atomic<int> preparedInputs{0}, preparedOutputs{0};
+    std::atomic<unsigned> preparedChanges{0};
     JuceCallFilter juceCalls;
     PluginReportRouter reports;
 
