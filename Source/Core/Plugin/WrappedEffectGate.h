@@ -54,12 +54,16 @@ public:
     // the host was attached.
     void HostOpened() { reports.HostOpened(); }
 
-    // While an editor is open (message thread), JUCE's instance hears what the plug-in reported
-    // and the values the host set, from the message thread; while none is, nobody listens.
-    void SetEditorOpen(bool open) { reports.SetEditorOpen(open); }
-    bool IsEditorOpen() const noexcept { return reports.IsEditorOpen(); }
-    // The host set a value: the open editor shows it. Any thread.
-    void ShowHostValue(int index, float value) noexcept { reports.ShowHostValue(index, value); }
+    // While an editor is open, JUCE's instance hears what the plug-in reported from the message
+    // thread, through the route to the editor; while none is, nobody listens. Before the host is
+    // attached; the route outlives the gate's plug-in.
+    void SetEditorRoute(EditorRoute& route) noexcept
+    {
+        reports.SetEditorReports(&route.GetState());
+        route.SetJuceSide(&reports);
+    }
+    // Message thread.
+    void SetEditorOpen(bool open) noexcept { reports.SetEditorOpen(open); }
 
     // Around JUCE's preparing and releasing (the shell's resume and suspend). From preparing on,
     // JUCE's instance sees the channel counts the plug-in had then, which its buffers were made
