@@ -113,14 +113,17 @@ TEST(ShellAudio, FixtureOddBlockSize)
 // Blocks whose buffers cannot reach the plug-in as handed (an accumulating plug-in, no buffer or one
 // buffer twice for the outputs) give what the plug-in gives directly, also when the host breaks
 // the block size it announced: the wrapper writes no further than its buffers hold (the
-// sanitizer build sees it) and a long block sounds as one.
+// sanitizer build sees it) and a long block sounds as one. The accumulating call adds to what the
+// host's outputs hold, its mix or, in place, the inputs.
 TEST(ShellAudio, BlocksTheHostsBuffersCannotCarryAsHandedSoundAsWithoutTheWrapper)
 {
     enum class Outputs
     {
         apart,
         secondMissing,
-        bothInOne
+        bothInOne,
+        holdingAMix,
+        inPlace
     };
     struct Case
     {
@@ -131,6 +134,8 @@ TEST(ShellAudio, BlocksTheHostsBuffersCannotCarryAsHandedSoundAsWithoutTheWrappe
     };
     const Case cases[] = {
         {"only accumulates", fp::fixture_no_replacing, true, Outputs::apart},
+        {"only accumulates, into the host's mix", fp::fixture_no_replacing, true, Outputs::holdingAMix},
+        {"only accumulates, in place", fp::fixture_no_replacing, true, Outputs::inPlace},
         {"no buffer for the second output", fp::fixture_effect_params, false, Outputs::secondMissing},
         {"one buffer for both outputs", fp::fixture_effect_params, false, Outputs::bothInOne},
     };
@@ -153,9 +158,16 @@ TEST(ShellAudio, BlocksTheHostsBuffersCannotCarryAsHandedSoundAsWithoutTheWrappe
             const auto run = [&](RawHost& h)
             {
                 auto in = noise<float>(2, frames, (unsigned)frames);
-                std::vector<std::vector<float>> out(2, std::vector<float>((size_t)frames, 0.0f));
+                auto out = c.outputs == Outputs::holdingAMix
+                               ? noise<float>(2, frames, (unsigned)frames + 1)
+                               : std::vector<std::vector<float>>(2, std::vector<float>((size_t)frames, 0.0f));
                 float* ins[] = {in[0].data(), in[1].data()};
                 float* outs[] = {out[0].data(), out[1].data()};
+                if (c.outputs == Outputs::inPlace)
+                {
+                    outs[0] = ins[0];
+                    outs[1] = ins[1];
+                }
                 if (c.outputs == Outputs::secondMissing)
                     outs[1] = nullptr;
                 if (c.outputs == Outputs::bothInOne)
@@ -165,6 +177,8 @@ TEST(ShellAudio, BlocksTheHostsBuffersCannotCarryAsHandedSoundAsWithoutTheWrappe
                     e->process(e, ins, outs, frames);
                 else
                     e->processReplacing(e, ins, outs, frames);
+                if (c.outputs == Outputs::inPlace)
+                    return in;
                 return out;
             };
             EXPECT_EQ(run(wrapped), run(direct));

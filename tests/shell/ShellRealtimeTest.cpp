@@ -410,6 +410,7 @@ TEST(ShellRealtime, EveryWayABlockReachesThePluginTakesNoLockAndMakesNoAllocatio
         int frames;
         bool inDouble = false;
         int pluginInputs = -1, pluginOutputs = -1; // counts the plug-in takes while resumed
+        bool accumulatingCall = false;             // the host's old call, which adds
     };
     const Case cases[] = {
         {"the plug-in only accumulates", fp::fixture_no_replacing, Outputs::apart, 256},
@@ -424,6 +425,8 @@ TEST(ShellRealtime, EveryWayABlockReachesThePluginTakesNoLockAndMakesNoAllocatio
          NELVO_SHELL_FIXTURE_RECORDER, Outputs::secondMissing, 1024},
         {"a block four times the announced size, the plug-in only accumulates", fp::fixture_no_replacing,
          Outputs::apart, 1024},
+        {"the accumulating call, no buffer for the second output, a block four times the announced size",
+         fp::fixture_no_replacing, Outputs::secondMissing, 1024, false, -1, -1, true},
     };
 
     nelvo::test::HostWindow window(400, 300);
@@ -463,6 +466,8 @@ TEST(ShellRealtime, EveryWayABlockReachesThePluginTakesNoLockAndMakesNoAllocatio
                     outs[1] = outs[0];
                 if constexpr (sizeof(Sample) == sizeof(double))
                     e->processDoubleReplacing(e, ins, outs, c.frames);
+                else if (c.accumulatingCall)
+                    e->process(e, ins, outs, c.frames);
                 else
                     e->processReplacing(e, ins, outs, c.frames);
             };

@@ -84,11 +84,10 @@ JuceVSTWrapper::JuceVSTWrapper(Vst2::audioMasterCallback cb, std::unique_ptr<Nel
     vstEffect.getParameter = (Vst2::AEffectGetParameterProc)getParameterCB;
     vstEffect.processReplacing = (Vst2::AEffectProcessProc)processReplacingCB;
     vstEffect.processDoubleReplacing = (Vst2::AEffectProcessDoubleProc)processDoubleReplacingCB;
-    // Hosts that only know the old accumulating call get the replacing one when the wrapped
-    // plug-in cannot replace.
-    vstEffect.process = (vstEffect.flags & Vst2::effFlagsCanReplacing) == 0
-                            ? (Vst2::AEffectProcessProc)processReplacingCB
-                            : nullptr;
+    // Hosts that only know the old accumulating call get it when the wrapped plug-in cannot
+    // replace: the plug-in adds to the host's outputs, as without the wrapper.
+    vstEffect.process =
+        (vstEffect.flags & Vst2::effFlagsCanReplacing) == 0 ? (Vst2::AEffectProcessProc)processCB : nullptr;
     vstEffect.object = this;
     vstEffect.user = processor->getProductRecord();
     vstEffect.flags |= Vst2::effFlagsHasEditor;
@@ -276,6 +275,12 @@ void JuceVSTWrapper::processReplacingCB(Vst2::AEffect* effect, float** inputs, f
     w->processInternal(inputs, outputs, numSamples, w->floatTempBuffers);
 }
 
+void JuceVSTWrapper::processCB(Vst2::AEffect* effect, float** inputs, float** outputs, int32 numSamples)
+{
+    auto* w = static_cast<JuceVSTWrapper*>(effect->object);
+    w->processInternal(inputs, outputs, numSamples, w->floatTempBuffers, true);
+}
+
 void JuceVSTWrapper::processDoubleReplacingCB(Vst2::AEffect* effect, double** inputs, double** outputs,
                                               int32 numSamples)
 {
@@ -285,7 +290,7 @@ void JuceVSTWrapper::processDoubleReplacingCB(Vst2::AEffect* effect, double** in
 
 template <typename FloatType>
 void JuceVSTWrapper::processInternal(FloatType** inputs, FloatType** outputs, int32 numSamples,
-                                     TempBuffers<FloatType>& tmp)
+                                     TempBuffers<FloatType>& tmp, bool addsToOutputs)
 {
     const bool isMidiEffect = processor->isMidiEffect();
 
@@ -304,8 +309,8 @@ void JuceVSTWrapper::processInternal(FloatType** inputs, FloatType** outputs, in
     {
         // The plug-in processes the host's blocks itself, never through JUCE's hosting, which
         // would lock and allocate on this thread.
-        if (!processWrappedDirectly(inputs, outputs, numSamples))
-            processWrappedAdapted(inputs, outputs, numSamples, tmp.adapter);
+        if (!processWrappedDirectly(inputs, outputs, numSamples, addsToOutputs))
+            processWrappedAdapted(inputs, outputs, numSamples, tmp.adapter, addsToOutputs);
         followWrappedDelay();
         return;
     }
@@ -407,7 +412,8 @@ void JuceVSTWrapper::processInternal(FloatType** inputs, FloatType** outputs, in
 }
 
 template <typename FloatType>
-bool JuceVSTWrapper::processWrappedDirectly(FloatType** inputs, FloatType** outputs, int32 numSamples)
+bool JuceVSTWrapper::processWrappedDirectly(FloatType** inputs, FloatType** outputs, int32 numSamples,
+                                            bool addsToOutputs)
 {
     // While the plug-in has the channels the host hands, it processes the host's own buffers as
     // handed, apart or in place, with nothing in between: JUCE's hosting would add its locks and
@@ -426,8 +432,9 @@ bool JuceVSTWrapper::processWrappedDirectly(FloatType** inputs, FloatType** outp
 
     if (processor->isSuspended())
     {
-        for (int i = 0; i < plugin->numOutputs; ++i)
-            FloatVectorOperations::clear(outputs[i], numSamples);
+        if (!addsToOutputs)
+            for (int i = 0; i < plugin->numOutputs; ++i)
+                FloatVectorOperations::clear(outputs[i], numSamples);
         return true;
     }
 
@@ -439,10 +446,15 @@ bool JuceVSTWrapper::processWrappedDirectly(FloatType** inputs, FloatType** outp
     }
     else
     {
-        // A plug-in that only accumulates gets the adapter's buffers, which start from silence.
-        if ((plugin->flags & Vst2::effFlagsCanReplacing) == 0)
+        // The host's call as made. Otherwise a plug-in that only accumulates gets the adapter's
+        // buffers, which start from silence, and one that replaces adds through them.
+        const bool accumulates = (plugin->flags & Vst2::effFlagsCanReplacing) == 0;
+        if (accumulates != addsToOutputs)
             return false;
-        plugin->processReplacing(plugin, inputs, outputs, numSamples);
+        if (accumulates)
+            plugin->process(plugin, inputs, outputs, numSamples);
+        else
+            plugin->processReplacing(plugin, inputs, outputs, numSamples);
     }
 
     return true;
@@ -450,19 +462,22 @@ bool JuceVSTWrapper::processWrappedDirectly(FloatType** inputs, FloatType** outp
 
 template <typename FloatType>
 void JuceVSTWrapper::processWrappedAdapted(FloatType** inputs, FloatType** outputs, int32 numSamples,
-                                           WrappedBlockAdapter<FloatType>& adapter)
+                                           WrappedBlockAdapter<FloatType>& adapter, bool addsToOutputs)
 {
     const int handedOutputs = outputs != nullptr ? (int)vstEffect.numOutputs : 0;
 
     if (processor->isSuspended())
     {
+        if (addsToOutputs)
+            return;
         for (int i = 0; i < handedOutputs; ++i)
             if (outputs[i] != nullptr)
                 FloatVectorOperations::clear(outputs[i], numSamples);
         return;
     }
 
-    adapter.Process(*wrappedEffect, inputs, (int)vstEffect.numInputs, outputs, handedOutputs, numSamples);
+    adapter.Process(*wrappedEffect, inputs, (int)vstEffect.numInputs, outputs, handedOutputs, numSamples,
+                    addsToOutputs);
 }
 
 void JuceVSTWrapper::sendMidiToHost(int numSamples)

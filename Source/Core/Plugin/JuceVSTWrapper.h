@@ -34,6 +34,9 @@ public:
     static juce::pointer_sized_int dispatcherCB(Vst2::AEffect*, juce::int32 opCode, juce::int32 index,
                                                 juce::pointer_sized_int value, void* ptr, float opt);
     static void processReplacingCB(Vst2::AEffect*, float** inputs, float** outputs, juce::int32 numSamples);
+    // The old accumulating call: the wrapped plug-in's output is added to what the host's outputs
+    // hold.
+    static void processCB(Vst2::AEffect*, float** inputs, float** outputs, juce::int32 numSamples);
     static void processDoubleReplacingCB(Vst2::AEffect*, double** inputs, double** outputs,
                                          juce::int32 numSamples);
     static float getParameterCB(Vst2::AEffect*, juce::int32 index);
@@ -93,12 +96,13 @@ private:
 
     template <typename FloatType>
     void processInternal(FloatType** inputs, FloatType** outputs, juce::int32 numSamples,
-                         TempBuffers<FloatType>&);
+                         TempBuffers<FloatType>&, bool addsToOutputs = false);
     template <typename FloatType>
-    bool processWrappedDirectly(FloatType** inputs, FloatType** outputs, juce::int32 numSamples);
+    bool processWrappedDirectly(FloatType** inputs, FloatType** outputs, juce::int32 numSamples,
+                                bool addsToOutputs);
     template <typename FloatType>
     void processWrappedAdapted(FloatType** inputs, FloatType** outputs, juce::int32 numSamples,
-                               WrappedBlockAdapter<FloatType>&);
+                               WrappedBlockAdapter<FloatType>&, bool addsToOutputs);
     void sendMidiToHost(int numSamples);
     void updateCallbackContextInfo();
     bool isProcessLevelOffline();

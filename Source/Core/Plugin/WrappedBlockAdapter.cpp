@@ -33,7 +33,8 @@ void WrappedBlockAdapter<FloatType>::Release()
 
 template <typename FloatType>
 void WrappedBlockAdapter<FloatType>::Process(Vst2::AEffect& plugin, FloatType** inputs, int handedInputs,
-                                             FloatType** outputs, int handedOutputs, int numSamples) noexcept
+                                             FloatType** outputs, int handedOutputs, int numSamples,
+                                             bool addToOutputs) noexcept
 {
     if (outputs == nullptr)
         handedOutputs = 0;
@@ -65,11 +66,13 @@ void WrappedBlockAdapter<FloatType>::Process(Vst2::AEffect& plugin, FloatType** 
             for (int j = 0; dest != nullptr && j < i; ++j)
                 handedBefore = handedBefore || outputs[j] == dest;
 
-            // Written directly where the host's buffer is this output's alone; otherwise into the
-            // adapter's buffer, which starts from silence (the accumulating call adds to it), and
-            // then copied to the host's (the later of two outputs in one buffer wins, as without
-            // the wrapper).
-            if (dest != nullptr && !handedBefore && !accumulates)
+            // Written directly where the host's buffer is this output's alone, or added to directly
+            // where both the host and the plug-in accumulate (one buffer twice gets both, as
+            // without the wrapper); otherwise into the adapter's buffer, which starts from silence
+            // (the accumulating call adds to it), and then copied to the host's (the later of two
+            // outputs in one buffer wins, as without the wrapper) or added to it.
+            const bool direct = addToOutputs ? accumulates : !handedBefore && !accumulates;
+            if (dest != nullptr && direct)
             {
                 outs[(size_t)i] = dest + done;
                 copyTo[(size_t)i] = nullptr;
@@ -92,14 +95,19 @@ void WrappedBlockAdapter<FloatType>::Process(Vst2::AEffect& plugin, FloatType** 
 
         for (int i = 0; i < numOuts; ++i)
             if (auto* dest = copyTo[(size_t)i])
-                std::memcpy(dest, outs[(size_t)i], (size_t)piece * sizeof(FloatType));
+            {
+                if (addToOutputs)
+                    FloatVectorOperations::add(dest, outs[(size_t)i], piece);
+                else
+                    std::memcpy(dest, outs[(size_t)i], (size_t)piece * sizeof(FloatType));
+            }
 
         done += piece;
     }
 
     // Outputs the plug-in does not write: silence, as from a plug-in that has none for them. After
     // processing: the host may have handed such an output's buffer as an input too.
-    for (int i = canProcess ? std::max(0, numOuts) : 0; i < handedOutputs; ++i)
+    for (int i = canProcess ? std::max(0, numOuts) : 0; !addToOutputs && i < handedOutputs; ++i)
         if (outputs[i] != nullptr)
             FloatVectorOperations::clear(outputs[i], numSamples);
 }

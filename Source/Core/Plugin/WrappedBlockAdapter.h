@@ -21,9 +21,11 @@ public:
 
     // Audio thread. The host handed `handedInputs` inputs and `handedOutputs` outputs (either
     // array may be null); every handed output is written, silence where the plug-in has no
-    // output for it or cannot process.
+    // output for it or cannot process. With `addToOutputs` (the host's accumulating call), the
+    // plug-in's output is added to what the host's outputs hold, and the others are left as they
+    // are.
     void Process(Vst2::AEffect& plugin, FloatType** inputs, int handedInputs, FloatType** outputs,
-                 int handedOutputs, int numSamples) noexcept;
+                 int handedOutputs, int numSamples, bool addToOutputs) noexcept;
 
 private:
     int channels = 0, frames = 0;
