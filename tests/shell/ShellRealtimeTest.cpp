@@ -17,8 +17,10 @@
 #include <execinfo.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <cstring>
 #include <string>
@@ -512,6 +514,73 @@ TEST(ShellRealtime, EveryWayABlockReachesThePluginTakesNoLockAndMakesNoAllocatio
         dlclose(plugin);
         dlclose(library);
     }
+}
+
+// A plug-in that went missing after it once started: the shell keeps its channels and passes the
+// host's inputs through. Its blocks take no lock and make no allocation either, however the host
+// hands its buffers and whatever their size.
+TEST(ShellRealtime, BlocksWhileThePluginIsMissingTakeNoLockAndMakeNoAllocation)
+{
+    WrapperSandbox sandbox;
+    const auto wrapper = sandbox.wrap(fp::fixture_effect_params, "Plug");
+    {
+        void* library = nullptr;
+        AEffect* e = openWrapper(library, wrapper);
+        ASSERT_NE(e, nullptr);
+        e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
+        dlclose(library);
+    }
+    std::filesystem::remove(sandbox.plugins() / "Plug.so");
+
+    void* library = nullptr;
+    AEffect* e = openWrapper(library, wrapper);
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->numOutputs, 2);
+    ASSERT_TRUE(lockCounterWorks(e)) << "the lock counter is not in use";
+    e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0.0f);
+    e->dispatcher(e, effStartProcess, 0, 0, nullptr, 0.0f);
+
+    struct Case
+    {
+        const char* name;
+        int frames;
+        bool secondMissing, bothInOne;
+    };
+    const Case cases[] = {
+        {"outputs apart", 256, false, false},
+        {"no buffer for the second output", 256, true, false},
+        {"one buffer for both outputs", 256, false, true},
+        {"a block four times the announced size, no buffer for the second output", 1024, true, false},
+    };
+    std::thread audio(
+        [&]
+        {
+            static std::vector<float> buffers(4 * 4096);
+            for (const auto& c : cases)
+                for (int round = 0; round < 3; ++round)
+                {
+                    SCOPED_TRACE(std::string(c.name) + ", round " + std::to_string(round));
+                    for (size_t i = 0; i < buffers.size(); ++i)
+                        buffers[i] = i < 2 * 4096 ? (float)(i % 97) / 97.0f : -1.0f;
+                    float* ins[] = {buffers.data(), buffers.data() + 4096};
+                    float* outs[] = {buffers.data() + 2 * 4096, buffers.data() + 3 * 4096};
+                    if (c.secondMissing)
+                        outs[1] = nullptr;
+                    if (c.bothInOne)
+                        outs[1] = outs[0];
+                    const auto counts = countsIn([&] { e->processReplacing(e, ins, outs, c.frames); });
+                    EXPECT_EQ(counts.locks, 0);
+                    EXPECT_EQ(counts.allocations, 0);
+                    const int passed = c.bothInOne ? 1 : 0; // the later of two outputs in one buffer
+                    EXPECT_TRUE(std::equal(outs[0], outs[0] + c.frames, ins[passed]));
+                }
+        });
+    audio.join();
+
+    e->dispatcher(e, effStopProcess, 0, 0, nullptr, 0.0f);
+    e->dispatcher(e, effMainsChanged, 0, 0, nullptr, 0.0f);
+    e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
+    dlclose(library);
 }
 
 // Plug-ins report from inside their process call (Debian's LSP limiters a new delay, its samplers

@@ -33,17 +33,6 @@ constexpr int maxAdaptedFrames = 1 << 16;
 } // namespace
 
 //==============================================================================
-template <typename FloatType>
-void JuceVSTWrapper::TempBuffers<FloatType>::release() noexcept
-{
-    for (auto* c : tempChannels)
-        delete[] c;
-
-    tempChannels.clear();
-    tempFrames = 0;
-}
-
-//==============================================================================
 JuceVSTWrapper::JuceVSTWrapper(Vst2::audioMasterCallback cb, std::unique_ptr<NelvoProcessor> proc)
     : messageThread(std::make_unique<PluginMessageThread>()),
       hostCallback(cb),
@@ -123,7 +112,6 @@ JuceVSTWrapper::~JuceVSTWrapper()
 
         hostChangeUpdater.cancel();
         processor = nullptr;
-        deleteTempChannels();
     }
 
     // Stop JUCE's message thread (when this is the last shell) before the GUI initialiser goes.
@@ -315,86 +303,34 @@ void JuceVSTWrapper::processInternal(FloatType** inputs, FloatType** outputs, in
         return;
     }
 
-    // Nothing is wrapped: the processor's buses (its default stereo output) may have more channels
-    // than the AEffect's counts, which the host hands. Only the channels both have are handed on;
-    // outputs beyond are silence.
+    // Nothing is wrapped, so the processor has nothing to process: the host's inputs pass to the
+    // outputs, in the host's order (the later of two outputs in one buffer wins). The processor's
+    // buses (its default stereo output) may have more channels than the AEffect's counts, which
+    // the host hands. Only the channels both have are handed on; outputs beyond are silence.
     const int handedOutputs = outputs != nullptr ? (int)vstEffect.numOutputs : 0;
-    int numOut = 0;
+    const int numIn =
+        inputs != nullptr ? jmin(processor->getTotalNumInputChannels(), (int)vstEffect.numInputs) : 0;
+    const int numOut = jmin(processor->getTotalNumOutputChannels(), handedOutputs);
+    const bool suspended = processor->isSuspended();
 
+    if (!suspended)
+        updateCallbackContextInfo();
+
+    for (int i = 0; i < numOut; ++i)
     {
-        const int numIn = jmin(processor->getTotalNumInputChannels(), (int)vstEffect.numInputs);
-        numOut = jmin(processor->getTotalNumOutputChannels(), handedOutputs);
+        auto* dest = outputs[i];
 
-        const ScopedLock sl(processor->getCallbackLock());
+        if (dest == nullptr)
+            continue;
 
-        if (processor->isSuspended())
+        if (!suspended && i < numIn && inputs[i] != nullptr)
         {
-            for (int i = 0; i < numOut; ++i)
-                if (outputs[i] != nullptr)
-                    FloatVectorOperations::clear(outputs[i], numSamples);
+            if (dest != inputs[i])
+                std::memcpy(dest, inputs[i], (size_t)numSamples * sizeof(FloatType));
         }
         else
         {
-            updateCallbackContextInfo();
-
-            // Channels of our own hold a block of at most the size they were made for: a longer
-            // block (a host that breaks the size it announced) gets new ones.
-            if (numSamples > tmp.tempFrames)
-            {
-                deleteTempChannels(tmp);
-                tmp.tempFrames = jmax((int)blockSize, (int)numSamples) * 2;
-            }
-
-            int i = 0;
-
-            for (; i < numOut; ++i)
-            {
-                auto* chan = tmp.tempChannels.getUnchecked(i);
-
-                if (chan == nullptr)
-                {
-                    chan = outputs[i];
-                    bool reused = false;
-
-                    for (int j = i; --j >= 0;)
-                        if (outputs[j] == chan)
-                            reused = true;
-
-                    // A host that hands the same buffer for several outputs, or none, gets
-                    // channels of our own so that copying the inputs over stays correct.
-                    if (reused || chan == nullptr)
-                    {
-                        chan = new FloatType[(size_t)tmp.tempFrames];
-                        tmp.tempChannels.set(i, chan);
-                    }
-                }
-
-                if (i < numIn)
-                {
-                    if (chan != inputs[i])
-                        std::memcpy(chan, inputs[i], (size_t)numSamples * sizeof(FloatType));
-                }
-                else
-                {
-                    FloatVectorOperations::clear(chan, numSamples);
-                }
-
-                tmp.channels[i] = chan;
-            }
-
-            for (; i < numIn; ++i)
-                tmp.channels[i] = inputs[i];
-
-            {
-                const int numChannels = jmax(numIn, numOut);
-                AudioBuffer<FloatType> chans(tmp.channels, isMidiEffect ? 0 : numChannels, numSamples);
-                processor->processBlock(chans, midiEvents);
-            }
-
-            for (i = 0; i < numOut; ++i)
-                if (auto* chan = tmp.tempChannels.getUnchecked(i))
-                    if (auto* dest = outputs[i])
-                        std::memcpy(dest, chan, (size_t)numSamples * sizeof(FloatType));
+            FloatVectorOperations::clear(dest, numSamples);
         }
     }
 
@@ -586,16 +522,11 @@ void JuceVSTWrapper::resume()
 
     preparedInputs = jmax(0, (int)vstEffect.numInputs);
     preparedOutputs = jmax(0, (int)vstEffect.numOutputs);
-    const auto numInAndOut = (size_t)(preparedInputs + preparedOutputs);
-    floatTempBuffers.channels.calloc(numInAndOut);
-    doubleTempBuffers.channels.calloc(numInAndOut);
 
     firstProcessCallback = true;
 
     followHostProcessLevel();
     processor->setRateAndBufferSizeDetails(sampleRate, blockSize);
-
-    deleteTempChannels();
 
     processor->prepareToPlay(sampleRate, blockSize);
 
@@ -641,30 +572,8 @@ void JuceVSTWrapper::suspend()
     outgoingEvents.freeEvents();
 
     isProcessing = false;
-    floatTempBuffers.channels.free();
-    doubleTempBuffers.channels.free();
     floatTempBuffers.adapter.Release();
     doubleTempBuffers.adapter.Release();
-
-    deleteTempChannels();
-}
-
-void JuceVSTWrapper::deleteTempChannels()
-{
-    deleteTempChannels(floatTempBuffers);
-    deleteTempChannels(doubleTempBuffers);
-}
-
-template <typename FloatType>
-void JuceVSTWrapper::deleteTempChannels(TempBuffers<FloatType>& tmp)
-{
-    tmp.release();
-
-    if (processor != nullptr)
-    {
-        tmp.tempChannels.insertMultiple(0, nullptr, preparedInputs + preparedOutputs);
-        tmp.tempFrames = jmax(1, (int)blockSize) * 2;
-    }
 }
 
 juce::pointer_sized_int JuceVSTWrapper::handleMainsChanged(OpCodeArgs args)

@@ -67,12 +67,6 @@ private:
     template <typename FloatType>
     struct TempBuffers
     {
-        ~TempBuffers() { release(); }
-        void release() noexcept;
-
-        juce::HeapBlock<FloatType*> channels;
-        juce::Array<FloatType*> tempChannels;
-        int tempFrames = 0; // the frames each of tempChannels holds
         WrappedBlockAdapter<FloatType> adapter;
     };
 
@@ -110,9 +104,6 @@ private:
 
     void resume();
     void suspend();
-    void deleteTempChannels();
-    template <typename FloatType>
-    void deleteTempChannels(TempBuffers<FloatType>&);
 
     juce::AudioProcessorParameter* findParameter(juce::int32 index) const;
     void setValueAndNotifyIfChanged(juce::AudioProcessorParameter&, float newValue);
