@@ -218,6 +218,15 @@ AEffect* openWrapper(void*& library, const std::string& path)
     return e;
 }
 
+// Ends processing and closes the shell (and its editor, when one is open), as a host does.
+void stopAndClose(AEffect* e)
+{
+    e->dispatcher(e, effStopProcess, 0, 0, nullptr, 0.0f);
+    e->dispatcher(e, effMainsChanged, 0, 0, nullptr, 0.0f);
+    e->dispatcher(e, effEditClose, 0, 0, nullptr, 0.0f);
+    e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
+}
+
 void sendNote(AEffect* e, unsigned char note)
 {
     VstMidiEvent m{};
@@ -384,10 +393,7 @@ TEST(ShellRealtime, NoReportOrAudioThreadCallLocksOrAllocatesWithOrWithoutAnEdit
         audio.join();
     }
 
-    e->dispatcher(e, effStopProcess, 0, 0, nullptr, 0.0f);
-    e->dispatcher(e, effMainsChanged, 0, 0, nullptr, 0.0f);
-    e->dispatcher(e, effEditClose, 0, 0, nullptr, 0.0f);
-    e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
+    stopAndClose(e);
     dlclose(plugin);
     dlclose(library);
 }
@@ -507,10 +513,7 @@ TEST(ShellRealtime, EveryWayABlockReachesThePluginTakesNoLockAndMakesNoAllocatio
             audio.join();
         }
 
-        e->dispatcher(e, effEditClose, 0, 0, nullptr, 0.0f);
-        e->dispatcher(e, effStopProcess, 0, 0, nullptr, 0.0f);
-        e->dispatcher(e, effMainsChanged, 0, 0, nullptr, 0.0f);
-        e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
+        stopAndClose(e);
         dlclose(plugin);
         dlclose(library);
     }
@@ -577,9 +580,7 @@ TEST(ShellRealtime, BlocksWhileThePluginIsMissingTakeNoLockAndMakeNoAllocation)
         });
     audio.join();
 
-    e->dispatcher(e, effStopProcess, 0, 0, nullptr, 0.0f);
-    e->dispatcher(e, effMainsChanged, 0, 0, nullptr, 0.0f);
-    e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
+    stopAndClose(e);
     dlclose(library);
 }
 
@@ -621,9 +622,7 @@ TEST(ShellRealtime, AReportFromInsideTheProcessCallAddsNoLockAndNoAllocation)
         }
     }
 
-    e->dispatcher(e, effStopProcess, 0, 0, nullptr, 0.0f);
-    e->dispatcher(e, effMainsChanged, 0, 0, nullptr, 0.0f);
-    e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
+    stopAndClose(e);
     dlclose(plugin);
     dlclose(library);
 }
