@@ -123,6 +123,7 @@ TEST(ShellAudio, BlocksTheHostsBuffersCannotCarryAsHandedSoundAsWithoutTheWrappe
         secondMissing,
         bothInOne,
         holdingAMix,
+        holdingAMixSecondMissing,
         inPlace
     };
     struct Case
@@ -136,6 +137,8 @@ TEST(ShellAudio, BlocksTheHostsBuffersCannotCarryAsHandedSoundAsWithoutTheWrappe
         {"only accumulates", fp::fixture_no_replacing, true, Outputs::apart},
         {"only accumulates, into the host's mix", fp::fixture_no_replacing, true, Outputs::holdingAMix},
         {"only accumulates, in place", fp::fixture_no_replacing, true, Outputs::inPlace},
+        {"only accumulates, into the host's mix, no buffer for the second output", fp::fixture_no_replacing,
+         true, Outputs::holdingAMixSecondMissing},
         {"no buffer for the second output", fp::fixture_effect_params, false, Outputs::secondMissing},
         {"one buffer for both outputs", fp::fixture_effect_params, false, Outputs::bothInOne},
     };
@@ -158,8 +161,9 @@ TEST(ShellAudio, BlocksTheHostsBuffersCannotCarryAsHandedSoundAsWithoutTheWrappe
             const auto run = [&](RawHost& h)
             {
                 auto in = noise<float>(2, frames, (unsigned)frames);
-                auto out = c.outputs == Outputs::holdingAMix
-                               ? noise<float>(2, frames, (unsigned)frames + 1)
+                const bool mix =
+                    c.outputs == Outputs::holdingAMix || c.outputs == Outputs::holdingAMixSecondMissing;
+                auto out = mix ? noise<float>(2, frames, (unsigned)frames + 1)
                                : std::vector<std::vector<float>>(2, std::vector<float>((size_t)frames, 0.0f));
                 float* ins[] = {in[0].data(), in[1].data()};
                 float* outs[] = {out[0].data(), out[1].data()};
@@ -168,7 +172,7 @@ TEST(ShellAudio, BlocksTheHostsBuffersCannotCarryAsHandedSoundAsWithoutTheWrappe
                     outs[0] = ins[0];
                     outs[1] = ins[1];
                 }
-                if (c.outputs == Outputs::secondMissing)
+                if (c.outputs == Outputs::secondMissing || c.outputs == Outputs::holdingAMixSecondMissing)
                     outs[1] = nullptr;
                 if (c.outputs == Outputs::bothInOne)
                     outs[1] = outs[0];
