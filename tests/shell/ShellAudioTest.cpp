@@ -110,6 +110,86 @@ TEST(ShellAudio, FixtureOddBlockSize)
     expectSameAudio(fp::fixture_effect_params, Form::floatReplacing, 77, 5);
 }
 
+// Blocks whose buffers cannot reach the plug-in as handed (an accumulating plug-in, no buffer or one
+// buffer twice for the outputs) give what the plug-in gives directly, also when the host breaks
+// the block size it announced: the wrapper writes no further than its buffers hold (the
+// sanitizer build sees it) and a long block sounds as one. The accumulating call adds to what the
+// host's outputs hold, its mix or, in place, the inputs.
+TEST(ShellAudio, BlocksTheHostsBuffersCannotCarryAsHandedSoundAsWithoutTheWrapper)
+{
+    enum class Outputs
+    {
+        apart,
+        secondMissing,
+        bothInOne,
+        holdingAMix,
+        holdingAMixSecondMissing,
+        inPlace
+    };
+    struct Case
+    {
+        const char* name;
+        const char* plugin;
+        bool accumulating;
+        Outputs outputs;
+    };
+    const Case cases[] = {
+        {"only accumulates", fp::fixture_no_replacing, true, Outputs::apart},
+        {"only accumulates, into the host's mix", fp::fixture_no_replacing, true, Outputs::holdingAMix},
+        {"only accumulates, in place", fp::fixture_no_replacing, true, Outputs::inPlace},
+        {"only accumulates, into the host's mix, no buffer for the second output", fp::fixture_no_replacing,
+         true, Outputs::holdingAMixSecondMissing},
+        {"no buffer for the second output", fp::fixture_effect_params, false, Outputs::secondMissing},
+        {"one buffer for both outputs", fp::fixture_effect_params, false, Outputs::bothInOne},
+    };
+    constexpr int announced = 64;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WrapperSandbox sandbox;
+        RawHost direct, wrapped;
+        ASSERT_TRUE(direct.load(c.plugin));
+        ASSERT_TRUE(wrapped.load(sandbox.wrap(c.plugin, "Plug")));
+        direct.options().blockSize = wrapped.options().blockSize = announced;
+        direct.start();
+        wrapped.start();
+
+        // The announced size, then blocks of more than twice and many times that size.
+        for (const int frames : {announced, 3 * announced + 5, 40 * announced})
+        {
+            SCOPED_TRACE(frames);
+            const auto run = [&](RawHost& h)
+            {
+                auto in = noise<float>(2, frames, (unsigned)frames);
+                const bool mix =
+                    c.outputs == Outputs::holdingAMix || c.outputs == Outputs::holdingAMixSecondMissing;
+                auto out = mix ? noise<float>(2, frames, (unsigned)frames + 1)
+                               : std::vector<std::vector<float>>(2, std::vector<float>((size_t)frames, 0.0f));
+                float* ins[] = {in[0].data(), in[1].data()};
+                float* outs[] = {out[0].data(), out[1].data()};
+                if (c.outputs == Outputs::inPlace)
+                {
+                    outs[0] = ins[0];
+                    outs[1] = ins[1];
+                }
+                if (c.outputs == Outputs::secondMissing || c.outputs == Outputs::holdingAMixSecondMissing)
+                    outs[1] = nullptr;
+                if (c.outputs == Outputs::bothInOne)
+                    outs[1] = outs[0];
+                auto* e = h.effect();
+                if (c.accumulating)
+                    e->process(e, ins, outs, frames);
+                else
+                    e->processReplacing(e, ins, outs, frames);
+                if (c.outputs == Outputs::inPlace)
+                    return in;
+                return out;
+            };
+            EXPECT_EQ(run(wrapped), run(direct));
+        }
+    }
+}
+
 TEST(ShellAudio, MVerbFloat)
 {
     if (!std::filesystem::exists(mverbPath))

@@ -17,12 +17,14 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <span>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using nelvo::test::HostCall;
@@ -815,6 +817,76 @@ TEST(ShellCallRecord, ChannelsChangedWhileResumedAreNeverMoreThanTheBuffersHoldA
         if (!c.oneOutputMissing)
             EXPECT_EQ(wrapped, seen(p.plain, *p.plainRecorder));
     }
+}
+
+// The plug-in reports from a thread of its own while the host changes its channels and resumes it,
+// again and again: every resume hands the plug-in the channels it has then, and every output the
+// host hands is written by it (a report overlapping a resume put back the counts from before it:
+// outputs were silent until the next resume).
+TEST(ShellCallRecord, ReportsFromAnotherThreadDuringResumesLeaveThePluginItsChannels)
+{
+    RecordedPair p(NELVO_SHELL_FIXTURE_RECORDER_ARRANGEMENTS);
+    p.open();
+    auto& host = p.wrapped;
+    std::atomic<int> roundsToReport{0};
+    std::atomic<bool> done{false};
+    std::thread reporter(
+        [&]
+        {
+            while (!done)
+            {
+                if (roundsToReport.load() == 0)
+                {
+                    std::this_thread::yield();
+                    continue;
+                }
+                for (int i = 0; i < 200; ++i)
+                    p.wrappedRecorder->hostCall(audioMasterGetSampleRate, 0, 0, 0.0f);
+                --roundsToReport;
+            }
+        });
+
+    constexpr int frames = 32;
+    for (int round = 0; round < 150; ++round)
+    {
+        const int channels = round % 2 == 0 ? 4 : 2;
+        SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(channels) + " channels");
+        VstSpeakerArrangement in{}, out{};
+        for (auto* a : {&in, &out})
+        {
+            a->type = channels == 4 ? kSpeakerArr40Music : kSpeakerArrStereo;
+            a->numChannels = channels;
+            for (int i = 0; i < channels; ++i)
+                a->speakers[i].type = kSpeakerL + i;
+        }
+        // The reports begin before the counts change and go on while the host resumes.
+        ++roundsToReport;
+        ASSERT_EQ(host.dispatch(effSetSpeakerArrangement, 0, (VstIntPtr)&in, &out), 1);
+        host.dispatch(effMainsChanged, 0, 1);
+        host.dispatch(effStartProcess);
+
+        // Silent inputs, no buffer for the second output: the first output's offset is the plug-in's.
+        constexpr float unwritten = -12345.0f;
+        std::vector<std::vector<float>> ins((size_t)channels, std::vector<float>(frames, 0.0f));
+        std::vector<std::vector<float>> outs((size_t)channels, std::vector<float>(frames, unwritten));
+        std::vector<float*> inPointers, outPointers;
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            inPointers.push_back(ins[(size_t)ch].data());
+            outPointers.push_back(ch == 1 ? nullptr : outs[(size_t)ch].data());
+        }
+        host.effect()->processReplacing(host.effect(), inPointers.data(), outPointers.data(), frames);
+        for (int ch = 0; ch < channels; ++ch)
+            if (ch != 1)
+                EXPECT_EQ(outs[(size_t)ch], std::vector<float>(frames, (float)(ch + 1) / 64.0f))
+                    << "output " << ch;
+
+        host.dispatch(effStopProcess);
+        host.dispatch(effMainsChanged, 0, 0);
+    }
+
+    done = true;
+    reporter.join();
 }
 
 // The host's event lists reach the plug-in as sent: every field of every event, in the host's

@@ -129,6 +129,47 @@ TEST(ShellEditor, TheServerKnowsTheEditorWindowRightAfterOpeningAndResizing)
     EXPECT_EQ(host.dispatch(effEditClose), 0);
 }
 
+// Host automation with the editor open comes far faster than the editor's timer looks (each value
+// is one change the editor shows); a new size that the plug-in asks for meanwhile, from a thread of
+// its own, still reaches the editor, which then asks the host for its window's new size.
+TEST(ShellEditor, ASizeThePluginAsksForAmidAFloodOfAutomationReachesTheEditor)
+{
+    if (!RawHostEditor::hasDisplay())
+        GTEST_SKIP() << "no X display";
+    RawHostEditor editor;
+    ASSERT_TRUE(editor.load(NELVO_SHELL_FIXTURE_RECORDER_EDITOR, "Rec")) << editor.failure();
+    void* plugin = dlopen((editor.sandbox.plugins() / "Rec.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(plugin, nullptr) << dlerror();
+    auto hostCall = reinterpret_cast<intptr_t (*)(int, int, intptr_t, float)>(dlsym(plugin, "nelvoFixtureHostCall"));
+    ASSERT_NE(hostCall, nullptr);
+    {
+        RawHost& host = *editor.host;
+        host.start();
+        ASSERT_TRUE(editor.askSize()) << editor.failure();
+        ASSERT_TRUE(editor.showWindow()) << editor.failure();
+        ASSERT_TRUE(editor.open()) << editor.failure();
+        const int width = editor.told.width + 80;
+        const int height = 260;
+
+        host.clearRecords();
+        for (int i = 0; i < 5000; ++i)
+            host.setParameter(i % host.numParams(), (float)(i % 100) / 100.0f);
+        std::thread([&] { hostCall(audioMasterSizeWindow, width, height, 0.0f); }).join();
+
+        EXPECT_TRUE(nelvo::test::idleEditorUntil(host, *editor.window,
+                                                 [&]
+                                                 {
+                                                     const auto sizes = host.calls(audioMasterSizeWindow);
+                                                     return !sizes.empty() && sizes.back().index == width;
+                                                 }))
+            << "the editor kept its old size";
+        host.dispatch(effEditClose);
+    }
+    editor.window.reset();
+    editor.host.reset();
+    dlclose(plugin);
+}
+
 // Editor use cannot reach the plug-in exactly as from the host: its editor sits in a window of the
 // wrapper's, whose bar reads the program names, JUCE's window asks for the size, DPI scaling and
 // keys and drives the editor's idle from a timer of its own. What can be held is that the plug-in

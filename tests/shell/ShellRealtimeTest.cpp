@@ -4,6 +4,7 @@
 // caller outside the C and C++ runtimes decides whose allocation it is, so those of the wrapped
 // plug-in do not count). The host callback allocates nothing either. Mutex locks are counted the
 // same way.
+#include "HostWindow.h"
 #include "WrapperSandbox.h"
 
 #include <FixturePaths.h>
@@ -16,8 +17,11 @@
 #include <execinfo.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <filesystem>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -156,18 +160,25 @@ struct Counts
     int allocations = 0, locks = 0;
 };
 
-// Processes one block with counting on; returns the allocations and locks it made.
+// Makes the call with counting on; returns the allocations and locks it made.
+template <typename Call>
+Counts countsIn(Call&& call)
+{
+    gAllocations = 0;
+    gLocks = 0;
+    tCounting = true;
+    call();
+    tCounting = false;
+    return {gAllocations.load(), gLocks.load()};
+}
+
+// Processes one block with counting on.
 Counts countsInBlock(AEffect* e, int frames)
 {
     static std::vector<float> left(4096), right(4096), inLeft(4096), inRight(4096);
     float* outs[] = {left.data(), right.data()};
     float* ins[] = {inLeft.data(), inRight.data()};
-    gAllocations = 0;
-    gLocks = 0;
-    tCounting = true;
-    e->processReplacing(e, ins, outs, frames);
-    tCounting = false;
-    return {gAllocations.load(), gLocks.load()};
+    return countsIn([&] { e->processReplacing(e, ins, outs, frames); });
 }
 
 // Whether a lock of the wrapper's module is counted: effGetChunk takes the shell's state lock.
@@ -205,6 +216,15 @@ AEffect* openWrapper(void*& library, const std::string& path)
     void* frames[4];
     backtrace(frames, 4); // its first call loads what it needs
     return e;
+}
+
+// Ends processing and closes the shell (and its editor, when one is open), as a host does.
+void stopAndClose(AEffect* e)
+{
+    e->dispatcher(e, effStopProcess, 0, 0, nullptr, 0.0f);
+    e->dispatcher(e, effMainsChanged, 0, 0, nullptr, 0.0f);
+    e->dispatcher(e, effEditClose, 0, 0, nullptr, 0.0f);
+    e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
 }
 
 void sendNote(AEffect* e, unsigned char note)
@@ -365,23 +385,202 @@ TEST(ShellRealtime, NoReportOrAudioThreadCallLocksOrAllocatesWithOrWithoutAnEdit
                 for (const auto& c : hostCalls)
                 {
                     SCOPED_TRACE(c.name);
-                    gAllocations = 0;
-                    gLocks = 0;
-                    tCounting = true;
-                    c.call(e);
-                    tCounting = false;
-                    EXPECT_EQ(gLocks.load(), 0);
-                    EXPECT_EQ(gAllocations.load(), 0);
+                    const auto counts = countsIn([&] { c.call(e); });
+                    EXPECT_EQ(counts.locks, 0);
+                    EXPECT_EQ(counts.allocations, 0);
                 }
             });
         audio.join();
     }
 
-    e->dispatcher(e, effStopProcess, 0, 0, nullptr, 0.0f);
-    e->dispatcher(e, effMainsChanged, 0, 0, nullptr, 0.0f);
-    e->dispatcher(e, effEditClose, 0, 0, nullptr, 0.0f);
-    e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
+    stopAndClose(e);
     dlclose(plugin);
+    dlclose(library);
+}
+
+// Every way a host's block reaches the wrapped plug-in, with an editor open (effEditOpen into a
+// host window) and without: a plug-in that only accumulates, no buffer or one buffer twice for the
+// outputs, a plug-in whose channel counts are not those the host hands, a block longer than the
+// size the host announced. The wrapper takes no lock and makes no allocation of its own in any.
+TEST(ShellRealtime, EveryWayABlockReachesThePluginTakesNoLockAndMakesNoAllocation)
+{
+    enum class Outputs
+    {
+        apart,
+        secondMissing,
+        bothInOne
+    };
+    struct Case
+    {
+        const char* name;
+        const char* plugin;
+        Outputs outputs;
+        int frames;
+        bool inDouble = false;
+        int pluginInputs = -1, pluginOutputs = -1; // counts the plug-in takes while resumed
+        bool accumulatingCall = false;             // the host's old call, which adds
+    };
+    const Case cases[] = {
+        {"the plug-in only accumulates", fp::fixture_no_replacing, Outputs::apart, 256},
+        {"no buffer for the second output", NELVO_SHELL_FIXTURE_RECORDER, Outputs::secondMissing, 256},
+        {"no buffer for the second output, double", NELVO_SHELL_FIXTURE_RECORDER, Outputs::secondMissing, 256,
+         true},
+        {"one buffer for both outputs", NELVO_SHELL_FIXTURE_RECORDER, Outputs::bothInOne, 256},
+        {"the plug-in has one input and one output", NELVO_SHELL_FIXTURE_RECORDER, Outputs::apart, 256, false,
+         1, 1},
+        {"the plug-in has four inputs", NELVO_SHELL_FIXTURE_RECORDER, Outputs::apart, 256, false, 4, 2},
+        {"a block four times the announced size, no buffer for the second output",
+         NELVO_SHELL_FIXTURE_RECORDER, Outputs::secondMissing, 1024},
+        {"a block four times the announced size, the plug-in only accumulates", fp::fixture_no_replacing,
+         Outputs::apart, 1024},
+        {"the accumulating call, no buffer for the second output, a block four times the announced size",
+         fp::fixture_no_replacing, Outputs::secondMissing, 1024, false, -1, -1, true},
+    };
+
+    nelvo::test::HostWindow window(400, 300);
+    ASSERT_TRUE(window.valid()) << "no X display";
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WrapperSandbox sandbox;
+        void* library = nullptr;
+        AEffect* e = openWrapper(library, sandbox.wrap(c.plugin, "Plug"));
+        ASSERT_NE(e, nullptr);
+        ASSERT_TRUE(lockCounterWorks(e)) << "the lock counter is not in use";
+        e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0.0f);
+        e->dispatcher(e, effStartProcess, 0, 0, nullptr, 0.0f);
+
+        void* plugin = dlopen((sandbox.plugins() / "Plug.so").c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+        ASSERT_NE(plugin, nullptr);
+        if (c.pluginInputs >= 0)
+        {
+            auto setChannels = reinterpret_cast<int (*)(int, int)>(dlsym(plugin, "nelvoFixtureSetChannels"));
+            ASSERT_NE(setChannels, nullptr);
+            ASSERT_EQ(setChannels(c.pluginInputs, c.pluginOutputs), 1);
+        }
+
+        const auto block = [&c, e]
+        {
+            static std::vector<double> buffers(4 * 4096);
+            const auto run = [&](auto* data)
+            {
+                using Sample = std::remove_pointer_t<decltype(data)>;
+                Sample* ins[] = {data, data + 4096};
+                Sample* outs[] = {data + 2 * 4096, data + 3 * 4096};
+                if (c.outputs == Outputs::secondMissing)
+                    outs[1] = nullptr;
+                if (c.outputs == Outputs::bothInOne)
+                    outs[1] = outs[0];
+                if constexpr (sizeof(Sample) == sizeof(double))
+                    e->processDoubleReplacing(e, ins, outs, c.frames);
+                else if (c.accumulatingCall)
+                    e->process(e, ins, outs, c.frames);
+                else
+                    e->processReplacing(e, ins, outs, c.frames);
+            };
+            if (c.inDouble)
+                run(buffers.data());
+            else
+                run(reinterpret_cast<float*>(buffers.data()));
+        };
+
+        for (const bool editorOpen : {false, true})
+        {
+            SCOPED_TRACE(editorOpen ? "editor open" : "no editor");
+            if (editorOpen)
+            {
+                // As a host opens it, on this thread, the host's GUI thread.
+                ERect* rect = nullptr;
+                e->dispatcher(e, effEditGetRect, 0, 0, &rect, 0.0f);
+                ASSERT_EQ(e->dispatcher(e, effEditOpen, 0, 0, window.handle(), 0.0f), 1);
+                e->dispatcher(e, effEditIdle, 0, 0, nullptr, 0.0f);
+            }
+
+            // The host's audio thread; the first block after the change too.
+            std::thread audio(
+                [&]
+                {
+                    SCOPED_TRACE(std::string(c.name) + (editorOpen ? ", editor open" : ", no editor"));
+                    for (int round = 0; round < 3; ++round)
+                    {
+                        SCOPED_TRACE(round);
+                        const auto counts = countsIn(block);
+                        EXPECT_EQ(counts.locks, 0);
+                        EXPECT_EQ(counts.allocations, 0);
+                    }
+                });
+            audio.join();
+        }
+
+        stopAndClose(e);
+        dlclose(plugin);
+        dlclose(library);
+    }
+}
+
+// A plug-in that went missing after it once started: the shell keeps its channels and passes the
+// host's inputs through. Its blocks take no lock and make no allocation either, however the host
+// hands its buffers and whatever their size.
+TEST(ShellRealtime, BlocksWhileThePluginIsMissingTakeNoLockAndMakeNoAllocation)
+{
+    WrapperSandbox sandbox;
+    const auto wrapper = sandbox.wrap(fp::fixture_effect_params, "Plug");
+    {
+        void* library = nullptr;
+        AEffect* e = openWrapper(library, wrapper);
+        ASSERT_NE(e, nullptr);
+        e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
+        dlclose(library);
+    }
+    std::filesystem::remove(sandbox.plugins() / "Plug.so");
+
+    void* library = nullptr;
+    AEffect* e = openWrapper(library, wrapper);
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->numOutputs, 2);
+    ASSERT_TRUE(lockCounterWorks(e)) << "the lock counter is not in use";
+    e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0.0f);
+    e->dispatcher(e, effStartProcess, 0, 0, nullptr, 0.0f);
+
+    struct Case
+    {
+        const char* name;
+        int frames;
+        bool secondMissing, bothInOne;
+    };
+    const Case cases[] = {
+        {"outputs apart", 256, false, false},
+        {"no buffer for the second output", 256, true, false},
+        {"one buffer for both outputs", 256, false, true},
+        {"a block four times the announced size, no buffer for the second output", 1024, true, false},
+    };
+    std::thread audio(
+        [&]
+        {
+            static std::vector<float> buffers(4 * 4096);
+            for (const auto& c : cases)
+                for (int round = 0; round < 3; ++round)
+                {
+                    SCOPED_TRACE(std::string(c.name) + ", round " + std::to_string(round));
+                    for (size_t i = 0; i < buffers.size(); ++i)
+                        buffers[i] = i < 2 * 4096 ? (float)(i % 97) / 97.0f : -1.0f;
+                    float* ins[] = {buffers.data(), buffers.data() + 4096};
+                    float* outs[] = {buffers.data() + 2 * 4096, buffers.data() + 3 * 4096};
+                    if (c.secondMissing)
+                        outs[1] = nullptr;
+                    if (c.bothInOne)
+                        outs[1] = outs[0];
+                    const auto counts = countsIn([&] { e->processReplacing(e, ins, outs, c.frames); });
+                    EXPECT_EQ(counts.locks, 0);
+                    EXPECT_EQ(counts.allocations, 0);
+                    const int passed = c.bothInOne ? 1 : 0; // the later of two outputs in one buffer
+                    EXPECT_TRUE(std::equal(outs[0], outs[0] + c.frames, ins[passed]));
+                }
+        });
+    audio.join();
+
+    stopAndClose(e);
     dlclose(library);
 }
 
@@ -423,9 +622,7 @@ TEST(ShellRealtime, AReportFromInsideTheProcessCallAddsNoLockAndNoAllocation)
         }
     }
 
-    e->dispatcher(e, effStopProcess, 0, 0, nullptr, 0.0f);
-    e->dispatcher(e, effMainsChanged, 0, 0, nullptr, 0.0f);
-    e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
+    stopAndClose(e);
     dlclose(plugin);
     dlclose(library);
 }

@@ -62,7 +62,7 @@ WrappedEditorHost::WrappedEditorHost(const char* pluginPath, const juce::String&
             info.canDo[key] = e->dispatcher(e, Vst2::effCanDo, 0, 0,
                                             const_cast<char*>(SWrappedVSTInfo::CanDoText(key)), 0.0f) > 0;
     }
-    processor->wrappedPlugin->addListener(&processor->editorChanges);
+    processor->ListenToWrappedPlugin();
 }
 
 WrappedEditorHost::~WrappedEditorHost()
@@ -77,6 +77,8 @@ WrappedEditorHost::~WrappedEditorHost()
 NelvoEditor* WrappedEditorHost::CreateEditor()
 {
     processor->hasEditor();
+    // As the shell opens it: the route to the editor first.
+    processor->SetEditorOpen(true);
     return dynamic_cast<NelvoEditor*>(processor->createEditorIfNeeded());
 }
 

@@ -17,12 +17,12 @@ SWrappedIdentity Of(const Vst2::AEffect& effect)
 
 void Show(const SWrappedIdentity& identity, Vst2::AEffect& effect) noexcept
 {
-    effect.uniqueID = identity.uniqueId;
-    effect.version = identity.version;
-    effect.numPrograms = identity.numPrograms;
-    effect.numParams = identity.numParameters;
-    effect.numInputs = identity.numInputs;
-    effect.numOutputs = identity.numOutputs;
-    effect.flags = identity.flags;
+    SetField(effect.uniqueID, identity.uniqueId);
+    SetField(effect.version, identity.version);
+    SetField(effect.numPrograms, identity.numPrograms);
+    SetField(effect.numParams, identity.numParameters);
+    SetField(effect.numInputs, identity.numInputs);
+    SetField(effect.numOutputs, identity.numOutputs);
+    SetField(effect.flags, identity.flags);
 }
 } // namespace EffectIdentity

@@ -7,11 +7,20 @@
 #include "SWrappedIdentity.h"
 #include "VstInterface.h"
 
+#include <atomic>
+
 namespace EffectIdentity
 {
 // The fields of `effect`, without program names (nothing is allocated: the gate copies them on
 // the audio thread too).
 SWrappedIdentity Of(const Vst2::AEffect& effect);
-// Writes the fields into `effect`; nothing else of it changes.
+// Writes the fields into `effect`; nothing else of it changes. Each field is written whole (see
+// SetField): the plug-in's reports copy them from any thread.
 void Show(const SWrappedIdentity& identity, Vst2::AEffect& effect) noexcept;
+// One field of an AEffect that other threads may write or read meanwhile, written whole.
+template <typename Field, typename Value>
+void SetField(Field& field, Value value) noexcept
+{
+    std::atomic_ref<Field>(field).store((Field)value, std::memory_order_relaxed);
+}
 } // namespace EffectIdentity

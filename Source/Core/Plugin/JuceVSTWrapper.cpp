@@ -25,17 +25,12 @@ const short preferredChannelConfigurations[][2] = {{1, 1}, {2, 2}};
 
 // The version the shell reports for itself (major 1, minor 0, bugfix 0 in JUCE's hex form).
 constexpr int shellVendorVersion = 0x10000;
+
+// Blocks handed to the wrapped plug-in through buffers of the shell's own: at least this many
+// channels each way, at most this many frames a piece.
+constexpr int minAdaptedChannels = 8;
+constexpr int maxAdaptedFrames = 1 << 16;
 } // namespace
-
-//==============================================================================
-template <typename FloatType>
-void JuceVSTWrapper::TempBuffers<FloatType>::release() noexcept
-{
-    for (auto* c : tempChannels)
-        delete[] c;
-
-    tempChannels.clear();
-}
 
 //==============================================================================
 JuceVSTWrapper::JuceVSTWrapper(Vst2::audioMasterCallback cb, std::unique_ptr<NelvoProcessor> proc)
@@ -78,11 +73,10 @@ JuceVSTWrapper::JuceVSTWrapper(Vst2::audioMasterCallback cb, std::unique_ptr<Nel
     vstEffect.getParameter = (Vst2::AEffectGetParameterProc)getParameterCB;
     vstEffect.processReplacing = (Vst2::AEffectProcessProc)processReplacingCB;
     vstEffect.processDoubleReplacing = (Vst2::AEffectProcessDoubleProc)processDoubleReplacingCB;
-    // Hosts that only know the old accumulating call get the replacing one when the wrapped
-    // plug-in cannot replace.
-    vstEffect.process = (vstEffect.flags & Vst2::effFlagsCanReplacing) == 0
-                            ? (Vst2::AEffectProcessProc)processReplacingCB
-                            : nullptr;
+    // Hosts that only know the old accumulating call get it when the wrapped plug-in cannot
+    // replace: the plug-in adds to the host's outputs, as without the wrapper.
+    vstEffect.process =
+        (vstEffect.flags & Vst2::effFlagsCanReplacing) == 0 ? (Vst2::AEffectProcessProc)processCB : nullptr;
     vstEffect.object = this;
     vstEffect.user = processor->getProductRecord();
     vstEffect.flags |= Vst2::effFlagsHasEditor;
@@ -118,7 +112,6 @@ JuceVSTWrapper::~JuceVSTWrapper()
 
         hostChangeUpdater.cancel();
         processor = nullptr;
-        deleteTempChannels();
     }
 
     // Stop JUCE's message thread (when this is the last shell) before the GUI initialiser goes.
@@ -274,6 +267,12 @@ void JuceVSTWrapper::processReplacingCB(Vst2::AEffect* effect, float** inputs, f
     w->processInternal(inputs, outputs, numSamples, w->floatTempBuffers);
 }
 
+void JuceVSTWrapper::processCB(Vst2::AEffect* effect, float** inputs, float** outputs, int32 numSamples)
+{
+    auto* w = static_cast<JuceVSTWrapper*>(effect->object);
+    w->processInternal(inputs, outputs, numSamples, w->floatTempBuffers, true);
+}
+
 void JuceVSTWrapper::processDoubleReplacingCB(Vst2::AEffect* effect, double** inputs, double** outputs,
                                               int32 numSamples)
 {
@@ -283,7 +282,7 @@ void JuceVSTWrapper::processDoubleReplacingCB(Vst2::AEffect* effect, double** in
 
 template <typename FloatType>
 void JuceVSTWrapper::processInternal(FloatType** inputs, FloatType** outputs, int32 numSamples,
-                                     TempBuffers<FloatType>& tmp)
+                                     TempBuffers<FloatType>& tmp, bool addsToOutputs)
 {
     const bool isMidiEffect = processor->isMidiEffect();
 
@@ -298,112 +297,44 @@ void JuceVSTWrapper::processInternal(FloatType** inputs, FloatType** outputs, in
         followHostProcessLevel();
     }
 
-    if (wrappedEffect != nullptr && processWrappedDirectly(inputs, outputs, numSamples))
+    if (wrappedEffect != nullptr)
     {
+        // The plug-in processes the host's blocks itself, never through JUCE's hosting, which
+        // would lock and allocate on this thread.
+        if (!processWrappedDirectly(inputs, outputs, numSamples, addsToOutputs))
+            processWrappedAdapted(inputs, outputs, numSamples, tmp.adapter, addsToOutputs);
         followWrappedDelay();
         return;
     }
 
-    // The host hands exactly the AEffect's channel counts, which are the wrapped plug-in's; the
-    // buffers were made for those at the last resume (the host may have set others since), and
-    // the processor's buses may have more (its default stereo output when nothing is wrapped).
-    // Only the channels both have are handed on; outputs beyond are silence.
+    // Nothing is wrapped, so the processor has nothing to process: the host's inputs pass to the
+    // outputs, in the host's order (the later of two outputs in one buffer wins). The processor's
+    // buses (its default stereo output) may have more channels than the AEffect's counts, which
+    // the host hands. Only the channels both have are handed on; outputs beyond are silence.
     const int handedOutputs = outputs != nullptr ? (int)vstEffect.numOutputs : 0;
-    int numOut = 0;
+    const int numIn =
+        inputs != nullptr ? jmin(processor->getTotalNumInputChannels(), (int)vstEffect.numInputs) : 0;
+    const int numOut = jmin(processor->getTotalNumOutputChannels(), handedOutputs);
+    const bool suspended = processor->isSuspended();
 
+    if (!suspended)
+        updateCallbackContextInfo();
+
+    for (int i = 0; i < numOut; ++i)
     {
-        const int numIn = jmin(wrappedEffect != nullptr ? preparedInputs : processor->getTotalNumInputChannels(),
-                               (int)vstEffect.numInputs);
-        numOut = jmin(wrappedEffect != nullptr ? preparedOutputs : processor->getTotalNumOutputChannels(),
-                      handedOutputs);
+        auto* dest = outputs[i];
 
-        const ScopedLock sl(processor->getCallbackLock());
+        if (dest == nullptr)
+            continue;
 
-        if (processor->isSuspended())
+        if (!suspended && i < numIn && inputs[i] != nullptr)
         {
-            for (int i = 0; i < numOut; ++i)
-                if (outputs[i] != nullptr)
-                    FloatVectorOperations::clear(outputs[i], numSamples);
+            if (dest != inputs[i])
+                std::memcpy(dest, inputs[i], (size_t)numSamples * sizeof(FloatType));
         }
         else
         {
-            // A wrapped plug-in asks the host for the time itself, when it wants it.
-            if (wrappedEffect == nullptr)
-                updateCallbackContextInfo();
-
-            // The plug-in takes the host's own buffers while its channels are those the host
-            // hands. One that changed its counts since (the host goes on handing the shell's) gets
-            // JUCE's buffers, inputs copied over the outputs: it then reads no input the host did
-            // not hand, and the outputs it no longer has are written too.
-            const bool takesHostBuffers = wrappedEffect != nullptr
-                                          && wrappedEffect->numInputs <= vstEffect.numInputs
-                                          && wrappedEffect->numOutputs >= numOut;
-
-            int i = 0;
-
-            for (; i < numOut; ++i)
-            {
-                auto* chan = tmp.tempChannels.getUnchecked(i);
-
-                if (chan == nullptr)
-                {
-                    chan = outputs[i];
-                    bool reused = false;
-
-                    for (int j = i; --j >= 0;)
-                        if (outputs[j] == chan)
-                            reused = true;
-
-                    // A host that hands the same buffer for several outputs, or none, gets
-                    // channels of our own so that copying the inputs over stays correct.
-                    if (reused || chan == nullptr)
-                    {
-                        chan = new FloatType[(size_t)jmax(blockSize, numSamples) * 2];
-                        tmp.tempChannels.set(i, chan);
-                    }
-                }
-
-                // A plug-in that takes the host's buffers reads its inputs (below) and writes every
-                // output: copying an input over an output could change another input the host
-                // handed in the same buffer.
-                if (!takesHostBuffers)
-                {
-                    if (i < numIn)
-                    {
-                        if (chan != inputs[i])
-                            std::memcpy(chan, inputs[i], (size_t)numSamples * sizeof(FloatType));
-                    }
-                    else
-                    {
-                        FloatVectorOperations::clear(chan, numSamples);
-                    }
-                }
-
-                tmp.channels[i] = chan;
-            }
-
-            for (; i < numIn; ++i)
-                tmp.channels[i] = inputs[i];
-
-            {
-                const int numChannels = jmax(numIn, numOut);
-                AudioBuffer<FloatType> chans(tmp.channels, isMidiEffect ? 0 : numChannels, numSamples);
-
-                // Taking the host's buffers, the plug-in reads the host's inputs and writes the
-                // outputs the host handed, as without the wrapper (JUCE's hosting would process in
-                // place). Bypass is the plug-in's own (effSetBypass reaches it).
-                if (takesHostBuffers)
-                    processor->SetHostInputs(inputs);
-                processor->processBlock(chans, midiEvents);
-                processor->ClearHostInputs();
-            }
-
-            followWrappedDelay();
-
-            for (i = 0; i < numOut; ++i)
-                if (auto* chan = tmp.tempChannels.getUnchecked(i))
-                    if (auto* dest = outputs[i])
-                        std::memcpy(dest, chan, (size_t)numSamples * sizeof(FloatType));
+            FloatVectorOperations::clear(dest, numSamples);
         }
     }
 
@@ -421,14 +352,15 @@ void JuceVSTWrapper::processInternal(FloatType** inputs, FloatType** outputs, in
 }
 
 template <typename FloatType>
-bool JuceVSTWrapper::processWrappedDirectly(FloatType** inputs, FloatType** outputs, int32 numSamples)
+bool JuceVSTWrapper::processWrappedDirectly(FloatType** inputs, FloatType** outputs, int32 numSamples,
+                                            bool addsToOutputs)
 {
     // While the plug-in has the channels the host hands, it processes the host's own buffers as
     // handed, apart or in place, with nothing in between: JUCE's hosting would add its locks and
     // copies, and it has nothing to add (the host's MIDI, time and bypass reach the plug-in
     // directly). No buffer of the shell's is used, so this holds for channels the host set while
-    // the plug-in was resumed too, as without the wrapper. Otherwise JUCE's hosting adapts the
-    // channels.
+    // the plug-in was resumed too, as without the wrapper. Otherwise the shell's adapter hands the
+    // block on (processWrappedAdapted).
     auto* plugin = wrappedEffect;
 
     if (plugin->numInputs != vstEffect.numInputs || plugin->numOutputs != vstEffect.numOutputs)
@@ -440,8 +372,9 @@ bool JuceVSTWrapper::processWrappedDirectly(FloatType** inputs, FloatType** outp
 
     if (processor->isSuspended())
     {
-        for (int i = 0; i < plugin->numOutputs; ++i)
-            FloatVectorOperations::clear(outputs[i], numSamples);
+        if (!addsToOutputs)
+            for (int i = 0; i < plugin->numOutputs; ++i)
+                FloatVectorOperations::clear(outputs[i], numSamples);
         return true;
     }
 
@@ -453,13 +386,38 @@ bool JuceVSTWrapper::processWrappedDirectly(FloatType** inputs, FloatType** outp
     }
     else
     {
-        // A plug-in that only accumulates gets JUCE's buffers, which start from silence.
-        if ((plugin->flags & Vst2::effFlagsCanReplacing) == 0)
+        // The host's call as made. Otherwise a plug-in that only accumulates gets the adapter's
+        // buffers, which start from silence, and one that replaces adds through them.
+        const bool accumulates = (plugin->flags & Vst2::effFlagsCanReplacing) == 0;
+        if (accumulates != addsToOutputs)
             return false;
-        plugin->processReplacing(plugin, inputs, outputs, numSamples);
+        if (accumulates)
+            plugin->process(plugin, inputs, outputs, numSamples);
+        else
+            plugin->processReplacing(plugin, inputs, outputs, numSamples);
     }
 
     return true;
+}
+
+template <typename FloatType>
+void JuceVSTWrapper::processWrappedAdapted(FloatType** inputs, FloatType** outputs, int32 numSamples,
+                                           WrappedBlockAdapter<FloatType>& adapter, bool addsToOutputs)
+{
+    const int handedOutputs = outputs != nullptr ? (int)vstEffect.numOutputs : 0;
+
+    if (processor->isSuspended())
+    {
+        if (addsToOutputs)
+            return;
+        for (int i = 0; i < handedOutputs; ++i)
+            if (outputs[i] != nullptr)
+                FloatVectorOperations::clear(outputs[i], numSamples);
+        return;
+    }
+
+    adapter.Process(*wrappedEffect, inputs, (int)vstEffect.numInputs, outputs, handedOutputs, numSamples,
+                    addsToOutputs);
 }
 
 void JuceVSTWrapper::sendMidiToHost(int numSamples)
@@ -568,16 +526,11 @@ void JuceVSTWrapper::resume()
 
     preparedInputs = jmax(0, (int)vstEffect.numInputs);
     preparedOutputs = jmax(0, (int)vstEffect.numOutputs);
-    const auto numInAndOut = (size_t)(preparedInputs + preparedOutputs);
-    floatTempBuffers.channels.calloc(numInAndOut);
-    doubleTempBuffers.channels.calloc(numInAndOut);
 
     firstProcessCallback = true;
 
     followHostProcessLevel();
     processor->setRateAndBufferSizeDetails(sampleRate, blockSize);
-
-    deleteTempChannels();
 
     processor->prepareToPlay(sampleRate, blockSize);
 
@@ -591,6 +544,15 @@ void JuceVSTWrapper::resume()
 
     if (wrappedEffect != nullptr)
     {
+        // Room for blocks the host's buffers cannot carry as they are: the channels of either side
+        // and more (the plug-in or the host may change them while resumed), for the block size
+        // the host announced (a longer block goes to the plug-in in pieces).
+        const int channels = jmax(minAdaptedChannels, preparedInputs, preparedOutputs,
+                                  jmax((int)wrappedEffect->numInputs, (int)wrappedEffect->numOutputs));
+        const int frames = jlimit(1, maxAdaptedFrames, (int)blockSize);
+        floatTempBuffers.adapter.Prepare(channels, frames);
+        doubleTempBuffers.adapter.Prepare(channels, frames);
+
         // The plug-in itself asks the host for MIDI, or not, as it does without the wrapper.
         followWrappedDelay();
         return;
@@ -614,24 +576,8 @@ void JuceVSTWrapper::suspend()
     outgoingEvents.freeEvents();
 
     isProcessing = false;
-    floatTempBuffers.channels.free();
-    doubleTempBuffers.channels.free();
-
-    deleteTempChannels();
-}
-
-void JuceVSTWrapper::deleteTempChannels()
-{
-    const auto reset = [this](auto& tmp)
-    {
-        tmp.release();
-
-        if (processor != nullptr)
-            tmp.tempChannels.insertMultiple(0, nullptr, preparedInputs + preparedOutputs);
-    };
-
-    reset(floatTempBuffers);
-    reset(doubleTempBuffers);
+    floatTempBuffers.adapter.Release();
+    doubleTempBuffers.adapter.Release();
 }
 
 juce::pointer_sized_int JuceVSTWrapper::handleMainsChanged(OpCodeArgs args)

@@ -7,6 +7,7 @@
 
 #include "InstanceLifecycle.h"
 #include "VstInterface.h"
+#include "WrappedBlockAdapter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -33,6 +34,9 @@ public:
     static juce::pointer_sized_int dispatcherCB(Vst2::AEffect*, juce::int32 opCode, juce::int32 index,
                                                 juce::pointer_sized_int value, void* ptr, float opt);
     static void processReplacingCB(Vst2::AEffect*, float** inputs, float** outputs, juce::int32 numSamples);
+    // The old accumulating call: the wrapped plug-in's output is added to what the host's outputs
+    // hold.
+    static void processCB(Vst2::AEffect*, float** inputs, float** outputs, juce::int32 numSamples);
     static void processDoubleReplacingCB(Vst2::AEffect*, double** inputs, double** outputs,
                                          juce::int32 numSamples);
     static float getParameterCB(Vst2::AEffect*, juce::int32 index);
@@ -63,11 +67,7 @@ private:
     template <typename FloatType>
     struct TempBuffers
     {
-        ~TempBuffers() { release(); }
-        void release() noexcept;
-
-        juce::HeapBlock<FloatType*> channels;
-        juce::Array<FloatType*> tempChannels;
+        WrappedBlockAdapter<FloatType> adapter;
     };
 
     // Sends the host's change notifications from the message thread.
@@ -90,9 +90,13 @@ private:
 
     template <typename FloatType>
     void processInternal(FloatType** inputs, FloatType** outputs, juce::int32 numSamples,
-                         TempBuffers<FloatType>&);
+                         TempBuffers<FloatType>&, bool addsToOutputs = false);
     template <typename FloatType>
-    bool processWrappedDirectly(FloatType** inputs, FloatType** outputs, juce::int32 numSamples);
+    bool processWrappedDirectly(FloatType** inputs, FloatType** outputs, juce::int32 numSamples,
+                                bool addsToOutputs);
+    template <typename FloatType>
+    void processWrappedAdapted(FloatType** inputs, FloatType** outputs, juce::int32 numSamples,
+                               WrappedBlockAdapter<FloatType>&, bool addsToOutputs);
     void sendMidiToHost(int numSamples);
     void updateCallbackContextInfo();
     bool isProcessLevelOffline();
@@ -100,7 +104,6 @@ private:
 
     void resume();
     void suspend();
-    void deleteTempChannels();
 
     juce::AudioProcessorParameter* findParameter(juce::int32 index) const;
     void setValueAndNotifyIfChanged(juce::AudioProcessorParameter&, float newValue);

@@ -52,7 +52,7 @@ NelvoProcessor::NelvoProcessor(Vst2::audioMasterCallback host)
         productInfo = std::make_unique<SProductInfo>(*buildInfo);
 
         reportForwarder = std::make_unique<ReportForwarder>(*this);
-        programChangeForwarder = std::make_unique<ProgramChangeForwarder>(*this);
+        editorRoute = std::make_unique<EditorRoute>(0);
 
         const auto liveCount = CountInstanceCreated();
         const auto& pluginInfo = GetPluginInfo();
@@ -89,7 +89,6 @@ NelvoProcessor::~NelvoProcessor()
     if (wrappedPlugin != nullptr)
     {
         wrappedPlugin->removeListener(reportForwarder.get());
-        wrappedPlugin->removeListener(&editorChanges);
     }
 
     {
@@ -104,7 +103,6 @@ NelvoProcessor::~NelvoProcessor()
         CountInstanceDestroyed();
     }
 
-    programChangeForwarder.reset();
     productInfo.reset();
     options.listeners.clear();
     presetFilter.reset();
@@ -117,6 +115,7 @@ NelvoProcessor::~NelvoProcessor()
     wrappedEffect = nullptr;
     wrappedPlugin.reset();
     gate.reset();
+    editorRoute.reset();
     reportForwarder.reset();
 
     logData.reset();
@@ -239,9 +238,24 @@ void NelvoProcessor::loadWrappedPlugin(Vst2::audioMasterCallback host)
     fillWrappedInfo();
     rememberWrappedIdentity();
 
-    wrappedPlugin->addListener(reportForwarder.get());
-    wrappedPlugin->addListener(&editorChanges);
+    // Room for every parameter's latest value on the way to the editor.
+    editorRoute = std::make_unique<EditorRoute>(wrappedPlugin->getParameters().size());
+    gate->SetEditorRoute(*editorRoute);
+    ListenToWrappedPlugin();
     setLatencySamples(wrappedPlugin->getLatencySamples());
+}
+
+void NelvoProcessor::ListenToWrappedPlugin()
+{
+    if (wrappedPlugin != nullptr)
+        wrappedPlugin->addListener(reportForwarder.get());
+}
+
+void NelvoProcessor::SetEditorOpen(bool open)
+{
+    editorRoute->SetOpen(open);
+    if (gate != nullptr)
+        gate->SetEditorOpen(open);
 }
 
 void NelvoProcessor::fillWrappedInfo()
@@ -619,6 +633,9 @@ void NelvoProcessor::ReportForwarder::audioProcessorChanged(AudioProcessor* repo
     if (details.latencyChanged && reporter != nullptr)
         owner.setLatencySamples(reporter->getLatencySamples());
 
+    // The open editor hears it too, whoever made the change.
+    owner.editorRoute->WrappedPluginChanged(details);
+
     if ((details.programChanged || details.parameterInfoChanged) && !PluginReportRouter::AreShellReportsSilenced())
         owner.updateHostDisplay(ChangeDetails()
                                     .withProgramChanged(details.programChanged)
@@ -706,47 +723,14 @@ void NelvoProcessor::changeProgramName(int index, const String& newName)
 
 void NelvoProcessor::afterProgramChange(int program)
 {
-    // The host may call from any thread; what the message thread also touches is changed there.
-    programChangeForwarder->program = program;
-    programChangeForwarder->programChanged = true;
-    programChangeForwarder->triggerAsyncUpdate();
+    // The host may call from any thread: the open editor follows on the message thread.
+    editorRoute->HostProgramChanged(program);
 }
 
 void NelvoProcessor::afterStateRestored()
 {
     // The host may call from any thread: the open bar rereads the programs on the message thread.
-    programChangeForwarder->stateRestored = true;
-    programChangeForwarder->triggerAsyncUpdate();
-}
-
-void NelvoProcessor::ProgramChangeForwarder::handleAsyncUpdate()
-{
-    const bool restored = stateRestored.exchange(false);
-    const bool changed = programChanged.exchange(false);
-
-    // New values in the wrapped plug-in: its generic editor rereads them. The host made the
-    // change and hears nothing of it, as from the plug-in alone. Without an editor nobody would
-    // look, and the plug-in is asked for no value the host did not ask for.
-    if ((restored || changed) && owner.wrappedPlugin != nullptr && owner.getActiveEditor() != nullptr)
-    {
-        const PluginReportRouter::ShellReportsSilenced shellReportsSilenced;
-        AnnounceLoad(*owner.wrappedPlugin);
-    }
-
-    if (restored && owner.getActiveEditor() != nullptr)
-        owner.editorChanges.HostStateRestored();
-
-    if (!changed)
-        return;
-
-    const int n = program.load();
-
-    if (owner.getActiveEditor() == nullptr || owner.presetFilter == nullptr || n < 0)
-        return;
-
-    owner.presetFilter->currentDatabaseRow.reset();
-    owner.presetFilter->currentInternalRow = (CPresetFilter::Row)n;
-    owner.editorChanges.HostProgramChanged(n);
+    editorRoute->HostStateRestored();
 }
 
 //==============================================================================

@@ -7,7 +7,6 @@
 
 #include "VstInterface.h"
 
-#include "EditorChangesForwarder.h"
 #include "WrappedEffectGate.h"
 
 #include "SWrappedIdentity.h"
@@ -122,33 +121,21 @@ public:
     void DetachHost();
     // The host has opened the shell (see PluginReportRouter::HostOpened).
     void HostOpened();
-    // The host's own input channels of the block the shell processes next, until ClearHostInputs:
-    // the wrapped plug-in reads them (see WrappedEffectGate). Audio thread.
-    template <typename FloatType>
-    void SetHostInputs(FloatType** inputs) noexcept
-    {
-        if (gate != nullptr)
-            gate->SetHostInputs(inputs);
-    }
-    void ClearHostInputs() noexcept
-    {
-        if (gate != nullptr)
-            gate->ClearHostInputs();
-    }
     // Whether an editor is open, which alone hears the wrapped plug-in's reports and the host's
-    // values through JUCE (see PluginReportRouter). Set on the message thread.
-    void SetEditorOpen(bool open)
-    {
-        if (gate != nullptr)
-            gate->SetEditorOpen(open);
-    }
-    bool IsEditorOpen() const noexcept { return gate != nullptr && gate->IsEditorOpen(); }
+    // values (see EditorRoute). Set on the message thread.
+    void SetEditorOpen(bool open);
+    bool IsEditorOpen() const noexcept { return editorRoute->IsOpen(); }
     // The host set a value of the wrapped plug-in: an open editor shows it. Any thread.
     void ShowHostValue(int index, float value) noexcept
     {
-        if (gate != nullptr)
-            gate->ShowHostValue(index, value);
+        editorRoute->GetState().ParameterChanged(index, value);
     }
+    // The open editor, which hears the wrapped plug-in's changes and the host's program changes
+    // and state restores. Message thread.
+    void SetEditorTarget(EditorRoute::IEditor* editor) noexcept { editorRoute->SetEditor(editor); }
+    // What JUCE's instance of the wrapped plug-in tells its listeners reaches the host as the
+    // plug-in's own reports and the open editor (done when the processor loads it).
+    void ListenToWrappedPlugin();
     // A host call reached the wrapped plug-in directly: JUCE's instance reads the counts it now has.
     void FollowWrappedCounts() noexcept
     {
@@ -176,9 +163,6 @@ public:
     COptions options;
     std::unique_ptr<SProductInfo> productInfo;
     mutable bool wrappedHasNoEditor = false;
-    // The open editor attaches itself here to hear the wrapped plug-in's changes.
-    EditorChangesForwarder editorChanges;
-
     // Makes the plug-in's editor (the editor with the control bar); set by the plug-in's entry.
     // Without one, createEditor shows the wrapped plug-in's editor alone.
     using EditorFactory = juce::AudioProcessorEditor* (*)(NelvoProcessor&, bool wrappedHasNoEditor);
@@ -212,19 +196,6 @@ private:
         NelvoProcessor& owner;
     };
 
-    // Hands program changes and state restores that arrive on the host's threads to the message
-    // thread.
-    struct ProgramChangeForwarder : public juce::AsyncUpdater
-    {
-        explicit ProgramChangeForwarder(NelvoProcessor& o) : owner(o) {}
-        ~ProgramChangeForwarder() override { cancelPendingUpdate(); }
-        void handleAsyncUpdate() override;
-        NelvoProcessor& owner;
-        std::atomic<int> program{-1};
-        std::atomic<bool> programChanged{false};
-        std::atomic<bool> stateRestored{false};
-    };
-
     // What the host stores while the wrapped plug-in is missing, given back unchanged: the
     // chunks, and every program's parameter values and name, as the plug-in keeps them; and the
     // names the parameters had.
@@ -249,9 +220,10 @@ private:
     juce::AudioProcessorParameter* wrappedParameter(int index) const;
 
     std::unique_ptr<ReportForwarder> reportForwarder;
+    // Outlives the gate, which notes the plug-in's reports there until the plug-in is unloaded.
+    std::unique_ptr<EditorRoute> editorRoute;
     // Outlives wrappedPlugin: it unloads the plug-in's file.
     std::unique_ptr<WrappedEffectGate> gate;
-    std::unique_ptr<ProgramChangeForwarder> programChangeForwarder;
     std::atomic<bool> wrappedProducesMidi{false};
     std::optional<BusProperties> pendingBus;
     std::optional<SWrappedIdentity> presentedIdentity;

@@ -24,11 +24,6 @@ bool PluginReportRouter::AreShellReportsSilenced() noexcept
     return tShellReportsSilencedDepth > 0;
 }
 
-PluginReportRouter::~PluginReportRouter()
-{
-    stopTimer();
-}
-
 void PluginReportRouter::CopyCounts(const Vst2::AEffect& from, Vst2::AEffect& shell) noexcept
 {
     auto identity = EffectIdentity::Of(from);
@@ -62,56 +57,47 @@ void PluginReportRouter::DetachHost()
 {
     hostCallback = nullptr;
     shellEffect = nullptr;
-    stopTimer();
-    editorReports.SetOpen(false);
     editorThread = nullptr;
 }
 
 //==============================================================================
 // What an open editor hears.
-void PluginReportRouter::SetEditorOpen(bool open)
+void PluginReportRouter::SetEditorOpen(bool open) noexcept
 {
-    editorReports.SetOpen(open);
     editorThread = open ? Thread::getCurrentThreadId() : nullptr;
-
-    // As often as JUCE's own editors look at their values.
-    if (open)
-        startTimerHz(30);
-    else
-        stopTimer();
 }
 
-void PluginReportRouter::ShowHostValue(int index, float value) noexcept
-{
-    // As the plug-in's automation reaches JUCE's listeners: the generic editor shows the value.
-    editorReports.Post({Vst2::audioMasterAutomate, index, value});
-}
-
-void PluginReportRouter::timerCallback()
+void PluginReportRouter::HandOnToJuce(EditorReportState& state, const EditorReportState::Changes& changes)
 {
     if (instance == nullptr || hostCallback.load() == nullptr)
-        return;
-
-    const ShellReportsSilenced silenced;
-    EditorReportQueue::Report report;
-
-    while (editorReports.Take(report))
     {
-        if (report.opcode == Vst2::audioMasterUpdateDisplay)
-            instance->updateHostDisplay(
-                AudioProcessorListener::ChangeDetails().withProgramChanged(true).withParameterInfoChanged(
-                    true));
-        else if (report.opcode == Vst2::audioMasterSizeWindow)
-            toJuce(true, report.opcode, report.index, (pointer_sized_int)report.value, nullptr, 0.0f);
-        else if (isPositiveAndBelow(report.index, instance->getParameters().size()))
-            toJuce(true, report.opcode, report.index, 0, nullptr, report.value);
+        state.TakeParameters([](int, float) {});
+        return;
     }
 
-    // Reports came faster than the editor took them: it reads every value again.
-    if (editorReports.TakeLost())
-        for (auto* parameter : instance->getParameters())
+    const ShellReportsSilenced silenced;
+    const auto& parameters = instance->getParameters();
+
+    state.TakeParameters(
+        [&](int index, float value)
+        {
+            if (isPositiveAndBelow(index, parameters.size()))
+                toJuce(true, Vst2::audioMasterAutomate, index, 0, nullptr, value);
+        });
+
+    // A parameter beyond those the plug-in had when it was created: the editor reads every value.
+    if (changes.everyParameter)
+        for (auto* parameter : parameters)
             if (parameter != nullptr)
                 parameter->sendValueChangedMessageToListeners(parameter->getValue());
+
+    if (changes.windowSize.has_value())
+        toJuce(true, Vst2::audioMasterSizeWindow, changes.windowSize->first,
+               (pointer_sized_int)changes.windowSize->second, nullptr, 0.0f);
+
+    if (changes.displayChanged)
+        instance->updateHostDisplay(
+            AudioProcessorListener::ChangeDetails().withProgramChanged(true).withParameterInfoChanged(true));
 }
 
 //==============================================================================
@@ -154,7 +140,8 @@ pointer_sized_int PluginReportRouter::Route(Vst2::AEffect* plugin, int32 opcode,
             // editor there is no window to size.
             if (Thread::getCurrentThreadId() == editorThread.load())
                 return toJuce(pluginKnown, opcode, index, value, ptr, opt);
-            editorReports.Post({opcode, index, (float)value});
+            if (editorReports != nullptr)
+                editorReports->WindowSized(index, (int)value);
             return 1;
 
         case Vst2::audioMasterIOChanged:
@@ -167,15 +154,19 @@ pointer_sized_int PluginReportRouter::Route(Vst2::AEffect* plugin, int32 opcode,
             return host(shell, opcode, index, value, ptr, opt);
 
         case Vst2::audioMasterAutomate:
-        case Vst2::audioMasterBeginEdit:
-        case Vst2::audioMasterEndEdit:
         case Vst2::audioMasterUpdateDisplay:
         {
             // The open editor hears it from the message thread: plug-ins report from their process
             // call too, where JUCE's listeners (walked under their locks) and its messages have no
-            // place.
+            // place. Edit gestures go to the host alone: no editor of ours shows them.
             const auto answer = host(shell, opcode, index, value, ptr, opt);
-            editorReports.Post({opcode, index, opt});
+            if (editorReports != nullptr)
+            {
+                if (opcode == Vst2::audioMasterAutomate)
+                    editorReports->ParameterChanged(index, opt);
+                else
+                    editorReports->DisplayChanged();
+            }
             return answer;
         }
 

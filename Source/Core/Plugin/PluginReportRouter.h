@@ -7,24 +7,23 @@
 //   answers them.
 // - Once the shell is attached, they reach the host as made, from the shell's AEffect, MIDI output
 //   too, from inside the process call as made. While an editor is open, JUCE hears those its
-//   listeners show (automation, edit gestures, display updates) from the message thread, passed on
-//   without a lock (EditorReportQueue), inside a ShellReportsSilenced scope, in which the
-//   processor sends the host nothing of its own; while none is open, nobody listens. Window sizes
-//   go to JUCE only (the shell's editor hands them on), on the message thread. A wish to be idled
-//   goes to the host only, which then idles the plug-in as it would without us (JUCE would idle
-//   it from its own thread too, beside the host's calls).
+//   listeners show (automation, display updates) from the message thread, inside a
+//   ShellReportsSilenced scope, in which the processor sends the host nothing of its own; while
+//   none is open, nobody listens. Window sizes go to JUCE only (the shell's editor hands them on),
+//   on the message thread. A wish to be idled goes to the host only, which then idles the plug-in
+//   as it would without us (JUCE would idle it from its own thread too, beside the host's calls).
+//   What the open editor must hear of them is noted on the one route to it (EditorRoute), whose
+//   timer has the router hand it on to JUCE.
 #pragma once
 
-#include "EditorReportQueue.h"
+#include "EditorRoute.h"
 #include "VstInterface.h"
 
 #include <atomic>
 
-class PluginReportRouter : private juce::Timer
+class PluginReportRouter : public EditorRoute::IJuceSide
 {
 public:
-    ~PluginReportRouter() override;
-
     // On this thread, what JUCE's instance tells its listeners is already known to the host: the
     // processor reports nothing of its own to the host.
     struct ShellReportsSilenced
@@ -46,6 +45,8 @@ public:
         juceEffect = effectForJuce;
     }
     void SetInstance(juce::AudioPluginInstance* juceInstance) noexcept { instance = juceInstance; }
+    // Where the reports an open editor must hear are noted (before the host is attached).
+    void SetEditorReports(EditorReportState* state) noexcept { editorReports = state; }
 
     // The host, from the plug-in's entry on; the shell's AEffect once it exists.
     void SetHost(Vst2::audioMasterCallback host) noexcept { hostCallback = host; }
@@ -53,9 +54,9 @@ public:
     void DetachHost();
     void HostOpened();
 
-    void SetEditorOpen(bool open);
-    bool IsEditorOpen() const noexcept { return editorReports.IsOpen(); }
-    void ShowHostValue(int index, float value) noexcept;
+    // Message thread.
+    void SetEditorOpen(bool open) noexcept;
+    void HandOnToJuce(EditorReportState& state, const EditorReportState::Changes& changes) override;
 
     // A report of the plug-in (null before its entry has returned its AEffect).
     juce::pointer_sized_int Route(Vst2::AEffect* plugin, juce::int32 opcode, juce::int32 index,
@@ -64,7 +65,6 @@ public:
 private:
     juce::pointer_sized_int toJuce(bool pluginKnown, juce::int32 opcode, juce::int32 index,
                                    juce::pointer_sized_int value, void* ptr, float opt);
-    void timerCallback() override;
 
     Vst2::audioMasterCallback juceCallback = nullptr;
     Vst2::AEffect* juceEffect = nullptr;
@@ -72,7 +72,7 @@ private:
     std::atomic<Vst2::AEffect*> shellEffect{nullptr};
     std::atomic<Vst2::audioMasterCallback> hostCallback{nullptr};
     std::atomic<bool> idleWishedBeforeHost{false};
-    EditorReportQueue editorReports;
+    EditorReportState* editorReports = nullptr;
     // The thread that opened the editor, JUCE's message thread while it is open.
     std::atomic<juce::Thread::ThreadID> editorThread{nullptr};
 };

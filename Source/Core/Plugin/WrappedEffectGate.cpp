@@ -113,28 +113,42 @@ Vst2::AEffect* WrappedEffectGate::JuceMain(Vst2::audioMasterCallback juceCallbac
 void WrappedEffectGate::copyPluginFields() noexcept
 {
     // What JUCE's instance reads of the AEffect after creating it; while its buffers are
-    // prepared, the channel counts they were made for.
-    auto identity = EffectIdentity::Of(*plugin);
-    if (channelsPrepared.load(std::memory_order_acquire))
+    // prepared, the channel counts they were made for. Any thread: the plug-in reports from its
+    // own, the audio thread among them, while the host prepares or releases on another. A copy
+    // that such a change overtook is made again, so the last change's counts are what stays.
+    for (;;)
     {
-        identity.numInputs = gateEffect.numInputs;
-        identity.numOutputs = gateEffect.numOutputs;
+        const auto changesBefore = preparedChanges.load(std::memory_order_acquire);
+        auto identity = EffectIdentity::Of(*plugin);
+        if (channelsPrepared.load(std::memory_order_acquire))
+        {
+            identity.numInputs = preparedInputs.load(std::memory_order_relaxed);
+            identity.numOutputs = preparedOutputs.load(std::memory_order_relaxed);
+        }
+        EffectIdentity::Show(identity, gateEffect);
+        EffectIdentity::SetField(gateEffect.initialDelay, plugin->initialDelay);
+
+        if (preparedChanges.load(std::memory_order_acquire) == changesBefore)
+            return;
     }
-    EffectIdentity::Show(identity, gateEffect);
-    gateEffect.initialDelay = plugin->initialDelay;
 }
 
 void WrappedEffectGate::PrepareChannels() noexcept
 {
-    channelsPrepared.store(false, std::memory_order_release);
-    if (plugin != nullptr)
-        copyPluginFields();
+    if (plugin == nullptr)
+        return;
+
+    preparedInputs.store(plugin->numInputs, std::memory_order_relaxed);
+    preparedOutputs.store(plugin->numOutputs, std::memory_order_relaxed);
     channelsPrepared.store(true, std::memory_order_release);
+    preparedChanges.fetch_add(1, std::memory_order_acq_rel);
+    copyPluginFields();
 }
 
 void WrappedEffectGate::ReleaseChannels() noexcept
 {
     channelsPrepared.store(false, std::memory_order_release);
+    preparedChanges.fetch_add(1, std::memory_order_acq_rel);
     if (plugin != nullptr)
         copyPluginFields();
 }
@@ -184,7 +198,7 @@ void WrappedEffectGate::GateProcess(Vst2::AEffect* effect, float** inputs, float
     auto* plugin = gate->plugin;
     if (!gate->fitsPreparedChannels())
         return;
-    plugin->process(plugin, gate->hostInputsSet ? gate->hostInputs : inputs, outputs, frames);
+    plugin->process(plugin, inputs, outputs, frames);
 }
 
 void WrappedEffectGate::GateProcessReplacing(Vst2::AEffect* effect, float** inputs, float** outputs,
@@ -194,7 +208,7 @@ void WrappedEffectGate::GateProcessReplacing(Vst2::AEffect* effect, float** inpu
     auto* plugin = gate->plugin;
     if (!gate->fitsPreparedChannels())
         return gate->silencePreparedOutputs(outputs, frames);
-    plugin->processReplacing(plugin, gate->hostInputsSet ? gate->hostInputs : inputs, outputs, frames);
+    plugin->processReplacing(plugin, inputs, outputs, frames);
 }
 
 void WrappedEffectGate::GateProcessDoubleReplacing(Vst2::AEffect* effect, double** inputs, double** outputs,
@@ -207,8 +221,7 @@ void WrappedEffectGate::GateProcessDoubleReplacing(Vst2::AEffect* effect, double
 
     // Only a 2.4 AEffect has the field; JUCE calls it only for plug-ins that have the flag.
     if ((plugin->flags & Vst2::effFlagsCanDoubleReplacing) != 0)
-        plugin->processDoubleReplacing(plugin, gate->hostInputsDoubleSet ? gate->hostInputsDouble : inputs,
-                                       outputs, frames);
+        plugin->processDoubleReplacing(plugin, inputs, outputs, frames);
 }
 
 void WrappedEffectGate::GateSetParameter(Vst2::AEffect* effect, int32 index, float value)

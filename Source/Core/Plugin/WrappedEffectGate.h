@@ -5,13 +5,11 @@
 // to the plug-in's AEffect; the plug-in is given a host callback of the gate's own. The two
 // directions are pieces of their own: what JUCE's hosting may send the plug-in (JuceCallFilter)
 // and where the plug-in's reports go (PluginReportRouter).
-// - While the shell processes a block, the plug-in reads the host's own input channels: JUCE's
-//   hosting hands it its output channels as input too, and some plug-ins sound different in place.
 // - From JUCE's preparing to its releasing, JUCE sees the channel counts its buffers were made
 //   for; a plug-in that has more channels meanwhile is not handed JUCE's buffers (see
 //   PrepareChannels).
-// - The plug-in processes the host's own buffers directly while its channels are those the host
-//   hands (JuceVSTWrapper); JUCE's process call reaches it only to adapt other counts.
+// - The plug-in processes the host's blocks itself (JuceVSTWrapper, WrappedBlockAdapter), never
+//   through JUCE's process call.
 #pragma once
 
 #include "JuceCallFilter.h"
@@ -57,26 +55,16 @@ public:
     // the host was attached.
     void HostOpened() { reports.HostOpened(); }
 
-    // While an editor is open (message thread), JUCE's instance hears what the plug-in reported
-    // and the values the host set, from the message thread; while none is, nobody listens.
-    void SetEditorOpen(bool open) { reports.SetEditorOpen(open); }
-    bool IsEditorOpen() const noexcept { return reports.IsEditorOpen(); }
-    // The host set a value: the open editor shows it. Any thread.
-    void ShowHostValue(int index, float value) noexcept { reports.ShowHostValue(index, value); }
-
-    // The host's input channels of the block the shell is processing (on the audio thread; cleared
-    // after the block). JUCE's process call then reaches the plug-in with these as its inputs.
-    void SetHostInputs(float** inputs) noexcept
+    // While an editor is open, JUCE's instance hears what the plug-in reported from the message
+    // thread, through the route to the editor; while none is, nobody listens. Before the host is
+    // attached; the route outlives the gate's plug-in.
+    void SetEditorRoute(EditorRoute& route) noexcept
     {
-        hostInputs = inputs;
-        hostInputsSet = true;
+        reports.SetEditorReports(&route.GetState());
+        route.SetJuceSide(&reports);
     }
-    void SetHostInputs(double** inputs) noexcept
-    {
-        hostInputsDouble = inputs;
-        hostInputsDoubleSet = true;
-    }
-    void ClearHostInputs() noexcept { hostInputsSet = hostInputsDoubleSet = false; }
+    // Message thread.
+    void SetEditorOpen(bool open) noexcept { reports.SetEditorOpen(open); }
 
     // Around JUCE's preparing and releasing (the shell's resume and suspend). From preparing on,
     // JUCE's instance sees the channel counts the plug-in had then, which its buffers were made
@@ -117,14 +105,13 @@ private:
     Vst2::AEffect* plugin = nullptr;
     Vst2::AEffect gateEffect{};
     Vst2::audioMasterCallback juceCallback = nullptr;
-    // While JUCE's buffers are prepared, the gate's channel counts stay those they were made for.
+    // While JUCE's buffers are prepared, the gate's channel counts stay those they were made for;
+    // every preparing and releasing counts one change.
     std::atomic<bool> channelsPrepared{false};
+    std::atomic<int> preparedInputs{0}, preparedOutputs{0};
+    std::atomic<unsigned> preparedChanges{0};
     JuceCallFilter juceCalls;
     PluginReportRouter reports;
-    // Audio thread only.
-    float** hostInputs = nullptr;
-    double** hostInputsDouble = nullptr;
-    bool hostInputsSet = false, hostInputsDoubleSet = false;
 
     JUCE_DECLARE_NON_COPYABLE(WrappedEffectGate)
 };

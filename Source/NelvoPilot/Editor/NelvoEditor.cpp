@@ -89,10 +89,7 @@ NelvoEditor::~NelvoEditor()
 {
     stopTimer();
     if (wrappedEditor != nullptr && nelvoProcessor.wrappedPlugin != nullptr)
-    {
-        nelvoProcessor.editorChanges.Detach(this);
-        changesBroadcaster.removeActionListener(&changesHandler);
-    }
+        nelvoProcessor.SetEditorTarget(nullptr);
     pilot.wrappedEditor = nullptr;
     // The wrapped editor goes before the bar.
     wrappedEditor.reset();
@@ -177,10 +174,7 @@ void NelvoEditor::finishConstruction()
     pilot.setVisible(true);
 
     if (wrappedEditor != nullptr && wrapped != nullptr)
-    {
-        nelvoProcessor.editorChanges.Attach(this);
-        changesBroadcaster.addActionListener(&changesHandler);
-    }
+        nelvoProcessor.SetEditorTarget(this);
 }
 
 void NelvoEditor::paint(juce::Graphics& g)
@@ -311,30 +305,40 @@ void NelvoEditor::computeAutomaticColours()
 //==============================================================================
 // Changes of the wrapped plug-in.
 
-void NelvoEditor::audioProcessorChanged(juce::AudioProcessor* processor, const ChangeDetails& details)
+void NelvoEditor::wrappedPluginChanged(const ChangeDetails& details)
 {
-    if (nelvoProcessor.wrappedPlugin == nullptr || processor != nelvoProcessor.wrappedPlugin.get())
-        return;
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        handleProcessorChanges(details);
-    else
-        changesBroadcaster.sendActionMessage(encodeChangeDetails(details));
+    handleProcessorChanges(details);
+}
+
+void NelvoEditor::rereadWrappedValues()
+{
+    // New values in the wrapped plug-in: its generic editor rereads them. The host made the change
+    // and hears nothing of it, as from the plug-in alone.
+    if (auto* wrapped = nelvoProcessor.wrappedPlugin.get())
+    {
+        const PluginReportRouter::ShellReportsSilenced shellReportsSilenced;
+        NelvoProcessor::AnnounceLoad(*wrapped);
+    }
 }
 
 void NelvoEditor::hostProgramChanged(int program)
 {
+    rereadWrappedValues();
+
+    if (program < 0 || nelvoProcessor.presetFilter == nullptr)
+        return;
+
+    nelvoProcessor.presetFilter->currentDatabaseRow.reset();
+    nelvoProcessor.presetFilter->currentInternalRow = (CPresetFilter::Row)program;
     pilot.PostProgramChange(program);
 }
 
 void NelvoEditor::hostStateRestored()
 {
+    rereadWrappedValues();
+
     // The program names and the current program came with the state.
     pilot.FillInternalPresets(true);
-}
-
-void NelvoEditor::CAudioProcessorChangesHandler::actionListenerCallback(const juce::String& message)
-{
-    editor.handleProcessorChanges(decodeChangeDetails(message));
 }
 
 juce::String NelvoEditor::encodeChangeDetails(const ChangeDetails& details)

@@ -7,8 +7,9 @@
 
 #include "AppearsOnScreenDetector.h"
 #include "CAutoColourAttempts.h"
-#include "EditorChangesForwarder.h"
 #include "NelvoPilot.h"
+#include "EditorRoute.h"
+#include "PluginReportRouter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -18,11 +19,13 @@
 class NelvoProcessor;
 
 class NelvoEditor : public juce::AudioProcessorEditor,
-                    public EditorChangesForwarder::ITarget,
+                    public EditorRoute::IEditor,
                     public juce::Timer,
                     public Nelvo::AppearsOnScreenDetector
 {
 public:
+    using ChangeDetails = juce::AudioProcessorListener::ChangeDetails;
+
     NelvoEditor(NelvoProcessor& processor, bool wrappedHasNoEditor);
     ~NelvoEditor() override;
 
@@ -30,11 +33,10 @@ public:
     static juce::AudioProcessorEditor* Create(NelvoProcessor& processor, bool wrappedHasNoEditor);
 
     void paint(juce::Graphics& g) override;
-    // Any thread: program and parameter-information changes of the wrapped plug-in.
-    void audioProcessorChanged(juce::AudioProcessor* processor, const ChangeDetails& details) override;
-    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
-    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int) override {}
-    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int) override {}
+    // Message thread (the one route from the plug-in and the host, EditorRoute): program
+    // and parameter-information changes of the wrapped plug-in, the host's program changes and
+    // state restores.
+    void wrappedPluginChanged(const ChangeDetails& details) override;
     void hostProgramChanged(int program) override;
     void hostStateRestored() override;
     void timerCallback() override;
@@ -56,16 +58,6 @@ public:
     std::function<juce::Image(juce::Component&)> takeSnapshot;
 
 private:
-    class CAudioProcessorChangesHandler : public juce::ActionListener
-    {
-    public:
-        explicit CAudioProcessorChangesHandler(NelvoEditor& e) : editor(e) {}
-        void actionListenerCallback(const juce::String& message) override;
-
-    private:
-        NelvoEditor& editor;
-    };
-
     void layoutPilotAndWrappedEditor(int w, int h);
     // Places the bar by its bounds and sizes the editor around the wrapped editor's size; the
     // wrapped editor moves to its place when asked.
@@ -74,14 +66,14 @@ private:
     void fitControlsToWidth();
     void finishConstruction();
     void computeAutomaticColours();
+    // After the host changed the program or restored a state.
+    void rereadWrappedValues();
 
     NelvoProcessor& nelvoProcessor;
     const bool wrappedHasNoEditor;
     std::unique_ptr<juce::Component> wrappedEditor;
     NelvoPilot pilot;
     juce::Rectangle<int> pilotBounds;
-    CAudioProcessorChangesHandler changesHandler{*this};
-    juce::ActionBroadcaster changesBroadcaster;
     bool autoLayoutPending = false;
     CAutoColourAttempts colourAttempts;
     juce::String startUpError;

@@ -1,0 +1,116 @@
+#include "WrappedBlockAdapter.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+
+using namespace juce;
+
+template <typename FloatType>
+void WrappedBlockAdapter<FloatType>::Prepare(int maxChannels, int framesPerPiece)
+{
+    channels = std::max(0, maxChannels);
+    frames = std::max(1, framesPerPiece);
+    scratch.assign((size_t)channels * (size_t)frames, FloatType(0));
+    silence.assign((size_t)frames, FloatType(0));
+    ins.assign((size_t)channels, nullptr);
+    outs.assign((size_t)channels, nullptr);
+    copyTo.assign((size_t)channels, nullptr);
+}
+
+template <typename FloatType>
+void WrappedBlockAdapter<FloatType>::Release()
+{
+    channels = frames = 0;
+    scratch = {};
+    silence = {};
+    ins = {};
+    outs = {};
+    copyTo = {};
+}
+
+template <typename FloatType>
+void WrappedBlockAdapter<FloatType>::Process(Vst2::AEffect& plugin, FloatType** inputs, int handedInputs,
+                                             FloatType** outputs, int handedOutputs, int numSamples,
+                                             bool addToOutputs) noexcept
+{
+    if (outputs == nullptr)
+        handedOutputs = 0;
+    if (inputs == nullptr)
+        handedInputs = 0;
+    numSamples = std::max(0, numSamples);
+
+    const int numIns = plugin.numInputs, numOuts = plugin.numOutputs;
+    bool accumulates = false;
+    bool canProcess = numIns >= 0 && numOuts >= 0 && numIns <= channels && numOuts <= channels;
+
+    if constexpr (std::is_same_v<FloatType, double>)
+        canProcess = canProcess && (plugin.flags & Vst2::effFlagsCanDoubleReplacing) != 0;
+    else
+        accumulates = (plugin.flags & Vst2::effFlagsCanReplacing) == 0;
+
+    for (int done = 0; canProcess && done < numSamples;)
+    {
+        const int piece = std::min(frames, numSamples - done);
+
+        for (int i = 0; i < numIns; ++i)
+            ins[(size_t)i] = i < handedInputs && inputs[i] != nullptr ? inputs[i] + done : silence.data();
+
+        for (int i = 0; i < numOuts; ++i)
+        {
+            FloatType* dest = i < handedOutputs ? outputs[i] : nullptr;
+            bool handedBefore = false;
+
+            for (int j = 0; dest != nullptr && j < i; ++j)
+                handedBefore = handedBefore || outputs[j] == dest;
+
+            // Written directly where the host's buffer is this output's alone, or added to directly
+            // where both the host and the plug-in accumulate (one buffer twice gets both, as
+            // without the wrapper); otherwise into the adapter's buffer, which starts from silence
+            // (the accumulating call adds to it), and then copied to the host's (the later of two
+            // outputs in one buffer wins, as without the wrapper) or added to it.
+            const bool direct = addToOutputs ? accumulates : !handedBefore && !accumulates;
+            if (dest != nullptr && direct)
+            {
+                outs[(size_t)i] = dest + done;
+                copyTo[(size_t)i] = nullptr;
+            }
+            else
+            {
+                auto* own = scratch.data() + (size_t)i * (size_t)frames;
+                FloatVectorOperations::clear(own, piece);
+                outs[(size_t)i] = own;
+                copyTo[(size_t)i] = dest != nullptr ? dest + done : nullptr;
+            }
+        }
+
+        if constexpr (std::is_same_v<FloatType, double>)
+            plugin.processDoubleReplacing(&plugin, ins.data(), outs.data(), piece);
+        else if (accumulates)
+            plugin.process(&plugin, ins.data(), outs.data(), piece);
+        else
+            plugin.processReplacing(&plugin, ins.data(), outs.data(), piece);
+
+        for (int i = 0; i < numOuts; ++i)
+            if (auto* dest = copyTo[(size_t)i])
+            {
+                if (addToOutputs)
+                    FloatVectorOperations::add(dest, outs[(size_t)i], piece);
+                else
+                    std::memcpy(dest, outs[(size_t)i], (size_t)piece * sizeof(FloatType));
+            }
+
+        done += piece;
+    }
+
+    // Outputs the plug-in does not write: silence, as from a plug-in that has none for them. After
+    // processing: the host may have handed such an output's buffer as an input too.
+    for (int i = canProcess ? std::max(0, numOuts) : 0; !addToOutputs && i < handedOutputs; ++i)
+        if (outputs[i] != nullptr)
+            FloatVectorOperations::clear(outputs[i], numSamples);
+}
+
+template class WrappedBlockAdapter<float>;
+template class WrappedBlockAdapter<double>;
