@@ -135,6 +135,17 @@ bool ReadExactly(int fd, void* data, std::size_t size, off_t offset)
     return got == static_cast<ssize_t>(size);
 }
 
+// The file's first bytes; those past its end read as zeros, as SQLite reads them.
+bool ReadHead(int fileFd, Head& head)
+{
+    head = Head{};
+    ssize_t got = 0;
+    do
+        got = ::pread(fileFd, head.data(), head.size(), 0);
+    while (got < 0 && errno == EINTR);
+    return got >= 0;
+}
+
 bool Holds(int fileFd, const DbLogRecord::Sample& sample)
 {
     Head tail{};
@@ -217,8 +228,7 @@ DbLogRecord::Fit DbLogRecord::Judge(int lockFd, int fileFd)
     {
     };
     Head head{};
-    if (::fstat(fileFd, &status) != 0 || !S_ISREG(status.st_mode)
-        || (status.st_size > 0 && !ReadExactly(fileFd, head.data(), head.size(), 0)))
+    if (::fstat(fileFd, &status) != 0 || !S_ISREG(status.st_mode) || !ReadHead(fileFd, head))
         return Fit::Other;
     // A series marked before anything of the file was recorded knows nothing of its head.
     if (record.head != Head{} && record.head != head)
@@ -243,7 +253,7 @@ void DbLogRecord::MarkSettledAsItIs(int lockFd, int fileFd)
     Record record;
     record.mark = settledMark;
     record.size = static_cast<std::uint64_t>(status.st_size);
-    if (status.st_size > 0 && !ReadExactly(fileFd, record.head.data(), record.head.size(), 0))
+    if (!ReadHead(fileFd, record.head))
         return;
     // The first and the last block and ten spread between them.
     const std::int64_t blocks = status.st_size / blockSize;
