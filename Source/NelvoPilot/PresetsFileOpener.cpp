@@ -189,10 +189,10 @@ bool Opening::SetAsideStrayLogs()
         case Nelvo::Db::StrayLogs::Kept: crashLog = true; return true;
         case Nelvo::Db::StrayLogs::Untold:
             crashLog = true;
-            Warning("Nothing is recorded of the presets file " + Quoted()
-                    + " to tell whether the logs beside it were left by it; they are applied to it, as they "
-                      "hold its "
-                      "last changes.");
+            Warning(
+                "Nothing is recorded of the presets file " + Quoted()
+                + " to tell whether the logs beside it were left by it; they are applied to it, as they hold "
+                  "its last changes.");
             return true;
         case Nelvo::Db::StrayLogs::SetAside:
             Warning("The logs beside the presets file " + Quoted()
