@@ -226,14 +226,20 @@ bool Opening::OpenForChecks(DbError& error)
     std::string newPath;
     if (!db.SetAsideLogs(&newPath))
         return false;
-    Warning("The logs beside the presets file " + Quoted() + " leave it damaged (" + error.ToString()
-            + ") and got set aside beside the name '" + newPath + "'; the file is opened without them.");
-    if (!db.OpenForChecks(keyText, std::vector<std::string>(context.fallbackKeyTexts), error))
+    const std::string withLogs = error.ToString();
+    const bool alone = db.OpenForChecks(keyText, std::vector<std::string>(context.fallbackKeyTexts), error);
+    const bool sound = alone && db.CheckIntegrity(error);
+    if (alone && !sound)
+        Close("Failed to close the damaged presets file. The following error occurred: ", true, true);
+    // A file that cannot be opened alone either (another plug-in's, or unreadable) was not kept
+    // from opening by its logs: they go back beside it, so that it stays whole with them, also
+    // when it is set aside.
+    if (!alone && db.PutLogsBack(newPath))
         return false;
-    if (db.CheckIntegrity(error))
-        return true;
-    Close("Failed to close the damaged presets file. The following error occurred: ", true, true);
-    return false;
+    Warning("The logs beside the presets file " + Quoted() + " leave it damaged (" + withLogs
+            + ") and got set aside beside the name '" + newPath + "'"
+            + (sound ? "; the file is opened without them." : "."));
+    return sound;
 }
 
 // Reads the plug-in ID the file names. False when the file is not usable: setAside tells whether

@@ -116,6 +116,18 @@ bool Db::SetAsideLogs(std::string* newPath)
     return MoveLogsAside(journalExists == 1, walExists == 1, newPath);
 }
 
+bool Db::PutLogsBack(const std::string& from)
+{
+    if (Handle != nullptr || !fileLock.TakeSoleUse())
+        return false;
+    const SoleUse soleUse{fileLock};
+    bool back = true;
+    for (const char* suffix : companionSuffixes)
+        if (PathExists(from + suffix) != 0)
+            back = RenameNoReplace(from + suffix, Path + suffix) == 0 && back;
+    return back;
+}
+
 bool Db::MoveLogsAside(bool journal, bool wal, std::string* newPath)
 {
     std::vector<const char*> suffixes;
