@@ -44,9 +44,10 @@ public:
     // replaced since, or is gone, or was written over in place, as by a backup copied over it;
     // see DbLogRecord) would be applied to that file by SQLite. It is set aside instead,
     // with its "-shm", under the first free backup name (as RenameToBackup), never deleted; the
-    // file stays. A log left by a crash that was written against the file is Kept; one of a file
-    // that nothing is recorded of is Untold, and kept too: the user's last commits are in it, and
-    // the file's check with its log (CheckIntegrity) is the judge. A log that cannot be judged or
+    // file stays. A log left by a crash that was written against the file is Kept; a "-wal" of a
+    // file that nothing is recorded of is Untold, and kept too: the user's last commits are in it,
+    // and the file's check with its log (CheckIntegrity) is the judge. A "-journal" beside such a
+    // file is set aside with the "-wal": SQLite writes it into the file before any check. A log that cannot be judged or
     // moved is Unmovable: then the file must not be opened. newPath receives the backup name of
     // the database file that the logs now stand beside (without their suffixes).
     enum class StrayLogs

@@ -98,7 +98,13 @@ Db::StrayLogs Db::SetAsideStrayLogs(std::string* newPath)
     switch (fileLock.LogsFit(Path))
     {
         case DbLogRecord::Fit::Fits: return StrayLogs::Kept;
-        case DbLogRecord::Fit::Untold: return StrayLogs::Untold;
+        case DbLogRecord::Fit::Untold:
+            // A "-wal" is tried on the file before anything of it is copied in; a "-journal" is
+            // copied into the file as soon as SQLite reads it, so one that nothing tells is the
+            // file's is set aside.
+            if (journalExists == 0)
+                return StrayLogs::Untold;
+            break;
         case DbLogRecord::Fit::Other: break;
     }
     return MoveLogsAside(journalExists == 1, walExists == 1, newPath) ? StrayLogs::SetAside
