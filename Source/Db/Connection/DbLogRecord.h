@@ -22,9 +22,9 @@ namespace Nelvo
 //   synced. The record then keeps the settled samples and adds the first page each of the last
 //   two series wrote: a file cut off in a checkpoint holds one of them, or is still settled as
 //   recorded, and needs its log.
-// The settled state is not synced: after a power cut it may be on disk ahead of the file's pages.
-// The log is then set aside, kept whole; the file was synced before, so it holds every commit
-// except the ones since that a power cut may take back anyway.
+// The settled state is written only after the file was synced, and not synced itself: after a
+// power cut the record may still tell the last series as being written, and the file, which holds
+// that series' first page, fits it.
 // Nothing is written into a lock file that has a second name.
 class DbLogRecord
 {
