@@ -81,12 +81,13 @@ if [ "${NELVO_SKIP_ASAN:-0}" != "1" ]; then
 fi
 
 # The fuzz runs over the readers of outside input, bounded in time together: bank and preset files
-# a third of it, the layout, local settings and compatibility files and skin images a sixth each.
+# a third of it, the layout, local settings and compatibility files, skin images and the record in
+# a presets file's lock file two fifteenths each.
 # Each runs with a small stack (256 KiB for the thread that reads), so that a reader that descends
 # once per nesting level on it fails within the inputs' 4 KiB. An input that takes longer than 10 s
 # is a failure of its own (a reader that never ends), not a stage that waits.
 if [ "${NELVO_SKIP_FUZZ:-0}" != "1" ]; then
-  fuzzers="import_fuzzer layout_fuzzer settings_fuzzer map_fuzzer skin_fuzzer"
+  fuzzers="import_fuzzer layout_fuzzer settings_fuzzer map_fuzzer skin_fuzzer log_record_fuzzer"
   CC=clang CXX=clang++ NELVO_TARGET="$fuzzers" scripts/build.sh "$here/build-fuzz" \
     -DNELVO_FUZZ=ON -DNELVO_SANITIZE=ON -DNELVO_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
   stage_done "fuzz build"
@@ -95,7 +96,7 @@ if [ "${NELVO_SKIP_FUZZ:-0}" != "1" ]; then
     name="${fuzzer%_fuzzer}"
     if [ "$name" = import ]; then seconds=$(( total / 3 )); seeds="$here/tests/fuzz/corpus"
       corpus="$here/build-fuzz/tests/fuzz/corpus"
-    else seconds=$(( total / 6 )); seeds="$here/tests/fuzz/${name}_corpus"
+    else seconds=$(( total * 2 / 15 )); seeds="$here/tests/fuzz/${name}_corpus"
       corpus="$here/build-fuzz/tests/fuzz/${name}_corpus"; fi
     mkdir -p "$corpus"
     echo "-- $fuzzer: $seconds s"

@@ -8,6 +8,7 @@
 
 #include <ctime>
 #include <system_error>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,6 +51,8 @@ struct Opening
     const std::string keyText = PresetsFileOpener::KeyText(context.wrappedUid);
     // The user that the creation of a new file recorded.
     Nelvo::CDbUser createdUser;
+    // A log left by a crash stands beside the file and is applied when it is opened.
+    bool crashLog = false;
 
     void Info(const std::string& text) const { LogInfo(text.c_str(), context.instance); }
     void Warning(const std::string& text) const { LogWarning(text.c_str(), context.instance); }
@@ -71,6 +74,7 @@ struct Opening
 
     bool Run();
     bool SetAsideStrayLogs();
+    bool OpenForChecks(DbError& error);
     bool CreateWhole();
     void RemoveCreationLeftovers() const;
     // The name a new file is made under, beside the presets file, until it is complete.
@@ -125,7 +129,7 @@ bool Opening::Run()
     if (!outcome.existed && ::lstat(path.c_str(), &atPath) != 0 && !CreateWhole())
         return false;
     // Nothing is written to the file until it has passed every check below.
-    if (!db.OpenForChecks(keyText, std::vector<std::string>(context.fallbackKeyTexts), error))
+    if (!OpenForChecks(error))
     {
         if ((error.Code & 0xFF) == notADatabase)
             Error("The presets file " + Quoted()
@@ -182,6 +186,14 @@ bool Opening::SetAsideStrayLogs()
     switch (db.SetAsideStrayLogs(&newPath))
     {
         case Nelvo::Db::StrayLogs::None: return true;
+        case Nelvo::Db::StrayLogs::Kept: crashLog = true; return true;
+        case Nelvo::Db::StrayLogs::Untold:
+            crashLog = true;
+            Warning(
+                "Nothing is recorded of the presets file " + Quoted()
+                + " to tell whether the logs beside it were left by it; they are applied to it, as they hold "
+                  "its last changes.");
+            return true;
         case Nelvo::Db::StrayLogs::SetAside:
             Warning("The logs beside the presets file " + Quoted()
                     + " were not left by it and got set aside beside the name '" + newPath + "'.");
@@ -191,6 +203,43 @@ bool Opening::SetAsideStrayLogs()
     Error("The presets file " + Quoted()
           + " couldn't be opened, because logs beside it that it did not leave could not be set aside.");
     return false;
+}
+
+// Opens the file for its checks. A log left by a crash is applied only when the file read with it
+// is sound: nothing of it is copied into the file before. When the file cannot be read with it or
+// is damaged, the log is set aside whole and the file opened alone, which must be sound too.
+bool Opening::OpenForChecks(DbError& error)
+{
+    const bool withCrashLog = std::exchange(crashLog, false);
+    const bool opened = db.OpenForChecks(keyText, std::vector<std::string>(context.fallbackKeyTexts), error);
+    if (!withCrashLog || (opened && db.CheckIntegrity(error)) || !FileIsDamaged(error))
+    {
+        if (opened && error.Code != 0)
+            Close(
+                "Failed to close the presets file that could not be checked. The following error occurred: ",
+                true, true);
+        return opened && error.Code == 0;
+    }
+    if (opened)
+        Close("Failed to close the presets file that its logs leave damaged. The following error occurred: ",
+              true, true);
+    std::string newPath;
+    if (!db.SetAsideLogs(&newPath))
+        return false;
+    const std::string withLogs = error.ToString();
+    const bool alone = db.OpenForChecks(keyText, std::vector<std::string>(context.fallbackKeyTexts), error);
+    const bool sound = alone && db.CheckIntegrity(error);
+    if (alone && !sound)
+        Close("Failed to close the damaged presets file. The following error occurred: ", true, true);
+    // A file that cannot be opened alone either (another plug-in's, or unreadable) was not kept
+    // from opening by its logs: they go back beside it, so that it stays whole with them, also
+    // when it is set aside.
+    if (!alone && db.PutLogsBack(newPath))
+        return false;
+    Warning("The logs beside the presets file " + Quoted() + " leave it damaged (" + withLogs
+            + ") and got set aside beside the name '" + newPath + "'"
+            + (sound ? "; the file is opened without them." : "."));
+    return sound;
 }
 
 // Reads the plug-in ID the file names. False when the file is not usable: setAside tells whether

@@ -44,16 +44,30 @@ public:
     // replaced since, or is gone, or was written over in place, as by a backup copied over it;
     // see DbLogRecord) would be applied to that file by SQLite. It is set aside instead,
     // with its "-shm", under the first free backup name (as RenameToBackup), never deleted; the
-    // file stays. A log that cannot be judged or moved is Unmovable: then the file must not be
-    // opened. newPath receives the backup name of the database file that the logs now stand
-    // beside (without their suffixes).
+    // file stays. A log left by a crash that was written against the file is Kept; a "-wal" of a
+    // file that nothing is recorded of is Untold, and kept too: the user's last commits are in it,
+    // and the file's check with its log (CheckIntegrity) is the judge. A "-journal" beside such a
+    // file is set aside with the "-wal": SQLite writes it into the file before any check. A log that cannot be judged or
+    // moved is Unmovable: then the file must not be opened. newPath receives the backup name of
+    // the database file that the logs now stand beside (without their suffixes).
     enum class StrayLogs
     {
         None,
+        Kept,
+        Untold,
         SetAside,
         Unmovable
     };
     StrayLogs SetAsideStrayLogs(std::string* newPath = nullptr);
+    // Sets the logs beside the closed file aside, as SetAsideStrayLogs does with stray ones: for a
+    // log that leaves the file damaged. False when there is none or it could not be moved.
+    bool SetAsideLogs(std::string* newPath = nullptr);
+    // Moves the logs that SetAsideLogs set aside under the name from back beside the closed file,
+    // never over a file there. False when not all of them went back.
+    bool PutLogsBack(const std::string& from);
+    // Whether the open file, read with the log beside it, is sound (SQLite's integrity check);
+    // nothing is written. SQLITE_CORRUPT with the first problem found when it is not.
+    bool CheckIntegrity(DbError& error);
 
     // Puts a database file made complete under another name in the same folder at Path, which
     // must be free (never replaces a file); a creation cut off never leaves a file half made at
@@ -167,6 +181,8 @@ private:
     // first free backup name; the first suffix must exist. See RenameToBackup.
     bool MoveToBackupName(const std::vector<const char*>& suffixes, std::string* newPath,
                           std::string_view name);
+    // Moves the "-journal" and the "-wal" with its "-shm", as they exist, to a backup name.
+    bool MoveLogsAside(bool journal, bool wal, std::string* newPath);
 
     DbFileLock fileLock{Path};
     std::chrono::steady_clock::time_point busySince;

@@ -27,6 +27,22 @@ bool FolderIsWritable(const std::string& path)
     return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
+// The regular file at path (never through a link, never waiting on a FIFO), open for reading; -1
+// when there is none.
+int OpenForReading(const std::string& path)
+{
+    const int fileFd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat status
+    {
+    };
+    if (fileFd >= 0 && (::fstat(fileFd, &status) != 0 || !S_ISREG(status.st_mode)))
+    {
+        ::close(fileFd);
+        return -1;
+    }
+    return fileFd;
+}
+
 } // namespace
 
 DbFileLock::DbFileLock(std::string databasePath) : LockPath(PathFor(databasePath)) {}
@@ -91,24 +107,31 @@ bool DbFileLock::Usable()
     return Ready();
 }
 
-void DbFileLock::RecordLogOwner(const std::string& databasePath)
+void DbFileLock::RecordFileAsItIs(const std::string& databasePath)
 {
-    if (!Ready())
-        return;
-    DbLogRecord::WriteOwner(fd, databasePath);
     // An opening that has the file alone has judged the logs beside it, or has just made it: the
     // file as it is now (a backup copied over it while no instance had it open, a file moved or
     // made there) is what the logs written from now on are judged against.
-    if (openingHeld && TakeSoleUse())
+    if (!openingHeld || !Ready() || !TakeSoleUse())
+        return;
+    if (const int fileFd = OpenForReading(databasePath); fileFd >= 0)
     {
-        DbLogRecord::MarkSettledAsItIs(fd, databasePath);
-        ReleaseSoleUse();
+        DbLogRecord::MarkSettledAsItIs(fd, fileFd);
+        ::close(fileFd);
     }
+    ReleaseSoleUse();
 }
 
-bool DbFileLock::LogsFitFile(const std::string& databasePath)
+DbLogRecord::Fit DbFileLock::LogsFit(const std::string& databasePath)
 {
-    return Ready() && DbLogRecord::IsOwner(fd, databasePath) && DbLogRecord::StateFits(fd, databasePath);
+    if (!Ready())
+        return DbLogRecord::Fit::Other;
+    const int fileFd = OpenForReading(databasePath);
+    if (fileFd < 0)
+        return DbLogRecord::Fit::Other;
+    const DbLogRecord::Fit fit = DbLogRecord::Judge(fd, fileFd);
+    ::close(fileFd);
+    return fit;
 }
 
 DbFileLock::Opening DbFileLock::LockOpening(std::chrono::milliseconds timeout)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DbLogRecord.h"
+
 #include <chrono>
 #include <string>
 
@@ -54,13 +56,13 @@ public:
     bool TakeSoleUse();
     void ReleaseSoleUse();
 
-    // What the lock file records of the logs beside the database file (DbLogRecord): each
-    // connection records the file it opens as their owner, and one that holds the opening lock
-    // with no other connection open also takes the file as it is for the state that later logs
-    // are judged against; LogsFitFile tells whether the logs there were written against the file
-    // now at the path, which is then in the state they left it.
-    void RecordLogOwner(const std::string& databasePath);
-    bool LogsFitFile(const std::string& databasePath);
+    // What the lock file records of the database file (DbLogRecord): an opening that holds the
+    // opening lock with no other connection open takes the file as it is for the state that later
+    // logs are judged against, unless the record fits it already; LogsFit tells whether the logs
+    // beside the file were written against the file now at the path (Other when no regular file
+    // can be read there).
+    void RecordFileAsItIs(const std::string& databasePath);
+    DbLogRecord::Fit LogsFit(const std::string& databasePath);
     // Whether the lock file can be used at all (it is made when missing).
     bool Usable();
 

@@ -1,10 +1,9 @@
 #include "DbLogRecord.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <string_view>
+#include <cstring>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,173 +13,266 @@ namespace Nelvo
 namespace
 {
 
-// Fixed-size texts at the start of the lock file (its locks are on bytes of their own and need no
-// content), padded with zero bytes.
-constexpr off_t ownerOffset = 0;
-constexpr std::size_t ownerSize = 96;
-constexpr off_t stateOffset = ownerOffset + ownerSize;
-constexpr std::size_t stateSize = 160;
-
+// The record lies in the lock file behind the bytes its locks are taken on (they need no content)
+// and behind the texts earlier builds kept there, which are no longer read.
+constexpr off_t recordOffset = 512;
+constexpr char magic[4] = {'N', 'L', 'R', '2'};
 constexpr char writingMark = 'W';
 constexpr char settledMark = 'S';
+// The blocks an opening samples of a file it takes as it is.
+constexpr std::int64_t blockSize = 4096;
 
-struct Attributes
+using Head = std::array<unsigned char, 16>;
+
+struct Record
 {
-    std::string identity;
-    std::string contents; // size, modification and status change times
-    bool missing = false; // nothing at the path (as opposed to a path that cannot be looked at)
+    char mark = 0;
+    Head head{};
+    std::uint64_t size = 0;
+    std::array<DbLogRecord::Sample, 12> settled{};
+    std::array<DbLogRecord::Sample, 2> firstWrites{};
 };
 
-Attributes AttributesOf(const std::string& path)
+constexpr std::size_t sampleBytes = 8 + 16;
+constexpr std::size_t recordBytes = sizeof(magic) + 1 + 16 + 8 + (12 + 2) * sampleBytes + 8;
+
+std::uint64_t Checksum(const unsigned char* bytes, std::size_t size)
 {
-    struct statx status
+    std::uint64_t hash = 14695981039346656037ull;
+    for (std::size_t i = 0; i < size; ++i)
+        hash = (hash ^ bytes[i]) * 1099511628211ull;
+    return hash;
+}
+
+struct Writer
+{
+    std::array<unsigned char, recordBytes> bytes{};
+    std::size_t at = 0;
+
+    void Put(const void* data, std::size_t size)
     {
-    };
-    constexpr unsigned wanted = STATX_INO | STATX_BTIME | STATX_SIZE | STATX_MTIME | STATX_CTIME;
-    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, wanted, &status) != 0)
-        return {{}, {}, errno == ENOENT || errno == ENOTDIR};
-    if (!S_ISREG(status.stx_mode))
-        return {};
-    const bool born = (status.stx_mask & STATX_BTIME) != 0;
-    char identity[ownerSize] = {};
-    std::snprintf(identity, sizeof(identity), "%u:%u:%llu:%lld.%u", status.stx_dev_major,
-                  status.stx_dev_minor, static_cast<unsigned long long>(status.stx_ino),
-                  born ? static_cast<long long>(status.stx_btime.tv_sec) : 0LL,
-                  born ? status.stx_btime.tv_nsec : 0u);
-    char contents[96] = {};
-    std::snprintf(contents, sizeof(contents), "%llu|%lld.%u|%lld.%u",
-                  static_cast<unsigned long long>(status.stx_size),
-                  static_cast<long long>(status.stx_mtime.tv_sec), status.stx_mtime.tv_nsec,
-                  static_cast<long long>(status.stx_ctime.tv_sec), status.stx_ctime.tv_nsec);
-    return {identity, contents};
-}
+        std::memcpy(bytes.data() + at, data, size);
+        at += size;
+    }
+    void Put(const DbLogRecord::Sample& sample)
+    {
+        Put(&sample.end, sizeof(sample.end));
+        Put(sample.tail.data(), sample.tail.size());
+    }
+};
 
-// The identity of the file at path (its link itself, never followed); empty when it cannot be
-// read or is no regular file.
-std::string IdentityOf(const std::string& path)
+struct Reader
 {
-    return AttributesOf(path).identity;
-}
+    const unsigned char* bytes;
+    std::size_t at = 0;
 
-std::string ReadRecord(int lockFd, off_t offset, std::size_t size)
-{
-    std::string text(size, '\0');
-    if (lockFd < 0 || ::pread(lockFd, text.data(), size, offset) != static_cast<ssize_t>(size))
-        return {};
-    return text.c_str();
-}
+    void Get(void* data, std::size_t size)
+    {
+        std::memcpy(data, bytes + at, size);
+        at += size;
+    }
+    void Get(DbLogRecord::Sample& sample)
+    {
+        Get(&sample.end, sizeof(sample.end));
+        Get(sample.tail.data(), sample.tail.size());
+    }
+};
 
-bool WriteRecord(int lockFd, off_t offset, std::size_t size, std::string text)
+bool Write(int lockFd, const Record& record)
 {
     struct stat status
     {
     };
-    if (lockFd < 0 || ::fstat(lockFd, &status) != 0 || status.st_nlink != 1 || text.size() >= size)
+    if (lockFd < 0 || ::fstat(lockFd, &status) != 0 || status.st_nlink != 1)
         return false;
-    text.resize(size, '\0');
+    Writer out;
+    out.Put(magic, sizeof(magic));
+    out.Put(&record.mark, 1);
+    out.Put(record.head.data(), record.head.size());
+    out.Put(&record.size, sizeof(record.size));
+    for (const auto& sample : record.settled)
+        out.Put(sample);
+    for (const auto& sample : record.firstWrites)
+        out.Put(sample);
+    const std::uint64_t sum = Checksum(out.bytes.data(), out.at);
+    out.Put(&sum, sizeof(sum));
     ssize_t written = 0;
     do
-        written = ::pwrite(lockFd, text.data(), text.size(), offset);
+        written = ::pwrite(lockFd, out.bytes.data(), out.bytes.size(), recordOffset);
     while (written < 0 && errno == EINTR);
-    return written == static_cast<ssize_t>(text.size());
+    return written == static_cast<ssize_t>(out.bytes.size());
 }
 
-// Whether two identities name one file. The device number is left out: it is given at each
-// mount and may differ after a restart (device-mapper volumes, btrfs subvolumes), while the lock
-// file beside the file already tells the file system; the inode with its birth time names the file.
-bool SameFile(std::string_view identity, std::string_view other)
+// False when nothing (whole) is recorded: a new lock file, one of an older build, a torn write.
+bool Read(int lockFd, Record& record)
 {
-    const auto filePart = [](std::string_view text)
-    {
-        const auto first = text.find(':');
-        const auto second = first == std::string_view::npos ? first : text.find(':', first + 1);
-        return second == std::string_view::npos ? std::string_view{} : text.substr(second + 1);
-    };
-    return !filePart(identity).empty() && filePart(identity) == filePart(other);
+    std::array<unsigned char, recordBytes> bytes{};
+    if (lockFd < 0
+        || ::pread(lockFd, bytes.data(), bytes.size(), recordOffset) != static_cast<ssize_t>(bytes.size())
+        || std::memcmp(bytes.data(), magic, sizeof(magic)) != 0)
+        return false;
+    std::uint64_t sum = 0;
+    std::memcpy(&sum, bytes.data() + recordBytes - sizeof(sum), sizeof(sum));
+    if (sum != Checksum(bytes.data(), recordBytes - sizeof(sum)))
+        return false;
+    Reader in{bytes.data(), sizeof(magic)};
+    in.Get(&record.mark, 1);
+    in.Get(record.head.data(), record.head.size());
+    in.Get(&record.size, sizeof(record.size));
+    for (auto& sample : record.settled)
+        in.Get(sample);
+    for (auto& sample : record.firstWrites)
+        in.Get(sample);
+    return record.mark == writingMark || record.mark == settledMark;
 }
 
-// The recorded state: the identity of the file it is of, its mark and, when settled, the file's
-// contents as they were.
-struct State
+bool ReadExactly(int fd, void* data, std::size_t size, off_t offset)
 {
-    std::string identity;
-    char mark = 0;
-    std::string contents;
-};
-
-State ReadState(int lockFd)
-{
-    const std::string text = ReadRecord(lockFd, stateOffset, stateSize);
-    const auto bar = text.find('|');
-    if (bar == std::string::npos || bar + 1 >= text.size())
-        return {};
-    State state{text.substr(0, bar), text[bar + 1], {}};
-    if (bar + 2 < text.size() && text[bar + 2] == '|')
-        state.contents = text.substr(bar + 3);
-    return state;
+    ssize_t got = 0;
+    do
+        got = ::pread(fd, data, size, offset);
+    while (got < 0 && errno == EINTR);
+    return got == static_cast<ssize_t>(size);
 }
 
-bool IsMarkedWriting(const State& state, const std::string& identity)
+// The file's first bytes; those past its end read as zeros, as SQLite reads them.
+bool ReadHead(int fileFd, Head& head)
 {
-    return state.mark == writingMark && SameFile(state.identity, identity);
+    head = Head{};
+    ssize_t got = 0;
+    do
+        got = ::pread(fileFd, head.data(), head.size(), 0);
+    while (got < 0 && errno == EINTR);
+    return got >= 0;
 }
 
-void WriteSettledState(int lockFd, const Attributes& now)
+bool Holds(int fileFd, const DbLogRecord::Sample& sample)
 {
-    WriteRecord(lockFd, stateOffset, stateSize, now.identity + '|' + settledMark + '|' + now.contents);
+    Head tail{};
+    return sample.end >= tail.size()
+           && ReadExactly(fileFd, tail.data(), tail.size(), static_cast<off_t>(sample.end - tail.size()))
+           && tail == sample.tail;
+}
+
+bool HoldsAll(int fileFd, const std::array<DbLogRecord::Sample, 12>& samples)
+{
+    return std::all_of(samples.begin(), samples.end(),
+                       [&](const DbLogRecord::Sample& s) { return s.end == 0 || Holds(fileFd, s); });
+}
+
+bool HoldsAny(int fileFd, const std::array<DbLogRecord::Sample, 2>& samples)
+{
+    return std::any_of(samples.begin(), samples.end(),
+                       [&](const DbLogRecord::Sample& s) { return s.end != 0 && Holds(fileFd, s); });
 }
 
 } // namespace
 
-void DbLogRecord::WriteOwner(int lockFd, const std::string& databasePath)
+void DbLogRecord::Series::Add(const void* data, int amount, std::int64_t offset)
 {
-    WriteRecord(lockFd, ownerOffset, ownerSize, IdentityOf(databasePath));
-}
-
-bool DbLogRecord::IsOwner(int lockFd, const std::string& databasePath)
-{
-    return SameFile(ReadRecord(lockFd, ownerOffset, ownerSize), IdentityOf(databasePath));
-}
-
-bool DbLogRecord::MarkWriting(int lockFd, const std::string& databasePath)
-{
-    const Attributes now = AttributesOf(databasePath);
-    const std::string& identity = now.identity;
-    // No file at the path (removed while open): no log there can be applied to it. A path that
-    // cannot be looked at (its folder's rights taken away) cannot be marked: the write waits.
-    if (identity.empty())
-        return now.missing;
-    // One connection at a time writes the file (SQLite's own locks), so the state read here is
-    // not changed meanwhile by another.
-    if (IsMarkedWriting(ReadState(lockFd), identity))
-        return true;
-    return WriteRecord(lockFd, stateOffset, stateSize, identity + '|' + writingMark)
-           && ::fdatasync(lockFd) == 0;
-}
-
-void DbLogRecord::MarkSettled(int lockFd, const std::string& databasePath)
-{
-    const Attributes now = AttributesOf(databasePath);
-    if (now.identity.empty() || !IsMarkedWriting(ReadState(lockFd), now.identity))
+    if (amount < 16 || offset < 0)
         return;
-    WriteSettledState(lockFd, now);
+    Sample sample;
+    sample.end = static_cast<std::uint64_t>(offset) + static_cast<std::uint64_t>(amount);
+    std::memcpy(sample.tail.data(), static_cast<const unsigned char*>(data) + amount - 16, 16);
+    if (first.end == 0)
+        first = sample;
+    else
+        last[added++ % last.size()] = sample;
 }
 
-void DbLogRecord::MarkSettledAsItIs(int lockFd, const std::string& databasePath)
+std::array<DbLogRecord::Sample, 12> DbLogRecord::Series::Within(std::int64_t size) const
 {
-    const Attributes now = AttributesOf(databasePath);
-    if (now.identity.empty() || IsMarkedWriting(ReadState(lockFd), now.identity))
+    std::array<Sample, 12> within{};
+    std::size_t n = 0;
+    const auto take = [&](const Sample& sample)
+    {
+        if (sample.end != 0 && sample.end <= static_cast<std::uint64_t>(size))
+            within[n++] = sample;
+    };
+    take(first);
+    for (const Sample& sample : last)
+        take(sample);
+    return within;
+}
+
+bool DbLogRecord::MarkWriting(int lockFd, const Sample& first)
+{
+    Record record;
+    const bool recorded = Read(lockFd, record);
+    if (!recorded)
+        record = Record{};
+    // A series after one that was never synced (a checkpoint cut short by readers) keeps the
+    // first page of that one too: the file may hold that series' writes and none of this one's.
+    record.firstWrites = {first, recorded && record.mark == writingMark ? record.firstWrites[0] : Sample{}};
+    record.mark = writingMark;
+    return Write(lockFd, record) && ::fdatasync(lockFd) == 0;
+}
+
+void DbLogRecord::MarkSettled(int lockFd, const Head& head, std::int64_t size, const Series& series)
+{
+    Record record;
+    record.mark = settledMark;
+    record.head = head;
+    record.size = static_cast<std::uint64_t>(size);
+    record.settled = series.Within(size);
+    Write(lockFd, record);
+}
+
+DbLogRecord::Fit DbLogRecord::Judge(int lockFd, int fileFd)
+{
+    Record record;
+    if (!Read(lockFd, record))
+        return Fit::Untold;
+    struct stat status
+    {
+    };
+    Head head{};
+    if (::fstat(fileFd, &status) != 0 || !S_ISREG(status.st_mode) || !ReadHead(fileFd, head))
+        return Fit::Other;
+    // A series marked before anything of the file was recorded knows nothing of its head.
+    if (record.head != Head{} && record.head != head)
+        return Fit::Other;
+    if (record.mark == settledMark)
+        return record.size == static_cast<std::uint64_t>(status.st_size) && HoldsAll(fileFd, record.settled)
+                   ? Fit::Fits
+                   : Fit::Other;
+    const bool settledAsRecorded = record.settled[0].end != 0 && HoldsAll(fileFd, record.settled);
+    return settledAsRecorded || HoldsAny(fileFd, record.firstWrites) ? Fit::Fits : Fit::Other;
+}
+
+void DbLogRecord::MarkSettledAsItIs(int lockFd, int fileFd)
+{
+    if (Judge(lockFd, fileFd) == Fit::Fits)
         return;
-    WriteSettledState(lockFd, now);
-}
-
-bool DbLogRecord::StateFits(int lockFd, const std::string& databasePath)
-{
-    const Attributes now = AttributesOf(databasePath);
-    const State state = ReadState(lockFd);
-    if (state.mark != settledMark || !SameFile(state.identity, now.identity))
-        return true;
-    return state.contents == now.contents;
+    struct stat status
+    {
+    };
+    if (::fstat(fileFd, &status) != 0 || !S_ISREG(status.st_mode))
+        return;
+    Record record;
+    record.mark = settledMark;
+    record.size = static_cast<std::uint64_t>(status.st_size);
+    if (!ReadHead(fileFd, record.head))
+        return;
+    // The first and the last block and ten spread between them.
+    const std::int64_t blocks = status.st_size / blockSize;
+    std::size_t n = 0;
+    std::int64_t previous = 0;
+    for (std::int64_t i = 0; blocks > 0 && i < static_cast<std::int64_t>(record.settled.size()); ++i)
+    {
+        const std::int64_t block =
+            1 + (blocks - 1) * i / static_cast<std::int64_t>(record.settled.size() - 1);
+        if (block == previous)
+            continue;
+        previous = block;
+        Sample& sample = record.settled[n++];
+        sample.end = static_cast<std::uint64_t>(block * blockSize);
+        if (!ReadExactly(fileFd, sample.tail.data(), sample.tail.size(),
+                         static_cast<off_t>(sample.end - sample.tail.size())))
+            return;
+    }
+    Write(lockFd, record);
 }
 
 } // namespace Nelvo

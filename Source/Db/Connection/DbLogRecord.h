@@ -1,54 +1,79 @@
 #pragma once
 
-#include <string>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 
 namespace Nelvo
 {
 
-// What a database file's lock file (DbFileLock) records of the logs beside the file, so that an
-// opening after a crash can tell whether a "-wal" or "-journal" it finds was written against the
-// file now at the path. SQLite cannot tell: it applies whatever log stands beside the file.
-// - The owner: the identity (device, inode, birth time) of the file whose connection made the
-//   logs, written by each connection as it opens the file. Another file put at the path (a
-//   backup moved there, another presets file) has another identity. Two identities name one file
-//   when inode and birth time agree: a device's number may change with a restart.
-// - The state: whether the file is being written (from before the first write until the writes
-//   are synced) or, once they are synced, its size and the times of its last modification and
-//   status change. Every write of the file by a connection of this program is marked first, so
-//   while the state says "settled" the file has not been written since, unless by something else:
-//   a backup copied over the file in place keeps its identity, and may keep its modification time
-//   ("cp -p"), but never its status change time, which no program sets (a change of the file's
-//   rights, owner or names sets it too: a log is then set aside, kept whole). A file marked as being
-//   written may hold a checkpoint cut off half-way, which needs its log: that log is always applied.
-// The settled state is not synced: after a power cut it may be on disk ahead of the file's times.
-// The log is then set aside, kept whole; the file was synced before, so it holds every commit
-// except the ones since that a power cut may take back anyway.
+// What a database file's lock file (DbFileLock) records of the file, so that an opening after a
+// crash can tell whether a "-wal" or "-journal" it finds was written against the file now at the
+// path. SQLite cannot tell: it applies whatever log stands beside the file.
+// The file is recognised by what it holds, never by its inode, times or rights, so a log follows
+// its file into a copied folder and through a chmod, a touch or a rename away and back:
+// - its first 16 bytes (the cipher's salt, drawn when the file is made: another presets file has
+//   other ones);
+// - samples of its blocks: the last 16 bytes of a written page are part of the page's MAC, which
+//   is new at every write. After a write series (a checkpoint, a transaction in rollback mode) is
+//   synced, the record holds its size and samples of the pages that series wrote; a backup made
+//   before that series holds none of them.
+// - whether it is being written: from before the first write of a series until the series is
+//   synced. The record then keeps the settled samples and adds the first page each of the last
+//   two series wrote: a file cut off in a checkpoint holds one of them, or is still settled as
+//   recorded, and needs its log.
+// The settled state is written only after the file was synced, and not synced itself: after a
+// power cut the record may still tell the last series as being written, and the file, which holds
+// that series' first page, fits it.
 // Nothing is written into a lock file that has a second name.
 class DbLogRecord
 {
 public:
-    static void WriteOwner(int lockFd, const std::string& databasePath);
-    static bool IsOwner(int lockFd, const std::string& databasePath);
+    struct Sample
+    {
+        std::uint64_t end = 0; // the offset just past the sampled block; 0: no sample
+        std::array<unsigned char, 16> tail{};
+        bool operator==(const Sample&) const = default;
+    };
 
-    // Before a write of the database file: records it as being written (synced to disk, so that
-    // a power cut cannot leave a written file with an older settled state). Does nothing when the
-    // state says so already, or when no file is at the path; false when it cannot be recorded,
-    // or the path cannot be looked at (the write must then not be made).
-    static bool MarkWriting(int lockFd, const std::string& databasePath);
-    // After the database file was synced: records its size and times, when it was
-    // marked as being written.
-    static void MarkSettled(int lockFd, const std::string& databasePath);
-    // Records the file as settled as it is now, unless it is marked as being written: by an opening
-    // that no other connection shares, once it has judged the logs beside the file or made it. Whatever
-    // changed the file since its last recorded state (a backup copied over it) is then taken for
-    // the file, and a log written from now on is applied to it.
-    static void MarkSettledAsItIs(int lockFd, const std::string& databasePath);
+    // The writes of one series, as the recording VFS sees them: its first page and its last ones.
+    class Series
+    {
+    public:
+        void Add(const void* data, int amount, std::int64_t offset);
+        bool Empty() const { return first.end == 0; }
+        const Sample& First() const { return first; }
+        // The samples that lie within a file of size bytes.
+        std::array<Sample, 12> Within(std::int64_t size) const;
+        void Clear() { *this = Series{}; }
 
-    // Whether the state allows the logs beside the database file to be applied to it: true when
-    // the file is marked as being written, when it is settled with its size and times
-    // unchanged, and when no state of this file is recorded (a lock file of an older build, or a
-    // file not written since it was put at the path): then the owner alone decides.
-    static bool StateFits(int lockFd, const std::string& databasePath);
+    private:
+        Sample first;
+        std::array<Sample, 11> last{}; // a ring
+        std::size_t added = 0;
+    };
+
+    // Before the first write of a series (first: the block about to be written): records the file
+    // as being written, synced to disk, so that a power cut cannot leave a written file with an
+    // older settled state. False when that cannot be recorded (the write must then not be made).
+    static bool MarkWriting(int lockFd, const Sample& first);
+    // After the series was synced: the file's first bytes and size, and the series' samples.
+    static void MarkSettled(int lockFd, const std::array<unsigned char, 16>& head, std::int64_t size,
+                            const Series& series);
+
+    enum class Fit
+    {
+        Fits,  // the logs beside the file were written against it
+        Other, // another file, or the file as it was before the logs' writes (a backup)
+        Untold // nothing recorded of the file (a lock file removed, or one of an older build)
+    };
+    // How the file open at fileFd fits what the lock file records.
+    static Fit Judge(int lockFd, int fileFd);
+    // Records the file open at fileFd as settled as it is now, unless the record already fits it:
+    // by an opening that no other connection shares, once it has judged the logs beside the file or
+    // made it. Whatever changed the file since (a backup copied over it) is then taken for the
+    // file, and a log written from now on is applied to it.
+    static void MarkSettledAsItIs(int lockFd, int fileFd);
 };
 
 } // namespace Nelvo

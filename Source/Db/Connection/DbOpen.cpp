@@ -198,7 +198,7 @@ int Db::OpenConnection()
         // some other file left there would be written into this one.
         KeepLogAtClose();
         // From now on the logs beside the path are this file's.
-        fileLock.RecordLogOwner(resolved);
+        fileLock.RecordFileAsItIs(resolved);
     }
     return result;
 }

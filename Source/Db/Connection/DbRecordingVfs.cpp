@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <new>
 #include <string>
 
@@ -26,6 +27,9 @@ struct RecordedFile
     sqlite3_file base;
     int lockFd = -1;
     std::string path;
+    // Whether the current write series is marked in the lock file, and what it wrote.
+    bool marked = false;
+    DbLogRecord::Series series;
 
     sqlite3_file* Real();
 };
@@ -63,34 +67,56 @@ int RecordedRead(sqlite3_file* file, void* data, int amount, sqlite3_int64 offse
     return Real(file)->pMethods->xRead(Real(file), data, amount, offset);
 }
 
-// The file is marked as being written before its first write: a write that cannot be marked is
-// not made, nor one of a connection without the lock file (an opening after a crash would take the
-// file for one that something else wrote, and set aside the log it needs).
-bool MarkedAsWriting(RecordedFile& recorded)
+// The file is marked as being written before the first write of each series (a checkpoint, a
+// transaction in rollback mode), once: a write that cannot be marked is not made, nor one of a
+// connection without the lock file (an opening after a crash would take the file for one that
+// something else wrote, and set aside the log it needs). The mark goes through the lock file's
+// descriptor, so a folder renamed meanwhile changes nothing.
+bool MarkedAsWriting(RecordedFile& recorded, const void* data, int amount, sqlite3_int64 offset)
 {
-    return recorded.lockFd >= 0 && DbLogRecord::MarkWriting(recorded.lockFd, recorded.path);
+    if (!recorded.marked)
+    {
+        recorded.series.Clear();
+        recorded.series.Add(data, amount, offset);
+        recorded.marked =
+            recorded.lockFd >= 0 && DbLogRecord::MarkWriting(recorded.lockFd, recorded.series.First());
+        return recorded.marked;
+    }
+    recorded.series.Add(data, amount, offset);
+    return true;
 }
 
 int RecordedWrite(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset)
 {
-    if (!MarkedAsWriting(Recorded(file)))
+    if (!MarkedAsWriting(Recorded(file), data, amount, offset))
         return SQLITE_IOERR_WRITE;
     return Real(file)->pMethods->xWrite(Real(file), data, amount, offset);
 }
 
 int RecordedTruncate(sqlite3_file* file, sqlite3_int64 size)
 {
-    if (!MarkedAsWriting(Recorded(file)))
+    if (!MarkedAsWriting(Recorded(file), nullptr, 0, size))
         return SQLITE_IOERR_TRUNCATE;
     return Real(file)->pMethods->xTruncate(Real(file), size);
 }
 
+// Once a marked series is synced, the file is recorded as settled: its head and size read through
+// the open file, and the pages the series wrote.
 int RecordedSync(sqlite3_file* file, int flags)
 {
-    const int result = Real(file)->pMethods->xSync(Real(file), flags);
+    sqlite3_file* real = Real(file);
+    const int result = real->pMethods->xSync(real, flags);
     RecordedFile& recorded = Recorded(file);
-    if (result == SQLITE_OK && recorded.lockFd >= 0)
-        DbLogRecord::MarkSettled(recorded.lockFd, recorded.path);
+    if (result != SQLITE_OK || !recorded.marked)
+        return result;
+    std::array<unsigned char, 16> head{};
+    sqlite3_int64 size = 0;
+    // A file shorter than its head reads as zeros.
+    real->pMethods->xRead(real, head.data(), static_cast<int>(head.size()), 0);
+    if (real->pMethods->xFileSize(real, &size) == SQLITE_OK)
+        DbLogRecord::MarkSettled(recorded.lockFd, head, size, recorded.series);
+    recorded.marked = false;
+    recorded.series.Clear();
     return result;
 }
 
@@ -106,6 +132,9 @@ int RecordedLock(sqlite3_file* file, int level)
 
 int RecordedUnlock(sqlite3_file* file, int level)
 {
+    // The end of a transaction in rollback mode: the next one is a series of its own.
+    if (level <= SQLITE_LOCK_SHARED)
+        Recorded(file).marked = false;
     return Real(file)->pMethods->xUnlock(Real(file), level);
 }
 
@@ -116,6 +145,9 @@ int RecordedCheckReservedLock(sqlite3_file* file, int* reserved)
 
 int RecordedFileControl(sqlite3_file* file, int op, void* argument)
 {
+    // Each checkpoint is a series of its own.
+    if (op == SQLITE_FCNTL_CKPT_START)
+        Recorded(file).marked = false;
     return Real(file)->pMethods->xFileControl(Real(file), op, argument);
 }
 

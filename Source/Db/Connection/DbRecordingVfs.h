@@ -4,8 +4,9 @@ namespace Nelvo
 {
 
 // The VFS every connection of this program opens its files with: SQLite's own unix VFS, with each
-// write of a database file recorded in the file's lock file first, and its state recorded once
-// the writes are synced (DbLogRecord). The logs beside the file are passed through unchanged.
+// series of writes of a database file (a checkpoint, a transaction in rollback mode) recorded in
+// the file's lock file before its first write, and the file recorded once the series is synced
+// (DbLogRecord). The logs beside the file are passed through unchanged.
 class DbRecordingVfs
 {
 public:

@@ -2,6 +2,8 @@
 
 #include "Db.h"
 
+#include "DbLogRecord.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -52,6 +54,13 @@ int RenameNoReplace(const std::string& from, const std::string& to)
     return failure;
 }
 
+// Gives back the use lock taken alone.
+struct SoleUse
+{
+    DbFileLock& lock;
+    ~SoleUse() { lock.ReleaseSoleUse(); }
+};
+
 } // namespace
 
 bool Db::RenameToBackup(std::string* newPath, std::string_view name)
@@ -60,11 +69,7 @@ bool Db::RenameToBackup(std::string* newPath, std::string_view name)
     // would go to the backup, and its journals would be cut off from it.
     if (Handle != nullptr || !fileLock.TakeSoleUse())
         return false;
-    struct SoleUse
-    {
-        DbFileLock& lock;
-        ~SoleUse() { lock.ReleaseSoleUse(); }
-    } const soleUse{fileLock};
+    const SoleUse soleUse{fileLock};
     return MoveToBackupName({"", companionSuffixes[0], companionSuffixes[1], companionSuffixes[2]}, newPath,
                             name);
 }
@@ -78,11 +83,8 @@ Db::StrayLogs Db::SetAsideStrayLogs(std::string* newPath)
 {
     // The logs that SQLite applies to the file when it opens it; the "-shm" only indexes the
     // "-wal" and goes with it.
-    const char* const journal = companionSuffixes[0];
-    const char* const wal = companionSuffixes[1];
-    const char* const shm = companionSuffixes[2];
-    const int journalExists = PathExists(Path + journal);
-    const int walExists = PathExists(Path + wal);
+    const int journalExists = PathExists(Path + companionSuffixes[0]);
+    const int walExists = PathExists(Path + companionSuffixes[1]);
     if (journalExists == 0 && walExists == 0)
         return StrayLogs::None;
     if (Handle != nullptr)
@@ -92,20 +94,54 @@ Db::StrayLogs Db::SetAsideStrayLogs(std::string* newPath)
     // Another connection has the file open: the logs are its, in use.
     if (!fileLock.TakeSoleUse())
         return StrayLogs::None;
-    struct SoleUse
+    const SoleUse soleUse{fileLock};
+    switch (fileLock.LogsFit(Path))
     {
-        DbFileLock& lock;
-        ~SoleUse() { lock.ReleaseSoleUse(); }
-    } const soleUse{fileLock};
-    if (fileLock.LogsFitFile(Path))
-        return StrayLogs::None;
+        case DbLogRecord::Fit::Fits: return StrayLogs::Kept;
+        case DbLogRecord::Fit::Untold:
+            // A "-wal" is tried on the file before anything of it is copied in; a "-journal" is
+            // copied into the file as soon as SQLite reads it, so one that nothing tells is the
+            // file's is set aside.
+            if (journalExists == 0)
+                return StrayLogs::Untold;
+            break;
+        case DbLogRecord::Fit::Other: break;
+    }
+    return MoveLogsAside(journalExists == 1, walExists == 1, newPath) ? StrayLogs::SetAside
+                                                                      : StrayLogs::Unmovable;
+}
 
+bool Db::SetAsideLogs(std::string* newPath)
+{
+    const int journalExists = PathExists(Path + companionSuffixes[0]);
+    const int walExists = PathExists(Path + companionSuffixes[1]);
+    if (Handle != nullptr || journalExists < 0 || walExists < 0 || (journalExists == 0 && walExists == 0)
+        || !fileLock.TakeSoleUse())
+        return false;
+    const SoleUse soleUse{fileLock};
+    return MoveLogsAside(journalExists == 1, walExists == 1, newPath);
+}
+
+bool Db::PutLogsBack(const std::string& from)
+{
+    if (Handle != nullptr || !fileLock.TakeSoleUse())
+        return false;
+    const SoleUse soleUse{fileLock};
+    bool back = true;
+    for (const char* suffix : companionSuffixes)
+        if (PathExists(from + suffix) != 0)
+            back = RenameNoReplace(from + suffix, Path + suffix) == 0 && back;
+    return back;
+}
+
+bool Db::MoveLogsAside(bool journal, bool wal, std::string* newPath)
+{
     std::vector<const char*> suffixes;
-    if (walExists == 1)
-        suffixes = {wal, shm};
-    if (journalExists == 1)
-        suffixes.push_back(journal);
-    return MoveToBackupName(suffixes, newPath, {}) ? StrayLogs::SetAside : StrayLogs::Unmovable;
+    if (wal)
+        suffixes = {companionSuffixes[1], companionSuffixes[2]};
+    if (journal)
+        suffixes.push_back(companionSuffixes[0]);
+    return MoveToBackupName(suffixes, newPath, {});
 }
 
 bool Db::MoveToBackupName(const std::vector<const char*>& suffixes, std::string* newPath,
