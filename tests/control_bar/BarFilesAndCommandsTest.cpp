@@ -117,7 +117,8 @@ const nelvo::test::ChildRole holdsOpeningLock("BarPresetsFile.HoldsOpeningLock",
 } // namespace
 
 // While another instance is opening the presets file, the bar does not wait for it on the host's
-// GUI thread: it shows the plug-in's programs at once, and opens the file when the other is done.
+// GUI thread: it shows the plug-in's programs at once, and opens the file when the other is done,
+// however long that takes (longer than any opening waits by itself); it says once that it waits.
 TEST(BarPresetsFile, AnotherInstancesOpeningDoesNotHoldTheBarAndTheFileOpensWhenItIsDone)
 {
     BarHarness h(63, paths::fixture_synth_midi);
@@ -135,6 +136,16 @@ TEST(BarPresetsFile, AnotherInstancesOpeningDoesNotHoldTheBarAndTheFileOpensWhen
     EXPECT_TRUE(h.Logged(SLogEntry::Error).empty()) << h.Logged(SLogEntry::Error).front();
     EXPECT_EQ(h.filter.mode, 1);
     EXPECT_EQ(bar->internalPresets.size(), static_cast<std::size_t>(h.wrapped->getNumPrograms()));
+
+    // The bar neither gives up nor reports a failure while the other holds on.
+    EXPECT_FALSE(runMessagesUntil([&] { return !h.Logged(SLogEntry::Error).empty(); },
+                                  Nelvo::Db::openingWaitMs + 1500))
+        << h.Logged(SLogEntry::Error).front();
+    const auto waits = h.Logged(SLogEntry::Info);
+    EXPECT_EQ(std::count(waits.begin(), waits.end(),
+                         "Another instance is opening the presets file '" + path
+                             + "'; it is opened here once that is done."),
+              1);
 
     other.release();
     EXPECT_EQ(other.waitForEnd(), "exit 0");
