@@ -5,6 +5,7 @@
 // preset's name on the bar; the chooser's result; the commands through the command manager and
 // its keys; the menus.
 #include "TestPictures.h"
+#include "AdvisoryLock.h"
 #include "BarHarness.h"
 #include "ChildProcess.h"
 #include "DialogEx.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -137,12 +139,17 @@ TEST(BarPresetsFile, AnotherInstancesOpeningDoesNotHoldTheBarAndTheFileOpensWhen
     EXPECT_EQ(h.filter.mode, 1);
     EXPECT_EQ(bar->internalPresets.size(), static_cast<std::size_t>(h.wrapped->getNumPrograms()));
 
-    // The bar neither gives up nor reports a failure while the other holds on.
+    // The bar neither gives up nor reports a failure while the other holds on, and its tries on
+    // the host's GUI thread do not wait for the other.
+    static std::atomic<int> waits{0};
+    AdvisoryLock::waitBegins = [] { ++waits; };
     EXPECT_FALSE(runMessagesUntil([&] { return !h.Logged(SLogEntry::Error).empty(); },
                                   Nelvo::Db::openingWaitMs + 1500))
         << h.Logged(SLogEntry::Error).front();
-    const auto waits = h.Logged(SLogEntry::Info);
-    EXPECT_EQ(std::count(waits.begin(), waits.end(),
+    AdvisoryLock::waitBegins = nullptr;
+    EXPECT_EQ(waits.load(), 0) << "a try waited for the other instance";
+    const auto infos = h.Logged(SLogEntry::Info);
+    EXPECT_EQ(std::count(infos.begin(), infos.end(),
                          "Another instance is opening the presets file '" + path
                              + "'; it is opened here once that is done."),
               1);

@@ -29,8 +29,11 @@ bool NelvoPilot::OpenPresetsFile(PresetsFileOpener::SOutcome& outcome)
     CBuildInfo fallbackInfo;
     const CBuildInfo& build = buildInfo != nullptr ? *buildInfo : fallbackInfo;
     auto context = PresetsFileOpener::MakeContext(*db, instanceId, uid, wrappedName, build);
-    // The host's GUI must not hang on another process: a moment, then a later try.
-    context.openingWait = std::chrono::milliseconds(Nelvo::Db::openingMomentMs);
+    // The host's GUI must not hang on another process: a moment at the first try; the later tries
+    // on the timer take the file only when it is free, as they may go on for as long as the other
+    // instance takes.
+    context.openingWait =
+        std::chrono::milliseconds(openingRetry.isTimerRunning() ? 0 : Nelvo::Db::openingMomentMs);
     context.logOtherOpening = false;
     return PresetsFileOpener::OpenPresetsFile(context, outcome, dbVersion);
 }
