@@ -124,21 +124,20 @@ int GuardedUnlink(const char* path)
 void DbFileGuard::Install()
 {
     static std::once_flag once;
-    std::call_once(once,
-                   []
-                   {
-                       sqlite3_vfs* unix = sqlite3_vfs_find("unix");
-                       if (unix == nullptr || unix->iVersion < 3 || unix->xGetSystemCall == nullptr)
-                           return;
-                       systemOpen = reinterpret_cast<OpenCall>(unix->xGetSystemCall(unix, "open"));
-                       if (systemOpen != nullptr)
-                           unix->xSetSystemCall(unix, "open",
-                                                reinterpret_cast<sqlite3_syscall_ptr>(&GuardedOpen));
-                       systemUnlink = reinterpret_cast<UnlinkCall>(unix->xGetSystemCall(unix, "unlink"));
-                       if (systemUnlink != nullptr)
-                           unix->xSetSystemCall(unix, "unlink",
-                                                reinterpret_cast<sqlite3_syscall_ptr>(&GuardedUnlink));
-                   });
+    std::call_once(
+        once,
+        []
+        {
+            sqlite3_vfs* unix = sqlite3_vfs_find("unix");
+            if (unix == nullptr || unix->iVersion < 3 || unix->xGetSystemCall == nullptr)
+                return;
+            systemOpen = reinterpret_cast<OpenCall>(unix->xGetSystemCall(unix, "open"));
+            if (systemOpen != nullptr)
+                unix->xSetSystemCall(unix, "open", reinterpret_cast<sqlite3_syscall_ptr>(&GuardedOpen));
+            systemUnlink = reinterpret_cast<UnlinkCall>(unix->xGetSystemCall(unix, "unlink"));
+            if (systemUnlink != nullptr)
+                unix->xSetSystemCall(unix, "unlink", reinterpret_cast<sqlite3_syscall_ptr>(&GuardedUnlink));
+        });
 }
 
 const DbFileGuard::Refusal& DbFileGuard::LastRefusal()

@@ -13,8 +13,8 @@ namespace Nelvo
 // opened for writing (SQLite would take it read-only, and every change would fail later). No
 // opening waits: a FIFO is opened without waiting for a writer, looked at and closed. It sits at
 // SQLite's own opening of files, after the file is open, so no file is swapped in between a look
-// and the opening. SQLite never removes what is no regular file at one of the names. Each thread keeps its last refused or failed opening, so that a
-// failure can name the file and the cause.
+// and the opening. SQLite never removes what is no regular file at one of the names. Each thread
+// keeps its last refused or failed opening, so that a failure can name the file and the cause.
 class DbFileGuard
 {
 public:
