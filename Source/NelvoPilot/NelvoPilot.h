@@ -313,9 +313,8 @@ public:
     // Opens the presets file for the wrapped plug-in; true when it is open at the current version.
     // While another instance is opening the file, the host's GUI thread waits a moment only: the
     // bar works with the plug-in's programs and tries again on a timer until the file is free,
-    // for as long as an opening would have waited; then the failure is logged.
-    // lastTry: log another instance's opening that outlasts the moment (else only tell it).
-    bool OpenPresetsFile(PresetsFileOpener::SOutcome& outcome, bool lastTry = true);
+    // however long that takes (it says so once, when it begins to wait).
+    bool OpenPresetsFile(PresetsFileOpener::SOutcome& outcome);
     // After the presets file was opened and filled at schema version: the ratings list, the
     // containers, the colour maps and the filtered preset list.
     void PresetsFileOpened(std::int64_t schemaVersion);
@@ -498,8 +497,7 @@ public:
         ~COpeningRetryTimer() override { stopTimer(); }
         void timerCallback() override;
 
-        // When the bar began to wait, and the mode it had then.
-        std::chrono::steady_clock::time_point since;
+        // The mode the bar had when it began to wait.
         std::uint8_t modeBefore = 0;
 
     private:

@@ -1,6 +1,7 @@
 #include "NelvoPilot.h"
 
 #include "AutoTagType.h"
+#include "DbTransaction.h"
 #include "LogFunctions.h"
 #include "NelvoDb.h"
 #include "NelvoProcessor.h"
@@ -143,114 +144,140 @@ bool NelvoPilot::ImportBankOrPresetDataIntoDb(const SImportContext* context, std
     PresetDataBlob::Build(bytes, size, blob);
     const long long hash = PresetDataBlob::Hash(bytes, size);
     DbError error;
-    std::string D;
-    std::int64_t d = 0;
-    const bool duplicate = findDuplicate(db, hash, blob, D, d, error);
-    if (findings != nullptr && duplicate)
+    // 4. to 9. One change: a preset is stored with its tags and author or not at all (an
+    // import cut off between them would leave it without them for good, as a second import
+    // finds it stored). Within a bank the bank's own transaction holds it.
+    const auto write = [&]() -> bool
     {
-        findings->alreadyStored = 1;
-        findings->storedName = juce::String::fromUTF8(D.c_str());
-    }
-    const std::string sameData = " is already in the database with exactly the same FileData (with Name '" + D
-                                 + "' and ID '" + std::to_string(d)
-                                 + "') and thus was not inserted into it again.";
+        std::string D;
+        std::int64_t d = 0;
+        const bool duplicate = findDuplicate(db, hash, blob, D, d, error);
+        if (findings != nullptr && duplicate)
+        {
+            findings->alreadyStored = 1;
+            findings->storedName = juce::String::fromUTF8(D.c_str());
+        }
+        const std::string sameData = " is already in the database with exactly the same FileData (with Name '"
+                                     + D + "' and ID '" + std::to_string(d)
+                                     + "') and thus was not inserted into it again.";
 
-    std::int64_t presetId = 0;
-    if (duplicate && bankId == 0)
-    {
-        // 5.
-        LogVerbose(("The preset '" + N + "'" + sameData).c_str(), instance);
+        std::int64_t presetId = 0;
+        if (duplicate && bankId == 0)
+        {
+            // 5.
+            LogVerbose(("The preset '" + N + "'" + sameData).c_str(), instance);
+            return true;
+        }
+        if (duplicate)
+        {
+            // 6.
+            if (d < 1)
+            {
+                const std::string message =
+                    virtualBank
+                        ? "Failed to import preset '" + N
+                              + "', because the ID of a duplicate of it already in the database (with Name '"
+                              + D + "') could not be retrieved."
+                        : "Failed to import bank '" + B + "', because the ID of a duplicate of preset '" + N
+                              + "' at index " + I + " already in the database (with Name '" + D
+                              + "') could not be retrieved.";
+                LogInternalError(message.c_str(), instance, __FILE__, __LINE__);
+                return false;
+            }
+            const std::string where =
+                virtualBank ? "' of the internal bank" : "' contained in bank '" + B + "'";
+            LogVerbose(("The preset '" + N + where + sameData).c_str(), instance);
+            presetId = d;
+        }
+        else
+        {
+            // 7.
+            long long newId = 0;
+            const bool inserted =
+                db.InsertPreset(N, hash, blob.data(), static_cast<std::int32_t>(blob.size()), error,
+                                importedBy, importedAt, &newId);
+            if (!inserted || newId < 1)
+            {
+                std::string message;
+                if (error.Code != 0)
+                    message = fileBank ? "Failed to import bank '" + B
+                                             + "', because 'InsertPreset' for preset '" + N + "' at index "
+                                             + I + " failed with the following error: " + error.ToString()
+                                       : "Failed to import preset '" + N
+                                             + "', because 'InsertPreset' failed with the following error: "
+                                             + error.ToString();
+                else
+                    message =
+                        fileBank
+                            ? "Failed to import bank '" + B
+                                  + "', because 'InsertPreset' was not able to retrieve a valid ID for the "
+                                    "just inserted preset '"
+                                  + N + "'."
+                            : "Failed to import preset '" + N
+                                  + "', because 'InsertPreset' was not able to retrieve a valid ID for that "
+                                    "just inserted preset.";
+                LogError(message.c_str(), instance);
+                return false;
+            }
+            presetId = newId;
+        }
+
+        // 8.
+        if (bankId != 0
+            && !db.InsertBankPreset(bankId, static_cast<std::int64_t>(programIndex), presetId, virtualBank,
+                                    error))
+        {
+            if (!virtualBank)
+            {
+                const std::string message =
+                    "Failed to import bank '" + B + "', because 'InsertBankPreset' (with arguments 'bankID'='"
+                    + std::to_string(bankId) + "' and 'bankIndex'='" + I + "' and 'presetID'='"
+                    + std::to_string(presetId) + "') failed with the following error: " + error.ToString();
+                LogError(message.c_str(), instance);
+                return false;
+            }
+            const std::string message =
+                "Failed to add preset '" + N
+                + "' to virtual bank, because 'InsertBankPreset' (with arguments 'bankID'='"
+                + std::to_string(bankId) + "' and 'presetID'='" + std::to_string(presetId)
+                + "') failed with the following error: " + error.ToString();
+            LogError(message.c_str(), instance);
+        }
+
+        // 9. Type tags and author of a new preset; their failures are not reported.
+        if (!duplicate)
+        {
+            if (autoAssign)
+            {
+                Nelvo::PresetTagsMap tags;
+                Nelvo::AutoTagType({Nelvo::PresetIdAndName{presetId, N}}, tags);
+                if (!tags.empty())
+                    db.InsertPresetTags(*tags.begin(), error);
+            }
+            else if (typeId < -100 || typeId > 1000)
+                db.InsertPresetTag(presetId, typeId, error);
+            if (authorId > 0)
+                db.InsertPresetAuthor(presetId, authorId, error);
+        }
         return true;
-    }
-    if (duplicate)
+    };
+    if (bankId != 0)
+        return write();
+    const auto failed = [&](const char* step)
     {
-        // 6.
-        if (d < 1)
-        {
-            const std::string message =
-                virtualBank
-                    ? "Failed to import preset '" + N
-                          + "', because the ID of a duplicate of it already in the database (with Name '" + D
-                          + "') could not be retrieved."
-                    : "Failed to import bank '" + B + "', because the ID of a duplicate of preset '" + N
-                          + "' at index " + I + " already in the database (with Name '" + D
-                          + "') could not be retrieved.";
-            LogInternalError(message.c_str(), instance, __FILE__, __LINE__);
-            return false;
-        }
-        const std::string where = virtualBank ? "' of the internal bank" : "' contained in bank '" + B + "'";
-        LogVerbose(("The preset '" + N + where + sameData).c_str(), instance);
-        presetId = d;
-    }
-    else
-    {
-        // 7.
-        long long newId = 0;
-        const bool inserted = db.InsertPreset(N, hash, blob.data(), static_cast<std::int32_t>(blob.size()),
-                                              error, importedBy, importedAt, &newId);
-        if (!inserted || newId < 1)
-        {
-            std::string message;
-            if (error.Code != 0)
-                message = fileBank ? "Failed to import bank '" + B + "', because 'InsertPreset' for preset '"
-                                         + N + "' at index " + I
-                                         + " failed with the following error: " + error.ToString()
-                                   : "Failed to import preset '" + N
-                                         + "', because 'InsertPreset' failed with the following error: "
-                                         + error.ToString();
-            else
-                message =
-                    fileBank
-                        ? "Failed to import bank '" + B
-                              + "', because 'InsertPreset' was not able to retrieve a valid ID for the just "
-                                "inserted preset '"
-                              + N + "'."
-                        : "Failed to import preset '" + N
-                              + "', because 'InsertPreset' was not able to retrieve a valid ID for that "
-                                "just inserted preset.";
-            LogError(message.c_str(), instance);
-            return false;
-        }
-        presetId = newId;
-    }
-
-    // 8.
-    if (bankId != 0
-        && !db.InsertBankPreset(bankId, static_cast<std::int64_t>(programIndex), presetId, virtualBank,
-                                error))
-    {
-        if (!virtualBank)
-        {
-            const std::string message =
-                "Failed to import bank '" + B + "', because 'InsertBankPreset' (with arguments 'bankID'='"
-                + std::to_string(bankId) + "' and 'bankIndex'='" + I + "' and 'presetID'='"
-                + std::to_string(presetId) + "') failed with the following error: " + error.ToString();
-            LogError(message.c_str(), instance);
-            return false;
-        }
-        const std::string message =
-            "Failed to add preset '" + N
-            + "' to virtual bank, because 'InsertBankPreset' (with arguments 'bankID'='"
-            + std::to_string(bankId) + "' and 'presetID'='" + std::to_string(presetId)
-            + "') failed with the following error: " + error.ToString();
-        LogError(message.c_str(), instance);
-    }
-
-    // 9. Type tags and author of a new preset; their failures are not reported.
-    if (!duplicate)
-    {
-        if (autoAssign)
-        {
-            Nelvo::PresetTagsMap tags;
-            Nelvo::AutoTagType({Nelvo::PresetIdAndName{presetId, N}}, tags);
-            if (!tags.empty())
-                db.InsertPresetTags(*tags.begin(), error);
-        }
-        else if (typeId < -100 || typeId > 1000)
-            db.InsertPresetTag(presetId, typeId, error);
-        if (authorId > 0)
-            db.InsertPresetAuthor(presetId, authorId, error);
-    }
+        LogError(("Failed to import preset '" + N + "', because '" + step
+                  + "' failed with the following error: " + error.ToString())
+                     .c_str(),
+                 instance);
+        return false;
+    };
+    Nelvo::DbTransaction transaction(db);
+    if (!transaction.Begin(error))
+        return failed("BeginTransaction");
+    if (!write())
+        return false;
+    if (!transaction.Commit(error))
+        return failed("CommitTransaction");
     return true;
 }
 

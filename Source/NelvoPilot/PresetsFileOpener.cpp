@@ -322,7 +322,11 @@ bool Opening::CreateWhole()
     bool made = false;
     {
         Nelvo::NelvoDb creation(CreationPath());
-        if (!creation.Open(keyText, {}, error))
+        // Made with a rollback journal: every change is in the file (synced) once its COMMIT has
+        // returned, and a write that fails fails the creation. With a write-ahead log the tables
+        // would reach the file only at the closing's checkpoint, whose failure the closing does
+        // not report.
+        if (!creation.OpenForChecks(keyText, {}, error))
         {
             Error("The presets file " + Quoted()
                   + " couldn't be opened. The following error occurred: " + error.ToString());

@@ -5,6 +5,7 @@
 // preset's name on the bar; the chooser's result; the commands through the command manager and
 // its keys; the menus.
 #include "TestPictures.h"
+#include "AdvisoryLock.h"
 #include "BarHarness.h"
 #include "ChildProcess.h"
 #include "DialogEx.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -117,7 +119,8 @@ const nelvo::test::ChildRole holdsOpeningLock("BarPresetsFile.HoldsOpeningLock",
 } // namespace
 
 // While another instance is opening the presets file, the bar does not wait for it on the host's
-// GUI thread: it shows the plug-in's programs at once, and opens the file when the other is done.
+// GUI thread: it shows the plug-in's programs at once, and opens the file when the other is done,
+// however long that takes (longer than any opening waits by itself); it says once that it waits.
 TEST(BarPresetsFile, AnotherInstancesOpeningDoesNotHoldTheBarAndTheFileOpensWhenItIsDone)
 {
     BarHarness h(63, paths::fixture_synth_midi);
@@ -135,6 +138,21 @@ TEST(BarPresetsFile, AnotherInstancesOpeningDoesNotHoldTheBarAndTheFileOpensWhen
     EXPECT_TRUE(h.Logged(SLogEntry::Error).empty()) << h.Logged(SLogEntry::Error).front();
     EXPECT_EQ(h.filter.mode, 1);
     EXPECT_EQ(bar->internalPresets.size(), static_cast<std::size_t>(h.wrapped->getNumPrograms()));
+
+    // The bar neither gives up nor reports a failure while the other holds on, and its tries on
+    // the host's GUI thread do not wait for the other.
+    static std::atomic<int> waits{0};
+    AdvisoryLock::waitBegins = [] { ++waits; };
+    EXPECT_FALSE(runMessagesUntil([&] { return !h.Logged(SLogEntry::Error).empty(); },
+                                  Nelvo::Db::openingWaitMs + 1500))
+        << h.Logged(SLogEntry::Error).front();
+    AdvisoryLock::waitBegins = nullptr;
+    EXPECT_EQ(waits.load(), 0) << "a try waited for the other instance";
+    const auto infos = h.Logged(SLogEntry::Info);
+    EXPECT_EQ(std::count(infos.begin(), infos.end(),
+                         "Another instance is opening the presets file '" + path
+                             + "'; it is opened here once that is done."),
+              1);
 
     other.release();
     EXPECT_EQ(other.waitForEnd(), "exit 0");

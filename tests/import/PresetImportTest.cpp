@@ -5,10 +5,14 @@
 #include "LogCapture.h"
 #include "AutoTagType.h"
 #include "PresetDataBlob.h"
+#include "ChildProcess.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
+#include <csignal>
+#include <string_view>
 
 using namespace fximages;
 
@@ -78,6 +82,63 @@ TEST_F(PresetImport, SameDataTwiceIsOneRowAndTheSecondGetsNoTagOrAuthor)
                   "The preset 'Second' is already in the database with exactly the same FileData "
                   "(with Name 'First' and ID '"
                   + std::to_string(first) + "') and thus was not inserted into it again."});
+}
+
+// An instance in another process that imports the preset "Soft Lead" (type tag -101, author Alice,
+// its second parameter args[2]) into the presets file args[0] and is killed as it writes into the
+// table args[1].
+const char* killingTable = nullptr;
+const nelvo::test::ChildRole killedWhileImporting(
+    "PresetImport.KilledWhileImporting",
+    [](const std::vector<std::string>& args)
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        Nelvo::NelvoDb db(args.at(0));
+        DbError error;
+        if (!db.Open("test@ABCD", {}, error) || !db.SelectCurrentUser("tester", "machine", "DE", error))
+            return 1;
+        killingTable = args.at(1).c_str();
+        sqlite3_trace_v2(
+            db.Handle, SQLITE_TRACE_STMT,
+            [](unsigned, void*, void*, void* sql)
+            {
+                if (std::string_view(static_cast<const char*>(sql))
+                        .find(std::string("INSERT INTO ") + killingTable)
+                    != std::string_view::npos)
+                    ::raise(SIGKILL);
+                return 0;
+            },
+            nullptr);
+        const NelvoPilot::SImportContext context{instance, &db};
+        const Bytes image = parameterPreset(id, "x", {0.5f, std::stof(args.at(2))});
+        juce::MemoryBlock block(image.data(), image.size());
+        NelvoPilot::ImportBankOrPresetDataIntoDb(&context, ImportDb::alice, false, -101, nullptr,
+                                                 db.CurrentUser.ID, 1, 0, 0, {}, "Soft Lead", &block, false);
+        return 0;
+    });
+
+// A preset is stored with its type tag and author, or not at all: an import killed between them
+// leaves nothing that keeps a second import from adding them.
+TEST_F(PresetImport, ImportKilledBeforeItsLinksLeavesNoPresetWithoutThem)
+{
+    const std::pair<const char*, float> cases[] = {{"PresetTags", 0.25f}, {"PresetAuthors", 0.75f}};
+    for (const auto& [table, value] : cases)
+    {
+        SCOPED_TRACE(table);
+        const long long before = presets();
+        {
+            nelvo::test::ChildProcess importer("PresetImport.KilledWhileImporting",
+                                               {store.db->Path, table, std::to_string(value)});
+            ASSERT_EQ(importer.waitForEnd(), "signal 9");
+        }
+        EXPECT_EQ(presets(), before) << "stored without its links";
+
+        ASSERT_TRUE(import(parameterPreset(id, "x", {0.5f, value}), "Soft Lead", -101, ImportDb::alice));
+        const auto stored = store.Column("SELECT MAX(ID) FROM Presets");
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(tagsOf(stored[0]), 1);
+        EXPECT_EQ(authorsOf(stored[0]), 1);
+    }
 }
 
 TEST_F(PresetImport, SameHashWithOtherDataIsNoDuplicate)

@@ -17,9 +17,14 @@ namespace
 {
 
 using OpenCall = int (*)(const char*, int, int);
+using UnlinkCall = int (*)(const char*);
 OpenCall systemOpen = nullptr;
+UnlinkCall systemUnlink = nullptr;
 
 thread_local DbFileGuard::Refusal lastRefusal;
+// The file this thread could not open for writing just now, and why: SQLite tries such a file
+// again read-only.
+thread_local DbFileGuard::Refusal deniedWriting;
 
 void Remember(const char* path, int cause)
 {
@@ -27,29 +32,91 @@ void Remember(const char* path, int cause)
     lastRefusal.cause = cause;
 }
 
-// SQLite's open(), with the file checked once it is open.
+int Refuse(const char* path, int cause)
+{
+    Remember(path, cause);
+    errno = cause;
+    return -1;
+}
+
+bool DeniesWriting(int cause)
+{
+    return cause == EACCES || cause == EPERM || cause == EROFS || cause == EISDIR;
+}
+
+// SQLite's open(), with the file checked once it is open. SQLite opens the database file and the
+// files beside it with O_NOFOLLOW, its own folder (to sync it) and the system's random source
+// without: only the first must be regular files. Nothing is waited for at the opening (a FIFO
+// would wait for a writer), so the look comes after it.
 int GuardedOpen(const char* path, int flags, int mode)
 {
-    const int fd = systemOpen(path, flags, mode);
+    const bool databaseFile = (flags & O_NOFOLLOW) != 0;
+    // A file that cannot be written is not taken read-only instead: the database would open, and
+    // then every change would fail.
+    if (databaseFile && (flags & O_ACCMODE) == O_RDONLY && deniedWriting.cause != 0 && path != nullptr
+        && deniedWriting.path == path)
+    {
+        const int cause = deniedWriting.cause;
+        deniedWriting = {};
+        return Refuse(path, cause);
+    }
+    deniedWriting = {};
+
+    const int fd = systemOpen(path, flags | O_NONBLOCK, mode);
     if (fd < 0)
     {
         const int cause = errno;
         if (cause != EINTR)
+        {
             Remember(path, cause);
+            if (databaseFile && (flags & O_ACCMODE) != O_RDONLY && DeniesWriting(cause))
+                deniedWriting = lastRefusal;
+        }
         errno = cause;
         return fd;
     }
     struct stat status
     {
     };
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink > 1)
+    if (::fstat(fd, &status) != 0)
+    {
+        const int cause = errno;
+        ::close(fd);
+        return Refuse(path, cause);
+    }
+    if (databaseFile && !S_ISREG(status.st_mode))
     {
         ::close(fd);
-        Remember(path, DbFileGuard::SecondNameCause());
-        errno = DbFileGuard::SecondNameCause();
-        return -1;
+        return Refuse(path, DbFileGuard::NoRegularFileCause());
+    }
+    if (S_ISREG(status.st_mode) && status.st_nlink > 1)
+    {
+        ::close(fd);
+        return Refuse(path, DbFileGuard::SecondNameCause());
+    }
+    if ((flags & O_NONBLOCK) == 0)
+    {
+        const int fileFlags = ::fcntl(fd, F_GETFL);
+        if (fileFlags == -1 || ::fcntl(fd, F_SETFL, fileFlags & ~O_NONBLOCK) != 0)
+        {
+            const int cause = errno;
+            ::close(fd);
+            return Refuse(path, cause);
+        }
     }
     return fd;
+}
+
+// SQLite's unlink(): what is not a regular file at a database file's name was put there by
+// someone else (a FIFO, a folder) and is never removed.
+int GuardedUnlink(const char* path)
+{
+    struct stat status
+    {
+    };
+    if (::lstat(path, &status) == 0 && !S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode))
+        return Refuse(path, DbFileGuard::NoRegularFileCause());
+    return systemUnlink(path);
 }
 
 } // namespace
@@ -57,17 +124,20 @@ int GuardedOpen(const char* path, int flags, int mode)
 void DbFileGuard::Install()
 {
     static std::once_flag once;
-    std::call_once(once,
-                   []
-                   {
-                       sqlite3_vfs* unix = sqlite3_vfs_find("unix");
-                       if (unix == nullptr || unix->iVersion < 3 || unix->xGetSystemCall == nullptr)
-                           return;
-                       systemOpen = reinterpret_cast<OpenCall>(unix->xGetSystemCall(unix, "open"));
-                       if (systemOpen != nullptr)
-                           unix->xSetSystemCall(unix, "open",
-                                                reinterpret_cast<sqlite3_syscall_ptr>(&GuardedOpen));
-                   });
+    std::call_once(
+        once,
+        []
+        {
+            sqlite3_vfs* unix = sqlite3_vfs_find("unix");
+            if (unix == nullptr || unix->iVersion < 3 || unix->xGetSystemCall == nullptr)
+                return;
+            systemOpen = reinterpret_cast<OpenCall>(unix->xGetSystemCall(unix, "open"));
+            if (systemOpen != nullptr)
+                unix->xSetSystemCall(unix, "open", reinterpret_cast<sqlite3_syscall_ptr>(&GuardedOpen));
+            systemUnlink = reinterpret_cast<UnlinkCall>(unix->xGetSystemCall(unix, "unlink"));
+            if (systemUnlink != nullptr)
+                unix->xSetSystemCall(unix, "unlink", reinterpret_cast<sqlite3_syscall_ptr>(&GuardedUnlink));
+        });
 }
 
 const DbFileGuard::Refusal& DbFileGuard::LastRefusal()
@@ -83,6 +153,11 @@ void DbFileGuard::ForgetRefusal()
 int DbFileGuard::SecondNameCause()
 {
     return EMLINK;
+}
+
+int DbFileGuard::NoRegularFileCause()
+{
+    return EINVAL;
 }
 
 std::string DbFileGuard::Reason(int cause)

@@ -9,9 +9,12 @@ namespace Nelvo
 // makes beside it later on its own (the "-journal", "-wal" and "-shm" files). SQLite already
 // refuses a symbolic link at any of them; the guard also refuses a regular file of more than one
 // name (a hard link), whose other name may be someone's document, as SQLite would write through
-// it. It sits at SQLite's own opening of files, after the file is open, so no file is swapped in
-// between a look and the opening. Each thread keeps its last refused or failed opening, so that a
-// failure can name the file and the cause.
+// it, anything that is no regular file (a FIFO, a folder, a device), and a file that cannot be
+// opened for writing (SQLite would take it read-only, and every change would fail later). No
+// opening waits: a FIFO is opened without waiting for a writer, looked at and closed. It sits at
+// SQLite's own opening of files, after the file is open, so no file is swapped in between a look
+// and the opening. SQLite never removes what is no regular file at one of the names. Each thread
+// keeps its last refused or failed opening, so that a failure can name the file and the cause.
 class DbFileGuard
 {
 public:
@@ -34,6 +37,8 @@ public:
 
     // The errno that stands for a refused second name.
     static int SecondNameCause();
+    // The errno that stands for a refused file that is no regular file.
+    static int NoRegularFileCause();
 };
 
 } // namespace Nelvo

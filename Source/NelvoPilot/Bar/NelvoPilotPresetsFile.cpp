@@ -20,7 +20,7 @@ void NelvoPilot::ReadCompatibilityMap()
     CompatibilityMap::Read(mapFile, wrappedInfo->uniqueId, acceptedUIDs);
 }
 
-bool NelvoPilot::OpenPresetsFile(PresetsFileOpener::SOutcome& outcome, bool lastTry)
+bool NelvoPilot::OpenPresetsFile(PresetsFileOpener::SOutcome& outcome)
 {
     const juce::String wrappedName = wrappedDescription != nullptr ? wrappedDescription->descriptiveName
                                                                    : juce::String();
@@ -29,10 +29,12 @@ bool NelvoPilot::OpenPresetsFile(PresetsFileOpener::SOutcome& outcome, bool last
     CBuildInfo fallbackInfo;
     const CBuildInfo& build = buildInfo != nullptr ? *buildInfo : fallbackInfo;
     auto context = PresetsFileOpener::MakeContext(*db, instanceId, uid, wrappedName, build);
-    // The host's GUI must not hang on another process: a moment, then a later try, until an
-    // opening would have given up waiting.
-    context.openingWait = std::chrono::milliseconds(Nelvo::Db::openingMomentMs);
-    context.logOtherOpening = lastTry;
+    // The host's GUI must not hang on another process: a moment at the first try; the later tries
+    // on the timer take the file only when it is free, as they may go on for as long as the other
+    // instance takes.
+    context.openingWait =
+        std::chrono::milliseconds(openingRetry.isTimerRunning() ? 0 : Nelvo::Db::openingMomentMs);
+    context.logOtherOpening = false;
     return PresetsFileOpener::OpenPresetsFile(context, outcome, dbVersion);
 }
 
@@ -46,25 +48,23 @@ void NelvoPilot::InitPresetsFile()
     if (wrappedPlugin == nullptr)
         return;
     const bool waiting = openingRetry.isTimerRunning();
-    const bool lastTry = waiting
-                         && std::chrono::steady_clock::now() - openingRetry.since
-                                >= std::chrono::milliseconds(Nelvo::Db::openingWaitMs);
     PresetsFileOpener::SOutcome outcome;
-    const bool opened = OpenPresetsFile(outcome, lastTry);
-    if (!opened && outcome.otherOpening && !lastTry)
+    const bool opened = OpenPresetsFile(outcome);
+    if (!opened && outcome.otherOpening)
     {
+        // However long the other instance takes (a stopped process, a slow disk), the file is
+        // opened here once it is done; until then the bar works with the plug-in's programs.
         if (waiting)
             return; // the bar stays as it is until the next try
         const std::string text = "Another instance is opening the presets file '" + db->Path
                                  + "'; it is opened here once that is done.";
         LogInfo(text.c_str(), instanceId);
-        openingRetry.since = std::chrono::steady_clock::now();
         openingRetry.modeBefore = presetFilter->mode;
         openingRetry.startTimer(100);
     }
     else if (waiting)
     {
-        // The other instance is done, or the wait is over: on as at a first opening.
+        // The other instance is done: on as at a first opening.
         openingRetry.stopTimer();
         if (opened)
             presetFilter->mode = openingRetry.modeBefore;
