@@ -4,16 +4,21 @@
 #include "AuthorsChooser.h"
 #include "CColorPicker.h"
 #include "CDbAuthorContainer.h"
+#include "FxImages.h"
+#include "ImportBanksAndPresetsComponent.h"
 #include "MessagePump.h"
 #include "PickerActions.h"
 #include "PickerHarness.h"
 #include "PresetsChooser.h"
 #include "RatingsChooser.h"
+#include "SLogEntry.h"
 #include "ScreenProbe.h"
 #include "TagGroupsChooser.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <sqlite3.h>
 #include <utility>
@@ -203,4 +208,67 @@ TEST(PickerActionsWindow, ADeleteShowsTheNewRatingCountsOnScreen)
     file.deleteFile();
     juce::FileOutputStream out(file);
     EXPECT_TRUE(out.openedOk() && juce::PNGImageFormat().writeImageToStream(picture, out));
+}
+
+// Preset files dropped on the picker's presets list through its window, as JUCE hands on a drop
+// from the X server: a second drop while the first drop's job waits for Start is refused and the
+// user is told; only the first drop's preset is imported.
+TEST(PickerActionsWindow, ADropDuringAnImportIsRefusedAndLogged)
+{
+    PickerHarness p(93);
+    p.Fill(3);
+    p.bar->ReadCompatibilityMap();
+    auto& picker = p.MakePicker();
+    ASSERT_TRUE(PickerHarness::Open(picker, {640, 512}));
+    const auto presetFile = [&](const std::string& name)
+    {
+        const auto bytes = fximages::parameterPreset(0x4E667850, name, {0.9f, 0.1f, 0.01f * name.size()});
+        return juce::String(p.h.folder.write(name + ".fxp", bytes));
+    };
+    const auto first = presetFile("First drop");
+    const auto second = presetFile("Second drop");
+    const auto drop = [&](const juce::String& path)
+    {
+        auto* peer = picker.getPeer();
+        ASSERT_NE(peer, nullptr);
+        juce::ComponentPeer::DragInfo info;
+        info.files.add(path);
+        auto& list = *picker.presetsChooser;
+        info.position = picker.getLocalPoint(&list, list.getLocalBounds().getCentre());
+        EXPECT_TRUE(peer->handleDragDrop(info)) << "the list takes preset files";
+        ASSERT_TRUE(nelvo::test::runPostedMessages());
+    };
+    const auto warnings = [&] { return p.h.Logged(SLogEntry::Warning); };
+
+    drop(first);
+    ASSERT_TRUE(p.bar->IsImportJobRunning()) << "the import dialog waits for Start";
+    ASSERT_FALSE(picker.areChoosersEnabled());
+    drop(second);
+    EXPECT_EQ(warnings(), std::vector<std::string>{"1 dropped file was not imported, because another import "
+                                                   "has not ended yet."});
+
+    // Start: the job imports the first drop's preset alone and gives the lists back.
+    auto& dialog = *p.bar->importComponent;
+    ASSERT_EQ(dialog.cancelButton.getButtonText(), "Start");
+    dialog.cancelButton.triggerClick();
+    ASSERT_TRUE(runMessagesUntil([&] { return !p.bar->IsImportJobRunning(); }, 20000));
+    EXPECT_TRUE(picker.areChoosersEnabled());
+    const auto stored = [&](const char* name)
+    {
+        int count = -1;
+        const auto sql = std::string("SELECT COUNT(*) FROM Presets WHERE Name='") + name + "'";
+        sqlite3_exec(
+            p.bar->GetDb().Handle, sql.c_str(),
+            [](void* out, int, char** values, char**)
+            {
+                *static_cast<int*>(out) = std::atoi(values[0]);
+                return 0;
+            },
+            &count, nullptr);
+        return count;
+    };
+    EXPECT_EQ(stored("First drop"), 1);
+    EXPECT_EQ(stored("Second drop"), 0);
+    const auto started = p.h.Logged(SLogEntry::Info);
+    EXPECT_EQ(std::count(started.begin(), started.end(), "Start importing of 1 dropped file."), 1);
 }
