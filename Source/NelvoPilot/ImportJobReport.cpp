@@ -149,13 +149,17 @@ juce::String ImportJobReport::StoppedProgress(const Nelvo::SImportResult& job)
 {
     juce::String text;
     text << job.processedCount << " of " << job.itemCount << " done";
-    const int done = job.importedBanks.size() + job.importedPresets.size();
+    // A preset item found stored succeeded without storing anything: one name each.
+    const int stored = job.storedNames.size();
+    const int done = job.importedBanks.size() + job.importedPresets.size() - stored;
     const int failed = job.failedBanks.size() + job.failedPresets.size() + job.invalidFiles;
-    if (done + failed == 0)
+    if (done + stored + failed == 0)
         return text;
     juce::StringArray parts;
     if (done > 0)
         parts.add(juce::String(done) + (job.loadOnly ? " loaded" : " imported"));
+    if (stored > 0)
+        parts.add(juce::String(stored) + " already in the database");
     if (failed > 0)
         parts.add(juce::String(failed) + " failed");
     return text + " (" + parts.joinIntoString(", ") + ")";

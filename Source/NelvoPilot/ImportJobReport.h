@@ -20,6 +20,7 @@ public:
     // empty for a load job without an items text (nothing is then logged).
     static std::uint8_t Compose(const Nelvo::SImportResult& job, juce::String& text);
 
-    // How far a job got that stopped before its end: "17 of 30 done (16 imported, 1 failed)".
+    // How far a job got that stopped before its end: "17 of 30 done (15 imported, 1 already in the
+    // database, 1 failed)"; an item counts once it has run.
     static juce::String StoppedProgress(const Nelvo::SImportResult& job);
 };

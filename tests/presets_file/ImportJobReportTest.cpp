@@ -196,6 +196,7 @@ TEST(ImportJobReport, EntryOfAStoppedJob)
         int invalid;
         const char* cause;
         const char* text;
+        int stored = 0; // preset items found stored, not stored again
     };
     const Case cases[] = {
         {"no answer before the first item", false, 3, 0, {}, {}, {}, {}, 0,
@@ -207,6 +208,11 @@ TEST(ImportJobReport, EntryOfAStoppedJob)
          "Loading stopped: the editor was closed, 1 of 2 done (1 loaded)."},
         {"the cause wins over the cancel flag", false, 2, 2, {}, {}, {"/a.fxp", "/b.fxp"}, {}, 0,
          "the editor was closed", "Import stopped: the editor was closed, 2 of 2 done (2 imported)."},
+        {"presets that were stored before are not counted as imported", false, 1500, 40, {}, {},
+         {"/p/a.fxp", "/p/b.fxp", "/p/c.fxp"}, {"/p/d.fxp"}, 36, "the editor was closed",
+         "Import stopped: the editor was closed, 40 of 1500 done (1 imported, 2 already in the database, 37 "
+         "failed).",
+         2},
     };
     for (const Case& c : cases)
     {
@@ -222,6 +228,8 @@ TEST(ImportJobReport, EntryOfAStoppedJob)
         job.failedPresets = c.presetsFailed;
         job.invalidFiles = c.invalid;
         job.stopCause = c.cause;
+        for (int i = 0; i < c.stored; ++i)
+            job.storedNames.add("Stored " + juce::String(i));
         juce::String text;
         EXPECT_EQ(ImportJobReport::Compose(job, text), SLogEntry::Warning);
         EXPECT_EQ(text.toStdString(), c.text);
