@@ -189,6 +189,12 @@ TEST_F(ImportDialogTest, AJobOfABankAPresetAndAForeignFileRunsToItsReport)
     EXPECT_EQ(2, harness->wrapped->getCurrentProgram()) << "the program of before the job";
     EXPECT_EQ(nullptr, c->jobDialog.get()) << "the dialog closed at the end";
     EXPECT_TRUE(c->job.jobFiles.isEmpty());
+    // The report tells what became of each kind.
+    const auto warnings = harness->Logged(SLogEntry::Warning);
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_EQ("Import finished - The bank file and the preset file got imported successfully (1 file is no "
+              "bank or preset file). 5 presets were imported.",
+              warnings.back());
 }
 
 TEST_F(ImportDialogTest, APresetAlreadyStoredIsReportedAsSuch)
