@@ -2,8 +2,13 @@
 // and the host closing the editor while a colour or edit dialog is open leaves nothing behind.
 #include "TestPictures.h"
 #include "AuthorsChooser.h"
+#include "BankComponent.h"
+#include "BanksChooser.h"
 #include "CColorPicker.h"
 #include "CDbAuthorContainer.h"
+#include "CDbBankContainer.h"
+#include "NelvoDb.h"
+#include "TabbedComponentEx.h"
 #include "FxImages.h"
 #include "ImportBanksAndPresetsComponent.h"
 #include "MessagePump.h"
@@ -271,4 +276,65 @@ TEST(PickerActionsWindow, ADropDuringAnImportIsRefusedAndLogged)
     EXPECT_EQ(stored("Second drop"), 0);
     const auto started = p.h.Logged(SLogEntry::Info);
     EXPECT_EQ(std::count(started.begin(), started.end(), "Start importing of 1 dropped file."), 1);
+}
+
+// The bar's filter caption names the bank the presets are filtered by: at once after the bank was
+// renamed in the picker, and, without a picker, after an import added a bank that the list shows
+// above it (the rows Filter < > steps from stay on the chosen bank too).
+TEST(PickerActionsWindow, TheBarsBankCaptionFollowsARenameAndNewRows)
+{
+    PickerHarness p(94);
+    p.Fill(4);
+    auto& picker = p.MakePicker();
+    ASSERT_TRUE(PickerHarness::Open(picker, {640, 512}));
+    auto& banks = p.bar->GetBanks().Rows;
+    const auto rowOf = [&](long long id)
+    {
+        for (std::size_t i = 0; i < banks.size(); ++i)
+            if (banks[i].ID == id)
+                return static_cast<int>(i);
+        return -1;
+    };
+    const auto caption = [&] { return p.bar->filterDisplay.getText().toStdString(); };
+    picker.authorsBanksTabs->setCurrentTabIndex(1);
+    ASSERT_TRUE(nelvo::test::runPostedMessages());
+    const int favourites = rowOf(p.favouritesBank);
+    ASSERT_GE(favourites, 0);
+    PickerHarness::Select(*picker.banksChooser, {favourites});
+    ASSERT_NE(caption().find("My favourites"), std::string::npos) << caption();
+
+    // Renamed in its edit dialog.
+    MenuSelection selection;
+    selection.rows.emplace_back(static_cast<std::size_t>(favourites), p.favouritesBank);
+    picker.setChoosersEnabled(false);
+    picker.pickerActions->commands.handleBanksMenuResult(2, selection);
+    const auto open = picker.pickerActions->dialogs.openDialogs();
+    ASSERT_EQ(open.size(), 1u);
+    auto* container =
+        dynamic_cast<Qyb_JuceEx::DialogEx::ContainerWithButtons*>(open[0]->getContentComponent());
+    ASSERT_NE(container, nullptr);
+    auto* content = dynamic_cast<Nelvo::BankComponent*>(container->GetContent());
+    ASSERT_NE(content, nullptr);
+    content->nameEditor.setText("Reverb Bank", true);
+    ASSERT_TRUE(nelvo::test::runPostedMessages());
+    open[0]->closeWithResult(1);
+    ASSERT_TRUE(nelvo::test::runPostedMessages());
+    ASSERT_EQ(banks[static_cast<std::size_t>(rowOf(p.favouritesBank))].Name, "Reverb Bank");
+    EXPECT_NE(caption().find("Reverb Bank"), std::string::npos) << caption();
+
+    // Without a picker (as after the editor was opened again): an import adds a bank whose name
+    // sorts first, and the bar reloads the list.
+    picker.removeComponentListener(p.bar.get());
+    p.bar->presetPicker.reset();
+    ASSERT_TRUE(nelvo::test::runPostedMessages());
+    long long added = 0;
+    DbError error;
+    ASSERT_TRUE(p.bar->GetDb().InsertBank("/a/A first bank.fxb", &added, error, p.bar->GetDb().CurrentUser.ID,
+                                          1700000200, false, 0))
+        << error.ToString();
+    p.bar->GetBanks().Refresh();
+    ASSERT_LT(rowOf(added), rowOf(p.favouritesBank)) << "the new bank is listed above";
+    EXPECT_EQ(p.h.filter.selectedBankRows,
+              (std::set<std::size_t>{static_cast<std::size_t>(rowOf(p.favouritesBank))}));
+    EXPECT_NE(caption().find("Reverb Bank"), std::string::npos) << caption();
 }
