@@ -215,9 +215,9 @@ TEST(PickerActionsWindow, ADeleteShowsTheNewRatingCountsOnScreen)
     EXPECT_TRUE(out.openedOk() && juce::PNGImageFormat().writeImageToStream(picture, out));
 }
 
-// Preset files dropped on the picker's presets list through its window, as JUCE hands on a drop
-// from the X server: a second drop while the first drop's job waits for Start is refused and the
-// user is told; only the first drop's preset is imported.
+// Preset files dropped on the picker's presets list from outside: a second drop while the first
+// drop's job waits for Start is refused and the user is told; only the first drop's preset is
+// imported.
 TEST(PickerActionsWindow, ADropDuringAnImportIsRefusedAndLogged)
 {
     PickerHarness p(93);
@@ -232,15 +232,15 @@ TEST(PickerActionsWindow, ADropDuringAnImportIsRefusedAndLogged)
     };
     const auto first = presetFile("First drop");
     const auto second = presetFile("Second drop");
+    // A file manager's drop on the presets list, through the X server.
     const auto drop = [&](const juce::String& path)
     {
-        auto* peer = picker.getPeer();
-        ASSERT_NE(peer, nullptr);
-        juce::ComponentPeer::DragInfo info;
-        info.files.add(path);
         auto& list = *picker.presetsChooser;
-        info.position = picker.getLocalPoint(&list, list.getLocalBounds().getCentre());
-        EXPECT_TRUE(peer->handleDragDrop(info)) << "the list takes preset files";
+        const auto at = list.localPointToGlobal(list.getLocalBounds().getCentre());
+        const auto answers = nelvo::test::fakeFileDrop(
+            picker.getWindowHandle(), at.x, at.y, {path.toStdString()},
+            [] { nelvo::test::runMessagesFor(5); }, nelvo::test::kWaitMilliseconds);
+        EXPECT_TRUE(answers.finished) << "the window ends the drop";
         ASSERT_TRUE(nelvo::test::runPostedMessages());
     };
     const auto warnings = [&] { return p.h.Logged(SLogEntry::Warning); };
