@@ -321,6 +321,14 @@ TEST(PickerActionsWindow, TheBarsBankCaptionFollowsARenameAndNewRows)
     ASSERT_TRUE(nelvo::test::runPostedMessages());
     ASSERT_EQ(banks[static_cast<std::size_t>(rowOf(p.favouritesBank))].Name, "Reverb Bank");
     EXPECT_NE(caption().find("Reverb Bank"), std::string::npos) << caption();
+    {
+        // What a person sees: the bar with its filter caption.
+        const auto picture = p.bar->createComponentSnapshot(p.bar->getLocalBounds());
+        juce::File file(nelvo::test::picturePath("bar_caption_after_bank_rename.png"));
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        EXPECT_TRUE(out.openedOk() && juce::PNGImageFormat().writeImageToStream(picture, out));
+    }
 
     // Without a picker (as after the editor was opened again): an import adds a bank whose name
     // sorts first, and the bar reloads the list.
