@@ -14,7 +14,7 @@ struct SImportResult
     std::int32_t banksCount = 0;     // items sorted as banks ("%IB&" or ".fxb")
     std::int32_t presetsCount = 0;   // items sorted as presets ("%IP&" or ".fxp")
     std::int32_t othersCount = 0;    // all other items
-    std::int32_t processedCount = 0; // items taken on so far
+    std::int32_t processedCount = 0; // items that ran to their end, and items that are neither kind
     juce::StringArray importedBanks;
     juce::StringArray failedBanks;
     juce::StringArray importedPresets;

@@ -88,11 +88,11 @@ void CollectSelectedTagIds(CPresetFilter::Ids& tagIds, CPresetFilter::Ids& exclu
 // changed.
 bool SelectListedTags(CPresetFilter& filter, const std::vector<Nelvo::CDbTag>& tags);
 
-// After a list of records with IDs (tag groups, authors, banks) was filled again: rows become the
-// rows of the records whose IDs ids holds, and ids keeps only the listed ones, so that the list's
-// highlight, the bar's caption and the query follow the same records. True when ids changed.
+// The rows of list whose records have IDs that ids holds; returns those IDs. The IDs stay as they
+// are: a record that a list does not show (yet) is still chosen.
 template <typename Record>
-bool SelectListedRows(CPresetFilter::Rows& rows, CPresetFilter::Ids& ids, const std::vector<Record>& list)
+CPresetFilter::Ids RowsOfIds(CPresetFilter::Rows& rows, const CPresetFilter::Ids& ids,
+                             const std::vector<Record>& list)
 {
     rows.clear();
     CPresetFilter::Ids listed;
@@ -102,6 +102,16 @@ bool SelectListedRows(CPresetFilter::Rows& rows, CPresetFilter::Ids& ids, const 
             rows.insert(row);
             listed.insert(list[row].ID);
         }
+    return listed;
+}
+
+// After a list of records with IDs (tag groups, authors, banks) was filled again: rows become the
+// rows of the records whose IDs ids holds, and ids keeps only the listed ones, so that the list's
+// highlight, the bar's caption and the query follow the same records. True when ids changed.
+template <typename Record>
+bool SelectListedRows(CPresetFilter::Rows& rows, CPresetFilter::Ids& ids, const std::vector<Record>& list)
+{
+    CPresetFilter::Ids listed = RowsOfIds(rows, ids, list);
     const bool changed = listed != ids;
     ids = std::move(listed);
     return changed;

@@ -40,8 +40,11 @@ juce::String BankPresets(const Nelvo::SImportResult& job, const juce::String& do
     const juce::String stored = AlreadyStored(job);
     if (stored.isNotEmpty())
         notes.add(stored);
-    return juce::String(job.presetsImportedOrLoaded) + " presets were " + done
-           + (notes.isEmpty() ? juce::String() : " (" + notes.joinIntoString(", ") + ")") + ".";
+    const int count = job.presetsImportedOrLoaded;
+    return (count < 1    ? juce::String("No presets were ")
+            : count == 1 ? juce::String("1 preset was ")
+                         : juce::String(count) + " presets were ")
+           + done + (notes.isEmpty() ? juce::String() : " (" + notes.joinIntoString(", ") + ")") + ".";
 }
 
 juce::String OneBank(const Nelvo::SImportResult& job, const juce::String& done)
@@ -88,6 +91,38 @@ juce::String Several(const Nelvo::SImportResult& job, int imported, int failed, 
     return text;
 }
 
+// "the bank file", "all 3 preset files", "1 of 2 bank files".
+juce::String Share(int succeeded, int count, const char* kind)
+{
+    const juce::String files = juce::String(kind) + (count == 1 ? " file" : " files");
+    if (succeeded == count)
+        return count == 1 ? "the " + files : "all " + juce::String(count) + " " + files;
+    return juce::String(succeeded) + " of " + juce::String(count) + " " + files;
+}
+
+// A job of several kinds of items: each kind's share, what failed, and the presets brought in.
+juce::String Mixed(const Nelvo::SImportResult& job, int banks, int presets, const juce::String& done)
+{
+    juce::StringArray kinds;
+    if (banks > 0)
+        kinds.add(Share(job.importedBanks.size(), banks, "bank"));
+    if (presets > 0)
+        kinds.add(Share(job.importedPresets.size(), presets, "preset"));
+    juce::String text = kinds.joinIntoString(" and ");
+    text = text.substring(0, 1).toUpperCase() + text.substring(1) + " got " + done + " successfully";
+    juce::StringArray notes;
+    const int failed = job.failedBanks.size() + job.failedPresets.size();
+    if (failed > 0)
+        notes.add(juce::String(failed) + " could not be " + done);
+    if (job.invalidFiles > 0)
+        notes.add(job.invalidFiles == 1
+                      ? juce::String("1 file is no bank or preset file")
+                      : juce::String(job.invalidFiles) + " files are no bank or preset files");
+    if (!notes.isEmpty())
+        text << " (" << notes.joinIntoString(", ") << ")";
+    return text + ". " + BankPresets(job, done);
+}
+
 } // namespace
 
 juce::String ImportJobReport::ItemsText(const Nelvo::SImportResult& job)
@@ -118,7 +153,7 @@ juce::String ImportJobReport::ItemsText(const Nelvo::SImportResult& job)
                        AlreadyStored(job))
                + ".";
     }
-    return {};
+    return Mixed(job, banks, presets, done);
 }
 
 std::uint8_t ImportJobReport::Compose(const Nelvo::SImportResult& job, juce::String& text)
@@ -137,7 +172,8 @@ std::uint8_t ImportJobReport::Compose(const Nelvo::SImportResult& job, juce::Str
             text = verb + " got canceled on user request.";
             return SLogEntry::Info;
         }
-        text = verb + " got canceled on user request!" + (items.isEmpty() ? juce::String() : " - " + items);
+        text = verb + " got canceled on user request! - "
+               + (items.isEmpty() ? StoppedProgress(job) + "." : items);
         return SLogEntry::Warning;
     }
     text = (job.loadOnly ? juce::String() : verb + " finished - ") + items;
@@ -149,13 +185,17 @@ juce::String ImportJobReport::StoppedProgress(const Nelvo::SImportResult& job)
 {
     juce::String text;
     text << job.processedCount << " of " << job.itemCount << " done";
-    const int done = job.importedBanks.size() + job.importedPresets.size();
+    // A preset item found stored succeeded without storing anything: one name each.
+    const int stored = job.storedNames.size();
+    const int done = job.importedBanks.size() + job.importedPresets.size() - stored;
     const int failed = job.failedBanks.size() + job.failedPresets.size() + job.invalidFiles;
-    if (done + failed == 0)
+    if (done + stored + failed == 0)
         return text;
     juce::StringArray parts;
     if (done > 0)
         parts.add(juce::String(done) + (job.loadOnly ? " loaded" : " imported"));
+    if (stored > 0)
+        parts.add(juce::String(stored) + " already in the database");
     if (failed > 0)
         parts.add(juce::String(failed) + " failed");
     return text + " (" + parts.joinIntoString(", ") + ")";

@@ -450,6 +450,18 @@ public:
     // Filters and colour bars.
     bool UpdateFilterType() override;
     bool UpdateFilterText();
+    // A filter list was filled again, or a row of it added, removed or changed (a rename in the
+    // picker, an import): the chosen authors and banks keep their rows by ID and the caption
+    // shows the rows' names as they are now.
+    void ListFilled(const std::string& typeName, const std::set<long long>& ids) override;
+    void ItemAddedToList(const Nelvo::IDbContainerSimpleListener::Item& item,
+                         const std::set<long long>& ids) override;
+    void ItemRemovedFromList(const Nelvo::IDbContainerSimpleListener::Item& item,
+                             const std::set<long long>& ids) override;
+    void ItemModifiedInList(const Nelvo::IDbContainerSimpleListener::Item& item,
+                            const Nelvo::IDbContainerSimpleListener::Item& previousItem,
+                            std::uint64_t index) override;
+    void FilterListChanged(const std::string& typeName);
     void UpdateFilterButtonsForTags() override;
     void UpdateFilterButtonsForRatings() override;
     void UpdateFilterButtonsForAuthors() override;

@@ -98,7 +98,7 @@ const std::vector<Scenario> scenarios{
          t.authors->Updated(changed, t.authors->Rows[1], 1);
      },
      {"S ItemUpdated 'Robert'#1 was 'Bob'#1 @1", "R BeforeItemModified 'Robert'#1 was 'Bob'#1 @1",
-      "R AfterItemModified 'Robert'#1 was 'Bob'#1 @1"},
+      "R AfterItemModified 'Robert'#1 was 'Bob'#1 @1", "S ItemModifiedInList 'Robert'#1 was 'Bob'#1 @1"},
      [](ContainersDb& t) {
          EXPECT_EQ(ContainersDb::Names(*t.authors), (Strings{"<no author>", "Robert", "Dora"}));
      }},

@@ -189,6 +189,12 @@ TEST_F(ImportDialogTest, AJobOfABankAPresetAndAForeignFileRunsToItsReport)
     EXPECT_EQ(2, harness->wrapped->getCurrentProgram()) << "the program of before the job";
     EXPECT_EQ(nullptr, c->jobDialog.get()) << "the dialog closed at the end";
     EXPECT_TRUE(c->job.jobFiles.isEmpty());
+    // The report tells what became of each kind.
+    const auto warnings = harness->Logged(SLogEntry::Warning);
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_EQ("Import finished - The bank file and the preset file got imported successfully (1 file is no "
+              "bank or preset file). 5 presets were imported.",
+              warnings.back());
 }
 
 TEST_F(ImportDialogTest, APresetAlreadyStoredIsReportedAsSuch)
@@ -534,6 +540,115 @@ TEST_F(ImportDialogTest, AJobWhoseDialogDoesNotAnswerEndsWithItsCause)
     const auto warnings = harness->Logged(SLogEntry::Warning);
     ASSERT_FALSE(warnings.empty());
     EXPECT_EQ("Import stopped: the editor did not respond within 1 s, 0 of 3 done.", warnings.back());
+}
+
+// Hands the worker's messages on to the dialog but holds back the item message of one item and
+// everything after it: the host's GUI thread is busy (or the editor goes) while the worker waits
+// for that item's answer.
+class HeldItemMessage : public juce::ActionListener
+{
+public:
+    HeldItemMessage(ImportBanksAndPresetsComponent& c, int item) : component(&c), heldItem(item)
+    {
+        c.worker->addActionListener(this);
+    }
+    ~HeldItemMessage() override
+    {
+        if (auto* c = component.get())
+            c->worker->removeActionListener(this);
+    }
+    // After the job has started: from now on the dialog hears the worker through this only.
+    void takeOver() { component->worker->removeActionListener(component.get()); }
+    bool holding() const { return !held.isEmpty(); }
+    // The GUI thread is free again: the held messages arrive in their order.
+    void release()
+    {
+        released = true;
+        for (const auto& message : held)
+            component->actionListenerCallback(message);
+        held.clear();
+    }
+
+    void actionListenerCallback(const juce::String& message) override
+    {
+        if (!released && (holding() || (message.startsWith("I") && ++items == heldItem)))
+            held.add(message);
+        else if (auto* c = component.get())
+            c->actionListenerCallback(message);
+    }
+
+private:
+    juce::WeakReference<ImportBanksAndPresetsComponent> component;
+    const int heldItem;
+    int items = 0;
+    bool released = false;
+    juce::StringArray held;
+};
+
+// An item whose message the dialog had not handled when the worker stopped waiting for it (its
+// time-out, or the editor closing) never runs, and the report counts only the items that ran.
+TEST_F(ImportDialogTest, AnItemTheWorkerStoppedWaitingForNeitherRunsNorCounts)
+{
+    enum class Stop
+    {
+        hostBusyPastTheTimeOut,
+        editorClosed
+    };
+    struct Case
+    {
+        Stop stop;
+        const char* report;
+    };
+    const Case cases[] = {
+        {Stop::hostBusyPastTheTimeOut,
+         "Import stopped: the editor did not respond within 2 s, 1 of 3 done (1 "
+         "imported)."},
+        {Stop::editorClosed, "Import stopped: the editor was closed, 1 of 3 done (1 imported)."},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.report);
+        recorder.results.clear();
+        CImportBanksAndPresetsThread::STimeouts timeouts;
+        timeouts.progressAnswerMs = -1;
+        timeouts.itemAnswerMs = 2000;
+        auto c = std::make_unique<ImportBanksAndPresetsComponent>(bar.get(), timeouts);
+        c->setSize(520, 160);
+        c->addListener(&recorder);
+        std::vector<juce::String> ran;
+        c->runItem = [&](const SImportItem& item, std::int32_t&)
+        {
+            ran.push_back(item.nameOrPath);
+            return true;
+        };
+        HeldItemMessage gui(*c, 2);
+        c->startJob({"/a.fxp", "/b.fxp", "/c.fxp"}, false, 0, &harness->editor, {});
+        gui.takeOver();
+        ASSERT_TRUE(runMessagesUntil([&] { return gui.holding(); }, 10000));
+
+        if (test.stop == Stop::hostBusyPastTheTimeOut)
+        {
+            // Nothing is handled until the worker has given up and ended the job.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (c->isJobThreadRunning() && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ASSERT_FALSE(c->isJobThreadRunning());
+            gui.release();
+            ASSERT_TRUE(WaitForEnd(*c));
+        }
+        else
+        {
+            c.reset();
+            ASSERT_EQ(recorder.results.size(), 1u);
+        }
+        EXPECT_EQ(ran, std::vector<juce::String>{"/a.fxp"}) << "the second item never runs";
+        const auto& r = recorder.results[0];
+        EXPECT_EQ(1, r.processedCount);
+        EXPECT_EQ(juce::StringArray("/a.fxp"), r.importedPresets);
+        const auto warnings = harness->Logged(SLogEntry::Warning);
+        ASSERT_FALSE(warnings.empty());
+        EXPECT_EQ(test.report, warnings.back());
+    }
 }
 
 // Escape closes the dialog that waits for Start, as its close button does: the job ends without

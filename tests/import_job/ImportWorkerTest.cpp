@@ -94,7 +94,8 @@ public:
             SImportItem item;
             ImportJobMessages::decodeImportItemMessage(message, item);
             items.push_back(item);
-            if (!answerItems)
+            // As the dialog: an item runs only once taken from the waiting worker.
+            if (!answerItems || !worker.takeItem())
                 return;
             if (itemMs > 0)
                 juce::Thread::sleep(itemMs);
@@ -348,15 +349,35 @@ TEST(ImportWorker, TimeOuts)
         EXPECT_EQ(std::vector<juce::String>({"F:0"}), dialog.finished);
     }
     {
-        // An item that is never answered: counted, recorded nowhere.
+        // An item that is never answered: it is withdrawn (it can no longer be taken to run),
+        // counted as not done and recorded nowhere.
         FakeDialog dialog;
         dialog.answerItems = false;
         dialog.start({"/a.fxp", "/b.fxp"}, false, 0);
         ASSERT_TRUE(dialog.waitForEnd());
         const auto& r = dialog.worker.result;
-        EXPECT_EQ(1, r.processedCount);
+        EXPECT_EQ(0, r.processedCount);
         EXPECT_TRUE(r.importedPresets.isEmpty() && r.failedPresets.isEmpty());
         EXPECT_FALSE(r.canceled);
+        EXPECT_EQ(std::vector<juce::String>({"F:0"}), dialog.finished);
+        EXPECT_FALSE(dialog.worker.takeItem());
+    }
+    {
+        // An item the dialog took before the wait ran out runs longer than the wait: the worker
+        // waits for its answer, records it and goes on.
+        FakeDialog dialog;
+        dialog.itemOutcome = [](const SImportItem& item)
+        {
+            if (item.nameOrPath == "/a.fxp")
+                juce::Thread::sleep(3 * FakeDialog::shortTimeouts().itemAnswerMs);
+            return std::pair<bool, int>{true, 0};
+        };
+        dialog.start({"/a.fxp", "/b.fxp"}, false, 0);
+        ASSERT_TRUE(dialog.waitForEnd(10000));
+        const auto& r = dialog.worker.result;
+        EXPECT_EQ(2, r.processedCount);
+        EXPECT_EQ(juce::StringArray({"/a.fxp", "/b.fxp"}), r.importedPresets);
+        EXPECT_TRUE(r.stopCause.isEmpty());
         EXPECT_EQ(std::vector<juce::String>({"F:0"}), dialog.finished);
     }
 }

@@ -122,7 +122,7 @@ TEST_F(DropTest, PresetsDroppedOnATagARatingOrAnAuthor)
     EXPECT_TRUE(host.called("updatePresets 0 1")) << "a tag filter is active";
 
     drops.itemDropped(&ratings_.outer, 0, From(presets_, Rows({2})));
-    EXPECT_TRUE(log.Has(30, "Successfully assigned rating 'unrated' to 1 presets."));
+    EXPECT_TRUE(log.Has(30, "Successfully assigned rating 'unrated' to 1 preset."));
     EXPECT_EQ(Number("SELECT Rating FROM Presets WHERE Name='P3'"), 0);
 
     // A row beyond the presets list: logged without a source, nothing assigned.
@@ -164,7 +164,7 @@ TEST_F(DropTest, AuthorsPageShownForADragGoesBackUnlessPresetsLandOnAnAuthor)
     host.filter.selectedAuthorRows = {2};
     drops.itemDropped(&authors_.outer, RowOf(authors->Rows, "Zed"), From(presets_, Rows({3})));
     drops.dragEnded();
-    EXPECT_TRUE(log.Has(30, "Successfully assigned author 'Zed' to 1 presets."));
+    EXPECT_TRUE(log.Has(30, "Successfully assigned author 'Zed' to 1 preset."));
     EXPECT_THAT(host.takeCalls(), ::testing::ElementsAre("tab Authors", "buttonsAuthors", "panel",
                                                          "tab Authors notify", "updatePresets 0 1"));
     EXPECT_TRUE(host.filter.authorsInsteadOfBanks);

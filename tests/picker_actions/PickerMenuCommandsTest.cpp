@@ -173,7 +173,7 @@ TEST_F(CommandsTest, PresetCommandsReachAuthorsAndTagsAboveTenThousand)
     commands.handlePresetsMenuResult(ItemId(menu, {"Author", "Add"}, "Zed"), context);
     EXPECT_EQ(Number("SELECT COUNT(*) FROM PresetAuthors WHERE PresetID=" + std::to_string(PresetId("P4"))),
               2);
-    EXPECT_TRUE(log.Has(30, "Successfully assigned author 'Zed' to 1 presets."));
+    EXPECT_TRUE(log.Has(30, "Successfully assigned author 'Zed' to 1 preset."));
 
     menu = PickerMenus::presetsMenu(host, 3, {}, context);
     commands.handlePresetsMenuResult(ItemId(menu, {"Author", "Remove"}, "Zed"), context);
@@ -198,7 +198,7 @@ TEST_F(CommandsTest, PresetCommandsReachAuthorsAndTagsAboveTenThousand)
 
     menu = PickerMenus::presetsMenu(host, 3, {}, context);
     commands.handlePresetsMenuResult(PresetsMenuIds::ratingFirst + 5, context);
-    EXPECT_TRUE(log.Has(30, "Successfully assigned rating 'favorite' to 1 presets."));
+    EXPECT_TRUE(log.Has(30, "Successfully assigned rating 'favorite' to 1 preset."));
 }
 
 TEST_F(CommandsTest, RemovingATagFromPresetsIsAllOrNothing)

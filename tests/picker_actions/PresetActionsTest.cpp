@@ -14,7 +14,7 @@ TEST_F(PresetActionsTest, AssigningATagCountsThePresetsThatHadItAlready)
     };
     // P1 and P2 carry Dark from the start; each case adds to what the one before left.
     const std::vector<Case> cases{
-        {{"P3"}, "Successfully assigned tag 'Dark' to 1 presets."},
+        {{"P3"}, "Successfully assigned tag 'Dark' to 1 preset."},
         {{"P1", "P4"}, "Successfully assigned tag 'Dark' to 2 presets. (1 was already assigned!)"},
         {{"P1", "P2", "P3", "P4", "P5"},
          "Successfully assigned tag 'Dark' to 5 presets. (4 were already assigned!)"},
@@ -63,7 +63,7 @@ TEST_F(PresetActionsTest, FailedAssignmentsLogTheirErrorAndRefreshNothing)
                                "The following error occurred when assigning author 'Bob' to 0 presets: "));
     EXPECT_THAT(
         errors[2],
-        ::testing::StartsWith("The following error occurred when assigning rating '9 stars' to 1 presets: "));
+        ::testing::StartsWith("The following error occurred when assigning rating '9 stars' to 1 preset: "));
     EXPECT_TRUE(host.takeCalls().empty());
 }
 
@@ -178,5 +178,5 @@ TEST_F(PresetActionsTest, GuessingTypesStoresTheGuessesAndLogsOnlyAFailure)
     actions.autoAssignTypes({0});
     ASSERT_EQ(log.TextsAt(50).size(), 1u);
     EXPECT_THAT(log.TextsAt(50)[0],
-                ::testing::StartsWith("The following error occurred when assigning types to 1 presets: "));
+                ::testing::StartsWith("The following error occurred when assigning types to 1 preset: "));
 }

@@ -2,18 +2,28 @@
 // and the host closing the editor while a colour or edit dialog is open leaves nothing behind.
 #include "TestPictures.h"
 #include "AuthorsChooser.h"
+#include "BankComponent.h"
+#include "BanksChooser.h"
 #include "CColorPicker.h"
 #include "CDbAuthorContainer.h"
+#include "CDbBankContainer.h"
+#include "NelvoDb.h"
+#include "TabbedComponentEx.h"
+#include "FxImages.h"
+#include "ImportBanksAndPresetsComponent.h"
 #include "MessagePump.h"
 #include "PickerActions.h"
 #include "PickerHarness.h"
 #include "PresetsChooser.h"
 #include "RatingsChooser.h"
+#include "SLogEntry.h"
 #include "ScreenProbe.h"
 #include "TagGroupsChooser.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <sqlite3.h>
 #include <utility>
@@ -203,4 +213,136 @@ TEST(PickerActionsWindow, ADeleteShowsTheNewRatingCountsOnScreen)
     file.deleteFile();
     juce::FileOutputStream out(file);
     EXPECT_TRUE(out.openedOk() && juce::PNGImageFormat().writeImageToStream(picture, out));
+}
+
+// Preset files dropped on the picker's presets list from outside: a second drop while the first
+// drop's job waits for Start is refused and the user is told; only the first drop's preset is
+// imported.
+TEST(PickerActionsWindow, ADropDuringAnImportIsRefusedAndLogged)
+{
+    PickerHarness p(93);
+    p.Fill(3);
+    p.bar->ReadCompatibilityMap();
+    auto& picker = p.MakePicker();
+    ASSERT_TRUE(PickerHarness::Open(picker, {640, 512}));
+    const auto presetFile = [&](const std::string& name)
+    {
+        const auto bytes = fximages::parameterPreset(0x4E667850, name, {0.9f, 0.1f, 0.01f * name.size()});
+        return juce::String(p.h.folder.write(name + ".fxp", bytes));
+    };
+    const auto first = presetFile("First drop");
+    const auto second = presetFile("Second drop");
+    // A file manager's drop on the presets list, through the X server.
+    const auto drop = [&](const juce::String& path)
+    {
+        auto& list = *picker.presetsChooser;
+        const auto at = list.localPointToGlobal(list.getLocalBounds().getCentre());
+        const auto answers = nelvo::test::fakeFileDrop(
+            picker.getWindowHandle(), at.x, at.y, {path.toStdString()},
+            [] { nelvo::test::runMessagesFor(5); }, nelvo::test::kWaitMilliseconds);
+        EXPECT_TRUE(answers.finished) << "the window ends the drop";
+        ASSERT_TRUE(nelvo::test::runPostedMessages());
+    };
+    const auto warnings = [&] { return p.h.Logged(SLogEntry::Warning); };
+
+    drop(first);
+    ASSERT_TRUE(p.bar->IsImportJobRunning()) << "the import dialog waits for Start";
+    ASSERT_FALSE(picker.areChoosersEnabled());
+    drop(second);
+    EXPECT_EQ(warnings(), std::vector<std::string>{"1 dropped file was not imported, because another import "
+                                                   "has not ended yet."});
+
+    // Start: the job imports the first drop's preset alone and gives the lists back.
+    auto& dialog = *p.bar->importComponent;
+    ASSERT_EQ(dialog.cancelButton.getButtonText(), "Start");
+    dialog.cancelButton.triggerClick();
+    ASSERT_TRUE(runMessagesUntil([&] { return !p.bar->IsImportJobRunning(); }, 20000));
+    EXPECT_TRUE(picker.areChoosersEnabled());
+    const auto stored = [&](const char* name)
+    {
+        int count = -1;
+        const auto sql = std::string("SELECT COUNT(*) FROM Presets WHERE Name='") + name + "'";
+        sqlite3_exec(
+            p.bar->GetDb().Handle, sql.c_str(),
+            [](void* out, int, char** values, char**)
+            {
+                *static_cast<int*>(out) = std::atoi(values[0]);
+                return 0;
+            },
+            &count, nullptr);
+        return count;
+    };
+    EXPECT_EQ(stored("First drop"), 1);
+    EXPECT_EQ(stored("Second drop"), 0);
+    const auto started = p.h.Logged(SLogEntry::Info);
+    EXPECT_EQ(std::count(started.begin(), started.end(), "Start importing of 1 dropped file."), 1);
+}
+
+// The bar's filter caption names the bank the presets are filtered by: at once after the bank was
+// renamed in the picker, and, without a picker, after an import added a bank that the list shows
+// above it (the rows Filter < > steps from stay on the chosen bank too).
+TEST(PickerActionsWindow, TheBarsBankCaptionFollowsARenameAndNewRows)
+{
+    PickerHarness p(94);
+    p.Fill(4);
+    auto& picker = p.MakePicker();
+    ASSERT_TRUE(PickerHarness::Open(picker, {640, 512}));
+    auto& banks = p.bar->GetBanks().Rows;
+    const auto rowOf = [&](long long id)
+    {
+        for (std::size_t i = 0; i < banks.size(); ++i)
+            if (banks[i].ID == id)
+                return static_cast<int>(i);
+        return -1;
+    };
+    const auto caption = [&] { return p.bar->filterDisplay.getText().toStdString(); };
+    picker.authorsBanksTabs->setCurrentTabIndex(1);
+    ASSERT_TRUE(nelvo::test::runPostedMessages());
+    const int favourites = rowOf(p.favouritesBank);
+    ASSERT_GE(favourites, 0);
+    PickerHarness::Select(*picker.banksChooser, {favourites});
+    ASSERT_NE(caption().find("My favourites"), std::string::npos) << caption();
+
+    // Renamed in its edit dialog.
+    MenuSelection selection;
+    selection.rows.emplace_back(static_cast<std::size_t>(favourites), p.favouritesBank);
+    picker.setChoosersEnabled(false);
+    picker.pickerActions->commands.handleBanksMenuResult(2, selection);
+    const auto open = picker.pickerActions->dialogs.openDialogs();
+    ASSERT_EQ(open.size(), 1u);
+    auto* container =
+        dynamic_cast<Qyb_JuceEx::DialogEx::ContainerWithButtons*>(open[0]->getContentComponent());
+    ASSERT_NE(container, nullptr);
+    auto* content = dynamic_cast<Nelvo::BankComponent*>(container->GetContent());
+    ASSERT_NE(content, nullptr);
+    content->nameEditor.setText("Reverb Bank", true);
+    ASSERT_TRUE(nelvo::test::runPostedMessages());
+    open[0]->closeWithResult(1);
+    ASSERT_TRUE(nelvo::test::runPostedMessages());
+    ASSERT_EQ(banks[static_cast<std::size_t>(rowOf(p.favouritesBank))].Name, "Reverb Bank");
+    EXPECT_NE(caption().find("Reverb Bank"), std::string::npos) << caption();
+    {
+        // What a person sees: the bar with its filter caption.
+        const auto picture = p.bar->createComponentSnapshot(p.bar->getLocalBounds());
+        juce::File file(nelvo::test::picturePath("bar_caption_after_bank_rename.png"));
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        EXPECT_TRUE(out.openedOk() && juce::PNGImageFormat().writeImageToStream(picture, out));
+    }
+
+    // Without a picker (as after the editor was opened again): an import adds a bank whose name
+    // sorts first, and the bar reloads the list.
+    picker.removeComponentListener(p.bar.get());
+    p.bar->presetPicker.reset();
+    ASSERT_TRUE(nelvo::test::runPostedMessages());
+    long long added = 0;
+    DbError error;
+    ASSERT_TRUE(p.bar->GetDb().InsertBank("/a/A first bank.fxb", &added, error, p.bar->GetDb().CurrentUser.ID,
+                                          1700000200, false, 0))
+        << error.ToString();
+    p.bar->GetBanks().Refresh();
+    ASSERT_LT(rowOf(added), rowOf(p.favouritesBank)) << "the new bank is listed above";
+    EXPECT_EQ(p.h.filter.selectedBankRows,
+              (std::set<std::size_t>{static_cast<std::size_t>(rowOf(p.favouritesBank))}));
+    EXPECT_NE(caption().find("Reverb Bank"), std::string::npos) << caption();
 }

@@ -197,7 +197,7 @@ TEST_F(DialogsTest, DeleteQuestionAnsweredOrTakenAway)
     ASSERT_NE(yes, nullptr);
     yes->triggerClick();
     ASSERT_TRUE(nelvo::test::runMessagesUntil([&] { return PresetId("P4") == -1; }));
-    EXPECT_TRUE(log.Has(30, "Successfully deleted 1 presets."));
+    EXPECT_TRUE(log.Has(30, "Successfully deleted 1 preset."));
 
     // The picker goes while the question is open: nothing is deleted, later or now.
     actions.presetsToDelete = {PresetId("P5")};

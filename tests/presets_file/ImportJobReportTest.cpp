@@ -71,7 +71,20 @@ TEST(ImportJobReport, EntryOfAFinishedJob)
         {"invalid files make it a warning", Make(false, 2, 2, {}, {}, {"/a.fxp", "/b.fxp"}, {}, 2, false, 1),
          SLogEntry::Warning, "Import finished - All 2 preset files got imported successfully."},
         {"banks and presets together", Make(false, 2, 2, {"/a.fxb"}, {}, {"/b.fxp"}, {}, 5), SLogEntry::Info,
-         "Import finished - "},
+         "Import finished - The bank file and the preset file got imported successfully. 5 presets were "
+         "imported."},
+        {"banks, presets and another file together, some failing",
+         Make(false, 6, 6, {"/a.fxb", "/b.fxb"}, {}, {"/c.fxp"}, {"/d.fxp", "/e.fxp"}, 9, false, 1, 1),
+         SLogEntry::Warning,
+         "Import finished - All 2 bank files and 1 of 3 preset files got imported successfully (2 could not "
+         "be imported, 1 file is no bank or preset file). 9 presets were imported (1 was already in the "
+         "database)."},
+        {"a bank file of one program", Make(false, 1, 1, {"/b/One.fxb"}, {}, {}, {}, 1), SLogEntry::Info,
+         "Import finished - The bank file '/b/One.fxb' got imported successfully. 1 preset was imported."},
+        {"two bank files that both failed", Make(false, 2, 2, {}, {"/a.fxb", "/b.fxb"}, {}, {}, 0),
+         SLogEntry::Warning,
+         "Import finished - 0 of 2 bank files got imported successfully (2 could not be imported). No presets "
+         "were imported."},
         {"one preset file already stored under another name",
          Make(false, 1, 1, {}, {}, {"/p/Lead.fxp"}, {}, 1, false, 0, 1, 0, {"Lead 2"}), SLogEntry::Info,
          "Import finished - The preset file '/p/Lead.fxp' was not imported, because it is already stored as "
@@ -127,7 +140,7 @@ TEST(ImportJobReport, EntryOfAFinishedJob)
         {"load canceled before the first item", Make(true, 1, 0, {}, {}, {}, {}, 0, true), SLogEntry::Info,
          "Loading got canceled on user request."},
         {"canceled after some items", Make(false, 3, 2, {}, {}, {"/a.fxp", "/b.fxp"}, {}, 2, true),
-         SLogEntry::Warning, "Import got canceled on user request!"},
+         SLogEntry::Warning, "Import got canceled on user request! - 2 of 3 done (2 imported)."},
         {"canceled at the last item", Make(false, 2, 2, {}, {}, {"/a.fxp", "/b.fxp"}, {}, 2, true),
          SLogEntry::Warning,
          "Import got canceled on user request! - All 2 preset files got imported successfully."},
@@ -196,6 +209,7 @@ TEST(ImportJobReport, EntryOfAStoppedJob)
         int invalid;
         const char* cause;
         const char* text;
+        int stored = 0; // preset items found stored, not stored again
     };
     const Case cases[] = {
         {"no answer before the first item", false, 3, 0, {}, {}, {}, {}, 0,
@@ -207,6 +221,11 @@ TEST(ImportJobReport, EntryOfAStoppedJob)
          "Loading stopped: the editor was closed, 1 of 2 done (1 loaded)."},
         {"the cause wins over the cancel flag", false, 2, 2, {}, {}, {"/a.fxp", "/b.fxp"}, {}, 0,
          "the editor was closed", "Import stopped: the editor was closed, 2 of 2 done (2 imported)."},
+        {"presets that were stored before are not counted as imported", false, 1500, 40, {}, {},
+         {"/p/a.fxp", "/p/b.fxp", "/p/c.fxp"}, {"/p/d.fxp"}, 36, "the editor was closed",
+         "Import stopped: the editor was closed, 40 of 1500 done (1 imported, 2 already in the database, 37 "
+         "failed).",
+         2},
     };
     for (const Case& c : cases)
     {
@@ -222,6 +241,8 @@ TEST(ImportJobReport, EntryOfAStoppedJob)
         job.failedPresets = c.presetsFailed;
         job.invalidFiles = c.invalid;
         job.stopCause = c.cause;
+        for (int i = 0; i < c.stored; ++i)
+            job.storedNames.add("Stored " + juce::String(i));
         juce::String text;
         EXPECT_EQ(ImportJobReport::Compose(job, text), SLogEntry::Warning);
         EXPECT_EQ(text.toStdString(), c.text);

@@ -4,8 +4,11 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include <unistd.h>
 
@@ -228,5 +231,129 @@ bool fakeKey(const char* keysymName, bool down)
     XTestFakeKeyEvent(h.d, code, down ? True : False, CurrentTime);
     XSync(h.d, False);
     return true;
+}
+
+namespace
+{
+// A "text/uri-list" of the paths, each byte outside the unreserved ones escaped.
+std::string uriList(const std::vector<std::string>& paths)
+{
+    std::string list;
+    for (const auto& path : paths)
+    {
+        list += "file://";
+        for (const unsigned char c : path)
+        {
+            if (std::isalnum(c) != 0 || std::strchr("/-._~", c) != nullptr)
+                list += static_cast<char>(c);
+            else
+            {
+                char escaped[4];
+                std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+                list += escaped;
+            }
+        }
+        list += "\r\n";
+    }
+    return list;
+}
+} // namespace
+
+FileDropAnswers fakeFileDrop(void* nativeWindow, int screenX, int screenY,
+                             const std::vector<std::string>& paths, const std::function<void()>& pump,
+                             int waitMilliseconds)
+{
+    FileDropAnswers answers;
+    DisplayHandle h;
+    if (h.d == nullptr || nativeWindow == nullptr)
+        return answers;
+    Display* d = h.d;
+    const auto target = reinterpret_cast<Window>(nativeWindow);
+    const Window source = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    const auto atom = [d](const char* name) { return XInternAtom(d, name, False); };
+    const Atom selection = atom("XdndSelection"), uris = atom("text/uri-list");
+    const Atom status = atom("XdndStatus"), finished = atom("XdndFinished");
+    XSetSelectionOwner(d, selection, source, CurrentTime);
+    const std::string data = uriList(paths);
+    bool served = false;
+
+    const auto send = [&](const char* type, long l1, long l2, long l3, long l4)
+    {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.display = d;
+        event.xclient.window = target;
+        event.xclient.message_type = atom(type);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(source);
+        event.xclient.data.l[1] = l1;
+        event.xclient.data.l[2] = l2;
+        event.xclient.data.l[3] = l3;
+        event.xclient.data.l[4] = l4;
+        XSendEvent(d, target, False, NoEventMask, &event);
+        XFlush(d);
+    };
+    // The source's side: hand over the paths when asked, note the window's answers.
+    const auto handleEvents = [&]
+    {
+        while (XPending(d) > 0)
+        {
+            XEvent event;
+            XNextEvent(d, &event);
+            if (event.type == SelectionRequest)
+            {
+                const auto& request = event.xselectionrequest;
+                XEvent reply{};
+                reply.xselection.type = SelectionNotify;
+                reply.xselection.display = d;
+                reply.xselection.requestor = request.requestor;
+                reply.xselection.selection = request.selection;
+                reply.xselection.target = request.target;
+                reply.xselection.time = request.time;
+                reply.xselection.property = None;
+                if (request.target == uris && request.property != None)
+                {
+                    XChangeProperty(d, request.requestor, request.property, uris, 8, PropModeReplace,
+                                    reinterpret_cast<const unsigned char*>(data.data()),
+                                    static_cast<int>(data.size()));
+                    reply.xselection.property = request.property;
+                    served = true;
+                }
+                XSendEvent(d, request.requestor, False, NoEventMask, &reply);
+                XFlush(d);
+            }
+            else if (event.type == ClientMessage && event.xclient.message_type == status)
+            {
+                answers.status = true;
+                answers.accepted = (event.xclient.data.l[1] & 1) != 0;
+            }
+            else if (event.type == ClientMessage && event.xclient.message_type == finished)
+                answers.finished = true;
+        }
+    };
+    const auto await = [&](const bool& done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
+        while (!done && std::chrono::steady_clock::now() < end)
+        {
+            pump();
+            handleEvents();
+        }
+        return done;
+    };
+
+    // Version 3, one type listed in the message itself; then the pointer's position.
+    send("XdndEnter", 3L << 24, static_cast<long>(uris), None, None);
+    send("XdndPosition", 0, (static_cast<long>(screenX) << 16) | (screenY & 0xffff), CurrentTime,
+         static_cast<long>(atom("XdndActionCopy")));
+    if (await(answers.status) && await(served))
+    {
+        send("XdndDrop", 0, CurrentTime, 0, 0);
+        await(answers.finished);
+    }
+    XSetSelectionOwner(d, selection, None, CurrentTime);
+    XDestroyWindow(d, source);
+    XSync(d, False);
+    return answers;
 }
 } // namespace nelvo::test

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,4 +59,20 @@ bool grabScreenRect(int x, int y, int width, int height, std::vector<uint32_t>& 
 bool fakeMouseMove(int screenX, int screenY);
 bool fakeMouseButton(int button, bool down);
 bool fakeKey(const char* keysymName, bool down);
+
+// What the drag source of fakeFileDrop heard from the window it dropped on.
+struct FileDropAnswers
+{
+    bool status = false;   // the window answered the drag's position
+    bool accepted = false; // and said that it takes the drop there
+    bool finished = false; // it told the source that the drop has ended
+};
+
+// Drags files (absolute paths) from a drag source of the test's own, as a file manager does
+// (XDnD with "text/uri-list"), onto the X window nativeWindow (a JUCE peer's native handle) and
+// drops them at the screen position x, y. pump runs the program's message loop for a moment; it is
+// called until the window has answered each step, or until waitMilliseconds have passed.
+FileDropAnswers fakeFileDrop(void* nativeWindow, int screenX, int screenY,
+                             const std::vector<std::string>& paths, const std::function<void()>& pump,
+                             int waitMilliseconds);
 }

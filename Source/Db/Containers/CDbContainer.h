@@ -64,6 +64,8 @@ public:
             Rows[static_cast<std::size_t>(index)] = item;
             CallListenersLastToFirst(RegularListeners,
                                      [&](auto& l) { l.AfterItemModified(item, previousItem, index); });
+            CallListenersLastToFirst(SimpleListeners,
+                                     [&](auto& l) { l.ItemModifiedInList(item, previousItem, index); });
             return;
         }
         DbError error;

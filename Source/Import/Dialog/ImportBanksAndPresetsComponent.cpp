@@ -795,14 +795,17 @@ bool ImportBanksAndPresetsComponent::runItemWithBar(const SImportItem& item, std
 
 void ImportBanksAndPresetsComponent::handleImportItemMessage(const juce::String& message)
 {
+    // An item the worker stopped waiting for does not run: the job's end has counted it as not
+    // done.
+    if (worker == nullptr || !worker->takeItem())
+        return;
     SImportItem item;
     std::int32_t programCount = 0;
     SImportItemFindings findings;
     bool ok = false;
     if (ImportJobMessages::decodeImportItemMessage(message, item))
         ok = runItem ? runItem(item, programCount) : runItemWithBar(item, programCount, findings);
-    if (worker != nullptr)
-        worker->answer(jobNumber, ok, programCount, findings);
+    worker->answer(jobNumber, ok, programCount, findings);
 }
 
 void ImportBanksAndPresetsComponent::endJob()

@@ -127,6 +127,12 @@ CImportBanksAndPresetsThread::WaitOutcome CImportBanksAndPresetsThread::waitForA
     }
 }
 
+bool CImportBanksAndPresetsThread::takeItem()
+{
+    int sent = itemSent;
+    return itemState.compare_exchange_strong(sent, itemTaken);
+}
+
 void CImportBanksAndPresetsThread::sendFinished()
 {
     sendActionMessage(ImportJobMessages::encodeFinishedMessage(result.canceled));
@@ -257,7 +263,6 @@ void CImportBanksAndPresetsThread::run()
             return end();
         }
 
-        ++result.processedCount;
         const auto started = Clock::now();
         const bool bank = internalBank || (!internal && item.endsWithIgnoreCase(".fxb"));
         const bool preset = !bank && (internalPreset || (!internal && item.endsWithIgnoreCase(".fxp")));
@@ -278,12 +283,23 @@ void CImportBanksAndPresetsThread::run()
             ImportJobMessages::encodeImportItemMessage(
                 bank, internal, itemLoad, itemLoad ? -1 : job.jobAuthorId.load(), autoAssign,
                 itemLoad || autoAssign ? -1 : job.jobTypeId.load(), internal ? name : item, itemMessage);
+            itemState.store(itemSent);
             sendActionMessage(itemMessage);
-            const auto itemOutcome = waitForAnswer(timeouts.itemAnswerMs);
+            auto itemOutcome = waitForAnswer(timeouts.itemAnswerMs);
             if (itemOutcome != WaitOutcome::answered)
             {
-                // Woken for the exit without an answer (the dialog is going): the item is not
-                // recorded, as after a time-out.
+                // Withdrawn: the dialog will not run it. Taken already: it runs to its end on the
+                // message thread and its answer comes.
+                int sent = itemSent;
+                if (!itemState.compare_exchange_strong(sent, noItem))
+                    while (itemOutcome != WaitOutcome::answered)
+                        itemOutcome = waitForAnswer(-1);
+            }
+            itemState.store(noItem);
+            if (itemOutcome != WaitOutcome::answered)
+            {
+                // Woken for the exit without an answer (the dialog is going), or no answer in
+                // time: the item never runs and is not counted.
                 result.canceled = itemOutcome == WaitOutcome::exitRequested;
                 if (itemOutcome == WaitOutcome::timedOut)
                     result.stopCause = noAnswerWithin(timeouts.itemAnswerMs);
@@ -320,6 +336,7 @@ void CImportBanksAndPresetsThread::run()
             }
         }
 
+        ++result.processedCount;
         const auto elapsed = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
         itemTimes.push_back(static_cast<std::uint32_t>(std::llround(elapsed)));
         double sum = 0.0;

@@ -46,6 +46,11 @@ public:
     void answer(std::uint32_t jobNumber, bool itemResult, std::int32_t itemPresetCount,
                 const SImportItemFindings& findings = {});
 
+    // Message thread: takes the item message that the worker waits for, before the item runs.
+    // False when the worker no longer waits for it (it timed out or was asked to exit): the item
+    // must not run, as the job's end counts it as not done.
+    bool takeItem();
+
     // The result of the current or last job; read it after the job's "F:" message.
     SImportResult result;
 
@@ -74,6 +79,15 @@ private:
     std::atomic<std::uint64_t> answers{0};
     std::atomic<bool> itemResult{false};
     std::atomic<std::int32_t> itemPresetCount{0};
+    // The item message sent last: the dialog takes it before it runs the item, or the worker
+    // withdraws it when it stops waiting; whichever comes first decides.
+    enum ItemState : int
+    {
+        noItem,
+        itemSent,
+        itemTaken
+    };
+    std::atomic<int> itemState{noItem};
     std::mutex findingsLock; // the answer's findings: written by the message thread, read by the worker
     SImportItemFindings itemFindings;
 };

@@ -54,6 +54,41 @@ bool NelvoPilot::UpdateFilterText()
     return true;
 }
 
+void NelvoPilot::ListFilled(const std::string& typeName, const std::set<long long>&)
+{
+    FilterListChanged(typeName);
+}
+
+void NelvoPilot::ItemAddedToList(const Nelvo::IDbContainerSimpleListener::Item& item,
+                                 const std::set<long long>&)
+{
+    FilterListChanged(item.GetTypeName());
+}
+
+void NelvoPilot::ItemRemovedFromList(const Nelvo::IDbContainerSimpleListener::Item& item,
+                                     const std::set<long long>&)
+{
+    FilterListChanged(item.GetTypeName());
+}
+
+void NelvoPilot::ItemModifiedInList(const Nelvo::IDbContainerSimpleListener::Item& item,
+                                    const Nelvo::IDbContainerSimpleListener::Item&, std::uint64_t)
+{
+    FilterListChanged(item.GetTypeName());
+}
+
+void NelvoPilot::FilterListChanged(const std::string& typeName)
+{
+    if (presetFilter == nullptr)
+        return;
+    auto& f = *presetFilter;
+    if (typeName == authors->GetTypeName())
+        RowsOfIds(f.selectedAuthorRows, f.authorIds, authors->Rows);
+    else if (typeName == banks->GetTypeName())
+        RowsOfIds(f.selectedBankRows, f.bankIds, banks->Rows);
+    UpdateFilterText();
+}
+
 void NelvoPilot::UpdateFilterButtonsFor(std::uint8_t type, const CPresetFilter::Rows& rows,
                                         const std::vector<long long>& counts)
 {

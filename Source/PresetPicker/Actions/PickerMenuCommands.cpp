@@ -425,7 +425,7 @@ void PickerMenuCommands::removeTagFromPresets(long long tagId, const std::set<lo
     {
         const std::string text = "The following error occurred when removing tag '"
                                  + (tag != nullptr ? tag->Name : std::to_string(tagId)) + "' from "
-                                 + std::to_string(presetIds.size()) + " presets: " + error.ToString();
+                                 + PresetActions::presetsText(presetIds.size()) + ": " + error.ToString();
         LogError(text.c_str(), host.bar().GetInstance());
         return;
     }
@@ -448,7 +448,7 @@ void PickerMenuCommands::removeAuthorFromPresets(long long authorId, const std::
             if (author.ID == authorId)
                 name = author.Name;
         const std::string text = "The following error occurred when removing author '" + name + "' from "
-                                 + std::to_string(presetIds.size()) + " presets: " + error.ToString();
+                                 + PresetActions::presetsText(presetIds.size()) + ": " + error.ToString();
         LogError(text.c_str(), host.bar().GetInstance());
         return;
     }

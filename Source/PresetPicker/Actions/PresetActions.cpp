@@ -35,6 +35,11 @@ private:
 };
 } // namespace
 
+std::string PresetActions::presetsText(std::size_t n)
+{
+    return std::to_string(n) + (n == 1 ? " preset" : " presets");
+}
+
 std::string PresetActions::alreadyAssignedNote(std::size_t k)
 {
     if (k == 0)
@@ -49,7 +54,7 @@ void PresetActions::deleteSelectedPresets(bool cancelled)
     if (cancelled || ids.empty())
         return;
 
-    const std::string what = "deleting " + std::to_string(ids.size()) + " presets";
+    const std::string what = "deleting " + presetsText(ids.size());
     BusyScope busy(host);
     DbError error;
     if (*ids.begin() < 1)
@@ -65,7 +70,7 @@ void PresetActions::deleteSelectedPresets(bool cancelled)
         logError(host, failureText(what, error));
         return;
     }
-    logInfo(host, "Successfully deleted " + std::to_string(ids.size()) + " presets.");
+    logInfo(host, "Successfully deleted " + presetsText(ids.size()) + ".");
     host.updatePresetsChooser(false, false);
     host.bar().GetAuthors().Refresh();
     host.bar().UpdateFilterButtonsForAuthors();
@@ -93,9 +98,7 @@ void PresetActions::autoAssignTypes(const std::set<std::size_t>& rows)
         {
             DbError error;
             if (!host.bar().GetDb().InsertPresetsTags(guessed, error))
-                logError(
-                    host,
-                    failureText("assigning types to " + std::to_string(guessed.size()) + " presets", error));
+                logError(host, failureText("assigning types to " + presetsText(guessed.size()), error));
         }
     }
 
@@ -111,16 +114,15 @@ void PresetActions::autoAssignTypes(const std::set<std::size_t>& rows)
 void PresetActions::assignRating(const std::set<long long>& presetIds, std::uint8_t rating,
                                  const std::string& ratingText, const std::set<std::size_t>& rows)
 {
-    const std::string what =
-        "assigning rating '" + ratingText + "' to " + std::to_string(presetIds.size()) + " presets";
+    const std::string what = "assigning rating '" + ratingText + "' to " + presetsText(presetIds.size());
     DbError error;
     if (!host.bar().GetDb().UpdateUInt8Column("Presets", "Rating", rating, presetIds, error, "ID"))
     {
         logError(host, failureText(what, error));
         return;
     }
-    logInfo(host, "Successfully assigned rating '" + ratingText + "' to " + std::to_string(presetIds.size())
-                      + " presets.");
+    logInfo(host,
+            "Successfully assigned rating '" + ratingText + "' to " + presetsText(presetIds.size()) + ".");
     if (!rows.empty())
     {
         const auto& filter = host.bar().GetPresetFilter();
@@ -154,15 +156,15 @@ void PresetActions::assignTag(const std::set<long long>& presetIds, long long ta
                               const std::string& tagName, long long tagGroupId,
                               const std::set<std::size_t>& rows)
 {
-    const std::string n = std::to_string(presetIds.size());
+    const std::string n = presetsText(presetIds.size());
     DbError error;
     std::set<long long> already;
     if (!host.bar().GetDb().InsertPresetsTag(presetIds, tagId, error, &already))
     {
-        logError(host, failureText("assigning tag '" + tagName + "' to " + n + " presets", error));
+        logError(host, failureText("assigning tag '" + tagName + "' to " + n, error));
         return;
     }
-    logInfo(host, "Successfully assigned tag '" + tagName + "' to " + n + " presets."
+    logInfo(host, "Successfully assigned tag '" + tagName + "' to " + n + "."
                       + alreadyAssignedNote(already.size()));
     if (host.bar().UpdateColorBarPresetsForTagGroup(tagGroupId))
         host.repaintPresetRows(rows);
@@ -174,15 +176,15 @@ void PresetActions::assignTag(const std::set<long long>& presetIds, long long ta
 void PresetActions::assignAuthor(const std::set<long long>& presetIds, long long authorId,
                                  const std::string& authorName)
 {
-    const std::string n = std::to_string(presetIds.size());
+    const std::string n = presetsText(presetIds.size());
     DbError error;
     std::set<long long> already;
     if (!host.bar().GetDb().InsertPresetsAuthor(presetIds, authorId, error, &already))
     {
-        logError(host, failureText("assigning author '" + authorName + "' to " + n + " presets", error));
+        logError(host, failureText("assigning author '" + authorName + "' to " + n, error));
         return;
     }
-    logInfo(host, "Successfully assigned author '" + authorName + "' to " + n + " presets."
+    logInfo(host, "Successfully assigned author '" + authorName + "' to " + n + "."
                       + alreadyAssignedNote(already.size()));
     host.bar().GetAuthors().Refresh();
     host.bar().UpdateFilterButtonsForAuthors();

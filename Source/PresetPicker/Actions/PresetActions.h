@@ -34,6 +34,9 @@ public:
     // " (k was already assigned!)" / " (k were already assigned!)", empty for k 0.
     static std::string alreadyAssignedNote(std::size_t k);
 
+    // "1 preset" / "n presets": how the picker's reports count presets.
+    static std::string presetsText(std::size_t n);
+
 private:
     IPickerActionsHost& host;
 };

@@ -214,12 +214,13 @@ void PresetPicker::cellTableExPaintDropTarget(CellTableExBase* table, juce::Grap
     painted = pickerActions != nullptr && pickerActions->drops.paintDropTarget(table, g, info);
 }
 
-// Bank and preset files dropped on the window. JUCE delivers drops also to a disabled window:
-// nothing happens while the window or its lists are disabled or a job runs.
+// Bank and preset files dropped on the window. JUCE delivers drops also to a disabled window: the
+// drop handler refuses a drop during a job (and tells the user) and ignores one while the window
+// or its lists are disabled otherwise.
 void PresetPicker::filesDropped(Nelvo::IFilesDroppedBroadcasterComponent* source,
                                 const juce::StringArray& files, int, int)
 {
-    if (!isEnabled() || !areChoosersEnabled() || pickerActions == nullptr)
+    if (pickerActions == nullptr)
         return;
     if (source == static_cast<Nelvo::IFilesDroppedBroadcasterComponent*>(gui.get()))
         pickerActions->drops.filesDropped(files);
