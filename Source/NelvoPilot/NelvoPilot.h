@@ -11,6 +11,7 @@
 #include "CPresetFilter.h"
 #include "DbMessageLogger.h"
 #include "FileChooserRequest.h"
+#include "FileChooserWindow.h"
 #include "IImportBanksAndPresetsListener.h"
 #include "IImportBar.h"
 #include "IPresetPickerBar.h"
@@ -343,7 +344,7 @@ public:
     // chooser returned: handled, then the bar takes the keyboard focus.
     void OnFileChooserFinished(const FileChooserRequest& request, const juce::Array<juce::File>& files);
     // Starts the load or import job of the chosen files, or saves to the first (with its extension;
-    // when that names another file that exists, only after the user agreed to replace it). False
+    // when that file exists, only after the user agreed to replace it). False
     // when nothing was started, saved or asked (the bar is enabled again, unless a job runs).
     bool HandleFileChooserResult(const FileChooserRequest& request, const juce::Array<juce::File>& files);
     // The question whether to replace an existing file, while it is open.
@@ -560,7 +561,7 @@ public:
         std::map<long long, long long>* presetColorItems;
         std::map<long long, juce::Colour>* itemColors;
     } colorBarMaps{&presetColorItems, &itemColors};
-    std::unique_ptr<juce::FileChooser> fileChooser;
+    std::unique_ptr<FileChooserWindow> fileChooser;
     std::unique_ptr<PresetPicker> presetPicker;
     juce::ApplicationCommandManager commandManager;
     Nelvo::RatingImages ratingImages;

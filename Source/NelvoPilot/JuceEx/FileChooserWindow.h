@@ -1,0 +1,38 @@
+#pragma once
+
+#include "EditorWindowFollower.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+// JUCE's file chooser window (its file browser in its dialog box), opened like every window of
+// ours: it belongs to the window it is opened from (EditorWindowFollower), stays above that
+// window only, leaves the screen with it and never shows on the task bar. It asks nothing itself
+// (no overwrite question: the caller asks its own). Message thread only.
+class FileChooserWindow
+{
+public:
+    // The chosen files; none when the chooser was cancelled or closed.
+    using Finished = std::function<void(const juce::Array<juce::File>&)>;
+
+    // browserFlags: juce::FileBrowserComponent's flags; patterns: file patterns ("*.fxb;*.fxp"),
+    // empty for every file.
+    FileChooserWindow(const juce::String& title, const juce::File& start, const juce::String& patterns,
+                      int browserFlags);
+    ~FileChooserWindow();
+
+    // Shows the window, belonging to the window that holds part. finished is called once, when
+    // the window closes; it may delete this object.
+    void Open(juce::Component* part, Finished finished);
+
+    juce::FileChooserDialogBox& GetWindow() noexcept { return box; }
+
+private:
+    juce::WildcardFileFilter filter;
+    juce::FileBrowserComponent browser;
+    juce::FileChooserDialogBox box;
+    EditorWindowFollower follower{box};
+
+    JUCE_DECLARE_NON_COPYABLE(FileChooserWindow)
+};
