@@ -434,6 +434,11 @@ public:
     void componentVisibilityChanged(juce::Component& component) override;
     void optionChanged(std::uint8_t code) override;
     void OpenPresetPicker(bool fromPresetLabel);
+    // Opens the rename field of the preset name, the one way for every gesture and command: the
+    // field alone, without its own Cut/Copy/Paste menu, which a right click would open beside it
+    // and which would take the typing. Like every loss of the keyboard, a click elsewhere ends it
+    // and drops the text.
+    void OpenRenameField();
     std::int64_t CheckControlIndex(bool presetControl, std::int64_t index, std::int64_t count, bool previous,
                                    std::int64_t step) const;
 

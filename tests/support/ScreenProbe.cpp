@@ -229,4 +229,25 @@ bool fakeKey(const char* keysymName, bool down)
     XSync(h.d, False);
     return true;
 }
+
+bool setKeyboardFocus(void* nativeWindow)
+{
+    DisplayHandle h;
+    if (h.d == nullptr || nativeWindow == nullptr)
+        return false;
+    XSetInputFocus(h.d, (Window)(uintptr_t)nativeWindow, RevertToParent, CurrentTime);
+    XSync(h.d, False);
+    return true;
+}
+
+void* keyboardFocus()
+{
+    DisplayHandle h;
+    if (h.d == nullptr)
+        return nullptr;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(h.d, &focus, &revert);
+    return (void*)(uintptr_t)focus;
+}
 } // namespace nelvo::test

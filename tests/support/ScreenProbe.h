@@ -58,4 +58,9 @@ bool grabScreenRect(int x, int y, int width, int height, std::vector<uint32_t>& 
 bool fakeMouseMove(int screenX, int screenY);
 bool fakeMouseButton(int button, bool down);
 bool fakeKey(const char* keysymName, bool down);
+
+// The X server's keyboard focus: given to a window (a native handle) as a window manager or a host
+// gives it, and the window that holds it (null without a display).
+bool setKeyboardFocus(void* nativeWindow);
+void* keyboardFocus();
 }

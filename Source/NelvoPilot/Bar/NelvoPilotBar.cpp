@@ -171,6 +171,13 @@ std::int64_t NelvoPilot::CheckControlIndex(bool presetControl, std::int64_t inde
     return CheckControlIndex(instanceId, presetControl, index, count, previous, step);
 }
 
+void NelvoPilot::OpenRenameField()
+{
+    presetDisplay.showEditor();
+    if (auto* field = presetDisplay.getCurrentTextEditor())
+        field->setPopupMenuEnabled(false);
+}
+
 void NelvoPilot::mouseUp(const juce::MouseEvent& event)
 {
     if (event.eventComponent == &presetDisplay)
@@ -181,13 +188,7 @@ void NelvoPilot::mouseUp(const juce::MouseEvent& event)
             PresetLabelReleaseAction(event.mods.isLeftButtonDown(), event.mods.isRightButtonDown(),
                                      event.mouseDownTime.toMilliseconds(), event.eventTime.toMilliseconds());
         if (action == PresetLabelAction::Rename)
-        {
-            // The gesture opens the rename field alone: the field's own Cut/Copy/Paste menu would
-            // open beside it on the same right click and take the typing.
-            presetDisplay.showEditor();
-            if (auto* field = presetDisplay.getCurrentTextEditor())
-                field->setPopupMenuEnabled(false);
-        }
+            OpenRenameField();
         else if (action == PresetLabelAction::OpenPicker)
             OpenPresetPicker(true);
         return;
