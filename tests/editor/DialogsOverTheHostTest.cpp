@@ -132,16 +132,6 @@ unsigned long focusedXWindow()
     return focus;
 }
 
-// The user gives the keyboard to the host's window, the pointer outside the dialog.
-void giveKeyboardTo(unsigned long window)
-{
-    Display* d = XOpenDisplay(nullptr);
-    ASSERT_NE(d, nullptr);
-    XSetInputFocus(d, window, RevertToParent, CurrentTime);
-    XSync(d, False);
-    XCloseDisplay(d);
-}
-
 struct DialogCase
 {
     const char* name;
@@ -219,15 +209,16 @@ TEST_F(BarDialogs, BelongToTheHostsWindowAndLeaveItTheKeyboard)
 
         if (c.keepsFocusOnClickElsewhere)
         {
-            // A click into the host's window: the keyboard stays there.
-            const auto dialogArea = dialog->getScreenBounds();
-            const auto hostArea = h.window->getScreenBounds();
-            nelvo::test::fakeMouseMove(hostArea.getX() + 5, dialogArea.getBottom() + 5 < hostArea.getBottom()
-                                                                 ? hostArea.getBottom() - 5
-                                                                 : hostArea.getY() + 5);
-            giveKeyboardTo(host);
+            // A click into the host's window (the filter's name in the bar, which a right click
+            // leaves alone), the dialog moved off the bar: the keyboard goes there and stays.
+            ASSERT_TRUE(runMessagesUntil([&] { return focusedXWindow() == window; }));
+            dialog->setTopLeftPosition(h.window->getScreenBounds().getBottomLeft().translated(0, 20));
+            const auto spot = bar.filterDisplay.getScreenBounds().getCentre();
+            ASSERT_TRUE(nelvo::test::fakeMouseMove(spot.x, spot.y));
+            ASSERT_TRUE(runMessagesUntil([&] { return juce::Desktop::getMousePosition() == spot; }));
+            ASSERT_TRUE(nelvo::test::fakeMouseButton(3, true) && nelvo::test::fakeMouseButton(3, false));
             EXPECT_TRUE(runMessagesUntil([&] { return shown == nullptr || !dialog->hasKeyboardFocus(true); }))
-                << "the dialog took the keyboard back";
+                << "the dialog kept the keyboard";
             ASSERT_TRUE(nelvo::test::runPostedMessages());
             EXPECT_EQ(host, focusedXWindow());
             ASSERT_NE(nullptr, shown.getComponent());

@@ -239,15 +239,4 @@ bool setKeyboardFocus(void* nativeWindow)
     XSync(h.d, False);
     return true;
 }
-
-void* keyboardFocus()
-{
-    DisplayHandle h;
-    if (h.d == nullptr)
-        return nullptr;
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(h.d, &focus, &revert);
-    return (void*)(uintptr_t)focus;
-}
 } // namespace nelvo::test

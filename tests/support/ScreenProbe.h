@@ -59,8 +59,7 @@ bool fakeMouseMove(int screenX, int screenY);
 bool fakeMouseButton(int button, bool down);
 bool fakeKey(const char* keysymName, bool down);
 
-// The X server's keyboard focus: given to a window (a native handle) as a window manager or a host
-// gives it, and the window that holds it (null without a display).
+// Gives a window (a native handle) the X server's keyboard focus, as a window manager or a host
+// gives it.
 bool setKeyboardFocus(void* nativeWindow);
-void* keyboardFocus();
 }
