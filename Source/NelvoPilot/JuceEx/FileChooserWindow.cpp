@@ -23,8 +23,11 @@ void FileChooserWindow::Open(juce::Component* part, Finished finished)
                         juce::ModalCallbackFunction::create(
                             [chosen, finished = std::move(finished)](int result)
                             {
+                                // A chooser deleted before it closed reports nothing.
+                                if (chosen == nullptr)
+                                    return;
                                 juce::Array<juce::File> files;
-                                if (result != 0 && chosen != nullptr)
+                                if (result != 0)
                                     for (int i = 0; i < chosen->getNumSelectedFiles(); ++i)
                                         files.add(chosen->getSelectedFile(i));
                                 if (finished)

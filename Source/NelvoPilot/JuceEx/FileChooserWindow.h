@@ -23,7 +23,7 @@ public:
     ~FileChooserWindow();
 
     // Shows the window, belonging to the window that holds part. finished is called once, when
-    // the window closes; it may delete this object.
+    // the window closes (never once this object is deleted); it may delete this object.
     void Open(juce::Component* part, Finished finished);
 
     juce::FileChooserDialogBox& GetWindow() noexcept { return box; }
