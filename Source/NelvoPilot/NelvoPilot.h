@@ -80,7 +80,8 @@ class NelvoPilot : public CImageButtonEx,
                    public DbMessageLogger,
                    public Nelvo::IImportBanksAndPresetsListener,
                    public Nelvo::IImportBar,
-                   public IPresetPickerBar
+                   public IPresetPickerBar,
+                   public juce::FocusChangeListener
 {
 public:
     static constexpr std::size_t defaultBankImagesBudget = std::size_t{256} << 20;
@@ -436,9 +437,10 @@ public:
     void OpenPresetPicker(bool fromPresetLabel);
     // Opens the rename field of the preset name, the one way for every gesture and command: the
     // field alone, without its own Cut/Copy/Paste menu, which a right click would open beside it
-    // and which would take the typing. Like every loss of the keyboard, a click elsewhere ends it
-    // and drops the text.
+    // and which would take the typing. It keeps the keyboard within the bar while it is open; like
+    // every loss of the keyboard, a click elsewhere ends it and drops the text.
     void OpenRenameField();
+    void globalFocusChanged(juce::Component* focused) override;
     std::int64_t CheckControlIndex(bool presetControl, std::int64_t index, std::int64_t count, bool previous,
                                    std::int64_t step) const;
 
