@@ -12,6 +12,8 @@
 #include "ScreenProbe.h"
 #include "TabbedComponentEx.h"
 #include "TempFolder.h"
+#include "TestPictures.h"
+#include "GuiEnvironment.h"
 #include "CInfoComponent.h"
 #include "PresetPicker.h"
 
@@ -63,7 +65,8 @@ XWindowState readXWindow(unsigned long window)
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     if (netState != 0 && above != 0
-        && XGetWindowProperty(d, window, netState, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data)
+        && XGetWindowProperty(d, window, netState, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
+                              &data)
                == Success
         && data != nullptr && format == 32)
         for (unsigned long i = 0; i < count; ++i)
@@ -254,9 +257,9 @@ TEST_F(BarDialogs, AQuestionBelongsToTheHostsWindowAndLeavesTheScreenWithIt)
     auto& bar = editor->GetPilot();
 
     juce::Component::SafePointer<juce::AlertWindow> question;
-    Nelvo::QuestionBox::Ask({"File already exists", "There's already a file called: /tmp/a.fxb", "Overwrite",
-                             "Cancel"},
-                            juce::MessageBoxIconType::WarningIcon, &bar, question, [](bool) {});
+    Nelvo::QuestionBox::Ask(
+        {"File already exists", "There's already a file called: /tmp/a.fxb", "Overwrite", "Cancel"},
+        juce::MessageBoxIconType::WarningIcon, &bar, question, [](bool) {});
     ASSERT_TRUE(runMessagesUntil([&] { return question != nullptr && nelvo::test::isOnScreen(*question); }));
     expectBelongsTo(nativeWindow(*question), host, host);
     delete question.getComponent();
@@ -290,30 +293,81 @@ TEST_F(BarDialogs, JucesWindowsBelongToTheWindowTheyAreOpenedFrom)
         return shown;
     };
 
+    // The pictures a person would look at.
+    const auto takePicture = [](juce::Component& window, const char* name)
+    {
+        juce::FileOutputStream out(juce::File(nelvo::test::picturePath(name)));
+        if (out.openedOk() && out.truncate().wasOk())
+            juce::PNGImageFormat().writeImageToStream(nelvo::test::Snapshot(window), out);
+    };
+
     // "Save preset as...": the chooser.
     bar.ShowFileChooser(FileChooserRequest{false, false, false, false}, existing);
     auto* chooser = awaitOnScreen(static_cast<juce::FileChooserDialogBox*>(nullptr));
     ASSERT_NE(nullptr, chooser);
+    takePicture(*chooser, "save_preset_chooser.png");
     {
         SCOPED_TRACE("file chooser");
         expectBelongsTo(nativeWindow(*chooser), host, host);
     }
 
-    // The existing file is chosen: the question before it is replaced.
-    juce::TextButton* save = nullptr;
-    std::vector<juce::Component*> open{chooser};
-    while (!open.empty())
+    // "New Folder": the chooser's question for the name, and its notice when the folder cannot be
+    // made (a file has that name), belong to the chooser.
+    // The first part of a kind inside a window that is accepted.
+    const auto inside = []<typename T>(juce::Component& window, T*, auto accepted) -> T*
     {
-        auto* c = open.back();
-        open.pop_back();
-        if (auto* browser = dynamic_cast<juce::FileBrowserComponent*>(c))
-            browser->setFileName(existing.getFileName());
-        if (auto* button = dynamic_cast<juce::TextButton*>(c);
-            button != nullptr && button->getButtonText() == "Save")
-            save = button;
-        for (auto* child : c->getChildren())
-            open.push_back(child);
+        std::vector<juce::Component*> open{&window};
+        while (!open.empty())
+        {
+            auto* c = open.back();
+            open.pop_back();
+            if (auto* found = dynamic_cast<T*>(c); found != nullptr && accepted(*found))
+                return found;
+            for (auto* child : c->getChildren())
+                open.push_back(child);
+        }
+        return nullptr;
+    };
+    const auto buttonOf = [&](juce::Component& window, const juce::String& text)
+    {
+        return inside(window, static_cast<juce::TextButton*>(nullptr),
+                      [&](juce::TextButton& button) { return button.getButtonText() == text; });
+    };
+    for (const auto& [name, made] : {std::pair{"Lead.fxp", false}, std::pair{"Pads", true}})
+    {
+        SCOPED_TRACE(name);
+        auto* newFolder = buttonOf(*chooser, "New Folder");
+        ASSERT_NE(nullptr, newFolder);
+        newFolder->triggerClick();
+        juce::Component::SafePointer<juce::AlertWindow> asked =
+            awaitOnScreen(static_cast<juce::AlertWindow*>(nullptr));
+        ASSERT_NE(nullptr, asked.getComponent());
+        EXPECT_EQ("New Folder", asked->getName());
+        if (!made)
+            takePicture(*asked, "new_folder_question.png");
+        expectBelongsTo(nativeWindow(*asked), nativeWindow(*chooser), host);
+        ASSERT_NE(nullptr, asked->getTextEditor("Folder Name"));
+        asked->getTextEditor("Folder Name")->setText(name);
+        asked->triggerButtonClick("Create Folder");
+        ASSERT_TRUE(runMessagesUntil([&] { return asked == nullptr; }));
+        EXPECT_EQ(made, (folder / "Pads").isDirectory());
+        if (made)
+            continue;
+        juce::Component::SafePointer<juce::AlertWindow> notice =
+            awaitOnScreen(static_cast<juce::AlertWindow*>(nullptr));
+        ASSERT_NE(nullptr, notice.getComponent());
+        takePicture(*notice, "new_folder_notice.png");
+        expectBelongsTo(nativeWindow(*notice), nativeWindow(*chooser), host);
+        notice->triggerButtonClick("OK");
+        ASSERT_TRUE(runMessagesUntil([&] { return notice == nullptr; }));
     }
+
+    // The existing file is chosen: the question before it is replaced.
+    auto* browser =
+        inside(*chooser, static_cast<juce::FileBrowserComponent*>(nullptr), [](auto&) { return true; });
+    ASSERT_NE(browser, nullptr);
+    browser->setFileName(existing.getFileName());
+    auto* save = buttonOf(*chooser, "Save");
     ASSERT_NE(save, nullptr);
     save->triggerClick();
     auto* question = awaitOnScreen(static_cast<juce::AlertWindow*>(nullptr));
@@ -337,6 +391,7 @@ TEST_F(BarDialogs, JucesWindowsBelongToTheWindowTheyAreOpenedFrom)
     ASSERT_NE(nullptr, question);
     {
         SCOPED_TRACE("donation question");
+        takePicture(*question, "donation_question.png");
         expectBelongsTo(nativeWindow(*question), nativeWindow(picker), host);
     }
     question->triggerButtonClick("No");

@@ -8,8 +8,9 @@
 
 // JUCE's file chooser window (its file browser in its dialog box), opened like every window of
 // ours: it belongs to the window it is opened from (EditorWindowFollower), stays above that
-// window only, leaves the screen with it and never shows on the task bar. It asks nothing itself
-// (no overwrite question: the caller asks its own). Message thread only.
+// window only, leaves the screen with it and never shows on the task bar, and so do the windows it
+// opens itself (the name of a new folder, and the notice when it cannot be made). It asks nothing
+// before a file is replaced: the caller asks its own question. Message thread only.
 class FileChooserWindow
 {
 public:
@@ -29,10 +30,16 @@ public:
     juce::FileChooserDialogBox& GetWindow() noexcept { return box; }
 
 private:
+    // The "New Folder" button's question for the name, then the folder made in the listed one.
+    void AskForNewFolder();
+    void MakeFolder(const juce::String& typedName);
+
     juce::WildcardFileFilter filter;
     juce::FileBrowserComponent browser;
     juce::FileChooserDialogBox box;
     EditorWindowFollower follower{box};
+    // The open question for a new folder's name, and the notice that it could not be made.
+    juce::Component::SafePointer<juce::AlertWindow> folderQuestion, folderNotice;
 
     JUCE_DECLARE_NON_COPYABLE(FileChooserWindow)
 };
