@@ -74,7 +74,10 @@ CInfoComponent::CInfoComponent(IPresetPickerBar& bar, const SAboutInfo& details,
     applyButton.onClick = [this] { buttonClicked(&applyButton); };
 }
 
-CInfoComponent::~CInfoComponent() = default;
+CInfoComponent::~CInfoComponent()
+{
+    delete donationQuestion.getComponent();
+}
 
 juce::String CInfoComponent::selectionTitle(std::size_t count)
 {

@@ -65,7 +65,7 @@ private:
     static void donationAlertClosed(bool yes, juce::Component::SafePointer<CInfoComponent> panel);
 
     bool editingAllowed = true;
-    // The open donation question; it outlives the panel (its answer then opens nothing).
+    // The open donation question; it closes with the panel.
     juce::Component::SafePointer<juce::AlertWindow> donationQuestion;
 
     JUCE_DECLARE_NON_COPYABLE(CInfoComponent)
