@@ -11,6 +11,7 @@
 #include "CPresetFilter.h"
 #include "DbMessageLogger.h"
 #include "FileChooserRequest.h"
+#include "FileChooserWindow.h"
 #include "IImportBanksAndPresetsListener.h"
 #include "IImportBar.h"
 #include "IPresetPickerBar.h"
@@ -79,7 +80,8 @@ class NelvoPilot : public CImageButtonEx,
                    public DbMessageLogger,
                    public Nelvo::IImportBanksAndPresetsListener,
                    public Nelvo::IImportBar,
-                   public IPresetPickerBar
+                   public IPresetPickerBar,
+                   public juce::FocusChangeListener
 {
 public:
     static constexpr std::size_t defaultBankImagesBudget = std::size_t{256} << 20;
@@ -342,7 +344,7 @@ public:
     // chooser returned: handled, then the bar takes the keyboard focus.
     void OnFileChooserFinished(const FileChooserRequest& request, const juce::Array<juce::File>& files);
     // Starts the load or import job of the chosen files, or saves to the first (with its extension;
-    // when that names another file that exists, only after the user agreed to replace it). False
+    // when that file exists, only after the user agreed to replace it). False
     // when nothing was started, saved or asked (the bar is enabled again, unless a job runs).
     bool HandleFileChooserResult(const FileChooserRequest& request, const juce::Array<juce::File>& files);
     // The question whether to replace an existing file, while it is open.
@@ -432,6 +434,12 @@ public:
     void componentVisibilityChanged(juce::Component& component) override;
     void optionChanged(std::uint8_t code) override;
     void OpenPresetPicker(bool fromPresetLabel);
+    // Opens the rename field of the preset name, the one way for every gesture and command: the
+    // field alone, without its own Cut/Copy/Paste menu, which a right click would open beside it
+    // and which would take the typing. It keeps the keyboard within the bar while it is open; like
+    // every loss of the keyboard, a click elsewhere ends it and drops the text.
+    void OpenRenameField();
+    void globalFocusChanged(juce::Component* focused) override;
     std::int64_t CheckControlIndex(bool presetControl, std::int64_t index, std::int64_t count, bool previous,
                                    std::int64_t step) const;
 
@@ -570,7 +578,7 @@ public:
         std::map<long long, long long>* presetColorItems;
         std::map<long long, juce::Colour>* itemColors;
     } colorBarMaps{&presetColorItems, &itemColors};
-    std::unique_ptr<juce::FileChooser> fileChooser;
+    std::unique_ptr<FileChooserWindow> fileChooser;
     std::unique_ptr<PresetPicker> presetPicker;
     juce::ApplicationCommandManager commandManager;
     Nelvo::RatingImages ratingImages;

@@ -11,6 +11,11 @@
 #include "QuestionBox.h"
 #include "ScreenProbe.h"
 #include "TabbedComponentEx.h"
+#include "TempFolder.h"
+#include "TestPictures.h"
+#include "GuiEnvironment.h"
+#include "CInfoComponent.h"
+#include "PresetPicker.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +41,8 @@ struct XWindowState
 {
     int mapState = -1; // IsUnmapped, IsUnviewable, IsViewable; -1 when unreadable
     unsigned long transientFor = 0;
-    bool above = false; // _NET_WM_STATE holds _NET_WM_STATE_ABOVE
+    bool above = false;       // _NET_WM_STATE holds _NET_WM_STATE_ABOVE
+    bool skipTaskbar = false; // _NET_WM_STATE holds _NET_WM_STATE_SKIP_TASKBAR
 };
 
 XWindowState readXWindow(unsigned long window)
@@ -53,16 +59,22 @@ XWindowState readXWindow(unsigned long window)
         state.transientFor = owner;
     const Atom netState = XInternAtom(d, "_NET_WM_STATE", True);
     const Atom above = XInternAtom(d, "_NET_WM_STATE_ABOVE", True);
+    const Atom skipTaskbar = XInternAtom(d, "_NET_WM_STATE_SKIP_TASKBAR", True);
     Atom type = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     if (netState != 0 && above != 0
-        && XGetWindowProperty(d, window, netState, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data)
+        && XGetWindowProperty(d, window, netState, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
+                              &data)
                == Success
         && data != nullptr && format == 32)
         for (unsigned long i = 0; i < count; ++i)
-            state.above = state.above || reinterpret_cast<Atom*>(data)[i] == above;
+        {
+            const Atom held = reinterpret_cast<Atom*>(data)[i];
+            state.above = state.above || held == above;
+            state.skipTaskbar = state.skipTaskbar || (skipTaskbar != 0 && held == skipTaskbar);
+        }
     if (data != nullptr)
         XFree(data);
     XCloseDisplay(d);
@@ -80,6 +92,36 @@ void mapXWindow(unsigned long window, bool mapped)
     XCloseDisplay(d);
 }
 
+// What a window manager does to a window that is withdrawn: it forgets the window's state.
+void forgetWindowState(unsigned long window)
+{
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    XDeleteProperty(d, window, XInternAtom(d, "_NET_WM_STATE", False));
+    XCloseDisplay(d);
+}
+
+// A window of ours that belongs to owner (the host's window, or one of ours over it): the window
+// manager keeps it above owner only and off the task bar. It leaves the screen when the host hides
+// its window and comes back with it, off the task bar again.
+void expectBelongsTo(unsigned long window, unsigned long owner, unsigned long host)
+{
+    const auto state = readXWindow(window);
+    EXPECT_EQ(owner, state.transientFor) << "the window belongs to the window it was opened from";
+    EXPECT_FALSE(state.above) << "the window stays above every window";
+    EXPECT_TRUE(state.skipTaskbar) << "the window shows on the task bar";
+
+    mapXWindow(host, false);
+    EXPECT_EQ(IsUnmapped, readWhen([&] { return readXWindow(window).mapState; },
+                                   [](int mapState) { return mapState == IsUnmapped; }));
+    forgetWindowState(window);
+    mapXWindow(host, true);
+    EXPECT_EQ(IsViewable, readWhen([&] { return readXWindow(window).mapState; },
+                                   [](int mapState) { return mapState == IsViewable; }));
+    EXPECT_TRUE(readXWindow(window).skipTaskbar)
+        << "back with the host's window, the window shows on the task bar";
+}
+
 // The window that holds the keyboard focus.
 unsigned long focusedXWindow()
 {
@@ -91,16 +133,6 @@ unsigned long focusedXWindow()
     XGetInputFocus(d, &focus, &revert);
     XCloseDisplay(d);
     return focus;
-}
-
-// The user gives the keyboard to the host's window, the pointer outside the dialog.
-void giveKeyboardTo(unsigned long window)
-{
-    Display* d = XOpenDisplay(nullptr);
-    ASSERT_NE(d, nullptr);
-    XSetInputFocus(d, window, RevertToParent, CurrentTime);
-    XSync(d, False);
-    XCloseDisplay(d);
 }
 
 struct DialogCase
@@ -139,17 +171,30 @@ const DialogCase dialogCases[] = {
      },
      true},
     {"information dialog", informationDialog, [](NelvoPilot& bar) { bar.CloseInfoDialogs(); }, false},
+    {"picker",
+     [](NelvoPilot& bar) -> Qyb_JuceEx::DialogEx*
+     {
+         if (bar.presetPicker == nullptr || !bar.presetPicker->isVisible())
+             bar.OpenPresetPicker(false);
+         return bar.presetPicker.get();
+     },
+     [](NelvoPilot& bar) { bar.presetPicker->closeWithResult(0); }, false},
 };
 } // namespace
 
-TEST(BarDialogs, BelongToTheHostsWindowAndLeaveItTheKeyboard)
+// The editor in a window standing for the host's window that holds it.
+class BarDialogs : public ::testing::Test
 {
-    EditorHarness h(NELVO_EDITOR_FIXTURE_SCRIPT);
-    auto* editor = h.Open();
+protected:
+    EditorHarness h{NELVO_EDITOR_FIXTURE_SCRIPT};
+    NelvoEditor* editor = h.Open();
+    const unsigned long host = editor != nullptr ? nativeWindow(*h.window) : 0;
+};
+
+TEST_F(BarDialogs, BelongToTheHostsWindowAndLeaveItTheKeyboard)
+{
     ASSERT_NE(editor, nullptr);
     auto& bar = editor->GetPilot();
-    const auto host = nativeWindow(*h.window);
-    ASSERT_NE(0u, host);
 
     for (const auto& c : dialogCases)
     {
@@ -163,65 +208,192 @@ TEST(BarDialogs, BelongToTheHostsWindowAndLeaveItTheKeyboard)
             }));
         const juce::Component::SafePointer<juce::Component> shown(dialog);
         const auto window = nativeWindow(*dialog);
-        const auto state = readXWindow(window);
-        EXPECT_EQ(host, state.transientFor) << "the dialog belongs to the host's window";
-        EXPECT_FALSE(state.above) << "the dialog stays above every window";
         EXPECT_FALSE(dialog->isAlwaysOnTop());
 
         if (c.keepsFocusOnClickElsewhere)
         {
-            // A click into the host's window: the keyboard stays there.
-            const auto dialogArea = dialog->getScreenBounds();
-            const auto hostArea = h.window->getScreenBounds();
-            nelvo::test::fakeMouseMove(hostArea.getX() + 5, dialogArea.getBottom() + 5 < hostArea.getBottom()
-                                                                 ? hostArea.getBottom() - 5
-                                                                 : hostArea.getY() + 5);
-            giveKeyboardTo(host);
+            // A click into the host's window (the filter's name in the bar, which a right click
+            // leaves alone), the dialog moved off the bar: the keyboard goes there and stays.
+            ASSERT_TRUE(runMessagesUntil([&] { return focusedXWindow() == window; }));
+            dialog->setTopLeftPosition(h.window->getScreenBounds().getBottomLeft().translated(0, 20));
+            const auto spot = bar.filterDisplay.getScreenBounds().getCentre();
+            ASSERT_TRUE(nelvo::test::fakeMouseMove(spot.x, spot.y));
+            ASSERT_TRUE(runMessagesUntil([&] { return juce::Desktop::getMousePosition() == spot; }));
+            ASSERT_TRUE(nelvo::test::fakeMouseButton(3, true) && nelvo::test::fakeMouseButton(3, false));
             EXPECT_TRUE(runMessagesUntil([&] { return shown == nullptr || !dialog->hasKeyboardFocus(true); }))
-                << "the dialog took the keyboard back";
+                << "the dialog kept the keyboard";
             ASSERT_TRUE(nelvo::test::runPostedMessages());
             EXPECT_EQ(host, focusedXWindow());
             ASSERT_NE(nullptr, shown.getComponent());
         }
 
         // The host hides its plug-in window instead of closing the editor, and shows it again.
-        mapXWindow(host, false);
-        EXPECT_EQ(IsUnmapped, readWhen([&] { return readXWindow(window).mapState; },
-                                       [](int mapState) { return mapState == IsUnmapped; }));
-        mapXWindow(host, true);
-        EXPECT_EQ(IsViewable, readWhen([&] { return readXWindow(window).mapState; },
-                                       [](int mapState) { return mapState == IsViewable; }));
+        expectBelongsTo(window, host, host);
         ASSERT_NE(nullptr, shown.getComponent());
+        c.close(bar);
+
+        // Opened again (a window of ours that was only hidden keeps its X window, whose state
+        // the window manager forgot): off the task bar again.
+        ASSERT_TRUE(runMessagesUntil([&] { return shown == nullptr || !nelvo::test::isOnScreen(*dialog); }));
+        if (shown != nullptr)
+            forgetWindowState(window);
+        ASSERT_TRUE(runMessagesUntil(
+            [&]
+            {
+                dialog = c.open(bar);
+                return dialog != nullptr && nelvo::test::isOnScreen(*dialog);
+            }));
+        EXPECT_TRUE(readXWindow(nativeWindow(*dialog)).skipTaskbar)
+            << "opened again, the window shows on the task bar";
         c.close(bar);
     }
 }
 
 // The bar's yes-or-no questions ("File already exists") are asked over the bar: they belong to
 // the host's window as the dialogs do, and leave the screen with it.
-TEST(BarDialogs, AQuestionBelongsToTheHostsWindowAndLeavesTheScreenWithIt)
+TEST_F(BarDialogs, AQuestionBelongsToTheHostsWindowAndLeavesTheScreenWithIt)
 {
-    EditorHarness h(NELVO_EDITOR_FIXTURE_SCRIPT);
-    auto* editor = h.Open();
     ASSERT_NE(editor, nullptr);
     auto& bar = editor->GetPilot();
-    const auto host = nativeWindow(*h.window);
-    ASSERT_NE(0u, host);
 
     juce::Component::SafePointer<juce::AlertWindow> question;
-    Nelvo::QuestionBox::Ask({"File already exists", "There's already a file called: /tmp/a.fxb", "Overwrite",
-                             "Cancel"},
-                            juce::MessageBoxIconType::WarningIcon, &bar, question, [](bool) {});
+    Nelvo::QuestionBox::Ask(
+        {"File already exists", "There's already a file called: /tmp/a.fxb", "Overwrite", "Cancel"},
+        juce::MessageBoxIconType::WarningIcon, &bar, question, [](bool) {});
     ASSERT_TRUE(runMessagesUntil([&] { return question != nullptr && nelvo::test::isOnScreen(*question); }));
-    const auto window = nativeWindow(*question);
-    const auto state = readXWindow(window);
-    EXPECT_EQ(host, state.transientFor) << "the question belongs to the host's window";
-    EXPECT_FALSE(state.above);
-
-    mapXWindow(host, false);
-    EXPECT_EQ(IsUnmapped, readWhen([&] { return readXWindow(window).mapState; },
-                                   [](int mapState) { return mapState == IsUnmapped; }));
-    mapXWindow(host, true);
-    EXPECT_EQ(IsViewable, readWhen([&] { return readXWindow(window).mapState; },
-                                   [](int mapState) { return mapState == IsViewable; }));
+    expectBelongsTo(nativeWindow(*question), host, host);
     delete question.getComponent();
+}
+
+// JUCE's own windows that the bar and the picker open: the file chooser, the question before a
+// file is replaced, and the picker's donation question. Each belongs to the window it is opened
+// from, as our dialogs do.
+TEST_F(BarDialogs, JucesWindowsBelongToTheWindowTheyAreOpenedFrom)
+{
+    ASSERT_NE(editor, nullptr);
+    auto& bar = editor->GetPilot();
+    nelvo::test::TempFolder folder;
+    const auto existing = folder / "Lead.fxp";
+    ASSERT_TRUE(existing.replaceWithText("old preset"));
+
+    // The newest window of a kind on the desktop, once it is on screen.
+    const auto awaitOnScreen = []<typename T>(T*) -> T*
+    {
+        T* shown = nullptr;
+        runMessagesUntil(
+            [&]
+            {
+                shown = nullptr;
+                auto& desktop = juce::Desktop::getInstance();
+                for (int i = desktop.getNumComponents(); --i >= 0 && shown == nullptr;)
+                    if (auto* found = dynamic_cast<T*>(desktop.getComponent(i)); found != nullptr)
+                        shown = nelvo::test::isOnScreen(*found) ? found : nullptr;
+                return shown != nullptr;
+            });
+        return shown;
+    };
+
+    // The pictures a person would look at.
+    const auto takePicture = [](juce::Component& window, const char* name)
+    {
+        juce::FileOutputStream out(juce::File(nelvo::test::picturePath(name)));
+        if (out.openedOk() && out.truncate().wasOk())
+            juce::PNGImageFormat().writeImageToStream(nelvo::test::Snapshot(window), out);
+    };
+
+    // "Save preset as...": the chooser.
+    bar.ShowFileChooser(FileChooserRequest{false, false, false, false}, existing);
+    auto* chooser = awaitOnScreen(static_cast<juce::FileChooserDialogBox*>(nullptr));
+    ASSERT_NE(nullptr, chooser);
+    takePicture(*chooser, "save_preset_chooser.png");
+    {
+        SCOPED_TRACE("file chooser");
+        expectBelongsTo(nativeWindow(*chooser), host, host);
+    }
+
+    // "New Folder": the chooser's question for the name, and its notice when the folder cannot be
+    // made (a file has that name), belong to the chooser.
+    // The first part of a kind inside a window that is accepted.
+    const auto inside = []<typename T>(juce::Component& window, T*, auto accepted) -> T*
+    {
+        std::vector<juce::Component*> open{&window};
+        while (!open.empty())
+        {
+            auto* c = open.back();
+            open.pop_back();
+            if (auto* found = dynamic_cast<T*>(c); found != nullptr && accepted(*found))
+                return found;
+            for (auto* child : c->getChildren())
+                open.push_back(child);
+        }
+        return nullptr;
+    };
+    const auto buttonOf = [&](juce::Component& window, const juce::String& text)
+    {
+        return inside(window, static_cast<juce::TextButton*>(nullptr),
+                      [&](juce::TextButton& button) { return button.getButtonText() == text; });
+    };
+    for (const auto& [name, made] : {std::pair{"Lead.fxp", false}, std::pair{"Pads", true}})
+    {
+        SCOPED_TRACE(name);
+        auto* newFolder = buttonOf(*chooser, "New Folder");
+        ASSERT_NE(nullptr, newFolder);
+        newFolder->triggerClick();
+        juce::Component::SafePointer<juce::AlertWindow> asked =
+            awaitOnScreen(static_cast<juce::AlertWindow*>(nullptr));
+        ASSERT_NE(nullptr, asked.getComponent());
+        EXPECT_EQ("New Folder", asked->getName());
+        if (!made)
+            takePicture(*asked, "new_folder_question.png");
+        expectBelongsTo(nativeWindow(*asked), nativeWindow(*chooser), host);
+        ASSERT_NE(nullptr, asked->getTextEditor("Folder Name"));
+        asked->getTextEditor("Folder Name")->setText(name);
+        asked->triggerButtonClick("Create Folder");
+        ASSERT_TRUE(runMessagesUntil([&] { return asked == nullptr; }));
+        EXPECT_EQ(made, (folder / "Pads").isDirectory());
+        if (made)
+            continue;
+        juce::Component::SafePointer<juce::AlertWindow> notice =
+            awaitOnScreen(static_cast<juce::AlertWindow*>(nullptr));
+        ASSERT_NE(nullptr, notice.getComponent());
+        takePicture(*notice, "new_folder_notice.png");
+        expectBelongsTo(nativeWindow(*notice), nativeWindow(*chooser), host);
+        notice->triggerButtonClick("OK");
+        ASSERT_TRUE(runMessagesUntil([&] { return notice == nullptr; }));
+    }
+
+    // The existing file is chosen: the question before it is replaced.
+    auto* browser =
+        inside(*chooser, static_cast<juce::FileBrowserComponent*>(nullptr), [](auto&) { return true; });
+    ASSERT_NE(browser, nullptr);
+    browser->setFileName(existing.getFileName());
+    auto* save = buttonOf(*chooser, "Save");
+    ASSERT_NE(save, nullptr);
+    save->triggerClick();
+    auto* question = awaitOnScreen(static_cast<juce::AlertWindow*>(nullptr));
+    ASSERT_NE(nullptr, question);
+    {
+        SCOPED_TRACE("overwrite question");
+        EXPECT_EQ("File already exists", question->getName());
+        expectBelongsTo(nativeWindow(*question), host, host);
+    }
+    question->triggerButtonClick("Cancel");
+    ASSERT_TRUE(runMessagesUntil([&] { return bar.isEnabled(); }));
+    EXPECT_EQ("old preset", existing.loadFileAsString());
+
+    // The picker's donation question belongs to the picker.
+    bar.OpenPresetPicker(false);
+    ASSERT_NE(nullptr, bar.presetPicker);
+    auto& picker = *bar.presetPicker;
+    ASSERT_TRUE(runMessagesUntil([&] { return nelvo::test::isOnScreen(picker); }));
+    picker.infoComponent->buttonClicked(&picker.infoComponent->donateButton);
+    question = awaitOnScreen(static_cast<juce::AlertWindow*>(nullptr));
+    ASSERT_NE(nullptr, question);
+    {
+        SCOPED_TRACE("donation question");
+        takePicture(*question, "donation_question.png");
+        expectBelongsTo(nativeWindow(*question), nativeWindow(picker), host);
+    }
+    question->triggerButtonClick("No");
+    picker.closeWithResult(0);
 }

@@ -148,18 +148,15 @@ TEST(PickerWindow, TheEditorClosesWhileTheDonationQuestionIsOpen)
     EXPECT_EQ(opener.AddressesUpTo(gDonationUrl.toStdString()),
               std::vector<std::string>{gDonationUrl.toStdString()});
 
-    // The host closes the editor: the bar and its picker go, the question stays.
+    // The host closes the editor: the bar, its picker and the open question go (a question left
+    // open would keep every later editor blocked), and its answer opens nothing: after it has been
+    // handled, an address opened by the test itself is the only one that follows the first.
     alive = ask();
     ASSERT_NE(alive.getComponent(), nullptr);
     p.bar->presetPicker->removeComponentListener(p.bar.get());
     p.h.options.listeners.removeAllInstancesOf(p.bar.get());
     p.bar.reset();
-    ASSERT_TRUE(runPostedMessages());
-    ASSERT_NE(alive.getComponent(), nullptr);
-    // "Yes" now finds no panel and opens nothing: after its answer has been handled, an address
-    // opened by the test itself is the only one that follows the first.
-    alive->exitModalState(1);
-    EXPECT_TRUE(runMessagesUntil([&] { return alive == nullptr; }));
+    EXPECT_TRUE(runMessagesUntil([&] { return alive == nullptr; })) << "the question outlived the editor";
     ASSERT_TRUE(runPostedMessages());
     const std::string after = "https://example.org/after";
     ASSERT_TRUE(DesktopOpener::OpenWebPage(after));

@@ -14,6 +14,11 @@ bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 
 namespace nelvo::test
 {
+double monotonicMilliseconds()
+{
+    return juce::Time::getMillisecondCounterHiRes();
+}
+
 void runMessagesFor(int milliseconds)
 {
     // Creating the message manager also creates the run loop that the step below needs.
@@ -21,12 +26,12 @@ void runMessagesFor(int milliseconds)
     jassert(messageManager->isThisTheMessageThread());
     juce::ignoreUnused(messageManager);
 
-    const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
+    const auto end = monotonicMilliseconds() + milliseconds;
     do
     {
         if (!juce::dispatchNextMessageOnSystemQueue(true))
             juce::Thread::sleep(1);
-    } while (juce::Time::getMillisecondCounterHiRes() < end);
+    } while (monotonicMilliseconds() < end);
 }
 
 bool runPostedMessages(int timeoutMilliseconds)

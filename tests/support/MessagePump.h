@@ -16,13 +16,18 @@ constexpr int kWaitMilliseconds = 5000;
 // Dispatches pending messages, timers and X events for the given time (at least one pass).
 void runMessagesFor(int milliseconds);
 
-// Dispatches until the condition holds or the time is up; returns the condition's last value.
+// Milliseconds on a clock that only moves forwards.
+double monotonicMilliseconds();
+
+// Dispatches until the condition holds or the time is up (read on the clock, so that slow
+// handlers and a slow condition do not stretch it); returns the condition's last value.
 template <typename Condition>
 bool runMessagesUntil(Condition condition, int timeoutMilliseconds = kWaitMilliseconds)
 {
-    for (int waited = 0; !condition(); waited += 5)
+    const double end = monotonicMilliseconds() + timeoutMilliseconds;
+    while (!condition())
     {
-        if (waited >= timeoutMilliseconds)
+        if (monotonicMilliseconds() >= end)
             return false;
         runMessagesFor(5);
     }

@@ -356,4 +356,14 @@ FileDropAnswers fakeFileDrop(void* nativeWindow, int screenX, int screenY,
     XSync(d, False);
     return answers;
 }
+
+bool setKeyboardFocus(void* nativeWindow)
+{
+    DisplayHandle h;
+    if (h.d == nullptr || nativeWindow == nullptr)
+        return false;
+    XSetInputFocus(h.d, (Window)(uintptr_t)nativeWindow, RevertToParent, CurrentTime);
+    XSync(h.d, False);
+    return true;
+}
 } // namespace nelvo::test

@@ -75,4 +75,8 @@ struct FileDropAnswers
 FileDropAnswers fakeFileDrop(void* nativeWindow, int screenX, int screenY,
                              const std::vector<std::string>& paths, const std::function<void()>& pump,
                              int waitMilliseconds);
+
+// Gives a window (a native handle) the X server's keyboard focus, as a window manager or a host
+// gives it.
+bool setKeyboardFocus(void* nativeWindow);
 }

@@ -1,6 +1,6 @@
 // The appears-on-screen detector on components of a real window: one call per change to
 // showing, 10 ms after the last visibility change, none for a component already showing at
-// construction, none for a deleted one.
+// construction, none for a deleted one. Each outcome is read once the detector has looked.
 #include "AppearsOnScreenDetector.h"
 #include "GuiEnvironment.h"
 #include "MessagePump.h"
@@ -9,7 +9,6 @@
 
 #include <memory>
 
-using nelvo::test::runMessagesFor;
 using nelvo::test::runMessagesUntil;
 
 namespace
@@ -18,6 +17,12 @@ struct Counter : Nelvo::AppearsOnScreenDetector
 {
     explicit Counter(juce::Component& c) : Nelvo::AppearsOnScreenDetector(c) {}
     void appearedOnScreen() override { ++calls; }
+    // Runs the message loop until the last visibility change has been looked at; the calls then.
+    int Settled()
+    {
+        EXPECT_TRUE(runMessagesUntil([this] { return !IsWaiting(); })) << "the detector never looked";
+        return calls;
+    }
     int calls = 0;
 };
 
@@ -43,9 +48,7 @@ TEST(AppearsOnScreenDetector, ShownOnAWindowOnceAbout10MsLater)
     Counter counter(scene.watched);
     scene.watched.setVisible(true);
     EXPECT_EQ(0, counter.calls); // not at once
-    EXPECT_TRUE(runMessagesUntil([&] { return counter.calls > 0; }));
-    runMessagesFor(50);
-    EXPECT_EQ(1, counter.calls);
+    EXPECT_EQ(1, counter.Settled());
 }
 
 TEST(AppearsOnScreenDetector, EdgeCases)
@@ -64,7 +67,7 @@ TEST(AppearsOnScreenDetector, EdgeCases)
              for (const bool visible : {true, false, true})
              {
                  s.watched.setVisible(visible);
-                 runMessagesFor(60);
+                 counter.Settled();
              }
              return counter.calls;
          },
@@ -75,8 +78,7 @@ TEST(AppearsOnScreenDetector, EdgeCases)
              Counter counter(s.watched);
              for (const bool visible : {true, false, true, false, true})
                  s.watched.setVisible(visible);
-             runMessagesFor(80);
-             return counter.calls;
+             return counter.Settled();
          },
          1},
         {"several changes ending hidden: none",
@@ -85,27 +87,22 @@ TEST(AppearsOnScreenDetector, EdgeCases)
              Counter counter(s.watched);
              s.watched.setVisible(true);
              s.watched.setVisible(false);
-             runMessagesFor(80);
-             return counter.calls;
+             return counter.Settled();
          },
          0},
         {"already showing at construction: none until hidden and shown",
          [](Scene& s)
          {
              s.watched.setVisible(true);
-             runMessagesFor(30);
              Counter counter(s.watched);
-             runMessagesFor(60);
-             const int before = counter.calls;
+             const int before = counter.Settled();
              s.watched.setVisible(false);
              s.watched.setVisible(true); // within 10 ms: still no change seen
-             runMessagesFor(60);
-             const int quick = counter.calls;
+             const int quick = counter.Settled();
              s.watched.setVisible(false);
-             runMessagesFor(60);
+             counter.Settled();
              s.watched.setVisible(true);
-             runMessagesFor(60);
-             return before * 100 + quick * 10 + counter.calls;
+             return before * 100 + quick * 10 + counter.Settled();
          },
          1},
         {"visible inside a hidden parent, then the parent is shown: one call",
@@ -114,10 +111,9 @@ TEST(AppearsOnScreenDetector, EdgeCases)
              s.holder.setVisible(false);
              s.watched.setVisible(true);
              Counter counter(s.watched);
-             runMessagesFor(60);
+             counter.Settled();
              s.holder.setVisible(true);
-             runMessagesFor(60);
-             return counter.calls;
+             return counter.Settled();
          },
          1},
         {"deleted before the timer fires: no call",
@@ -129,8 +125,7 @@ TEST(AppearsOnScreenDetector, EdgeCases)
              Counter counter(*doomed);
              doomed->setVisible(true);
              doomed.reset();
-             runMessagesFor(60);
-             return counter.calls;
+             return counter.Settled();
          },
          0},
     };
@@ -150,10 +145,8 @@ TEST(AppearsOnScreenDetector, TheWindowItselfComingOnScreen)
     Counter counter(window);
     EXPECT_FALSE(window.isShowing());
     ASSERT_TRUE(nelvo::test::ShowAndWait(window));
-    EXPECT_TRUE(runMessagesUntil([&] { return counter.calls > 0; }));
-    EXPECT_EQ(1, counter.calls);
+    EXPECT_EQ(1, counter.Settled());
     window.setVisible(false);
-    runMessagesFor(40);
-    EXPECT_EQ(1, counter.calls);
+    EXPECT_EQ(1, counter.Settled());
 }
 } // namespace

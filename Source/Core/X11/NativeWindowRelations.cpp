@@ -70,4 +70,50 @@ bool SetTransientFor(unsigned long window, unsigned long owner)
     XSetTransientForHint(px.display, (::Window)window, (::Window)owner);
     return px.Sound();
 }
+
+bool SetSkipTaskbar(unsigned long window)
+{
+    PrivateXDisplay px;
+    if (px.display == nullptr || window == 0)
+        return false;
+    const Atom state = XInternAtom(px.display, "_NET_WM_STATE", False);
+    const Atom skip = XInternAtom(px.display, "_NET_WM_STATE_SKIP_TASKBAR", False);
+    XWindowAttributes attributes{};
+    if (state == None || skip == None || !XGetWindowAttributes(px.display, (::Window)window, &attributes)
+        || !px.Sound())
+        return false;
+    if (attributes.map_state != IsUnmapped)
+    {
+        // The window manager owns the state of a mapped window: add the state through it.
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = (::Window)window;
+        event.xclient.message_type = state;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = 1; // add
+        event.xclient.data.l[1] = (long)skip;
+        event.xclient.data.l[3] = 1; // asked by an application
+        XSendEvent(px.display, DefaultRootWindow(px.display), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        return px.Sound();
+    }
+    // Keep what the state already holds (JUCE's other hints), add the one missing.
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const int read = XGetWindowProperty(px.display, (::Window)window, state, 0, 64, False, XA_ATOM, &type,
+                                        &format, &count, &after, &data);
+    bool present = false;
+    if (read == Success && data != nullptr && format == 32)
+        for (unsigned long i = 0; i < count; ++i)
+            present = present || reinterpret_cast<Atom*>(data)[i] == skip;
+    if (data != nullptr)
+        XFree(data);
+    if (!present)
+        XChangeProperty(px.display, (::Window)window, state, XA_ATOM, 32,
+                        type == XA_ATOM && format == 32 ? PropModeAppend : PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&skip), 1);
+    return px.Sound();
+}
 } // namespace Nelvo

@@ -17,4 +17,10 @@ unsigned long HostTopLevelWindowOf(unsigned long window);
 // Tells the window manager that window belongs to owner (WM_TRANSIENT_FOR): it is kept above
 // owner, not above other windows. False when that cannot be set.
 bool SetTransientFor(unsigned long window, unsigned long owner);
+
+// Keeps window off the task bar (_NET_WM_STATE_SKIP_TASKBAR). A window manager forgets the state
+// of a window that is withdrawn (hidden), so this belongs before every mapping: an unmapped
+// window gets it in its state property, a mapped one asks the window manager for it. False when
+// that cannot be set.
+bool SetSkipTaskbar(unsigned long window);
 } // namespace Nelvo

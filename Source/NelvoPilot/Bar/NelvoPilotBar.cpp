@@ -81,6 +81,7 @@ NelvoPilot::NelvoPilot(juce::Component* owningEditor, std::uint16_t instance,
 
 NelvoPilot::~NelvoPilot()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener(this);
     // The information dialog windows show the pages this bar owns.
     CloseInfoDialogs();
 
@@ -171,6 +172,32 @@ std::int64_t NelvoPilot::CheckControlIndex(bool presetControl, std::int64_t inde
     return CheckControlIndex(instanceId, presetControl, index, count, previous, step);
 }
 
+void NelvoPilot::OpenRenameField()
+{
+    presetDisplay.showEditor();
+    if (auto* field = presetDisplay.getCurrentTextEditor())
+    {
+        field->setPopupMenuEnabled(false);
+        juce::Desktop::getInstance().addFocusChangeListener(this);
+    }
+}
+
+void NelvoPilot::globalFocusChanged(juce::Component* focused)
+{
+    auto* field = presetDisplay.getCurrentTextEditor();
+    if (field == nullptr)
+    {
+        juce::Desktop::getInstance().removeFocusChangeListener(this);
+        return;
+    }
+    // While the rename field is open, the keyboard within the bar is the field's: a click
+    // elsewhere ends the field first. A host that had not handed the plug-in's window the
+    // keyboard tells the window of it only after the field took it, and JUCE then gives it back
+    // to the control that had it before (the menu button the command came from).
+    if (focused != nullptr && focused != field && isParentOf(focused))
+        field->grabKeyboardFocus();
+}
+
 void NelvoPilot::mouseUp(const juce::MouseEvent& event)
 {
     if (event.eventComponent == &presetDisplay)
@@ -181,13 +208,7 @@ void NelvoPilot::mouseUp(const juce::MouseEvent& event)
             PresetLabelReleaseAction(event.mods.isLeftButtonDown(), event.mods.isRightButtonDown(),
                                      event.mouseDownTime.toMilliseconds(), event.eventTime.toMilliseconds());
         if (action == PresetLabelAction::Rename)
-        {
-            // The gesture opens the rename field alone: the field's own Cut/Copy/Paste menu would
-            // open beside it on the same right click and take the typing.
-            presetDisplay.showEditor();
-            if (auto* field = presetDisplay.getCurrentTextEditor())
-                field->setPopupMenuEnabled(false);
-        }
+            OpenRenameField();
         else if (action == PresetLabelAction::OpenPicker)
             OpenPresetPicker(true);
         return;

@@ -42,7 +42,7 @@ bool NelvoPilot::perform(const InvocationInfo& info)
             return true;
         case C::PresetLoad: ShowFileChooser(FileChooserRequest{true, false, false, true}, {}); return true;
         case C::PresetSaveAs: SavePresetAs(); return true;
-        case C::PresetRename: presetDisplay.showEditor(); return true;
+        case C::PresetRename: OpenRenameField(); return true;
         case C::PresetNext: SelectNextOrPreviousPreset(false); return true;
         case C::PresetPrev: SelectNextOrPreviousPreset(true); return true;
         case C::GeneralUserDisplayName: ShowDisplayNameDialog(); return true;

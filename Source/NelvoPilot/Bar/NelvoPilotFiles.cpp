@@ -67,28 +67,27 @@ void NelvoPilot::ShowFileChooser(const FileChooserRequest& request, const juce::
     setEnabled(false);
     const juce::File start =
         startFile != juce::File() ? startFile : PilotRevealCommands::LastUsedFolder(settings, request.bank);
-    fileChooser = std::make_unique<juce::FileChooser>(request.Title(WrappedName(wrappedDescription)), start,
-                                                      request.Pattern());
     int flags = 0;
     if (request.open)
         flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
                 | (request.several ? juce::FileBrowserComponent::canSelectMultipleItems : 0);
     else
         // The folder's bank (or preset) files are listed, so that one can be chosen to replace.
-        flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                | juce::FileBrowserComponent::warnAboutOverwriting;
+        // Replacing a file is asked about once the name is known (HandleFileChooserResult).
+        flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles;
+    fileChooser = std::make_unique<FileChooserWindow>(request.Title(WrappedName(wrappedDescription)), start,
+                                                      request.Pattern(), flags);
     // The result is handled after the chooser has returned, as the chooser is deleted then.
-    fileChooser->launchAsync(flags,
-                             [bar = self, request](const juce::FileChooser& chooser)
-                             {
-                                 const juce::Array<juce::File> files = chooser.getResults();
-                                 juce::MessageManager::callAsync(
-                                     [bar, request, files]
-                                     {
-                                         if (bar != nullptr)
-                                             bar->OnFileChooserFinished(request, files);
-                                     });
-                             });
+    fileChooser->Open(this,
+                      [bar = self, request](const juce::Array<juce::File>& files)
+                      {
+                          juce::MessageManager::callAsync(
+                              [bar, request, files]
+                              {
+                                  if (bar != nullptr)
+                                      bar->OnFileChooserFinished(request, files);
+                              });
+                      });
 }
 
 void NelvoPilot::OnFileChooserFinished(const FileChooserRequest& request, const juce::Array<juce::File>& files)
@@ -131,10 +130,10 @@ bool NelvoPilot::HandleFileChooserResult(const FileChooserRequest& request, cons
         setEnabled(true);
         return false;
     }
-    // The chooser asked about the name as typed; the file written carries the extension. When that
-    // is another file and it exists, the user is asked about it before it is replaced.
+    // The file written carries the extension; when it exists, the user is asked about it before
+    // it is replaced.
     const juce::String target = BankOrPresetFileSaver::WithExtension(paths[0], request.bank);
-    if (target != paths[0] && juce::File(target).exists())
+    if (juce::File(target).exists())
     {
         AskBeforeReplacing(target, request.bank);
         return true;
@@ -153,7 +152,7 @@ bool NelvoPilot::SaveChosenFile(const juce::String& path, bool bank)
 
 void NelvoPilot::AskBeforeReplacing(const juce::String& path, bool bank)
 {
-    // The words of the chooser's own question.
+    // The words of JUCE's chooser's own question.
     Nelvo::QuestionBox::Ask({"File already exists",
                              "There's already a file called: " + path
                                  + "\n\nAre you sure you want to overwrite it?",

@@ -16,6 +16,9 @@ public:
 
     virtual void appearedOnScreen() = 0;
 
+    // A visibility change waits to be looked at (its 10 ms have not run yet).
+    bool IsWaiting() const { return pimpl.isTimerRunning(); }
+
 private:
     class Pimpl : public juce::Timer, public juce::ComponentMovementWatcher
     {

@@ -9,10 +9,18 @@ EditorWindowFollower::~EditorWindowFollower()
     stopTimer();
 }
 
+namespace
+{
+unsigned long NativeWindow(juce::ComponentPeer& peer)
+{
+    return (unsigned long)(juce::pointer_sized_uint)peer.getNativeHandle();
+}
+} // namespace
+
 unsigned long EditorWindowFollower::FollowedWindow() const
 {
     auto* peer = followedPart != nullptr ? followedPart->getPeer() : nullptr;
-    return peer != nullptr ? (unsigned long)(juce::pointer_sized_uint)peer->getNativeHandle() : 0;
+    return peer != nullptr ? NativeWindow(*peer) : 0;
 }
 
 void EditorWindowFollower::Opened(juce::Component* part)
@@ -20,14 +28,15 @@ void EditorWindowFollower::Opened(juce::Component* part)
     onScreen = true;
     auto* own = window.getPeer();
     followedPart = part != nullptr && part->getPeer() != own ? part : nullptr;
+    if (own != nullptr)
+        Nelvo::SetSkipTaskbar(NativeWindow(*own));
     const auto followed = FollowedWindow();
     if (followed == 0 || own == nullptr)
     {
         stopTimer();
         return;
     }
-    Nelvo::SetTransientFor((unsigned long)(juce::pointer_sized_uint)own->getNativeHandle(),
-                           Nelvo::HostTopLevelWindowOf(followed));
+    Nelvo::SetTransientFor(NativeWindow(*own), Nelvo::HostTopLevelWindowOf(followed));
     startTimer(intervalMs);
 }
 
@@ -46,5 +55,8 @@ void EditorWindowFollower::timerCallback()
     if (viewable == onScreen)
         return;
     onScreen = viewable;
+    // The window manager forgot the state of the window while it was withdrawn.
+    if (viewable)
+        Nelvo::SetSkipTaskbar(NativeWindow(*own));
     own->setVisible(viewable);
 }

@@ -4,7 +4,8 @@
 // screen, and it comes back when that window shows again; the window's own state (shown or
 // hidden) stays as it was. And the window manager is told that the window belongs to that window
 // (WM_TRANSIENT_FOR), so that it stays above that window only, not above other applications'
-// windows or the host's own dialogs. Message thread.
+// windows or the host's own dialogs; and at every mapping that the window stays off the task bar.
+// Message thread.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -16,9 +17,9 @@ public:
     explicit EditorWindowFollower(juce::Component& window);
     ~EditorWindowFollower() override;
 
-    // The window is about to show, belonging to the top-level window that holds part (any
-    // component of the editor, or of another of our windows). Null, or a part of the window
-    // itself, leaves the window on its own.
+    // The window is about to show (called before each showing), belonging to the top-level
+    // window that holds part (any component of the editor, or of another of our windows). Null,
+    // or a part of the window itself, leaves the window on its own.
     void Opened(juce::Component* part);
 
     // How often the followed window is looked at while the window shows.

@@ -9,6 +9,7 @@
 #include "NelvoResources.h"
 #include "PickerReadFailure.h"
 #include "PresetPicker.h"
+#include "QuestionBox.h"
 #include "SPluginInfo.h"
 #include "CInfoComponentParts.h"
 
@@ -73,7 +74,10 @@ CInfoComponent::CInfoComponent(IPresetPickerBar& bar, const SAboutInfo& details,
     applyButton.onClick = [this] { buttonClicked(&applyButton); };
 }
 
-CInfoComponent::~CInfoComponent() = default;
+CInfoComponent::~CInfoComponent()
+{
+    delete donationQuestion.getComponent();
+}
 
 juce::String CInfoComponent::selectionTitle(std::size_t count)
 {
@@ -262,23 +266,19 @@ void CInfoComponent::applyChanges()
 
 void CInfoComponent::askForDonation()
 {
-    const auto options =
-        juce::MessageBoxOptions()
-            .withIconType(juce::MessageBoxIconType::QuestionIcon)
-            .withTitle("Want to support " + GetPluginInfo().productName + "?")
-            .withMessage(juce::String("Do you want to support this project by donating something?") + "\r\n"
-                         + "Note: If you click 'Yes' your default browser will be openend - internet connection "
-                           "is needed.")
-            .withButton("Yes")
-            .withButton("No")
-            .withAssociatedComponent(&donateButton);
-    juce::AlertWindow::showAsync(options, [panel = juce::Component::SafePointer<CInfoComponent>(this)](int result)
-                                 { donationAlertClosed(result, panel); });
+    QuestionBox::Ask({"Want to support " + GetPluginInfo().productName + "?",
+                      juce::String("Do you want to support this project by donating something?") + "\r\n"
+                          + "Note: If you click 'Yes' your default browser will be openend - internet "
+                            "connection is needed.",
+                      "Yes", "No"},
+                     juce::MessageBoxIconType::QuestionIcon, &donateButton, donationQuestion,
+                     [panel = juce::Component::SafePointer<CInfoComponent>(this)](bool yes)
+                     { donationAlertClosed(yes, panel); });
 }
 
-void CInfoComponent::donationAlertClosed(int result, juce::Component::SafePointer<CInfoComponent> panel)
+void CInfoComponent::donationAlertClosed(bool yes, juce::Component::SafePointer<CInfoComponent> panel)
 {
-    if (result == 1 && panel != nullptr)
+    if (yes && panel != nullptr)
         DesktopOpener::OpenWebPage(gDonationUrl);
 }
 } // namespace Nelvo

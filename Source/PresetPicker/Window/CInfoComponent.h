@@ -62,9 +62,11 @@ private:
     void applyChanges();
     void showMenu();
     void askForDonation();
-    static void donationAlertClosed(int result, juce::Component::SafePointer<CInfoComponent> panel);
+    static void donationAlertClosed(bool yes, juce::Component::SafePointer<CInfoComponent> panel);
 
     bool editingAllowed = true;
+    // The open donation question; it closes with the panel.
+    juce::Component::SafePointer<juce::AlertWindow> donationQuestion;
 
     JUCE_DECLARE_NON_COPYABLE(CInfoComponent)
 };
