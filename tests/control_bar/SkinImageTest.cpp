@@ -578,7 +578,10 @@ TEST_F(SkinImages, AChunkCutShortThatClaimsGigabytesAsksForNoSuchMemory)
         Bytes bytes;
         const char* end; // of the reading process
     };
-    const SkinPng png;
+    const SkinPng png{.extra = PngChunkOf("gAMA", {0, 0, 0xB1, 0x8F})};
+    const Bytes zTxt = PngChunkOf("zTXt", Join({keyword, {0}, Zlib(Bytes(100, 'a'))}));
+    const Bytes profileAndTexts =
+        Join({PngChunkOf("iCCP", Join({{'s', 'R', 'G', 'B', 0, 0}, Zlib(Bytes(200, 0))})), zTxt, zTxt});
     const Case cases[] = {
         {"zTXt before the pixels", Join({png.header(), cut("zTXt", 0x7FFFFFF0u)}), "exit 0"},
         {"iTXt before the pixels, then the rest",
@@ -586,6 +589,11 @@ TEST_F(SkinImages, AChunkCutShortThatClaimsGigabytesAsksForNoSuchMemory)
         {"iCCP before the pixels", Join({png.header(), cut("iCCP", 0x70000000u)}), "exit 0"},
         {"a private chunk before the pixels", Join({png.header(), cut("prVt", 0x7FFFFFF0u)}), "exit 0"},
         {"zTXt after the pixels", Join({png.header(), png.pixels(), cut("zTXt", 0x7FFFFFF0u)}), "exit 1"},
+        // The file ends before the CRC of the chunk: only its length and type lie in it.
+        {"tEXt of length and type only, after a profile and texts",
+         Join({png.header(), profileAndTexts, Cut(cut("tEXt", 1'660'944'628u), 8)}), "exit 0"},
+        {"tEXt cut in its first bytes, after a profile and texts",
+         Join({png.header(), profileAndTexts, Cut(cut("tEXt", 1'660'944'628u), 11)}), "exit 0"},
     };
     for (const auto& c : cases)
     {

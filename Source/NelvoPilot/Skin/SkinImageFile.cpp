@@ -58,7 +58,9 @@ void SkinImageFile::KeepPixelChunks(const unsigned char* bytes, std::size_t size
     std::size_t copied = 0; // the bytes before this are in kept, or all kept so far
     bool dropped = false;
     std::size_t at = signatureSize;
-    while (at + frameSize <= size)
+    // A chunk whose length and type lie in the file is walked also when the file ends before
+    // its CRC: libpng reads those eight bytes alone before it allocates what the length claims.
+    while (at + 8 <= size)
     {
         const std::uint32_t length = BigEndian32(bytes + at);
         const unsigned char* type = bytes + at + 4;
@@ -66,7 +68,7 @@ void SkinImageFile::KeepPixelChunks(const unsigned char* bytes, std::size_t size
         for (std::size_t i = 0; !keep && i < std::size(pixelChunks); ++i)
             if (std::memcmp(type, pixelChunks[i], 4) == 0 && !seen[i])
                 keep = seen[i] = true;
-        if (length > 0x7FFFFFFFu || length > size - at - frameSize)
+        if (length > 0x7FFFFFFFu || size - at < frameSize || length > size - at - frameSize)
         {
             // Damaged: libpng tells. A chunk that would be skipped is not handed over either, nor
             // what follows it (it lies inside the length the chunk claims): libpng would allocate
