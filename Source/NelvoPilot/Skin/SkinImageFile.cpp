@@ -1,5 +1,6 @@
 #include "SkinImageFile.h"
 
+#include "PngImageData.h"
 #include "RegularFileReader.h"
 
 #include <csetjmp>
@@ -38,11 +39,6 @@ bool AreaFits(unsigned long width, unsigned long height, std::int64_t maxPixels,
     return false;
 }
 
-std::uint32_t BigEndian32(const unsigned char* at)
-{
-    return (std::uint32_t{at[0]} << 24) | (std::uint32_t{at[1]} << 16) | (std::uint32_t{at[2]} << 8) | at[3];
-}
-
 // The ancillary chunks that the pixels the bar draws depend on: transparency, and the colour
 // space that libpng's reading converts from. Each is a few bytes, and only the first of each type
 // is kept (libpng ignores the others).
@@ -62,7 +58,7 @@ void SkinImageFile::KeepPixelChunks(const unsigned char* bytes, std::size_t size
     // its CRC: libpng reads those eight bytes alone before it allocates what the length claims.
     while (at + 8 <= size)
     {
-        const std::uint32_t length = BigEndian32(bytes + at);
+        const std::uint32_t length = PngImageData::BigEndian32(bytes + at);
         const unsigned char* type = bytes + at + 4;
         bool keep = (type[0] & 0x20) == 0; // critical
         for (std::size_t i = 0; !keep && i < std::size(pixelChunks); ++i)
@@ -118,7 +114,9 @@ juce::Image DecodePng(const void* data, std::size_t size, std::int64_t maxPixels
     png.version = PNG_IMAGE_VERSION;
     if (png_image_begin_read_from_memory(&png, data, size) == 0)
         return {};
-    if (!SidesFit(png.width, png.height) || !AreaFits(png.width, png.height, maxPixels, refusal, decoded))
+    // Image data that goes on after the rows would be inflated to its end: the file is damaged.
+    if (!SidesFit(png.width, png.height) || !AreaFits(png.width, png.height, maxPixels, refusal, decoded)
+        || PngImageData::GoesOnAfterTheRows(static_cast<const unsigned char*>(data), size))
     {
         png_image_free(&png);
         return {};
