@@ -7,18 +7,16 @@
 #include "SLogEntry.h"
 #include "MessagePump.h"
 #include "TempFolder.h"
+#include "WriteWithinSizeLimit.h"
 
 #include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
-
-#include <sys/resource.h>
 
 namespace
 {
@@ -235,56 +233,35 @@ TEST(CSettings, HostileFilesAreRefusedAndLeftAlone)
 // The save of the settings in a process whose files may not grow beyond a size (as on a full
 // disk): 0 when they were saved and nothing logged, 1 when they were not saved and a warning told
 // so, 2 otherwise.
-const nelvo::test::ChildRole savesWithinSizeLimit(
-    "Settings.SavesWithinSizeLimit",
-    [](const std::vector<std::string>& args)
-    {
-        std::signal(SIGXFSZ, SIG_IGN); // a write beyond the limit fails instead of ending the process
-        const rlimit limit{static_cast<rlim_t>(std::stoll(args[1])),
-                           static_cast<rlim_t>(std::stoll(args[1]))};
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            return 3;
-        CapturingLogger log(7);
-        bool saved = false;
-        {
-            LocalSettingsFile settings(juce::File(args[0]), -1, false);
-            settings.instance = 7;
-            juce::Random random(1);
-            for (int i = 0; i < 20; ++i) // about 2 KiB compressed
-            {
-                juce::String value;
-                for (int part = 0; part < 10; ++part)
-                    value << juce::String::toHexString(random.nextInt64());
-                settings.setValue("K" + juce::String(i), value);
-            }
-            saved = settings.save();
-            settings.setNeedsToBeSaved(false);
-        }
-        bool warned = false;
-        for (const auto& entry : log.entries)
-            warned =
-                warned || (entry.level == SLogEntry::Warning && entry.text.contains("could not be written"));
-        if (saved && !warned)
-            return 0;
-        return !saved && warned ? 1 : 2;
-    });
+const nelvo::test::ChildRole
+    savesWithinSizeLimit("Settings.SavesWithinSizeLimit",
+                         [](const std::vector<std::string>& args)
+                         {
+                             return nelvo::test::WriteWithinSizeLimit(
+                                 args[1], 7,
+                                 [&]
+                                 {
+                                     LocalSettingsFile settings(juce::File(args[0]), -1, false);
+                                     settings.instance = 7;
+                                     juce::Random random(1);
+                                     for (int i = 0; i < 20; ++i) // about 2 KiB compressed
+                                     {
+                                         juce::String value;
+                                         for (int part = 0; part < 10; ++part)
+                                             value << juce::String::toHexString(random.nextInt64());
+                                         settings.setValue("K" + juce::String(i), value);
+                                     }
+                                     const bool saved = settings.save();
+                                     settings.setNeedsToBeSaved(false);
+                                     return saved;
+                                 });
+                         });
 
 // A save that cannot be written whole (the disk full, a size limit) keeps the file as it was and
 // says so; one that can replaces it.
 TEST(CSettings, AFailedSaveKeepsTheFileAndIsLogged)
 {
-    struct Case
-    {
-        const char* what;
-        long long sizeLimit;
-        const char* exit;
-        bool replaced;
-    };
-    const Case cases[] = {
-        {"room for the file", 1 << 20, "exit 0", true},
-        {"room for 100 bytes", 100, "exit 1", false},
-    };
-    for (const auto& c : cases)
+    for (const auto& c : nelvo::test::SizeLimitCases(100))
     {
         SCOPED_TRACE(c.what);
         nelvo::test::TempFolder t;
