@@ -55,6 +55,43 @@ void WriteBinaryForm(const juce::File& file, const juce::StringArray& keys, bool
     ASSERT_TRUE(file.replaceWithData(out.getData(), out.getDataSize()));
 }
 
+// The bytes of a local settings file of 28 values ("Id" = "Synth" first), in JUCE's binary form:
+// "PROP", the count and the zero-ended texts; packed: "CPRP", then the same compressed, in zlib's
+// own form (windowBits 0, as JUCE writes it) or another. count: the count written.
+juce::MemoryBlock TwentyEightValues(bool packed, int windowBits = 0, int count = 28)
+{
+    juce::MemoryOutputStream out;
+    out.write(packed ? "CPRP" : "PROP", 4);
+    {
+        std::optional<juce::GZIPCompressorOutputStream> compressed;
+        if (packed)
+            compressed.emplace(out, 9, windowBits);
+        juce::OutputStream& values = packed ? static_cast<juce::OutputStream&>(*compressed) : out;
+        values.writeInt(count);
+        values.writeString("Id");
+        values.writeString("Synth");
+        for (int i = 1; i < 28; ++i)
+        {
+            values.writeString("K" + juce::String(i));
+            values.writeString("the value of key " + juce::String(i));
+        }
+    }
+    return out.getMemoryBlock();
+}
+
+// Writes the bytes, changed by change.
+void WriteChanged(const juce::File& file, juce::MemoryBlock bytes,
+                  const std::function<void(juce::MemoryBlock&)>& change)
+{
+    change(bytes);
+    ASSERT_TRUE(file.replaceWithData(bytes.getData(), bytes.getSize()));
+}
+
+void CutInHalf(juce::MemoryBlock& bytes)
+{
+    bytes.setSize(bytes.getSize() / 2);
+}
+
 // count keys alike up to their last characters: each is compared in full with those before it.
 juce::StringArray KeysAlike(int count, int length)
 {
@@ -186,6 +223,39 @@ TEST(CSettings, HostileFilesAreRefusedAndLeftAlone)
          [](const juce::File& f)
          { ASSERT_TRUE(f.replaceWithText(juce::String::repeatedString(" ", (1 << 20) + 1))); },
          false},
+        // Damaged: JUCE's properties file reads part of their values, or none, as if they were all.
+        {"a compressed file cut in half",
+         [](const juce::File& f) { WriteChanged(f, TwentyEightValues(true), CutInHalf); }, false},
+        {"a compressed file with one byte of its stream changed",
+         [](const juce::File& f)
+         { WriteChanged(f, TwentyEightValues(true), [](auto& b) { b[b.getSize() / 2] ^= 0x01; }); },
+         false},
+        {"a compressed file whose checksum alone is wrong",
+         [](const juce::File& f)
+         { WriteChanged(f, TwentyEightValues(true), [](auto& b) { b[b.getSize() - 1] ^= 0x01; }); },
+         false},
+        {"a compressed file in gzip's form in place of zlib's",
+         [](const juce::File& f) {
+             WriteChanged(f, TwentyEightValues(true, juce::GZIPCompressorOutputStream::windowBitsGZIP),
+                          [](auto&) {});
+         },
+         false},
+        {"a compressed file with bytes after its stream",
+         [](const juce::File& f)
+         { WriteChanged(f, TwentyEightValues(true), [](auto& b) { b.append("xyz", 3); }); },
+         false},
+        {"a compressed file counting more values than it holds",
+         [](const juce::File& f) { WriteChanged(f, TwentyEightValues(true, 0, 29), [](auto&) {}); }, false},
+        {"a binary file cut in half",
+         [](const juce::File& f) { WriteChanged(f, TwentyEightValues(false), CutInHalf); }, false},
+        {"a binary file counting fewer values than it holds",
+         [](const juce::File& f) { WriteChanged(f, TwentyEightValues(false, 0, 27), [](auto&) {}); }, false},
+        {"a binary file counting minus one value",
+         [](const juce::File& f) { WriteChanged(f, TwentyEightValues(false, 0, -1), [](auto&) {}); }, false},
+        {"the binary file as JUCE writes it",
+         [](const juce::File& f) { WriteChanged(f, TwentyEightValues(false), [](auto&) {}); }, true},
+        {"the compressed file as JUCE writes it",
+         [](const juce::File& f) { WriteChanged(f, TwentyEightValues(true), [](auto&) {}); }, true},
         // Damaged: JUCE's properties file reads them as no values.
         {"a text that is no properties file",
          [](const juce::File& f) { ASSERT_TRUE(f.replaceWithText("this is not a properties file")); }, false},
@@ -212,13 +282,15 @@ TEST(CSettings, HostileFilesAreRefusedAndLeftAlone)
         c.make(file);
         juce::MemoryBlock before;
         ASSERT_TRUE(file.loadFileAsData(before));
+        CapturingLogger log(7);
         {
             CSettings settings;
-            EXPECT_EQ(c.expected, settings.OpenLocalSettings(file, "Synth"));
+            EXPECT_EQ(c.expected, settings.OpenLocalSettings(file, "Synth", 7));
             ASSERT_NE(nullptr, settings.localSettings);
             if (!c.expected)
             {
                 // Pending values are never written there.
+                settings.localSettings->setValue("FTGH", "120");
                 settings.localSettings->setNeedsToBeSaved(true);
                 EXPECT_FALSE(settings.localSettings->save());
             }
@@ -227,6 +299,11 @@ TEST(CSettings, HostileFilesAreRefusedAndLeftAlone)
         ASSERT_TRUE(file.loadFileAsData(after));
         if (!c.expected)
             EXPECT_TRUE(before == after);
+        // A refused file is told once, whatever happens to the values later.
+        int told = 0;
+        for (const auto& entry : log.entries)
+            told += entry.level == SLogEntry::Warning && entry.text.contains(file.getFullPathName()) ? 1 : 0;
+        EXPECT_EQ(c.expected ? 0 : 1, told);
     }
 }
 
