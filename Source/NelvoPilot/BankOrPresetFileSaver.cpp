@@ -1,50 +1,11 @@
 #include "BankOrPresetFileSaver.h"
 
 #include "LogFunctions.h"
+#include "WholeFileWriter.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace
-{
-
-// A new file beside target, open for writing; -1 when none can be made.
-int CreateSibling(const juce::File& target, juce::String& siblingPath)
-{
-    juce::Random random;
-    for (int attempt = 0; attempt < 16; ++attempt)
-    {
-        siblingPath = target.getParentDirectory()
-                          .getChildFile("." + target.getFileName() + "."
-                                        + juce::String::toHexString(random.nextInt64()) + ".tmp")
-                          .getFullPathName();
-        const int fd = ::open(siblingPath.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
-bool WriteAll(int fd, const juce::MemoryBlock& data)
-{
-    const auto* bytes = static_cast<const char*>(data.getData());
-    std::size_t left = data.getSize();
-    while (left > 0)
-    {
-        const ssize_t written = ::write(fd, bytes, left);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    return ::fsync(fd) == 0;
-}
-
-} // namespace
 
 const juce::StringArray BankOrPresetFileSaver::gInvalidFileNameChars{"\\", "/", ":", "*", "?",
                                                                      "\"", "<", ">", "|"};
@@ -96,30 +57,26 @@ BankOrPresetFileSaver::WriteFailure BankOrPresetFileSaver::WriteReplacing(const 
         && ::rmdir(targetPath.toRawUTF8()) != 0)
         return WriteFailure::CannotReplace;
 
-    juce::String siblingPath;
-    const int fd = CreateSibling(target, siblingPath);
-    if (fd < 0)
+    int error = 0;
+    switch (WholeFileWriter::Write(target, data.getData(), data.getSize(), &error))
     {
-        // A folder that takes no new entry lets no entry in it be deleted either: a file already
-        // there cannot be replaced.
-        const bool folderLocked = errno == EACCES || errno == EPERM || errno == EROFS;
-        const bool inTheWay = ::lstat(targetPath.toRawUTF8(), &attributes) == 0;
-        return folderLocked && inTheWay ? WriteFailure::CannotReplace : WriteFailure::CannotOpen;
+        case WholeFileWriter::Outcome::Replaced:
+            return WriteFailure::None;
+        case WholeFileWriter::Outcome::CannotOpen:
+        {
+            // A folder that takes no new entry lets no entry in it be deleted either: a file
+            // already there cannot be replaced.
+            const bool folderLocked = error == EACCES || error == EPERM || error == EROFS;
+            const bool inTheWay = ::lstat(targetPath.toRawUTF8(), &attributes) == 0;
+            return folderLocked && inTheWay ? WriteFailure::CannotReplace : WriteFailure::CannotOpen;
+        }
+        case WholeFileWriter::Outcome::CannotWrite:
+            return WriteFailure::CannotWrite;
+        case WholeFileWriter::Outcome::CannotRename:
+            break;
     }
-    const bool written = WriteAll(fd, data);
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed)
-    {
-        ::unlink(siblingPath.toRawUTF8());
-        return WriteFailure::CannotWrite;
-    }
-    if (::rename(siblingPath.toRawUTF8(), targetPath.toRawUTF8()) != 0)
-    {
-        const bool inTheWay = ::lstat(targetPath.toRawUTF8(), &attributes) == 0;
-        ::unlink(siblingPath.toRawUTF8());
-        return inTheWay ? WriteFailure::CannotReplace : WriteFailure::CannotWrite;
-    }
-    return WriteFailure::None;
+    return ::lstat(targetPath.toRawUTF8(), &attributes) == 0 ? WriteFailure::CannotReplace
+                                                               : WriteFailure::CannotWrite;
 }
 
 bool BankOrPresetFileSaver::Save(std::uint16_t instance, juce::AudioPluginInstance* wrapped,

@@ -2,7 +2,7 @@
 //
 //   editor_open [plugin.so] [rounds] [bar files]   (default /usr/lib/vst/MVerb-vst.so, 3 rounds)
 //
-// With bar files (png8, png16, jpeg, jpeg-scans, png-ztxt, png-itxt, png-large, layout,
+// With bar files (png8, png16, jpeg, jpeg-scans, png-ztxt, png-itxt, png-large, png-after-rows, layout,
 // layout-text, layout-lines; SkinFiles.h) large skin images or an
 // extreme layout file lie beside the wrapper before each round. Besides the opening it prints the
 // longest effEditIdle call in the 300 ms after it (the bar's first painting runs there) and, at the

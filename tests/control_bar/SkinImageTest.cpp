@@ -7,6 +7,7 @@
 #include "CImageLabelEx.h"
 #include "JpegFile.h"
 #include "NelvoPilot.h"
+#include "PngImageData.h"
 #include "SkinAllowance.h"
 #include "SkinImageFile.h"
 #include "TempFolder.h"
@@ -578,7 +579,10 @@ TEST_F(SkinImages, AChunkCutShortThatClaimsGigabytesAsksForNoSuchMemory)
         Bytes bytes;
         const char* end; // of the reading process
     };
-    const SkinPng png;
+    const SkinPng png{.extra = PngChunkOf("gAMA", {0, 0, 0xB1, 0x8F})};
+    const Bytes zTxt = PngChunkOf("zTXt", Join({keyword, {0}, Zlib(Bytes(100, 'a'))}));
+    const Bytes profileAndTexts =
+        Join({PngChunkOf("iCCP", Join({{'s', 'R', 'G', 'B', 0, 0}, Zlib(Bytes(200, 0))})), zTxt, zTxt});
     const Case cases[] = {
         {"zTXt before the pixels", Join({png.header(), cut("zTXt", 0x7FFFFFF0u)}), "exit 0"},
         {"iTXt before the pixels, then the rest",
@@ -586,11 +590,84 @@ TEST_F(SkinImages, AChunkCutShortThatClaimsGigabytesAsksForNoSuchMemory)
         {"iCCP before the pixels", Join({png.header(), cut("iCCP", 0x70000000u)}), "exit 0"},
         {"a private chunk before the pixels", Join({png.header(), cut("prVt", 0x7FFFFFF0u)}), "exit 0"},
         {"zTXt after the pixels", Join({png.header(), png.pixels(), cut("zTXt", 0x7FFFFFF0u)}), "exit 1"},
+        // The file ends before the CRC of the chunk: only its length and type lie in it.
+        {"tEXt of length and type only, after a profile and texts",
+         Join({png.header(), profileAndTexts, Cut(cut("tEXt", 1'660'944'628u), 8)}), "exit 0"},
+        {"tEXt cut in its first bytes, after a profile and texts",
+         Join({png.header(), profileAndTexts, Cut(cut("tEXt", 1'660'944'628u), 11)}), "exit 0"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         nelvo::test::ChildProcess child("SkinImages.ReadsACutSkin", {folder.write("cut.png", c.bytes)});
         EXPECT_EQ(child.waitForEnd(), c.end);
+    }
+}
+
+namespace
+{
+// A PNG of the given header whose image data is the zlib stream of rows, every byte of them zero
+// (a palette of one black entry where there is one), followed by extra zero bytes inside the
+// same stream.
+Bytes PngOfZeroRows(std::uint32_t width, std::uint32_t height, std::uint8_t bitDepth, std::uint8_t colourType,
+                    bool interlaced, std::size_t rowBytes, std::size_t extra)
+{
+    Bytes header;
+    Append32(header, width);
+    Append32(header, height);
+    header.insert(header.end(), {bitDepth, colourType, 0, 0, static_cast<std::uint8_t>(interlaced ? 1 : 0)});
+    Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    out = Join({out, PngChunkOf("IHDR", header)});
+    if (colourType == 3)
+        out = Join({out, PngChunkOf("PLTE", {0, 0, 0})});
+    return Join({out, PngChunkOf("IDAT", Zlib(Bytes(rowBytes + extra, 0))), PngChunkOf("IEND", {})});
+}
+} // namespace
+
+// libpng inflates the image data to the end of its stream once the last row is read, and only
+// warns when the stream goes on after the rows: a few megabytes of file, inflating to gigabytes
+// of zeros, kept the host's GUI thread busy for a minute and still gave an image. Such a file is
+// damaged: it gives no image (taking its share of the room), and nothing past its rows' bytes
+// and one more is inflated. The rows' bytes are counted for every form of pixel, interlaced too:
+// a stream of exactly those bytes gives its image.
+TEST_F(SkinImages, ImageDataThatGoesOnAfterTheRowsIsRefused)
+{
+    struct Case
+    {
+        const char* what;
+        std::uint32_t width, height;
+        std::uint8_t bitDepth, colourType;
+        bool interlaced;
+        std::size_t rowBytes; // the filter byte and the pixels of each row, counted by hand
+    };
+    const Case cases[] = {
+        {"1 x 1 RGBA", 1, 1, 8, 6, false, 5},
+        {"13 x 7 grey of 1 bit", 13, 7, 1, 0, false, 7 * 3},
+        {"9 x 9 RGB of 16 bits, interlaced", 9, 9, 16, 2, true,
+         // passes of 2x2, 1x2, 3x1, 2x3, 5x2, 4x5, 9x4 pixels
+         2 * 13 + 2 * 7 + 1 * 19 + 3 * 13 + 2 * 31 + 5 * 25 + 4 * 55},
+        {"5 x 3 palette of 4 bits, interlaced", 5, 3, 4, 3, true,
+         // passes of 1x1, 1x1, none, 1x1, 3x1, 2x2, 5x1 pixels
+         2 + 2 + 2 + 3 + 2 * 2 + 4},
+        {"1 x 1 grey and alpha, interlaced (one pass only)", 1, 1, 8, 4, true, 3},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.rowBytes,
+                  PngImageData::RowBytes(c.width, c.height, c.bitDepth, c.colourType, c.interlaced));
+        for (const std::size_t extra : {std::size_t{0}, std::size_t{1}, std::size_t{1} << 24})
+        {
+            SCOPED_TRACE(extra);
+            const Bytes png =
+                PngOfZeroRows(c.width, c.height, c.bitDepth, c.colourType, c.interlaced, c.rowBytes, extra);
+            std::int64_t decoded = -1;
+            const auto image =
+                SkinImageFile::Decode(png.data(), png.size(), SkinAllowance::maxPixels, nullptr, &decoded);
+            EXPECT_EQ(extra == 0, image.isValid());
+            EXPECT_EQ(decoded, std::int64_t{c.width} * c.height);
+            if (image.isValid())
+                EXPECT_EQ(image.getBounds(), juce::Rectangle<int>(0, 0, int(c.width), int(c.height)));
+        }
     }
 }

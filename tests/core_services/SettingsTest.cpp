@@ -7,18 +7,16 @@
 #include "SLogEntry.h"
 #include "MessagePump.h"
 #include "TempFolder.h"
+#include "WriteWithinSizeLimit.h"
 
 #include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
-
-#include <sys/resource.h>
 
 namespace
 {
@@ -55,6 +53,43 @@ void WriteBinaryForm(const juce::File& file, const juce::StringArray& keys, bool
             values << key << '\0' << "v" << '\0';
     }
     ASSERT_TRUE(file.replaceWithData(out.getData(), out.getDataSize()));
+}
+
+// The bytes of a local settings file of 28 values ("Id" = "Synth" first), in JUCE's binary form:
+// "PROP", the count and the zero-ended texts; packed: "CPRP", then the same compressed, in zlib's
+// own form (windowBits 0, as JUCE writes it) or another. count: the count written.
+juce::MemoryBlock TwentyEightValues(bool packed, int windowBits = 0, int count = 28)
+{
+    juce::MemoryOutputStream out;
+    out.write(packed ? "CPRP" : "PROP", 4);
+    {
+        std::optional<juce::GZIPCompressorOutputStream> compressed;
+        if (packed)
+            compressed.emplace(out, 9, windowBits);
+        juce::OutputStream& values = packed ? static_cast<juce::OutputStream&>(*compressed) : out;
+        values.writeInt(count);
+        values.writeString("Id");
+        values.writeString("Synth");
+        for (int i = 1; i < 28; ++i)
+        {
+            values.writeString("K" + juce::String(i));
+            values.writeString("the value of key " + juce::String(i));
+        }
+    }
+    return out.getMemoryBlock();
+}
+
+// Writes the bytes, changed by change.
+void WriteChanged(const juce::File& file, juce::MemoryBlock bytes,
+                  const std::function<void(juce::MemoryBlock&)>& change)
+{
+    change(bytes);
+    ASSERT_TRUE(file.replaceWithData(bytes.getData(), bytes.getSize()));
+}
+
+void CutInHalf(juce::MemoryBlock& bytes)
+{
+    bytes.setSize(bytes.getSize() / 2);
 }
 
 // count keys alike up to their last characters: each is compared in full with those before it.
@@ -188,6 +223,39 @@ TEST(CSettings, HostileFilesAreRefusedAndLeftAlone)
          [](const juce::File& f)
          { ASSERT_TRUE(f.replaceWithText(juce::String::repeatedString(" ", (1 << 20) + 1))); },
          false},
+        // Damaged: JUCE's properties file reads part of their values, or none, as if they were all.
+        {"a compressed file cut in half",
+         [](const juce::File& f) { WriteChanged(f, TwentyEightValues(true), CutInHalf); }, false},
+        {"a compressed file with one byte of its stream changed",
+         [](const juce::File& f)
+         { WriteChanged(f, TwentyEightValues(true), [](auto& b) { b[b.getSize() / 2] ^= 0x01; }); },
+         false},
+        {"a compressed file whose checksum alone is wrong",
+         [](const juce::File& f)
+         { WriteChanged(f, TwentyEightValues(true), [](auto& b) { b[b.getSize() - 1] ^= 0x01; }); },
+         false},
+        {"a compressed file in gzip's form in place of zlib's",
+         [](const juce::File& f) {
+             WriteChanged(f, TwentyEightValues(true, juce::GZIPCompressorOutputStream::windowBitsGZIP),
+                          [](auto&) {});
+         },
+         false},
+        {"a compressed file with bytes after its stream",
+         [](const juce::File& f)
+         { WriteChanged(f, TwentyEightValues(true), [](auto& b) { b.append("xyz", 3); }); },
+         false},
+        {"a compressed file counting more values than it holds",
+         [](const juce::File& f) { WriteChanged(f, TwentyEightValues(true, 0, 29), [](auto&) {}); }, false},
+        {"a binary file cut in half",
+         [](const juce::File& f) { WriteChanged(f, TwentyEightValues(false), CutInHalf); }, false},
+        {"a binary file counting fewer values than it holds",
+         [](const juce::File& f) { WriteChanged(f, TwentyEightValues(false, 0, 27), [](auto&) {}); }, false},
+        {"a binary file counting minus one value",
+         [](const juce::File& f) { WriteChanged(f, TwentyEightValues(false, 0, -1), [](auto&) {}); }, false},
+        {"the binary file as JUCE writes it",
+         [](const juce::File& f) { WriteChanged(f, TwentyEightValues(false), [](auto&) {}); }, true},
+        {"the compressed file as JUCE writes it",
+         [](const juce::File& f) { WriteChanged(f, TwentyEightValues(true), [](auto&) {}); }, true},
         // Damaged: JUCE's properties file reads them as no values.
         {"a text that is no properties file",
          [](const juce::File& f) { ASSERT_TRUE(f.replaceWithText("this is not a properties file")); }, false},
@@ -214,13 +282,15 @@ TEST(CSettings, HostileFilesAreRefusedAndLeftAlone)
         c.make(file);
         juce::MemoryBlock before;
         ASSERT_TRUE(file.loadFileAsData(before));
+        CapturingLogger log(7);
         {
             CSettings settings;
-            EXPECT_EQ(c.expected, settings.OpenLocalSettings(file, "Synth"));
+            EXPECT_EQ(c.expected, settings.OpenLocalSettings(file, "Synth", 7));
             ASSERT_NE(nullptr, settings.localSettings);
             if (!c.expected)
             {
                 // Pending values are never written there.
+                settings.localSettings->setValue("FTGH", "120");
                 settings.localSettings->setNeedsToBeSaved(true);
                 EXPECT_FALSE(settings.localSettings->save());
             }
@@ -229,6 +299,11 @@ TEST(CSettings, HostileFilesAreRefusedAndLeftAlone)
         ASSERT_TRUE(file.loadFileAsData(after));
         if (!c.expected)
             EXPECT_TRUE(before == after);
+        // A refused file is told once, whatever happens to the values later.
+        int told = 0;
+        for (const auto& entry : log.entries)
+            told += entry.level == SLogEntry::Warning && entry.text.contains(file.getFullPathName()) ? 1 : 0;
+        EXPECT_EQ(c.expected ? 0 : 1, told);
     }
 }
 
@@ -257,56 +332,35 @@ TEST(CSettings, RememberedNamesOfAHostileSizeAreRefused)
 // The save of the settings in a process whose files may not grow beyond a size (as on a full
 // disk): 0 when they were saved and nothing logged, 1 when they were not saved and a warning told
 // so, 2 otherwise.
-const nelvo::test::ChildRole savesWithinSizeLimit(
-    "Settings.SavesWithinSizeLimit",
-    [](const std::vector<std::string>& args)
-    {
-        std::signal(SIGXFSZ, SIG_IGN); // a write beyond the limit fails instead of ending the process
-        const rlimit limit{static_cast<rlim_t>(std::stoll(args[1])),
-                           static_cast<rlim_t>(std::stoll(args[1]))};
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            return 3;
-        CapturingLogger log(7);
-        bool saved = false;
-        {
-            LocalSettingsFile settings(juce::File(args[0]), -1, false);
-            settings.instance = 7;
-            juce::Random random(1);
-            for (int i = 0; i < 20; ++i) // about 2 KiB compressed
-            {
-                juce::String value;
-                for (int part = 0; part < 10; ++part)
-                    value << juce::String::toHexString(random.nextInt64());
-                settings.setValue("K" + juce::String(i), value);
-            }
-            saved = settings.save();
-            settings.setNeedsToBeSaved(false);
-        }
-        bool warned = false;
-        for (const auto& entry : log.entries)
-            warned =
-                warned || (entry.level == SLogEntry::Warning && entry.text.contains("could not be written"));
-        if (saved && !warned)
-            return 0;
-        return !saved && warned ? 1 : 2;
-    });
+const nelvo::test::ChildRole
+    savesWithinSizeLimit("Settings.SavesWithinSizeLimit",
+                         [](const std::vector<std::string>& args)
+                         {
+                             return nelvo::test::WriteWithinSizeLimit(
+                                 args[1], 7,
+                                 [&]
+                                 {
+                                     LocalSettingsFile settings(juce::File(args[0]), -1, false);
+                                     settings.instance = 7;
+                                     juce::Random random(1);
+                                     for (int i = 0; i < 20; ++i) // about 2 KiB compressed
+                                     {
+                                         juce::String value;
+                                         for (int part = 0; part < 10; ++part)
+                                             value << juce::String::toHexString(random.nextInt64());
+                                         settings.setValue("K" + juce::String(i), value);
+                                     }
+                                     const bool saved = settings.save();
+                                     settings.setNeedsToBeSaved(false);
+                                     return saved;
+                                 });
+                         });
 
 // A save that cannot be written whole (the disk full, a size limit) keeps the file as it was and
 // says so; one that can replaces it.
 TEST(CSettings, AFailedSaveKeepsTheFileAndIsLogged)
 {
-    struct Case
-    {
-        const char* what;
-        long long sizeLimit;
-        const char* exit;
-        bool replaced;
-    };
-    const Case cases[] = {
-        {"room for the file", 1 << 20, "exit 0", true},
-        {"room for 100 bytes", 100, "exit 1", false},
-    };
-    for (const auto& c : cases)
+    for (const auto& c : nelvo::test::SizeLimitCases(100))
     {
         SCOPED_TRACE(c.what);
         nelvo::test::TempFolder t;

@@ -3,10 +3,12 @@
 #include "../support/FifoRead.h"
 #include "../support/WithoutFileRightsOverride.h"
 #include "CGuiLayout.h"
+#include "ChildProcess.h"
 #include "GuiEnvironment.h"
 #include "TempFolder.h"
 #include "ThreadStartFailure.h"
 #include "TestPictures.h"
+#include "WriteWithinSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -423,6 +425,70 @@ TEST(GuiLayout, UnreadableFileIsSetAsideOrKeptNeverWrittenOver)
             EXPECT_TRUE(file.loadFileAsString().contains("EDITOR_DIMENSIONS"));
         else
             EXPECT_FALSE(aside.exists());
+    }
+}
+
+namespace
+{
+// A user's layout of about 13 KB (each control's text 800 characters) for an editor of this width.
+void WriteUserLayout(CGuiLayout& layout, int width)
+{
+    layout.editorWidth = width;
+    layout.editorHeight = 320;
+    layout.FitControlsToWidth(false, false);
+    for (auto& [type, style] : layout.styles)
+        style.text = juce::String::repeatedString("Bank ", 160) + juce::String(static_cast<int>(type));
+    layout.writeEnabled = true;
+}
+
+// Writes a user's layout for an editor 640 wide to args[0] in a process whose files may not grow
+// beyond args[1] bytes (as on a full disk): 0 when it was written and nothing logged, 1 when it
+// was not written and a warning told so, 2 otherwise.
+const nelvo::test::ChildRole writesWithinSizeLimit("GuiLayout.WritesWithinSizeLimit",
+                                                   [](const std::vector<std::string>& args)
+                                                   {
+                                                       return nelvo::test::WriteWithinSizeLimit(
+                                                           args[1], 7,
+                                                           [&]
+                                                           {
+                                                               CGuiLayout layout("Synth",
+                                                                                 juce::String(args[0]));
+                                                               layout.instance = 7;
+                                                               WriteUserLayout(layout, 640);
+                                                               return layout.WriteFile(true);
+                                                           });
+                                                   });
+} // namespace
+
+// The layout is rewritten at every opening of the editor. A write that cannot be made whole (the
+// disk full, a size limit) keeps the user's file as it was and says so: a file cut short would be
+// set aside at the next opening, and the user's layout lost. One that can replaces it.
+TEST(GuiLayout, AFailedWriteKeepsTheFileAndIsLogged)
+{
+    for (const auto& c : nelvo::test::SizeLimitCases(8192))
+    {
+        SCOPED_TRACE(c.what);
+        TempFolder temp;
+        const auto file = temp / "SynthVo-GUI.xml";
+        CGuiLayout user("Synth", file.getFullPathName());
+        WriteUserLayout(user, 500);
+        ASSERT_TRUE(user.WriteFile(true));
+        juce::MemoryBlock before;
+        ASSERT_TRUE(file.loadFileAsData(before));
+        ASSERT_GT(before.getSize(), 12000u);
+
+        nelvo::test::ChildProcess child("GuiLayout.WritesWithinSizeLimit",
+                                        {file.getFullPathName().toStdString(), std::to_string(c.sizeLimit)});
+        EXPECT_EQ(c.exit, child.waitForEnd());
+        juce::MemoryBlock after;
+        ASSERT_TRUE(file.loadFileAsData(after));
+        EXPECT_EQ(c.replaced, before != after);
+        CGuiLayout read("Synth", file.getFullPathName());
+        bool versionDiffers = true;
+        juce::String error;
+        EXPECT_TRUE(read.ReadFile(versionDiffers, error)) << error;
+        EXPECT_EQ(c.replaced ? 640 : 500, read.editorWidth);
+        EXPECT_EQ(1, temp.root().findChildFiles(juce::File::findFiles, false).size()); // nothing beside it
     }
 }
 

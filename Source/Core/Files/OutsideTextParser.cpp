@@ -1,7 +1,10 @@
 #include "OutsideTextParser.h"
 
+#include "ZlibInflater.h"
+
 #include <pthread.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -342,11 +345,19 @@ OutsideTextParser::PropertiesRead OutsideTextParser::ReadProperties(const juce::
         return zeros <= 2 * static_cast<std::size_t>(maxPropertyValues) + 4
                && (static_cast<std::uint64_t>(zeros) + 1) * (count + 1) <= maxWork;
     };
-    // The binary forms: a count, then pairs of texts ending in a zero byte.
-    auto readBinary = [&](const void* from, std::size_t count)
+    // The binary forms: a count, then exactly that many pairs of texts, each ending in a zero
+    // byte, and nothing after them (as JUCE writes them). Anything else is damaged: a file cut
+    // short would else give the values before the cut, as if they were all.
+    auto readBinary = [&](const char* from, std::size_t count)
     {
+        if (count < 4 || !fewValues(from, count))
+            return PropertiesRead::Refused;
         juce::MemoryInputStream in(from, count, false);
-        for (int left = in.readInt(); left > 0 && !in.isExhausted(); --left)
+        const int pairs = in.readInt();
+        const std::size_t zeros = static_cast<std::size_t>(std::count(from + 4, from + count, 0));
+        if (pairs < 0 || zeros != 2 * static_cast<std::size_t>(pairs) || (count > 4 && from[count - 1] != 0))
+            return PropertiesRead::Refused;
+        for (int left = pairs; left > 0; --left)
         {
             const auto key = in.readString();
             const auto value = in.readString();
@@ -357,17 +368,14 @@ OutsideTextParser::PropertiesRead OutsideTextParser::ReadProperties(const juce::
     };
 
     if (size >= 4 && std::memcmp(data, "PROP", 4) == 0)
-        return fewValues(data, size) ? readBinary(data + 4, size - 4) : PropertiesRead::Refused;
+        return readBinary(data + 4, size - 4);
     if (size >= 4 && std::memcmp(data, "CPRP", 4) == 0)
     {
-        // The caller has bounded what this unpacks to.
-        juce::MemoryInputStream packed(data + 4, size - 4, false);
-        juce::GZIPDecompressorInputStream unpacked(packed);
-        juce::MemoryBlock unpackedBytes;
-        unpacked.readIntoMemoryBlock(unpackedBytes);
-        if (!fewValues(static_cast<const char*>(unpackedBytes.getData()), unpackedBytes.getSize()))
+        // One whole zlib stream, nothing after it.
+        juce::MemoryBlock unpacked;
+        if (!ZlibInflater::InflateWhole(data + 4, size - 4, maxUnpackedProperties, unpacked))
             return PropertiesRead::Refused;
-        return readBinary(unpackedBytes.getData(), unpackedBytes.getSize());
+        return readBinary(static_cast<const char*>(unpacked.getData()), unpacked.getSize());
     }
 
     // The text form: JUCE's XML parser reads a text with a UTF-16 mark as the text it makes of it,

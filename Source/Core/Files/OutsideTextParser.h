@@ -74,18 +74,22 @@ public:
     // The values of a properties file's bytes (its content as read just before, bounded by the
     // caller), read as JUCE's properties file reads each of its forms: a text form (XML) only
     // within the bounds above, the binary forms only with few enough values, and within maxWork
-    // (each value's key is compared with the keys before it). Only these bytes are read, never
+    // (each value's key is compared with the keys before it). A binary form must hold exactly the
+    // values its count tells and nothing after them, and a compressed one must be one whole zlib
+    // stream, unpacking to at most maxUnpackedProperties bytes. Only these bytes are read, never
     // the file again.
     enum class PropertiesRead
     {
         Read,             // the values were set
         NoPropertiesFile, // neither form (JUCE reports such a file as not loaded)
-        Refused           // beyond the bounds; nothing was set
+        Refused           // beyond the bounds, or damaged; nothing was set
     };
     static PropertiesRead ReadProperties(const juce::MemoryBlock& bytes, juce::StringPairArray& values);
 
     // The most values a binary properties file may hold.
     static constexpr int maxPropertyValues = 4096;
+    // The most bytes a compressed properties file may unpack to.
+    static constexpr std::size_t maxUnpackedProperties = 1u << 20;
 
     // Runs work on a new thread with a stack of stackBytes and waits for it; false when no
     // such thread could be started (work did not run).

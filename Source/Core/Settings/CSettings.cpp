@@ -1,9 +1,8 @@
 #include "CSettings.h"
 
+#include "LogFunctions.h"
 #include "RegularFileReader.h"
 #include "SPluginInfo.h"
-
-#include <cstring>
 
 namespace
 {
@@ -12,33 +11,17 @@ const char* const kWrappedIdentityKey = "WrappedIdentity";
 const char* const kWrappedProgramNamesKey = "WrappedProgramNames";
 const char* const kWrappedParameterNamesKey = "WrappedParameterNames";
 
-// The largest local settings file that is read, and the most its compressed form may unpack
-// to: the file holds a dozen short values.
+// The largest local settings file that is read: the file holds a dozen short values.
 constexpr std::size_t maxSettingsSize = 1u << 20;
 
-// The bytes of the file at path, when they may be parsed: only a regular file is read (a FIFO
-// would block), of bounded size packed and unpacked (a compressed file unpacks in full into
-// memory). They are parsed within the bounds of OutsideTextParser, and nothing reads the file
-// again, so a file put there meanwhile is never parsed unchecked.
+// The bytes of the file at path, when they may be parsed: only a regular file of bounded size is
+// read (a FIFO would block). They are parsed within the bounds of OutsideTextParser (which also
+// bounds what a compressed file unpacks to), and nothing reads the file again, so a file put
+// there meanwhile is never parsed unchecked.
 bool ReadIfSafe(const juce::File& path, juce::MemoryBlock& bytes)
 {
-    if (RegularFileReader::Read(path.getFullPathName(), bytes, maxSettingsSize) != RegularFileReader::Outcome::Read)
-        return false;
-    const auto* data = static_cast<const char*>(bytes.getData());
-    if (bytes.getSize() >= 4 && std::memcmp(data, "CPRP", 4) == 0)
-    {
-        juce::MemoryInputStream packed(data + 4, bytes.getSize() - 4, false);
-        juce::GZIPDecompressorInputStream unpacked(packed);
-        char buffer[16384];
-        std::size_t total = 0;
-        for (int got = 0; (got = unpacked.read(buffer, sizeof buffer)) > 0;)
-        {
-            total += static_cast<std::size_t>(got);
-            if (total > maxSettingsSize)
-                return false;
-        }
-    }
-    return true;
+    return RegularFileReader::Read(path.getFullPathName(), bytes, maxSettingsSize)
+           == RegularFileReader::Outcome::Read;
 }
 } // namespace
 
@@ -75,6 +58,11 @@ bool CSettings::OpenLocalSettings(const juce::File& path, const juce::String& de
     {
         // Treated as a file that cannot be read, and never read or written: the values live in
         // memory only while the instance runs.
+        LogWarning(("The local settings file '" + path.getFullPathName()
+                    + "' could not be read; it is left as it is, and this instance's settings last only"
+                      " until the host closes it.")
+                       .toRawUTF8(),
+                   instance);
         localSettings = OpenLocalSettingsFile(juce::File(), false);
         return false;
     }

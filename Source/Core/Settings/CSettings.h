@@ -45,9 +45,11 @@ public:
     // wrapped plug-in of that descriptive name. A file that cannot be read gives false; a file
     // without "Id", or no file yet, is given the name (saved one second later) and gives true.
     // A file that is refused on reading (no regular file, larger than 1 MiB packed or unpacked, a
-    // text nested too deeply for JUCE's XML parser, or no properties file at all: damaged) gives
-    // false and is left alone, never written over: the values are then kept in memory only. A
-    // failed save is logged for instance.
+    // text nested too deeply for JUCE's XML parser, or no properties file at all: damaged, as is
+    // a compressed stream that is cut or fails its checksum, or a binary form that does not hold
+    // the values its count tells or holds more after them) gives false and is left alone, never
+    // written over: the values are then kept in memory only, and a warning tells so. A failed save
+    // is logged for instance.
     bool OpenLocalSettings(const juce::File& path, const juce::String& descriptiveName,
                            std::uint16_t instance = 0);
 

@@ -2,6 +2,7 @@
 
 #include "LogFunctions.h"
 #include "OutsideTextParser.h"
+#include "WholeFileWriter.h"
 
 LocalSettingsFile::LocalSettingsFile(const juce::File& path, int millisecondsBeforeSavingIn, bool doNotSaveIn)
     : juce::PropertySet(false),
@@ -54,9 +55,8 @@ bool LocalSettingsFile::save()
         || !file.getParentDirectory().createDirectory())
         return false;
 
-    // The whole content is made in memory first (a dozen short values), so that its writing is
-    // one write whose every failure shows: a stream reports a write that was cut short (a full
-    // disk, a size limit) only through the size it left.
+    // The whole content is made in memory first (a dozen short values), so that it is written
+    // in one piece, and replaces the file only once it lies whole on the disk.
     juce::MemoryOutputStream content;
     content.writeInt(static_cast<int>(juce::ByteOrder::makeInt('C', 'P', 'R', 'P')));
     {
@@ -69,19 +69,7 @@ bool LocalSettingsFile::save()
             packed.writeString(values.getAllValues()[i]);
         }
     }
-
-    // Written beside it and renamed over it (a link at the path is replaced, never followed), only
-    // once it lies whole on the disk: else the file keeps what it held.
-    juce::TemporaryFile temporary(file);
-    bool written = false;
-    {
-        juce::FileOutputStream out(temporary.getFile());
-        written = out.openedOk() && out.write(content.getData(), content.getDataSize());
-        out.flush(); // also to the disk
-        written = written && out.getStatus().wasOk();
-    }
-    written = written && temporary.getFile().getSize() == static_cast<juce::int64>(content.getDataSize());
-    if (!written || !temporary.overwriteTargetFileWithTemporary())
+    if (!WholeFileWriter::Replace(file, content.getData(), content.getDataSize()))
     {
         LogWarning(("The local settings file '" + file.getFullPathName()
                     + "' could not be written; it keeps what it held before.")

@@ -52,6 +52,7 @@ NelvoPilot::NelvoPilot(juce::Component* owningEditor, std::uint16_t instance,
       logData(log),
       attentionStore(store)
 {
+    guiLayout->instance = instance;
     tagGroups->SimpleListeners.add(this);
     tags->SimpleListeners.add(this);
     banks->SimpleListeners.add(this);

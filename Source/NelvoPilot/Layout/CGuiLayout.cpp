@@ -1,8 +1,10 @@
 #include "CGuiLayout.h"
 
 #include "FilesUsed.h"
+#include "LogFunctions.h"
 #include "OutsideTextParser.h"
 #include "RegularFileReader.h"
+#include "WholeFileWriter.h"
 
 #include <algorithm>
 #include <climits>
@@ -620,5 +622,14 @@ bool CGuiLayout::WriteFile(bool write)
     auto format = juce::XmlElement::TextFormat();
     format.lineWrapLength = 256;
     format.newLineChars = "\r\n";
-    return root.writeTo(juce::File(filePath), format);
+    juce::MemoryOutputStream text;
+    root.writeTo(text, format);
+    if (!WholeFileWriter::Replace(juce::File(filePath), text.getData(), text.getDataSize()))
+    {
+        LogWarning(("The layout file '" + filePath + "' could not be written; it keeps what it held before.")
+                       .toRawUTF8(),
+                   instance);
+        return false;
+    }
+    return true;
 }

@@ -5,6 +5,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cstdint>
 #include <map>
 
 // The control bar's layout: one style per control type, the wrapped editor's size it was made
@@ -29,7 +30,8 @@ public:
     // file that could not be parsed at all (no thread to parse it): it is not set aside.
     bool ReadFile(bool& versionDiffers, juce::String& parseError);
     // Writes the file when write is true, writing is enabled and no unread file is kept there;
-    // true when it was written.
+    // true when it was written. The file is replaced only by one written whole: a write that
+    // fails (a full disk) keeps the file as it was, and a warning is logged for instance.
     bool WriteFile(bool write);
 
     juce::String id;
@@ -41,6 +43,8 @@ public:
     // A file that ReadFile could neither read nor move aside, or could not parse at all, lies at
     // filePath.
     bool keepFile = false;
+    // The plug-in instance whose log tells of a failed write.
+    std::uint16_t instance = 0;
 };
 
 // The pieces of the file format (used by CGuiLayout; open for tests).

@@ -1,5 +1,6 @@
 #include "SkinImageFile.h"
 
+#include "PngImageData.h"
 #include "RegularFileReader.h"
 
 #include <csetjmp>
@@ -38,11 +39,6 @@ bool AreaFits(unsigned long width, unsigned long height, std::int64_t maxPixels,
     return false;
 }
 
-std::uint32_t BigEndian32(const unsigned char* at)
-{
-    return (std::uint32_t{at[0]} << 24) | (std::uint32_t{at[1]} << 16) | (std::uint32_t{at[2]} << 8) | at[3];
-}
-
 // The ancillary chunks that the pixels the bar draws depend on: transparency, and the colour
 // space that libpng's reading converts from. Each is a few bytes, and only the first of each type
 // is kept (libpng ignores the others).
@@ -58,15 +54,17 @@ void SkinImageFile::KeepPixelChunks(const unsigned char* bytes, std::size_t size
     std::size_t copied = 0; // the bytes before this are in kept, or all kept so far
     bool dropped = false;
     std::size_t at = signatureSize;
-    while (at + frameSize <= size)
+    // A chunk whose length and type lie in the file is walked also when the file ends before
+    // its CRC: libpng reads those eight bytes alone before it allocates what the length claims.
+    while (at + 8 <= size)
     {
-        const std::uint32_t length = BigEndian32(bytes + at);
+        const std::uint32_t length = PngImageData::BigEndian32(bytes + at);
         const unsigned char* type = bytes + at + 4;
         bool keep = (type[0] & 0x20) == 0; // critical
         for (std::size_t i = 0; !keep && i < std::size(pixelChunks); ++i)
             if (std::memcmp(type, pixelChunks[i], 4) == 0 && !seen[i])
                 keep = seen[i] = true;
-        if (length > 0x7FFFFFFFu || length > size - at - frameSize)
+        if (length > 0x7FFFFFFFu || size - at < frameSize || length > size - at - frameSize)
         {
             // Damaged: libpng tells. A chunk that would be skipped is not handed over either, nor
             // what follows it (it lies inside the length the chunk claims): libpng would allocate
@@ -116,7 +114,9 @@ juce::Image DecodePng(const void* data, std::size_t size, std::int64_t maxPixels
     png.version = PNG_IMAGE_VERSION;
     if (png_image_begin_read_from_memory(&png, data, size) == 0)
         return {};
-    if (!SidesFit(png.width, png.height) || !AreaFits(png.width, png.height, maxPixels, refusal, decoded))
+    // Image data that goes on after the rows would be inflated to its end: the file is damaged.
+    if (!SidesFit(png.width, png.height) || !AreaFits(png.width, png.height, maxPixels, refusal, decoded)
+        || PngImageData::GoesOnAfterTheRows(static_cast<const unsigned char*>(data), size))
     {
         png_image_free(&png);
         return {};
