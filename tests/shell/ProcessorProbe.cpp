@@ -109,7 +109,7 @@ extern "C" __attribute__((visibility("default"))) int nelvoProbeProcessor(char* 
             line("reports.plugin.host", gHostHeard);
             line("reports.plugin.juceValue", juce::String(p.wrappedPlugin->getParameters()[2]->getValue()));
 
-            p.DetachHost();
+            p.AttachHost(nullptr, nullptr);
             p.removeListener(&shell);
         }
 
@@ -142,7 +142,7 @@ extern "C" __attribute__((visibility("default"))) int nelvoProbeProcessor(char* 
                 line((key + ".host").toRawUTF8(), gHostHeard);
             }
 
-            p.DetachHost();
+            p.AttachHost(nullptr, nullptr);
             p.removeListener(&shell);
         }
     }

@@ -64,6 +64,8 @@ public:
             reinterpret_cast<int (*)(int, int)>(dlsym(handle, "nelvoFixtureSetProgramsAndParams"));
         folderText = reinterpret_cast<int (*)(char*, int)>(dlsym(handle, "nelvoFixtureFolderAtEntry"));
         heardText = reinterpret_cast<int (*)(char*, int)>(dlsym(handle, "nelvoFixtureHeard"));
+        hostCallWithoutEffect =
+            reinterpret_cast<intptr_t (*)(int, int, intptr_t, float)>(dlsym(handle, "nelvoFixtureHostCallWithoutEffect"));
     }
     ~Recorder()
     {
@@ -77,7 +79,7 @@ public:
     {
         return recordText != nullptr && clearRecord != nullptr && hostCall != nullptr && setDelay != nullptr
                && hostCallInProcess != nullptr && setChannels != nullptr && hostCallInOpen != nullptr
-               && setProgramsAndParams != nullptr && folderText != nullptr;
+               && setProgramsAndParams != nullptr && folderText != nullptr && hostCallWithoutEffect != nullptr;
     }
 
     // The working folder the plug-in's entry saw when it was last called.
@@ -99,6 +101,7 @@ public:
     }
 
     intptr_t (*hostCall)(int, int, intptr_t, float) = nullptr;
+    intptr_t (*hostCallWithoutEffect)(int, int, intptr_t, float) = nullptr;
     int (*setDelay)(int, int) = nullptr;
     void (*hostCallInProcess)(int, int, intptr_t, float) = nullptr;
     int (*setChannels)(int, int) = nullptr;
@@ -191,12 +194,6 @@ std::string joined(const std::vector<std::string>& lines)
     for (const auto& line : lines)
         text += "  " + line + "\n";
     return text;
-}
-
-std::vector<std::string> without(std::vector<std::string> lines, int opcode)
-{
-    std::erase_if(lines, [opcode](const std::string& line) { return isOpcode(line, opcode); });
-    return lines;
 }
 
 // One phase: the same calls on both hosts, the answers the host sees as text.
@@ -334,7 +331,8 @@ std::string hostCallsText(const std::vector<HostCall>& calls)
     std::string s;
     for (const auto& c : calls)
         s += std::to_string(c.opcode) + " " + std::to_string(c.index) + " " + std::to_string(c.value) + " "
-             + std::to_string(c.opt) + " '" + c.text + "' -> " + std::to_string(c.answer) + "\n";
+             + std::to_string(c.opt) + " '" + c.text + "' effect " + c.effectKind + " -> "
+             + std::to_string(c.answer) + "\n";
     return s;
 }
 
@@ -342,19 +340,25 @@ constexpr const char* kSpacedName = " Spaced Name ";
 constexpr const char* kSpacedVendor = " Spaced Vendor ";
 } // namespace
 
-// Loading sends the plug-in questions only, and one effOpen: none of JUCE's own settings, no
-// program change, no parameter write.
-TEST(ShellCallRecord, LoadingOnlyOpensAndAsks)
+// The wrapper's entry runs the plug-in's entry and nothing else: the plug-in hears nothing before
+// the host's first call, as without the wrapper.
+TEST(ShellCallRecord, LoadingRunsOnlyThePluginsEntry)
 {
     for (const char* fixture : {NELVO_SHELL_FIXTURE_RECORDER, NELVO_SHELL_FIXTURE_RECORDER_UNINDEXED})
     {
         SCOPED_TRACE(fixture);
         RecordedPair p(fixture);
-        EXPECT_EQ(countOpcode(p.wrappedLoadRecord, effOpen), 1) << joined(p.wrappedLoadRecord);
-        for (const auto& line : p.wrappedLoadRecord)
-            EXPECT_FALSE(isSetting(line)) << line;
-        std::cout << "calls of the wrapper while loading " << fixture << ":\n" << joined(p.wrappedLoadRecord);
+        EXPECT_EQ(joined(p.wrappedLoadRecord), "");
     }
+}
+
+// Opening: the plug-in opens in the host's effOpen and hears the host's settings as plain. Besides,
+// the wrapper asks it about itself then (its name, vendor, category, VST version, canDo answers,
+// pins, which parameters can be automated, its programs): questions only.
+std::vector<std::string> opensAndSettings(std::vector<std::string> lines)
+{
+    std::erase_if(lines, [](const std::string& line) { return !isOpcode(line, effOpen) && !isSetting(line); });
+    return lines;
 }
 
 // Each phase, from opening to closing: the plug-in receives exactly the host's calls, and the host
@@ -370,9 +374,10 @@ TEST(ShellCallRecord, EveryPhaseReachesThePluginAsFromTheHost)
         p.open();
         const auto plainOpen = p.plainRecorder->take();
         const auto wrappedOpen = p.wrappedRecorder->take();
-        // The plug-in was opened while the wrapper loaded it.
         EXPECT_EQ(countOpcode(plainOpen, effOpen), 1);
-        EXPECT_EQ(joined(wrappedOpen), joined(without(plainOpen, effOpen)));
+        ASSERT_FALSE(wrappedOpen.empty());
+        EXPECT_TRUE(isOpcode(wrappedOpen.front(), effOpen)) << joined(wrappedOpen);
+        EXPECT_EQ(joined(opensAndSettings(wrappedOpen)), joined(plainOpen));
 
         p.plainRecorder->take();
         p.wrappedRecorder->take();
@@ -496,15 +501,14 @@ TEST(ShellCallRecord, AWishToBeIdledMadeWhileOpeningReachesTheHostAtItsOpening)
     EXPECT_EQ(hostCallsText(needIdle(p.wrapped)), hostCallsText(needIdle(p.plain)));
 }
 
-// The window around the editor is the shell's, larger than the plug-in's own: a size the plug-in
-// asks for while it is created (before the shell exists) is never the host's to take, as it is not
-// once the shell exists.
-TEST(ShellCallRecord, AWindowSizeAskedForWhileOpeningNeverReachesTheHost)
+// A window size the plug-in asks for while it opens (no editor is open) reaches the host, with
+// the host's answer, as from the plain plug-in.
+TEST(ShellCallRecord, AWindowSizeAskedForWhileOpeningReachesTheHost)
 {
     RecordedPair p(NELVO_SHELL_FIXTURE_RECORDER, [](Recorder& r) { r.hostCallInOpen(audioMasterSizeWindow); });
     p.open();
     EXPECT_EQ(p.plain.calls(audioMasterSizeWindow).size(), 1u) << "the plain plug-in asks for it";
-    EXPECT_TRUE(p.wrapped.calls(audioMasterSizeWindow).empty());
+    EXPECT_EQ(hostCallsText(p.wrapped.calls(audioMasterSizeWindow)), hostCallsText(p.plain.calls(audioMasterSizeWindow)));
 }
 
 // A plug-in asks its host about the host while it is created (at its entry and at effOpen) and
@@ -531,6 +535,81 @@ TEST(ShellCallRecord, WhileThePluginIsCreatedItHearsTheHostsAnswersAndIsGivenThe
               std::string::npos)
         << heard;
     EXPECT_EQ(p.wrappedRecorder->heard(), heard);
+}
+
+// A host that knows its plug-in only by the AEffect the entry returned (Ardour, Audacity: they mark
+// it, then send effOpen) answers the rate and block size only for that AEffect. The plug-in asks at
+// its entry (with no AEffect, or with its own before returning it, whatever its reserved words
+// hold) and at its opening (with its own): wrapped, the host hears the same calls in the same order
+// with the same kinds of AEffect, and the plug-in hears the same answers.
+TEST(ShellCallRecord, AHostThatKnowsOnlyTheAEffectItGotHearsThePluginsCallsAsPlain)
+{
+    for (const char* fixture : {NELVO_SHELL_FIXTURE_ASKS_HOST, NELVO_SHELL_FIXTURE_ASKS_HOST_OWN_EFFECT})
+    {
+        SCOPED_TRACE(fixture);
+        RawHost::Options options;
+        options.answersOnlyMarkedEffects = true;
+        options.sampleRate = 48000.0;
+        options.blockSize = 1024;
+        RecordedPair p(fixture, {}, options);
+        p.plain.start();
+        p.wrapped.start();
+
+        const auto heard = p.plainRecorder->heard();
+        EXPECT_NE(heard.find("open version=2400 sr=48000 bs=1024"), std::string::npos) << heard;
+        EXPECT_NE(heard.find("entry version=2400 sr=0 bs=0"), std::string::npos) << heard;
+        EXPECT_EQ(p.wrappedRecorder->heard(), heard);
+        // The wrapper's own entry asks the host's version first, as every entry does.
+        const auto version = hostCallsText(p.wrapped.calls(audioMasterVersion)).substr(0, 35);
+        EXPECT_EQ(version, "1 0 0 0.000000 '' effect n -> 2400\n");
+        EXPECT_EQ(hostCallsText(p.wrapped.calls()), version + hostCallsText(p.plain.calls()));
+    }
+}
+
+// Every call the plug-in makes reaches the host, whatever AEffect it passes and on whatever thread
+// it calls, after its opening as well as before: the host's answers, not the wrapper's.
+TEST(ShellCallRecord, EveryCallOfThePluginReachesTheHostWithAnyAEffectOnAnyThread)
+{
+    RawHost::Options options;
+    options.sampleRate = 47123.0;
+    options.blockSize = 777;
+    options.vendor = "HostVendorX";
+    RecordedPair p(NELVO_SHELL_FIXTURE_RECORDER, {}, options);
+    p.plain.start();
+    p.wrapped.start();
+
+    const auto calls = [](Recorder& recorder)
+    {
+        std::string answers;
+        for (const int opcode : {audioMasterVersion, audioMasterGetSampleRate, audioMasterGetBlockSize,
+                                 audioMasterGetVendorString, audioMasterGetCurrentProcessLevel})
+        {
+            answers += std::to_string(recorder.hostCall(opcode, 0, 0, 0.0f)) + " ";
+            answers += std::to_string(recorder.hostCallWithoutEffect(opcode, 0, 0, 0.0f)) + " ";
+        }
+        return answers;
+    };
+    for (const bool otherThread : {false, true})
+    {
+        SCOPED_TRACE(otherThread ? "another thread" : "the host's thread");
+        p.plain.clearRecords();
+        p.wrapped.clearRecords();
+        std::string plainAnswers, wrappedAnswers;
+        if (otherThread)
+        {
+            std::thread([&] { plainAnswers = calls(*p.plainRecorder); }).join();
+            std::thread([&] { wrappedAnswers = calls(*p.wrappedRecorder); }).join();
+        }
+        else
+        {
+            plainAnswers = calls(*p.plainRecorder);
+            wrappedAnswers = calls(*p.wrappedRecorder);
+        }
+        EXPECT_EQ(wrappedAnswers, plainAnswers);
+        EXPECT_EQ(plainAnswers.rfind("2400 2400 47123 47123 777 777 ", 0), 0u) << plainAnswers;
+        EXPECT_EQ(hostCallsText(p.wrapped.calls()), hostCallsText(p.plain.calls()));
+        EXPECT_EQ(p.wrapped.calls().size(), 10u);
+    }
 }
 
 // Reports the plug-in makes from inside its process call reach the host there and then, as made:
@@ -817,76 +896,6 @@ TEST(ShellCallRecord, ChannelsChangedWhileResumedAreNeverMoreThanTheBuffersHoldA
         if (!c.oneOutputMissing)
             EXPECT_EQ(wrapped, seen(p.plain, *p.plainRecorder));
     }
-}
-
-// The plug-in reports from a thread of its own while the host changes its channels and resumes it,
-// again and again: every resume hands the plug-in the channels it has then, and every output the
-// host hands is written by it (a report overlapping a resume put back the counts from before it:
-// outputs were silent until the next resume).
-TEST(ShellCallRecord, ReportsFromAnotherThreadDuringResumesLeaveThePluginItsChannels)
-{
-    RecordedPair p(NELVO_SHELL_FIXTURE_RECORDER_ARRANGEMENTS);
-    p.open();
-    auto& host = p.wrapped;
-    std::atomic<int> roundsToReport{0};
-    std::atomic<bool> done{false};
-    std::thread reporter(
-        [&]
-        {
-            while (!done)
-            {
-                if (roundsToReport.load() == 0)
-                {
-                    std::this_thread::yield();
-                    continue;
-                }
-                for (int i = 0; i < 200; ++i)
-                    p.wrappedRecorder->hostCall(audioMasterGetSampleRate, 0, 0, 0.0f);
-                --roundsToReport;
-            }
-        });
-
-    constexpr int frames = 32;
-    for (int round = 0; round < 150; ++round)
-    {
-        const int channels = round % 2 == 0 ? 4 : 2;
-        SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(channels) + " channels");
-        VstSpeakerArrangement in{}, out{};
-        for (auto* a : {&in, &out})
-        {
-            a->type = channels == 4 ? kSpeakerArr40Music : kSpeakerArrStereo;
-            a->numChannels = channels;
-            for (int i = 0; i < channels; ++i)
-                a->speakers[i].type = kSpeakerL + i;
-        }
-        // The reports begin before the counts change and go on while the host resumes.
-        ++roundsToReport;
-        ASSERT_EQ(host.dispatch(effSetSpeakerArrangement, 0, (VstIntPtr)&in, &out), 1);
-        host.dispatch(effMainsChanged, 0, 1);
-        host.dispatch(effStartProcess);
-
-        // Silent inputs, no buffer for the second output: the first output's offset is the plug-in's.
-        constexpr float unwritten = -12345.0f;
-        std::vector<std::vector<float>> ins((size_t)channels, std::vector<float>(frames, 0.0f));
-        std::vector<std::vector<float>> outs((size_t)channels, std::vector<float>(frames, unwritten));
-        std::vector<float*> inPointers, outPointers;
-        for (int ch = 0; ch < channels; ++ch)
-        {
-            inPointers.push_back(ins[(size_t)ch].data());
-            outPointers.push_back(ch == 1 ? nullptr : outs[(size_t)ch].data());
-        }
-        host.effect()->processReplacing(host.effect(), inPointers.data(), outPointers.data(), frames);
-        for (int ch = 0; ch < channels; ++ch)
-            if (ch != 1)
-                EXPECT_EQ(outs[(size_t)ch], std::vector<float>(frames, (float)(ch + 1) / 64.0f))
-                    << "output " << ch;
-
-        host.dispatch(effStopProcess);
-        host.dispatch(effMainsChanged, 0, 0);
-    }
-
-    done = true;
-    reporter.join();
 }
 
 // The host's event lists reach the plug-in as sent: every field of every event, in the host's

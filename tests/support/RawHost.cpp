@@ -5,32 +5,31 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace nelvo::test
 {
 
 namespace
 {
-thread_local RawHost* tLoadingHost = nullptr;
+// One callback per live host (see RawHost::callback).
+constexpr int kSlots = 64;
+std::atomic<RawHost*> gSlots[kSlots];
 
-std::mutex gRegistryMutex;
-std::map<AEffect*, RawHost*>& registry()
+template <int slot>
+VstIntPtr VSTCALLBACK slotCallback(AEffect* effect, int opcode, int index, VstIntPtr value, void* ptr, float opt)
 {
-    static std::map<AEffect*, RawHost*> map;
-    return map;
+    RawHost* host = gSlots[slot].load();
+    return host != nullptr ? host->answer(effect, opcode, index, value, ptr, opt) : 0;
 }
 
-RawHost* hostOf(AEffect* effect)
+template <size_t... slots>
+constexpr std::array<audioMasterCallback, kSlots> makeCallbacks(std::index_sequence<slots...>)
 {
-    if (effect != nullptr)
-    {
-        std::lock_guard<std::mutex> lock(gRegistryMutex);
-        auto it = registry().find(effect);
-        if (it != registry().end())
-            return it->second;
-    }
-    return tLoadingHost;
+    return {{&slotCallback<(int)slots>...}};
 }
+
+const std::array<audioMasterCallback, kSlots> kCallbacks = makeCallbacks(std::make_index_sequence<kSlots>());
 
 constexpr float kSentinel = -12345.0f;
 constexpr size_t kGuard = 16;
@@ -48,13 +47,28 @@ std::string fourCharText(int32_t id)
     return s;
 }
 
-RawHost::RawHost() = default;
+RawHost::RawHost() : RawHost(Options{}) {}
 
-RawHost::RawHost(Options options) : options_(std::move(options)) {}
+RawHost::RawHost(Options options) : options_(std::move(options))
+{
+    for (int i = 0; i < kSlots && slot_ < 0; ++i)
+    {
+        RawHost* none = nullptr;
+        if (gSlots[i].compare_exchange_strong(none, this))
+            slot_ = i;
+    }
+}
 
 RawHost::~RawHost()
 {
     unload();
+    if (slot_ >= 0)
+        gSlots[slot_] = nullptr;
+}
+
+audioMasterCallback RawHost::callback() const
+{
+    return slot_ >= 0 ? kCallbacks[(size_t)slot_] : nullptr;
 }
 
 bool RawHost::load(const std::string& path, std::string* error)
@@ -89,19 +103,17 @@ bool RawHost::load(const std::string& path, std::string* error)
     if (entry == nullptr)
         return fail("no VSTPluginMain or main symbol in " + path);
 
-    tLoadingHost = this;
-    AEffect* effect = entry(&RawHost::hostCallback);
-    tLoadingHost = nullptr;
+    if (callback() == nullptr)
+        return fail("more than " + std::to_string(kSlots) + " hosts at once");
+    AEffect* effect = entry(callback());
     if (effect == nullptr)
         return fail(entryName_ + " returned no AEffect (audioMasterVersion answered "
                     + std::to_string((long long)options_.version) + ")");
     if (effect->magic != kEffectMagic)
         return fail("the AEffect's magic is not 'VstP'");
     effect_ = effect;
-    {
-        std::lock_guard<std::mutex> lock(gRegistryMutex);
-        registry()[effect_] = this;
-    }
+    if (options_.answersOnlyMarkedEffects)
+        effect_->resvd1 = (VstIntPtr)this;
     return true;
 }
 
@@ -133,8 +145,6 @@ void RawHost::unload()
         stop();
         AEffect* e = effect_;
         e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
-        std::lock_guard<std::mutex> lock(gRegistryMutex);
-        registry().erase(e);
         effect_ = nullptr;
     }
     if (library_ != nullptr)
@@ -342,17 +352,10 @@ void RawHost::clearRecords()
     midiBatches_ = 0;
 }
 
-VstIntPtr RawHost::hostCallback(AEffect* effect, int opcode, int index, VstIntPtr value, void* ptr, float opt)
-{
-    RawHost* host = hostOf(effect);
-    if (host == nullptr)
-        return opcode == audioMasterVersion ? 2400 : 0;
-    return host->answer(opcode, index, value, ptr, opt);
-}
-
-VstIntPtr RawHost::answer(int opcode, int index, VstIntPtr value, void* ptr, float opt)
+VstIntPtr RawHost::answer(AEffect* effect, int opcode, int index, VstIntPtr value, void* ptr, float opt)
 {
     HostCall call;
+    call.effectKind = effect == nullptr ? 'n' : effect == effect_ ? 'k' : 'o';
     call.opcode = opcode;
     call.index = index;
     call.value = value;
@@ -364,6 +367,18 @@ VstIntPtr RawHost::answer(int opcode, int index, VstIntPtr value, void* ptr, flo
     std::optional<VstIntPtr> result;
     if (options_.hook)
         result = options_.hook(opcode, index, value, ptr, opt);
+
+    if (!result && options_.answersOnlyMarkedEffects
+        && (effect == nullptr || effect->resvd1 != (VstIntPtr)this))
+        switch (opcode)
+        {
+            case audioMasterGetSampleRate:
+            case audioMasterGetBlockSize:
+            case audioMasterGetTime:
+            case audioMasterGetInputLatency:
+            case audioMasterGetOutputLatency: result = 0; break;
+            default: break;
+        }
 
     if (!result)
     {

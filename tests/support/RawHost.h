@@ -40,6 +40,9 @@ struct HostCall
     std::string text;     // audioMasterCanDo: the asked text
     VstIntPtr answer = 0; // what the host answered
     bool duringProcess = false;
+    // The AEffect the plug-in passed: 'n' none, 'k' the one its entry returned to this host, 'o'
+    // another (its own before its entry has returned, or anything else).
+    char effectKind = 'n';
 };
 
 // One event the plug-in sent through audioMasterProcessEvents.
@@ -82,6 +85,11 @@ public:
         std::set<std::string> canDo{"sendVstEvents",    "sendVstMidiEvent",    "sendVstTimeInfo",
                                     "receiveVstEvents", "receiveVstMidiEvent", "sizeWindow",
                                     "supplyIdle",       "startStopProcess"};
+        // As Ardour (and other hosts that find their plug-in through the AEffect): the host marks
+        // the AEffect when the entry returns it (its first reserved word, Ardour's ptr1), and
+        // answers the sample rate, block size, time and latencies only for an AEffect so marked:
+        // 0 for none or any other.
+        bool answersOnlyMarkedEffects = false;
         // Called first for every host callback; when it returns a value, that is the answer.
         std::function<std::optional<VstIntPtr>(int opcode, int index, VstIntPtr value, void* ptr, float opt)>
             hook;
@@ -168,12 +176,13 @@ public:
     bool wantsMidi() const { return wantMidi_; }
     int64_t samplePosition() const { return samplePos_; }
 
-    // The host callback (exposed for tests that call it themselves).
-    static VstIntPtr VSTCALLBACK hostCallback(AEffect* effect, int opcode, int index, VstIntPtr value,
-                                              void* ptr, float opt);
+    // The host callback given to this host's plug-in: each live host has its own, so that every
+    // call reaches the host that loaded the plug-in, with any AEffect or none, on any thread.
+    audioMasterCallback callback() const;
+    // What this host answers to a call of its plug-in.
+    VstIntPtr answer(AEffect* effect, int opcode, int index, VstIntPtr value, void* ptr, float opt);
 
 private:
-    VstIntPtr answer(int opcode, int index, VstIntPtr value, void* ptr, float opt);
     std::vector<float*> channelPointers(std::vector<std::vector<float>>& buffers, size_t count, int frames);
 
     Options options_;
@@ -191,6 +200,7 @@ private:
     std::vector<HostCall> calls_;
     std::vector<MidiEvent> midiOut_;
     int midiBatches_ = 0;
+    int slot_ = -1;
 };
 
 // "ABCD" for a four-character code such as a unique ID (non-printable bytes as '.').

@@ -46,6 +46,12 @@ public:
     // Message thread.
     void SetOpen(bool open);
     bool IsOpen() const noexcept { return state.IsOpen(); }
+    // Whether this is the thread that opened the editor (JUCE's message thread while it is open).
+    bool IsEditorThread() const noexcept
+    {
+        const auto thread = editorThread.load();
+        return thread != nullptr && thread == juce::Thread::getCurrentThreadId();
+    }
     void SetEditor(IEditor* e) noexcept { editor = e; }
 
     // Any thread.

@@ -23,4 +23,12 @@ void SetField(Field& field, Value value) noexcept
 {
     std::atomic_ref<Field>(field).store((Field)value, std::memory_order_relaxed);
 }
+// The delay `from` has now, shown in `to`: the one way every AEffect the host or JUCE reads gets
+// it. The plug-in may change its own at any time, from any thread.
+inline void ShowDelay(const Vst2::AEffect& from, Vst2::AEffect& to) noexcept
+{
+    using Delay = decltype(from.initialDelay);
+    SetField(to.initialDelay,
+             std::atomic_ref<Delay>(const_cast<Delay&>(from.initialDelay)).load(std::memory_order_relaxed));
+}
 } // namespace EffectIdentity

@@ -100,7 +100,8 @@ JuceVSTWrapper::~JuceVSTWrapper()
     {
         const MessageManagerLock mmLock;
 
-        processor->DetachHost();
+        // The plug-in's calls reach the host until it is closed and unloaded with the processor
+        // below, as without the wrapper: this AEffect lives until then.
         stopTimer();
         deleteEditor();
 
@@ -143,7 +144,7 @@ void JuceVSTWrapper::followWrappedDelay() noexcept
     // The plug-in may change its delay in any of its calls without telling anybody: the host reads
     // the plug-in's own value whenever it looks.
     if (wrappedEffect != nullptr && !hasShutdown)
-        vstEffect.initialDelay = wrappedEffect->initialDelay;
+        EffectIdentity::ShowDelay(*wrappedEffect, vstEffect);
 }
 
 void JuceVSTWrapper::followWrappedCounts() noexcept
@@ -164,10 +165,7 @@ juce::pointer_sized_int JuceVSTWrapper::dispatcher(int32 opCode, OpCodeArgs args
 
     switch (opCode)
     {
-        case Vst2::effOpen:
-            setHasEditorFlag(processor->hasEditor());
-            processor->HostOpened();
-            return 0;
+        case Vst2::effOpen: return handleOpen();
         case Vst2::effClose: return handleClose();
         case Vst2::effSetProgram: return handleSetProgram(args);
         case Vst2::effGetProgram: return handleGetProgram();
@@ -558,7 +556,7 @@ void JuceVSTWrapper::resume()
         return;
     }
 
-    vstEffect.initialDelay = processor->getLatencySamples();
+    EffectIdentity::SetField(vstEffect.initialDelay, processor->getLatencySamples());
 
     // Hosts still rely on this deprecated call to start sending MIDI.
     if ((vstEffect.flags & Vst2::effFlagsIsSynth) != 0 || processor->acceptsMidi()
@@ -1066,7 +1064,7 @@ juce::pointer_sized_int JuceVSTWrapper::handleGetEffectName(OpCodeArgs args, int
     if (args.ptr == nullptr)
         return 0;
 
-    if (processor->wrappedPlugin != nullptr)
+    if (wrappedEffect != nullptr)
     {
         // The plug-in is asked as the host asked (for the call itself); the name shown is its
         // own, untrimmed, followed by "Vo", cut (never inside a character) so that the whole "Vo"
@@ -1095,7 +1093,7 @@ juce::pointer_sized_int JuceVSTWrapper::handleGetVendorString(OpCodeArgs args)
     if (args.ptr == nullptr)
         return 0;
 
-    const String vendor = processor->wrappedPlugin != nullptr ? askWrappedForText(Vst2::effGetVendorString)
+    const String vendor = wrappedEffect != nullptr ? askWrappedForText(Vst2::effGetVendorString)
                                                               : processor->getFallbackVendor();
 
     // The host's buffer holds 64 bytes.
@@ -1245,6 +1243,20 @@ void JuceVSTWrapper::deleteEditor()
         processor->editorBeingDeleted(ed);
 
     editorComp = nullptr;
+}
+
+juce::pointer_sized_int JuceVSTWrapper::handleOpen()
+{
+    // The wrapped plug-in opens here, in the host's opening, where it opens without the wrapper:
+    // what it asks the host now is asked with this AEffect, which the host knows.
+    if (processor->OpenWrappedPlugin())
+    {
+        processor->copyBusesFrom(*processor->wrappedPlugin);
+        juceParameters.update(*processor, false);
+    }
+
+    setHasEditorFlag(processor->hasEditor());
+    return 0;
 }
 
 juce::pointer_sized_int JuceVSTWrapper::handleClose()

@@ -115,6 +115,7 @@ private:
     // Opcode handlers.
     juce::pointer_sized_int forwardToWrapped(juce::int32 opCode, OpCodeArgs args,
                                              juce::pointer_sized_int fallback);
+    juce::pointer_sized_int handleOpen();
     juce::pointer_sized_int handleClose();
     juce::pointer_sized_int handleSetProgram(OpCodeArgs);
     juce::pointer_sized_int handleGetProgram();

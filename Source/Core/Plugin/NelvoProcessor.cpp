@@ -70,13 +70,17 @@ NelvoProcessor::NelvoProcessor(Vst2::audioMasterCallback host)
     }
 
     // This instance counts as live now, so the file locations stay while it loads; loading may
-    // wait for the message thread, so it runs outside the lock.
+    // wait for the message thread, so it runs outside the lock. The wrapped plug-in's entry runs
+    // here, in the shell's; its opening when the host opens the shell (OpenWrappedPlugin), at
+    // once without a host, which would never open it.
     if (gFilesUsed != nullptr)
     {
-        loadWrappedPlugin(host);
+        enterWrappedPlugin(host);
 
-        if (wrappedPlugin == nullptr)
+        if (wrappedEffect == nullptr)
             presentRecordedIdentity();
+        else if (host == nullptr)
+            openWrappedPlugin();
 
         const std::lock_guard<std::mutex> lifecycle(InstanceLifecycle::getLock());
         gFilesUsed->LogError(instanceId);
@@ -122,11 +126,20 @@ NelvoProcessor::~NelvoProcessor()
 }
 
 //==============================================================================
-// Loading the wrapped plug-in.
-void NelvoProcessor::loadWrappedPlugin(Vst2::audioMasterCallback host)
+// Loading the wrapped plug-in: its entry with the shell's, its opening with the host's opening.
+namespace
+{
+void setErrorText(const String& text, bool isInternal = false)
+{
+    const std::lock_guard<std::mutex> lifecycle(InstanceLifecycle::getLock());
+    gFilesUsed->SetErrorText(text, isInternal);
+}
+} // namespace
+
+void NelvoProcessor::enterWrappedPlugin(Vst2::audioMasterCallback host)
 {
     // The file locations are shared: other instances may start or fail meanwhile.
-    File wrappedFile, localSettingsFile;
+    File wrappedFile;
 
     {
         const std::lock_guard<std::mutex> lifecycle(InstanceLifecycle::getLock());
@@ -135,14 +148,7 @@ void NelvoProcessor::loadWrappedPlugin(Vst2::audioMasterCallback host)
             return;
 
         wrappedFile = gFilesUsed->GetWrappedDllFile();
-        localSettingsFile = gFilesUsed->GetLocalSettingsFile();
     }
-
-    const auto setErrorText = [](const String& text, bool isInternal = false)
-    {
-        const std::lock_guard<std::mutex> lifecycle(InstanceLifecycle::getLock());
-        gFilesUsed->SetErrorText(text, isInternal);
-    };
 
     const auto productName = GetPluginInfo().productName;
     const auto wrappedPath = wrappedFile.getFullPathName();
@@ -164,20 +170,89 @@ void NelvoProcessor::loadWrappedPlugin(Vst2::audioMasterCallback host)
     wrappedDescription.name = name;
     wrappedDescription.descriptiveName = name;
 
+    const auto notValid = [&](const String& error)
     {
-        String error;
-        wrappedPlugin = WrappedEffectGate::CreateInstance(wrappedFile, 44100.0, 512, host, gate, error);
+        auto text = "The wrapped file '" + name + "'" + crlf + "in '" + folder + "'" + crlf
+                    + "doesn't seem to be a valid VST!";
+
+        if (error.isNotEmpty())
+            text += crlf + "Creating the plugin instance failed with the following error:" + crlf + error;
+
+        setErrorText(text);
+    };
+
+    String error;
+    gate = WrappedEffectGate::Load(wrappedFile, host, error);
+
+    if (gate == nullptr)
+        return notValid(error);
+
+    // A processor without a host enters the plug-in with JUCE's hosting answering it, when it
+    // opens (at once: no host will open it).
+    if (host == nullptr)
+    {
+        if (!openWrappedPlugin())
+            gate.reset();
+        return;
+    }
+
+    if (!gate->Enter())
+    {
+        gate.reset();
+        return notValid(TRANS("Unable to load XXX plug-in file").replace("XXX", "VST-2"));
+    }
+
+    // Only the fields its entry set are read until it is opened.
+    auto* effect = gate->GetPluginEffect();
+
+    if (effect->user != nullptr && SProductInfo::IsProductCodeAt(effect->user))
+    {
+        setErrorText("The wrapped VST '" + name + "'" + crlf + "in '" + folder + "'" + crlf + "is a " + productName
+                     + " VST." + crlf + "It is not allowed to wrap a " + productName + " VST.");
+        gate.reset();
+        return;
+    }
+
+    wrappedEffect = effect;
+    wrappedInfo.uniqueId = effect->uniqueID;
+    // Room for every parameter's latest value on the way to the editor; what the plug-in reports
+    // reaches the open editor through the route from here on.
+    editorRoute = std::make_unique<EditorRoute>(effect->numParams);
+    gate->SetEditorRoute(*editorRoute);
+}
+
+bool NelvoProcessor::OpenWrappedPlugin()
+{
+    if (gate == nullptr || wrappedPlugin != nullptr || wrappedEffect == nullptr)
+        return false;
+
+    return openWrappedPlugin();
+}
+
+bool NelvoProcessor::openWrappedPlugin()
+{
+    const bool hostless = wrappedEffect == nullptr;
+    File wrappedFile, localSettingsFile;
+
+    {
+        const std::lock_guard<std::mutex> lifecycle(InstanceLifecycle::getLock());
+        wrappedFile = gFilesUsed->GetWrappedDllFile();
+        localSettingsFile = gFilesUsed->GetLocalSettingsFile();
+    }
+
+    const auto productName = GetPluginInfo().productName;
+    const auto wrappedPath = wrappedFile.getFullPathName();
+    const auto name = fileNameOf(wrappedPath);
+    const auto folder = folderOf(wrappedPath);
+
+    {
+        wrappedPlugin = gate->Open(44100.0, 512);
 
         if (wrappedPlugin == nullptr)
         {
-            auto text = "The wrapped file '" + name + "'" + crlf + "in '" + folder + "'" + crlf
-                        + "doesn't seem to be a valid VST!";
-
-            if (error.isNotEmpty())
-                text += crlf + "Creating the plugin instance failed with the following error:" + crlf + error;
-
-            setErrorText(text);
-            return;
+            setErrorText("The wrapped file '" + name + "'" + crlf + "in '" + folder + "'" + crlf
+                         + "doesn't seem to be a valid VST!");
+            return false;
         }
 
         Visitor visitor;
@@ -189,8 +264,7 @@ void NelvoProcessor::loadWrappedPlugin(Vst2::audioMasterCallback host)
                          + "is strange because no AEffect is available!" + crlf
                          + "Therefore it cannot be considered as a valid VST plugin.");
             wrappedPlugin.reset();
-            gate.reset();
-            return;
+            return false;
         }
 
         // The plug-in's own AEffect: JUCE's instance sees the gate's.
@@ -202,8 +276,7 @@ void NelvoProcessor::loadWrappedPlugin(Vst2::audioMasterCallback host)
                          + productName + " VST." + crlf + "It is not allowed to wrap a " + productName
                          + " VST.");
             wrappedPlugin.reset();
-            gate.reset();
-            return;
+            return false;
         }
 
         wrappedEffect = visitor.effect;
@@ -238,11 +311,15 @@ void NelvoProcessor::loadWrappedPlugin(Vst2::audioMasterCallback host)
     fillWrappedInfo();
     rememberWrappedIdentity();
 
-    // Room for every parameter's latest value on the way to the editor.
-    editorRoute = std::make_unique<EditorRoute>(wrappedPlugin->getParameters().size());
-    gate->SetEditorRoute(*editorRoute);
+    // A processor without a host learns the number of parameters only now.
+    if (hostless)
+    {
+        editorRoute = std::make_unique<EditorRoute>(wrappedPlugin->getParameters().size());
+        gate->SetEditorRoute(*editorRoute);
+    }
     ListenToWrappedPlugin();
     setLatencySamples(wrappedPlugin->getLatencySamples());
+    return true;
 }
 
 void NelvoProcessor::ListenToWrappedPlugin()
@@ -254,8 +331,6 @@ void NelvoProcessor::ListenToWrappedPlugin()
 void NelvoProcessor::SetEditorOpen(bool open)
 {
     editorRoute->SetOpen(open);
-    if (gate != nullptr)
-        gate->SetEditorOpen(open);
 }
 
 void NelvoProcessor::fillWrappedInfo()
@@ -417,18 +492,6 @@ void NelvoProcessor::AttachHost(Vst2::AEffect* shellEffect, Vst2::audioMasterCal
         gate->AttachHost(shellEffect, host);
 }
 
-void NelvoProcessor::HostOpened()
-{
-    if (gate != nullptr)
-        gate->HostOpened();
-}
-
-void NelvoProcessor::DetachHost()
-{
-    if (gate != nullptr)
-        gate->DetachHost();
-}
-
 //==============================================================================
 // Identity.
 const String NelvoProcessor::getName() const
@@ -507,7 +570,6 @@ void NelvoProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
     {
         // The shell hands the host's own resume calls to the plug-in: JUCE's stop at the gate.
         const JuceCallFilter::JuceHostingSilenced juceHostingSilenced;
-        gate->PrepareChannels();
         wrappedPlugin->prepareToPlay(sampleRate, samplesPerBlock);
     }
 
@@ -522,7 +584,6 @@ void NelvoProcessor::releaseResources()
     {
         const JuceCallFilter::JuceHostingSilenced juceHostingSilenced;
         wrappedPlugin->releaseResources();
-        gate->ReleaseChannels();
     }
 }
 

@@ -118,9 +118,10 @@ public:
     void afterStateRestored();
     // The plug-in's reports go to the host as from `shellEffect` (see PluginReportRouter).
     void AttachHost(Vst2::AEffect* shellEffect, Vst2::audioMasterCallback host);
-    void DetachHost();
-    // The host has opened the shell (see PluginReportRouter::HostOpened).
-    void HostOpened();
+    // The host opens the shell: the wrapped plug-in, whose entry ran in the shell's, opens now,
+    // and the processor learns what it has (JUCE's instance, names, programs, settings). Once;
+    // whether it opened now.
+    bool OpenWrappedPlugin();
     // Whether an editor is open, which alone hears the wrapped plug-in's reports and the host's
     // values (see EditorRoute). Set on the message thread.
     void SetEditorOpen(bool open);
@@ -212,7 +213,8 @@ private:
         std::atomic<int> currentProgram{0};
     };
 
-    void loadWrappedPlugin(Vst2::audioMasterCallback host);
+    void enterWrappedPlugin(Vst2::audioMasterCallback host);
+    bool openWrappedPlugin();
     void rememberWrappedIdentity();
     void presentRecordedIdentity();
     std::atomic<float>* keptParameter(int index) const;

@@ -35,7 +35,7 @@ void PluginReportRouter::CopyCounts(const Vst2::AEffect& from, Vst2::AEffect& sh
     identity.flags = (from.flags & ~shellsOwnFlags) | (shell.flags & shellsOwnFlags);
 
     EffectIdentity::Show(identity, shell);
-    shell.initialDelay = from.initialDelay;
+    EffectIdentity::ShowDelay(from, shell);
 }
 
 //==============================================================================
@@ -45,28 +45,8 @@ void PluginReportRouter::AttachHost(Vst2::AEffect* shell, Vst2::audioMasterCallb
     hostCallback = host;
 }
 
-void PluginReportRouter::HostOpened()
-{
-    auto* shell = shellEffect.load();
-    const auto host = hostCallback.load();
-    if (shell != nullptr && host != nullptr && idleWishedBeforeHost.exchange(false))
-        host(shell, Vst2::audioMasterNeedIdle, 0, 0, nullptr, 0.0f);
-}
-
-void PluginReportRouter::DetachHost()
-{
-    hostCallback = nullptr;
-    shellEffect = nullptr;
-    editorThread = nullptr;
-}
-
 //==============================================================================
 // What an open editor hears.
-void PluginReportRouter::SetEditorOpen(bool open) noexcept
-{
-    editorThread = open ? Thread::getCurrentThreadId() : nullptr;
-}
-
 void PluginReportRouter::HandOnToJuce(EditorReportState& state, const EditorReportState::Changes& changes)
 {
     if (instance == nullptr || hostCallback.load() == nullptr)
@@ -101,48 +81,42 @@ void PluginReportRouter::HandOnToJuce(EditorReportState& state, const EditorRepo
 }
 
 //==============================================================================
-pointer_sized_int PluginReportRouter::toJuce(bool pluginKnown, int32 opcode, int32 index,
+pointer_sized_int PluginReportRouter::toJuce(bool fromPlugin, int32 opcode, int32 index,
                                              pointer_sized_int value, void* ptr, float opt)
 {
-    // Before the plug-in's entry has returned, JUCE knows no AEffect yet.
-    auto* effect = pluginKnown ? juceEffect : nullptr;
+    // JUCE knows the plug-in by the gate's AEffect, once its entry has returned it.
+    auto* effect = fromPlugin ? juceEffect : nullptr;
     return juceCallback != nullptr ? juceCallback(effect, opcode, index, value, ptr, opt) : 0;
 }
 
-pointer_sized_int PluginReportRouter::Route(Vst2::AEffect* plugin, int32 opcode, int32 index,
-                                            pointer_sized_int value, void* ptr, float opt)
+pointer_sized_int PluginReportRouter::Route(Vst2::AEffect* effect, Vst2::AEffect* plugin, int32 opcode,
+                                            int32 index, pointer_sized_int value, void* ptr, float opt)
 {
-    auto* shell = shellEffect.load();
+    const bool fromPlugin = effect != nullptr && effect == plugin;
     const auto host = hostCallback.load();
-    const bool pluginKnown = plugin != nullptr;
 
-    if (host == nullptr || shell == nullptr)
-    {
-        // A wish to be idled made while the plug-in opens: the host hears it at its own opening,
-        // where the plain plug-in makes it (JUCE would idle the plug-in from its own thread).
-        if (opcode == Vst2::audioMasterNeedIdle)
-        {
-            idleWishedBeforeHost = true;
-            return 0;
-        }
-        // The shell is being made: the host knows no AEffect of ours yet. A window size is the
-        // shell's editor's to report, as below; there is no editor yet.
-        if (host != nullptr && opcode != Vst2::audioMasterSizeWindow)
-            return host(nullptr, opcode, index, value, ptr, opt);
-        return toJuce(pluginKnown, opcode, index, value, ptr, opt);
-    }
+    if (host == nullptr)
+        return toJuce(fromPlugin, opcode, index, value, ptr, opt);
+
+    // No AEffect, or one the host could not know without us either: as passed.
+    auto* shell = shellEffect.load();
+    if (!fromPlugin || shell == nullptr)
+        return host(effect, opcode, index, value, ptr, opt);
 
     switch (opcode)
     {
         case Vst2::audioMasterSizeWindow:
-            // JUCE's window around the open editor takes it, on the editor's thread (JUCE locks
-            // the message thread for the call); from another thread, later there. Without an
-            // editor there is no window to size.
-            if (Thread::getCurrentThreadId() == editorThread.load())
-                return toJuce(pluginKnown, opcode, index, value, ptr, opt);
-            if (editorReports != nullptr)
-                editorReports->WindowSized(index, (int)value);
-            return 1;
+            // While an editor is open, JUCE's window around it takes the size, on the editor's
+            // thread (JUCE locks the message thread for the call); from another thread, later
+            // there. Without an editor the host hears it, as from the plain plug-in.
+            if (editorRoute != nullptr && editorRoute->IsOpen())
+            {
+                if (editorRoute->IsEditorThread())
+                    return toJuce(true, opcode, index, value, ptr, opt);
+                editorRoute->GetState().WindowSized(index, (int)value);
+                return 1;
+            }
+            return host(shell, opcode, index, value, ptr, opt);
 
         case Vst2::audioMasterIOChanged:
             // While it handles the report the host reads the counts the plug-in has now: its
@@ -160,12 +134,12 @@ pointer_sized_int PluginReportRouter::Route(Vst2::AEffect* plugin, int32 opcode,
             // call too, where JUCE's listeners (walked under their locks) and its messages have no
             // place. Edit gestures go to the host alone: no editor of ours shows them.
             const auto answer = host(shell, opcode, index, value, ptr, opt);
-            if (editorReports != nullptr)
+            if (editorRoute != nullptr)
             {
                 if (opcode == Vst2::audioMasterAutomate)
-                    editorReports->ParameterChanged(index, opt);
+                    editorRoute->GetState().ParameterChanged(index, opt);
                 else
-                    editorReports->DisplayChanged();
+                    editorRoute->GetState().DisplayChanged();
             }
             return answer;
         }

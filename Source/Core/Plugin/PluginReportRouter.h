@@ -1,19 +1,18 @@
 // Where the wrapped plug-in's reports (its calls to its host) go.
-// - From the plug-in's entry on, the host answers them: before the shell is attached, as from no
-//   AEffect (the host knows none of ours yet), window sizes excepted (see below). A wish to be
-//   idled made then (while the plug-in opens) reaches the host at its own opening of the shell,
-//   where the plain plug-in makes it.
-//   Without a host (a processor made without one, or after the shell is gone), JUCE's hosting
+// - Every call reaches the host, from the plug-in's entry on, on whatever thread it comes: with the
+//   shell's AEffect where the plug-in passes its own once the shell exists, and as passed
+//   otherwise (no AEffect stays none; its own AEffect during its entry, which no host knows yet
+//   either way, stays its own). Without a host (a processor made without one), JUCE's hosting
 //   answers them.
-// - Once the shell is attached, they reach the host as made, from the shell's AEffect, MIDI output
-//   too, from inside the process call as made. While an editor is open, JUCE hears those its
-//   listeners show (automation, display updates) from the message thread, inside a
-//   ShellReportsSilenced scope, in which the processor sends the host nothing of its own; while
-//   none is open, nobody listens. Window sizes go to JUCE only (the shell's editor hands them on),
-//   on the message thread. A wish to be idled goes to the host only, which then idles the plug-in
-//   as it would without us (JUCE would idle it from its own thread too, beside the host's calls).
-//   What the open editor must hear of them is noted on the one route to it (EditorRoute), whose
-//   timer has the router hand it on to JUCE.
+// - Calls with its own AEffect once the shell exists: MIDI output too, from inside the process call
+//   as made. While an editor is open, JUCE hears those its listeners show (automation, display
+//   updates) from the message thread, inside a ShellReportsSilenced scope, in which the processor
+//   sends the host nothing of its own; while none is open, nobody listens. While an editor is
+//   open, window sizes go to JUCE only (the shell's editor hands them on), on the message thread.
+//   A wish to be idled goes to the host only, which then idles the plug-in as it would without us
+//   (JUCE would idle it from its own thread too, beside the host's calls). What the open editor
+//   must hear of them is noted on the one route to it (EditorRoute), whose timer has the router
+//   hand it on to JUCE.
 #pragma once
 
 #include "EditorRoute.h"
@@ -45,21 +44,20 @@ public:
         juceEffect = effectForJuce;
     }
     void SetInstance(juce::AudioPluginInstance* juceInstance) noexcept { instance = juceInstance; }
-    // Where the reports an open editor must hear are noted (before the host is attached).
-    void SetEditorReports(EditorReportState* state) noexcept { editorReports = state; }
+    // The route to the open editor, where the reports it must hear are noted (set before any
+    // editor opens).
+    void SetEditorRoute(EditorRoute* route) noexcept { editorRoute = route; }
 
     // The host, from the plug-in's entry on; the shell's AEffect once it exists.
     void SetHost(Vst2::audioMasterCallback host) noexcept { hostCallback = host; }
     void AttachHost(Vst2::AEffect* shellEffect, Vst2::audioMasterCallback host);
-    void DetachHost();
-    void HostOpened();
 
     // Message thread.
-    void SetEditorOpen(bool open) noexcept;
     void HandOnToJuce(EditorReportState& state, const EditorReportState::Changes& changes) override;
 
-    // A report of the plug-in (null before its entry has returned its AEffect).
-    juce::pointer_sized_int Route(Vst2::AEffect* plugin, juce::int32 opcode, juce::int32 index,
+    // A report of the plug-in, made with `effect`; `plugin` is its own AEffect (null before its
+    // entry has returned it).
+    juce::pointer_sized_int Route(Vst2::AEffect* effect, Vst2::AEffect* plugin, juce::int32 opcode, juce::int32 index,
                                   juce::pointer_sized_int value, void* ptr, float opt);
 
 private:
@@ -71,8 +69,5 @@ private:
     juce::AudioPluginInstance* instance = nullptr;
     std::atomic<Vst2::AEffect*> shellEffect{nullptr};
     std::atomic<Vst2::audioMasterCallback> hostCallback{nullptr};
-    std::atomic<bool> idleWishedBeforeHost{false};
-    EditorReportState* editorReports = nullptr;
-    // The thread that opened the editor, JUCE's message thread while it is open.
-    std::atomic<juce::Thread::ThreadID> editorThread{nullptr};
+    EditorRoute* editorRoute = nullptr;
 };

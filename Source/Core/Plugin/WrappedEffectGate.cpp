@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <utility>
@@ -12,24 +13,58 @@ using namespace juce;
 
 namespace
 {
-// The gate whose plug-in is being created on this thread: the plug-in may call its host before its
-// entry has returned its AEffect.
-thread_local WrappedEffectGate* tCreatingGate = nullptr;
+// The gate whose plug-in JUCE's instance is being created for, on this thread: JUCE calls the
+// entry it is given (JuceMain) with nothing to tell the gates apart.
+thread_local WrappedEffectGate* tOpeningGate = nullptr;
 
 using PluginMain = Vst2::AEffect* (*)(Vst2::audioMasterCallback);
 } // namespace
 
+// Every live gate holds one slot, from before the plug-in's entry until its file is unloaded; the
+// plug-in's host callback is that slot's own function, which finds the gate whatever AEffect the
+// plug-in passes (none, its own before its entry has returned, or its own later) and on whatever
+// thread it calls. Nothing is read of the plug-in's AEffect for it: its reserved words are its
+// host's, and the host is the one that fills them. One slot per live instance of this file.
+struct WrappedEffectGate::CallbackSlots
+{
+    static constexpr int count = 1024;
+
+    template <std::size_t... slots>
+    static constexpr std::array<Vst2::audioMasterCallback, count> make(std::index_sequence<slots...>)
+    {
+        return {{&WrappedEffectGate::PluginCallback<(int)slots>...}};
+    }
+
+    static inline std::atomic<WrappedEffectGate*> gates[count]{};
+    static inline const std::array<Vst2::audioMasterCallback, count> callbacks =
+        make(std::make_index_sequence<count>());
+};
+
+template <int slot>
+Vst2::VstIntPtr WrappedEffectGate::PluginCallback(Vst2::AEffect* effect, Vst2::VstInt32 opcode,
+                                                  Vst2::VstInt32 index, Vst2::VstIntPtr value, void* ptr,
+                                                  float opt)
+{
+    auto* gate = CallbackSlots::gates[slot].load(std::memory_order_acquire);
+    return gate != nullptr ? gate->fromPlugin(effect, opcode, index, value, ptr, opt) : 0;
+}
+
 WrappedEffectGate::~WrappedEffectGate()
 {
+    // A plug-in the host closed without opening it: JUCE's instance closes the ones it opened.
+    if (auto* effect = plugin.exchange(nullptr))
+        effect->dispatcher(effect, Vst2::effClose, 0, 0, nullptr, 0.0f);
+
     if (library != nullptr)
         dlclose(library);
+
+    if (slot >= 0)
+        CallbackSlots::gates[slot].store(nullptr, std::memory_order_release);
 }
 
 //==============================================================================
-std::unique_ptr<AudioPluginInstance>
-WrappedEffectGate::CreateInstance(const File& file, double sampleRate, int blockSize,
-                                  Vst2::audioMasterCallback host, std::unique_ptr<WrappedEffectGate>& gateOut,
-                                  String& error)
+std::unique_ptr<WrappedEffectGate> WrappedEffectGate::Load(const File& file, Vst2::audioMasterCallback host,
+                                                           String& error)
 {
     const auto failed = [&error]
     {
@@ -41,11 +76,25 @@ WrappedEffectGate::CreateInstance(const File& file, double sampleRate, int block
         return failed();
 
     std::unique_ptr<WrappedEffectGate> gate(new WrappedEffectGate());
-    // What the plug-in asks while it is created (its rate, block size, the host's names) is the
+    // What the plug-in asks from its entry on (its rate, block size, the host's names) is the
     // host's to answer: plug-ins keep what they hear then.
     gate->reports.SetHost(host);
 
-    // As JUCE's hosting opens plug-in files.
+    for (int i = 0; i < CallbackSlots::count && gate->slot < 0; ++i)
+    {
+        WrappedEffectGate* none = nullptr;
+        if (CallbackSlots::gates[i].compare_exchange_strong(none, gate.get(), std::memory_order_acq_rel))
+            gate->slot = i;
+    }
+
+    if (gate->slot < 0)
+    {
+        error = "More than " + String(CallbackSlots::count) + " instances of this plug-in are open at once.";
+        return nullptr;
+    }
+
+    // As JUCE's hosting opens plug-in files. The process's working folder stays as the host has
+    // it (its other threads may be using it): the plug-in is opened by its full path.
     gate->library = dlopen(file.getFullPathName().toRawUTF8(), RTLD_LOCAL | RTLD_NOW);
 
     if (gate->library == nullptr)
@@ -59,106 +108,71 @@ WrappedEffectGate::CreateInstance(const File& file, double sampleRate, int block
     if (gate->pluginMain == nullptr)
         return failed();
 
-    // The process's working folder stays as the host has it (its other threads may be using it):
-    // the plug-in was opened by its full path.
+    return gate;
+}
+
+bool WrappedEffectGate::Enter()
+{
+    if (std::exchange(entered, true))
+        return GetPluginEffect() != nullptr;
+
+    auto* effect = pluginMain(CallbackSlots::callbacks[(std::size_t)slot]);
+
+    if (effect == nullptr || effect->magic != Vst2::kEffectMagic)
+        return false;
+
+    // Plug-ins built with VST 2.3 headers end their AEffect before processDoubleReplacing. JUCE's
+    // instance never processes: the shell hands the host's blocks to the plug-in itself.
+    std::memcpy(&gateEffect, effect, offsetof(Vst2::AEffect, processDoubleReplacing));
+    gateEffect.resvd1 = 0;
+    gateEffect.resvd2 = 0;
+    gateEffect.object = this;
+    gateEffect.dispatcher = (Vst2::AEffectDispatcherProc)GateDispatcher;
+    gateEffect.process = nullptr;
+    gateEffect.processReplacing = nullptr;
+    gateEffect.processDoubleReplacing = nullptr;
+    gateEffect.setParameter = (Vst2::AEffectSetParameterProc)GateSetParameter;
+    gateEffect.getParameter = (Vst2::AEffectGetParameterProc)GateGetParameter;
+
+    plugin.store(effect, std::memory_order_release);
+    return true;
+}
+
+std::unique_ptr<AudioPluginInstance> WrappedEffectGate::Open(double sampleRate, int blockSize)
+{
     std::unique_ptr<AudioPluginInstance> instance;
     {
-        const ScopedValueSetter<WrappedEffectGate*> creatingHere(tCreatingGate, gate.get());
-        gate->juceCalls.SetCreating(true);
+        const ScopedValueSetter<WrappedEffectGate*> openingHere(tOpeningGate, this);
+        juceCalls.SetCreating(true);
         instance.reset(VSTPluginFormat::createCustomVSTFromMainCall(reinterpret_cast<void*>(&JuceMain),
                                                                     sampleRate, blockSize));
-        gate->juceCalls.SetCreating(false);
+        juceCalls.SetCreating(false);
     }
 
-    if (instance == nullptr)
-        return failed();
+    if (instance != nullptr)
+        reports.SetInstance(instance.get());
 
-    gate->reports.SetInstance(instance.get());
-    gateOut = std::move(gate);
     return instance;
 }
 
 Vst2::AEffect* WrappedEffectGate::JuceMain(Vst2::audioMasterCallback juceCallback)
 {
-    auto* gate = tCreatingGate;
+    auto* gate = tOpeningGate;
 
-    if (gate == nullptr || gate->plugin != nullptr)
+    if (gate == nullptr || gate->juceCallback != nullptr)
         return nullptr;
 
     gate->juceCallback = juceCallback;
     gate->reports.SetJuceCallback(juceCallback, &gate->gateEffect);
-    auto* effect = gate->pluginMain(&PluginCallback);
 
-    if (effect == nullptr || effect->magic != Vst2::kEffectMagic)
-        return nullptr;
-
-    gate->plugin = effect;
-    // The second reserved word belongs to the host: the gate's calls find the gate there.
-    effect->resvd2 = (pointer_sized_int)gate;
-
-    // Plug-ins built with VST 2.3 headers end their AEffect before processDoubleReplacing.
-    std::memcpy(&gate->gateEffect, effect, offsetof(Vst2::AEffect, processDoubleReplacing));
-    gate->gateEffect.resvd1 = 0;
-    gate->gateEffect.resvd2 = 0;
-    gate->gateEffect.object = gate;
-    gate->gateEffect.dispatcher = (Vst2::AEffectDispatcherProc)GateDispatcher;
-    gate->gateEffect.process = (Vst2::AEffectProcessProc)GateProcess;
-    gate->gateEffect.processReplacing = (Vst2::AEffectProcessProc)GateProcessReplacing;
-    gate->gateEffect.processDoubleReplacing = (Vst2::AEffectProcessDoubleProc)GateProcessDoubleReplacing;
-    gate->gateEffect.setParameter = (Vst2::AEffectSetParameterProc)GateSetParameter;
-    gate->gateEffect.getParameter = (Vst2::AEffectGetParameterProc)GateGetParameter;
-    return &gate->gateEffect;
+    // A processor without a host enters the plug-in here, with JUCE's hosting answering it.
+    return gate->Enter() ? &gate->gateEffect : nullptr;
 }
 
-void WrappedEffectGate::copyPluginFields() noexcept
+void WrappedEffectGate::copyPluginFields(const Vst2::AEffect& from) noexcept
 {
-    // What JUCE's instance reads of the AEffect after creating it; while its buffers are
-    // prepared, the channel counts they were made for. Any thread: the plug-in reports from its
-    // own, the audio thread among them, while the host prepares or releases on another. A copy
-    // that such a change overtook is made again, so the last change's counts are what stays.
-    for (;;)
-    {
-        const auto changesBefore = preparedChanges.load(std::memory_order_acquire);
-        auto identity = EffectIdentity::Of(*plugin);
-        if (channelsPrepared.load(std::memory_order_acquire))
-        {
-            identity.numInputs = preparedInputs.load(std::memory_order_relaxed);
-            identity.numOutputs = preparedOutputs.load(std::memory_order_relaxed);
-        }
-        EffectIdentity::Show(identity, gateEffect);
-        EffectIdentity::SetField(gateEffect.initialDelay, plugin->initialDelay);
-
-        if (preparedChanges.load(std::memory_order_acquire) == changesBefore)
-            return;
-    }
-}
-
-void WrappedEffectGate::PrepareChannels() noexcept
-{
-    if (plugin == nullptr)
-        return;
-
-    preparedInputs.store(plugin->numInputs, std::memory_order_relaxed);
-    preparedOutputs.store(plugin->numOutputs, std::memory_order_relaxed);
-    channelsPrepared.store(true, std::memory_order_release);
-    preparedChanges.fetch_add(1, std::memory_order_acq_rel);
-    copyPluginFields();
-}
-
-void WrappedEffectGate::ReleaseChannels() noexcept
-{
-    channelsPrepared.store(false, std::memory_order_release);
-    preparedChanges.fetch_add(1, std::memory_order_acq_rel);
-    if (plugin != nullptr)
-        copyPluginFields();
-}
-
-template <typename FloatType>
-void WrappedEffectGate::silencePreparedOutputs(FloatType** outputs, int32 frames) const noexcept
-{
-    for (int i = 0; outputs != nullptr && i < gateEffect.numOutputs; ++i)
-        if (outputs[i] != nullptr)
-            FloatVectorOperations::clear(outputs[i], jmax(0, (int)frames));
+    EffectIdentity::Show(EffectIdentity::Of(from), gateEffect);
+    EffectIdentity::ShowDelay(from, gateEffect);
 }
 
 //==============================================================================
@@ -172,13 +186,13 @@ pointer_sized_int WrappedEffectGate::GateDispatcher(Vst2::AEffect* effect, int32
     if (gate->juceCalls.StopsHere(opcode, value, ptr, answer))
         return answer;
 
-    auto* plugin = gate->plugin;
+    auto* plugin = gate->GetPluginEffect();
     answer = plugin->dispatcher(plugin, opcode, index, value, ptr, opt);
 
     if (opcode == Vst2::effClose)
     {
         // The plug-in deleted itself.
-        gate->plugin = nullptr;
+        gate->plugin.store(nullptr, std::memory_order_release);
         gate->gateEffect.magic = 0;
         gate->reports.SetJuceCallback(gate->juceCallback, nullptr);
         return answer;
@@ -186,42 +200,8 @@ pointer_sized_int WrappedEffectGate::GateDispatcher(Vst2::AEffect* effect, int32
 
     gate->juceCalls.Passed(opcode, index);
 
-    gate->copyPluginFields();
+    gate->copyPluginFields(*plugin);
     return answer;
-}
-
-// JUCE hands as many channels as the gate's counts say: a plug-in that has more now would read and
-// write past them. Its outputs are then silence (the accumulating call's start from silence).
-void WrappedEffectGate::GateProcess(Vst2::AEffect* effect, float** inputs, float** outputs, int32 frames)
-{
-    auto* gate = static_cast<WrappedEffectGate*>(effect->object);
-    auto* plugin = gate->plugin;
-    if (!gate->fitsPreparedChannels())
-        return;
-    plugin->process(plugin, inputs, outputs, frames);
-}
-
-void WrappedEffectGate::GateProcessReplacing(Vst2::AEffect* effect, float** inputs, float** outputs,
-                                             int32 frames)
-{
-    auto* gate = static_cast<WrappedEffectGate*>(effect->object);
-    auto* plugin = gate->plugin;
-    if (!gate->fitsPreparedChannels())
-        return gate->silencePreparedOutputs(outputs, frames);
-    plugin->processReplacing(plugin, inputs, outputs, frames);
-}
-
-void WrappedEffectGate::GateProcessDoubleReplacing(Vst2::AEffect* effect, double** inputs, double** outputs,
-                                                   int32 frames)
-{
-    auto* gate = static_cast<WrappedEffectGate*>(effect->object);
-    auto* plugin = gate->plugin;
-    if (!gate->fitsPreparedChannels())
-        return gate->silencePreparedOutputs(outputs, frames);
-
-    // Only a 2.4 AEffect has the field; JUCE calls it only for plug-ins that have the flag.
-    if ((plugin->flags & Vst2::effFlagsCanDoubleReplacing) != 0)
-        plugin->processDoubleReplacing(plugin, inputs, outputs, frames);
 }
 
 void WrappedEffectGate::GateSetParameter(Vst2::AEffect* effect, int32 index, float value)
@@ -229,7 +209,7 @@ void WrappedEffectGate::GateSetParameter(Vst2::AEffect* effect, int32 index, flo
     if (JuceCallFilter::IsJuceHostingSilenced())
         return;
 
-    auto* plugin = static_cast<WrappedEffectGate*>(effect->object)->plugin;
+    auto* plugin = static_cast<WrappedEffectGate*>(effect->object)->GetPluginEffect();
     plugin->setParameter(plugin, index, value);
 }
 
@@ -238,30 +218,19 @@ float WrappedEffectGate::GateGetParameter(Vst2::AEffect* effect, int32 index)
     if (JuceCallFilter::IsJuceHostingSilenced())
         return 0.0f;
 
-    auto* plugin = static_cast<WrappedEffectGate*>(effect->object)->plugin;
+    auto* plugin = static_cast<WrappedEffectGate*>(effect->object)->GetPluginEffect();
     return plugin->getParameter(plugin, index);
 }
 
 //==============================================================================
 // The plug-in's calls to its host.
-Vst2::VstIntPtr WrappedEffectGate::PluginCallback(Vst2::AEffect* effect, Vst2::VstInt32 opcode,
-                                                  Vst2::VstInt32 index, Vst2::VstIntPtr value, void* ptr,
-                                                  float opt)
+pointer_sized_int WrappedEffectGate::fromPlugin(Vst2::AEffect* effect, int32 opcode, int32 index,
+                                                pointer_sized_int value, void* ptr, float opt)
 {
-    auto* gate =
-        effect != nullptr && effect->resvd2 != 0 ? (WrappedEffectGate*)effect->resvd2 : tCreatingGate;
+    auto* own = GetPluginEffect();
 
-    if (gate == nullptr)
-        return opcode == Vst2::audioMasterVersion ? kVstVersion : 0;
+    if (own != nullptr)
+        copyPluginFields(*own);
 
-    return gate->fromPlugin(opcode, index, value, ptr, opt);
-}
-
-pointer_sized_int WrappedEffectGate::fromPlugin(int32 opcode, int32 index, pointer_sized_int value, void* ptr,
-                                                float opt)
-{
-    if (plugin != nullptr)
-        copyPluginFields();
-
-    return reports.Route(plugin, opcode, index, value, ptr, opt);
+    return reports.Route(effect, own, opcode, index, value, ptr, opt);
 }
