@@ -844,6 +844,10 @@ juce::pointer_sized_int JuceVSTWrapper::handleGetProgramNameIndexed(OpCodeArgs a
 // State.
 juce::pointer_sized_int JuceVSTWrapper::handleGetChunk(OpCodeArgs args)
 {
+    // Before the host has opened it, the plug-in answers as it would alone.
+    if (wrappedEffect != nullptr && processor->wrappedPlugin == nullptr)
+        return forwardToWrapped(Vst2::effGetChunk, args, 0);
+
     auto** data = (void**)args.ptr;
     MemoryBlock block;
 
@@ -1073,7 +1077,8 @@ juce::pointer_sized_int JuceVSTWrapper::handleGetEffectName(OpCodeArgs args, int
         String name = askWrappedForText(opcode);
 
         if (opcode != Vst2::effGetEffectName || name.isEmpty())
-            name = processor->wrappedDescription.descriptiveName;
+            name = processor->wrappedPlugin != nullptr ? processor->wrappedDescription.descriptiveName
+                                                       : askWrappedForText(Vst2::effGetEffectName);
 
         const String suffix("Vo");
         const auto room = (size_t)bufferSize - suffix.getNumBytesAsUTF8();

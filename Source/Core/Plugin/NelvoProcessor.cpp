@@ -79,8 +79,6 @@ NelvoProcessor::NelvoProcessor(Vst2::audioMasterCallback host)
 
         if (wrappedEffect == nullptr)
             presentRecordedIdentity();
-        else if (host == nullptr)
-            openWrappedPlugin();
 
         const std::lock_guard<std::mutex> lifecycle(InstanceLifecycle::getLock());
         gFilesUsed->LogError(instanceId);
