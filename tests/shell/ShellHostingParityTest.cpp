@@ -26,6 +26,9 @@ struct Setting
 {
     double sampleRate = 44100.0;
     int blockSize = 512;
+    // A host that answers the rate and block size only for the AEffect the entry returned, as
+    // Ardour does (RawHost::Options::answersOnlyMarkedEffects); it plays a note first, for synths.
+    bool ardourLike = false;
 };
 constexpr int numFrames = 60 * 512;
 
@@ -54,9 +57,11 @@ constexpr int numWrittenParameters = 4;
 
 void append(Signal& all, const Signal& block)
 {
+    // A plug-in with one output fills the first channel only.
     all.resize(2);
     for (size_t c = 0; c < 2; ++c)
-        all[c].insert(all[c].end(), block[c].begin(), block[c].end());
+        if (c < block.size())
+            all[c].insert(all[c].end(), block[c].begin(), block[c].end());
 }
 
 float maxDifference(const Signal& a, const Signal& b)
@@ -74,6 +79,7 @@ Signal runRaw(const std::string& path, bool inPlace, bool writeParameters = true
     RawHost host;
     host.options().sampleRate = setting.sampleRate;
     host.options().blockSize = setting.blockSize;
+    host.options().answersOnlyMarkedEffects = setting.ardourLike;
     const int blockSize = setting.blockSize;
     std::string error;
     if (!host.load(path, &error))
@@ -90,6 +96,8 @@ Signal runRaw(const std::string& path, bool inPlace, bool writeParameters = true
     Signal all;
     for (int b = 0; b < numFrames / blockSize; ++b)
     {
+        if (setting.ardourLike && b == 0)
+            host.sendMidi({{0, {0x90, 60, 100}}, {blockSize / 2, {0x90, 67, 90}}});
         auto in = inputBlock(b, blockSize);
         if (!inPlace)
         {
@@ -167,4 +175,41 @@ TEST(ShellHostingParity, PluginsSoundAsWithoutTheWrapperAtTheHostsRateAndBlockSi
             EXPECT_EQ(maxDifference(wrapped, plain), 0.0f);
         }
     }
+}
+
+// In a host that knows its plug-in only by the AEffect the entry returned (Ardour, Audacity), the
+// plug-ins that ask the rate and block size at their opening and keep them sound as without the
+// wrapper: they open in the host's opening and hear the host's answers there.
+TEST(ShellHostingParity, PluginsSoundAsWithoutTheWrapperInAHostThatKnowsOnlyTheAEffectItGot)
+{
+    const Setting settings[] = {{48000.0, 512, true}, {48000.0, 1024, true}};
+    int found = 0;
+    for (const char* name : {"ZamHeadX2-vst", "MaPitchshift-vst", "Nekobi-vst", "ZynChorus", "ZynAlienWah",
+                             "ZynPhaser", "ZynDynamicFilter", "ZynReverb"})
+    {
+        SCOPED_TRACE(name);
+        const std::string plugin = std::string("/usr/lib/vst/") + name + ".so";
+        if (!std::filesystem::exists(plugin))
+            continue;
+        ++found;
+
+        WrapperSandbox sandbox;
+        int run = 0;
+        for (const auto& setting : settings)
+        {
+            SCOPED_TRACE(std::to_string(setting.sampleRate) + " Hz, " + std::to_string(setting.blockSize)
+                         + " frames");
+            const auto stem = std::string(name) + std::to_string(++run);
+            const auto wrapped = runRaw(sandbox.wrap(plugin, stem), false, false, setting);
+            const auto plain = runRaw(sandbox.copyIn(plugin, stem + "Direct.so"), false, false, setting);
+            ASSERT_EQ(wrapped.size(), 2u);
+            ASSERT_EQ(plain.size(), 2u);
+            EXPECT_EQ(maxDifference(wrapped, plain), 0.0f);
+            // The case shows something: the plug-in makes sound.
+            const Signal silence{std::vector<float>(plain[0].size()), std::vector<float>(plain[1].size())};
+            EXPECT_GT(maxDifference(plain, silence), 1.0e-3f);
+        }
+    }
+    if (found == 0)
+        GTEST_SKIP() << "none of the plug-ins is installed";
 }
