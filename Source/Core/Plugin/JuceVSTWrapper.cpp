@@ -1202,6 +1202,9 @@ void JuceVSTWrapper::createEditorComp()
     if (hasShutdown || processor == nullptr)
         return;
 
+    // A host that shows the editor without having opened the plug-in: the editor needs it open.
+    openWrapped();
+
     if (editorComp == nullptr)
     {
         // Open from the start of the build: what the host changes meanwhile waits for the editor
@@ -1253,15 +1256,26 @@ void JuceVSTWrapper::deleteEditor()
 juce::pointer_sized_int JuceVSTWrapper::handleOpen()
 {
     // The wrapped plug-in opens here, in the host's opening, where it opens without the wrapper:
-    // what it asks the host now is asked with this AEffect, which the host knows.
-    if (processor->OpenWrappedPlugin())
-    {
-        processor->copyBusesFrom(*processor->wrappedPlugin);
-        juceParameters.update(*processor, false);
-    }
+    // what it asks the host now is asked with this AEffect, which the host knows. Opened before
+    // (a second effOpen), it hears the host's call as it would alone.
+    if (processor->wrappedPlugin != nullptr)
+        forwardToWrapped(Vst2::effOpen, {0, 0, nullptr, 0.0f}, 0);
+    else
+        openWrapped();
 
     setHasEditorFlag(processor->hasEditor());
     return 0;
+}
+
+void JuceVSTWrapper::openWrapped()
+{
+    if (!processor->OpenWrappedPlugin())
+        return;
+
+    processor->copyBusesFrom(*processor->wrappedPlugin);
+    juceParameters.update(*processor, false);
+    // What the plug-in has after opening is what the host reads now.
+    followWrappedCounts();
 }
 
 juce::pointer_sized_int JuceVSTWrapper::handleClose()

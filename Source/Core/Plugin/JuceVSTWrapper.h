@@ -116,6 +116,8 @@ private:
     juce::pointer_sized_int forwardToWrapped(juce::int32 opCode, OpCodeArgs args,
                                              juce::pointer_sized_int fallback);
     juce::pointer_sized_int handleOpen();
+    // Opens the wrapped plug-in, once: the processor learns what it has, the host reads its counts.
+    void openWrapped();
     juce::pointer_sized_int handleClose();
     juce::pointer_sized_int handleSetProgram(OpCodeArgs);
     juce::pointer_sized_int handleGetProgram();
