@@ -2,9 +2,10 @@
 // same way, the recording fixture writes down every call it receives, and the two records must be
 // the same, phase by phase; the plug-in's reports reach the host as from the plain plug-in.
 //
-// What cannot be the same, and is checked as such here: the wrapper opens the plug-in (effOpen)
-// and asks it about itself while loading (its name, vendor, category, VST version, canDo answers,
-// pins, which parameters can be automated, its current program), before the host's first call.
+// What cannot be the same, and is checked as such here: in the host's effOpen, right after the
+// plug-in's own opening, the wrapper asks it about itself (its name, vendor, category, VST version,
+// canDo answers, pins, which parameters can be automated, its programs). The host that answers only
+// the AEffect it got back from the entry (as Ardour) hears the plug-in's calls as from the plain one.
 // Editor use differs too (ShellEditorTest.cpp): questions only besides opening and closing.
 #include "RawHost.h"
 #include "WrapperSandbox.h"

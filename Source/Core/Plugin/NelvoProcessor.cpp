@@ -224,7 +224,12 @@ bool NelvoProcessor::OpenWrappedPlugin()
     if (gate == nullptr || wrappedPlugin != nullptr || wrappedEffect == nullptr)
         return false;
 
-    return openWrappedPlugin();
+    if (openWrappedPlugin())
+        return true;
+
+    const std::lock_guard<std::mutex> lifecycle(InstanceLifecycle::getLock());
+    gFilesUsed->LogError(instanceId);
+    return false;
 }
 
 bool NelvoProcessor::openWrappedPlugin()

@@ -1,7 +1,7 @@
 // The plug-in's audio processor: sets up what an instance owns (and, as the first live instance of
-// this .so, the shared file locations and log file), loads the wrapped plug-in through JUCE's VST
-// hosting and from then on passes every call through to it, with fixed defaults when nothing is
-// wrapped. A loading failure is never thrown: it becomes the start-up error text of the file
+// this .so, the shared file locations and log file), loads the wrapped plug-in (its entry with the
+// shell's, its opening with the host's opening of the shell, through JUCE's VST hosting) and from
+// then on passes every call through to it, with fixed defaults when nothing is wrapped. A loading failure is never thrown: it becomes the start-up error text of the file
 // locations, and the instance runs on with nothing wrapped.
 #pragma once
 
