@@ -74,7 +74,10 @@ float maxDifference(const Signal& a, const Signal& b)
 }
 
 // A plain host: separate input and output buffers, or the same ones (in place).
-Signal runRaw(const std::string& path, bool inPlace, bool writeParameters = true, Setting setting = {})
+// `calls`: the plug-in's calls of the host (opcode, index, value and the kind of AEffect passed),
+// one a line.
+Signal runRaw(const std::string& path, bool inPlace, bool writeParameters = true, Setting setting = {},
+              std::string* calls = nullptr)
 {
     RawHost host;
     host.options().sampleRate = setting.sampleRate;
@@ -109,6 +112,9 @@ Signal runRaw(const std::string& path, bool inPlace, bool writeParameters = true
         host.effect()->processReplacing(host.effect(), channels, channels, blockSize);
         append(all, in);
     }
+    for (const auto& c : calls != nullptr ? host.calls() : std::vector<nelvo::test::HostCall>{})
+        *calls += std::to_string(c.opcode) + " " + std::to_string(c.index) + " " + std::to_string(c.value) + " "
+                  + c.effectKind + "\n";
     return all;
 }
 
@@ -200,11 +206,15 @@ TEST(ShellHostingParity, PluginsSoundAsWithoutTheWrapperInAHostThatKnowsOnlyTheA
             SCOPED_TRACE(std::to_string(setting.sampleRate) + " Hz, " + std::to_string(setting.blockSize)
                          + " frames");
             const auto stem = std::string(name) + std::to_string(++run);
-            const auto wrapped = runRaw(sandbox.wrap(plugin, stem), false, false, setting);
-            const auto plain = runRaw(sandbox.copyIn(plugin, stem + "Direct.so"), false, false, setting);
+            std::string wrappedCalls, plainCalls;
+            const auto wrapped = runRaw(sandbox.wrap(plugin, stem), false, false, setting, &wrappedCalls);
+            const auto plain = runRaw(sandbox.copyIn(plugin, stem + "Direct.so"), false, false, setting, &plainCalls);
             ASSERT_EQ(wrapped.size(), 2u);
             ASSERT_EQ(plain.size(), 2u);
             EXPECT_EQ(maxDifference(wrapped, plain), 0.0f);
+            // The host hears the plug-in's calls as from the plain one, after the wrapper's own entry
+            // asked the host's version.
+            EXPECT_EQ(wrappedCalls, "1 0 0 n\n" + plainCalls);
             // The case shows something: the plug-in makes sound.
             const Signal silence{std::vector<float>(plain[0].size()), std::vector<float>(plain[1].size())};
             EXPECT_GT(maxDifference(plain, silence), 1.0e-3f);

@@ -1191,10 +1191,11 @@ juce::pointer_sized_int JuceVSTWrapper::handleCockosGetParameterText(pointer_siz
 // Editor.
 void JuceVSTWrapper::setHasEditorFlag(bool shouldHaveEditor)
 {
-    if (shouldHaveEditor)
-        vstEffect.flags |= Vst2::effFlagsHasEditor;
-    else
-        vstEffect.flags &= ~(decltype(vstEffect.flags))Vst2::effFlagsHasEditor;
+    // Written whole, as every field the host reads (the plug-in's reports copy them from any thread).
+    const auto flags = vstEffect.flags;
+    EffectIdentity::SetField(vstEffect.flags, shouldHaveEditor
+                                                  ? flags | Vst2::effFlagsHasEditor
+                                                  : flags & ~(decltype(vstEffect.flags))Vst2::effFlagsHasEditor);
 }
 
 void JuceVSTWrapper::createEditorComp()
