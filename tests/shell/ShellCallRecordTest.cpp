@@ -353,6 +353,32 @@ TEST(ShellCallRecord, LoadingRunsOnlyThePluginsEntry)
     }
 }
 
+// What a host asks before it opens the plug-in (some ask its VST version, category or canDo answers,
+// some read its name or state first) reaches the plug-in as the host asks it, with its answers, and
+// does not open it.
+TEST(ShellCallRecord, QuestionsBeforeTheHostOpensThePluginReachItAsPlain)
+{
+    for (const char* fixture : {NELVO_SHELL_FIXTURE_RECORDER, NELVO_SHELL_FIXTURE_RECORDER_CHUNK_UNINDEXED})
+    {
+        SCOPED_TRACE(fixture);
+        RecordedPair p(fixture);
+        const auto ask = [](RawHost& h)
+        {
+            return answers({h.dispatch(effGetVstVersion), h.dispatch(effGetPlugCategory),
+                            h.canDo("receiveVstMidiEvent"), h.dispatch(effGetProgram),
+                            h.dispatch(effGetNumMidiInputChannels), (long long)(h.getParameter(1) * 1000.0f),
+                            (long long)h.getChunk(false).size()})
+                   + h.getString(effGetVendorString, 0, 64) + " " + h.paramName(0);
+        };
+        const auto plain = ask(p.plain);
+        EXPECT_EQ(ask(p.wrapped), plain);
+        const auto plainRecord = p.plainRecorder->take();
+        EXPECT_EQ(joined(p.wrappedRecorder->take()), joined(plainRecord));
+        EXPECT_EQ(countOpcode(plainRecord, effOpen), 0);
+        EXPECT_EQ(p.wrapped.getString(effGetEffectName, 0, 64), p.plain.getString(effGetEffectName, 0, 64) + "Vo");
+    }
+}
+
 // Opening: the plug-in opens in the host's effOpen and hears the host's settings as plain. Besides,
 // the wrapper asks it about itself then (its name, vendor, category, VST version, canDo answers,
 // pins, which parameters can be automated, its programs): questions only.
@@ -484,9 +510,9 @@ TEST(ShellCallRecord, TheWorkingFolderStaysTheHostsWhileThePluginIsCreated)
     EXPECT_NE(std::filesystem::path(p.wrappedCopy).parent_path().string(), folder);
 }
 
-// A plug-in that asks to be idled while it opens (before the wrapper has a host to tell) is heard
-// by the host at its own opening, as the plain plug-in is; JUCE never idles it from a thread of
-// its own beside the host's calls.
+// A plug-in that asks to be idled while it opens is heard by the host at its own opening, as the
+// plain plug-in is, and not before; JUCE never idles it from a thread of its own beside the host's
+// calls.
 TEST(ShellCallRecord, AWishToBeIdledMadeWhileOpeningReachesTheHostAtItsOpening)
 {
     RecordedPair p(NELVO_SHELL_FIXTURE_RECORDER, [](Recorder& r) { r.hostCallInOpen(audioMasterNeedIdle); });
