@@ -36,9 +36,12 @@ struct WrappedEffectGate::CallbackSlots
     }
 
     static inline std::atomic<WrappedEffectGate*> gates[count]{};
-    static inline const std::array<Vst2::audioMasterCallback, count> callbacks =
-        make(std::make_index_sequence<count>());
+    static const std::array<Vst2::audioMasterCallback, count> callbacks;
 };
+
+constexpr std::array<Vst2::audioMasterCallback, WrappedEffectGate::CallbackSlots::count>
+    WrappedEffectGate::CallbackSlots::callbacks =
+        WrappedEffectGate::CallbackSlots::make(std::make_index_sequence<count>());
 
 template <int slot>
 Vst2::VstIntPtr WrappedEffectGate::PluginCallback(Vst2::AEffect* effect, Vst2::VstInt32 opcode,
