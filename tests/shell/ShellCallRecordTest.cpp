@@ -65,8 +65,8 @@ public:
             reinterpret_cast<int (*)(int, int)>(dlsym(handle, "nelvoFixtureSetProgramsAndParams"));
         folderText = reinterpret_cast<int (*)(char*, int)>(dlsym(handle, "nelvoFixtureFolderAtEntry"));
         heardText = reinterpret_cast<int (*)(char*, int)>(dlsym(handle, "nelvoFixtureHeard"));
-        hostCallWithoutEffect =
-            reinterpret_cast<intptr_t (*)(int, int, intptr_t, float)>(dlsym(handle, "nelvoFixtureHostCallWithoutEffect"));
+        hostCallWithoutEffect = reinterpret_cast<intptr_t (*)(int, int, intptr_t, float)>(
+            dlsym(handle, "nelvoFixtureHostCallWithoutEffect"));
     }
     ~Recorder()
     {
@@ -80,7 +80,8 @@ public:
     {
         return recordText != nullptr && clearRecord != nullptr && hostCall != nullptr && setDelay != nullptr
                && hostCallInProcess != nullptr && setChannels != nullptr && hostCallInOpen != nullptr
-               && setProgramsAndParams != nullptr && folderText != nullptr && hostCallWithoutEffect != nullptr;
+               && setProgramsAndParams != nullptr && folderText != nullptr
+               && hostCallWithoutEffect != nullptr;
     }
 
     // The working folder the plug-in's entry saw when it was last called.

@@ -17,7 +17,8 @@ constexpr int kSlots = 64;
 std::atomic<RawHost*> gSlots[kSlots];
 
 template <int slot>
-VstIntPtr VSTCALLBACK slotCallback(AEffect* effect, int opcode, int index, VstIntPtr value, void* ptr, float opt)
+VstIntPtr VSTCALLBACK slotCallback(AEffect* effect, int opcode, int index, VstIntPtr value, void* ptr,
+                                   float opt)
 {
     RawHost* host = gSlots[slot].load();
     return host != nullptr ? host->answer(effect, opcode, index, value, ptr, opt) : 0;

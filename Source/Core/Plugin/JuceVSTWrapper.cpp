@@ -1099,7 +1099,7 @@ juce::pointer_sized_int JuceVSTWrapper::handleGetVendorString(OpCodeArgs args)
         return 0;
 
     const String vendor = wrappedEffect != nullptr ? askWrappedForText(Vst2::effGetVendorString)
-                                                              : processor->getFallbackVendor();
+                                                   : processor->getFallbackVendor();
 
     // The host's buffer holds 64 bytes.
     vendor.copyToUTF8((char*)args.ptr, 64);
@@ -1193,9 +1193,9 @@ void JuceVSTWrapper::setHasEditorFlag(bool shouldHaveEditor)
 {
     // Written whole, as every field the host reads (the plug-in's reports copy them from any thread).
     const auto flags = vstEffect.flags;
-    EffectIdentity::SetField(vstEffect.flags, shouldHaveEditor
-                                                  ? flags | Vst2::effFlagsHasEditor
-                                                  : flags & ~(decltype(vstEffect.flags))Vst2::effFlagsHasEditor);
+    EffectIdentity::SetField(vstEffect.flags,
+                             shouldHaveEditor ? flags | Vst2::effFlagsHasEditor
+                                              : flags & ~(decltype(vstEffect.flags))Vst2::effFlagsHasEditor);
 }
 
 void JuceVSTWrapper::createEditorComp()
@@ -1257,12 +1257,8 @@ void JuceVSTWrapper::deleteEditor()
 juce::pointer_sized_int JuceVSTWrapper::handleOpen()
 {
     // The wrapped plug-in opens here, in the host's opening, where it opens without the wrapper:
-    // what it asks the host now is asked with this AEffect, which the host knows. Opened before
-    // (a second effOpen), it hears the host's call as it would alone.
-    if (processor->wrappedPlugin != nullptr)
-        forwardToWrapped(Vst2::effOpen, {0, 0, nullptr, 0.0f}, 0);
-    else
-        openWrapped();
+    // what it asks the host now is asked with this AEffect, which the host knows. It opens once.
+    openWrapped();
 
     setHasEditorFlag(processor->hasEditor());
     return 0;

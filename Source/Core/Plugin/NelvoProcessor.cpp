@@ -205,8 +205,8 @@ void NelvoProcessor::enterWrappedPlugin(Vst2::audioMasterCallback host)
 
     if (effect->user != nullptr && SProductInfo::IsProductCodeAt(effect->user))
     {
-        setErrorText("The wrapped VST '" + name + "'" + crlf + "in '" + folder + "'" + crlf + "is a " + productName
-                     + " VST." + crlf + "It is not allowed to wrap a " + productName + " VST.");
+        setErrorText("The wrapped VST '" + name + "'" + crlf + "in '" + folder + "'" + crlf + "is a "
+                     + productName + " VST." + crlf + "It is not allowed to wrap a " + productName + " VST.");
         gate.reset();
         return;
     }

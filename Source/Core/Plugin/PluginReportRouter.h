@@ -57,8 +57,8 @@ public:
 
     // A report of the plug-in, made with `effect`; `plugin` is its own AEffect (null before its
     // entry has returned it).
-    juce::pointer_sized_int Route(Vst2::AEffect* effect, Vst2::AEffect* plugin, juce::int32 opcode, juce::int32 index,
-                                  juce::pointer_sized_int value, void* ptr, float opt);
+    juce::pointer_sized_int Route(Vst2::AEffect* effect, Vst2::AEffect* plugin, juce::int32 opcode,
+                                  juce::int32 index, juce::pointer_sized_int value, void* ptr, float opt);
 
 private:
     juce::pointer_sized_int toJuce(bool pluginKnown, juce::int32 opcode, juce::int32 index,

@@ -83,8 +83,9 @@ private:
     static float GateGetParameter(Vst2::AEffect*, juce::int32 index);
 
     // Out of line: every slot's callback is a call of it and nothing else.
-    [[gnu::noinline]] juce::pointer_sized_int fromPlugin(Vst2::AEffect* effect, juce::int32 opcode, juce::int32 index,
-                                       juce::pointer_sized_int value, void* ptr, float opt);
+    [[gnu::noinline]] juce::pointer_sized_int fromPlugin(Vst2::AEffect* effect, juce::int32 opcode,
+                                                         juce::int32 index, juce::pointer_sized_int value,
+                                                         void* ptr, float opt);
     // What JUCE's instance reads of the AEffect; any thread, nothing waits.
     void copyPluginFields(const Vst2::AEffect& from) noexcept;
 
