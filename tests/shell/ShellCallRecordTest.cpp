@@ -1036,3 +1036,47 @@ TEST(ShellCallRecord, TheHostReadsEveryCountThePluginHasWhenItReportsANewOne)
         EXPECT_FALSE(plain.empty());
     }
 }
+
+// A host may do anything before it opens the plug-in (resume and process, change programs,
+// parameters and state, send MIDI): a plain plug-in answers it all itself, and so does the wrapped
+// one, hearing exactly the host's calls. The host's opening then opens it, and closing closes it.
+TEST(ShellCallRecord, EveryPhaseBeforeTheHostOpensThePluginReachesItAsPlain)
+{
+    for (const char* fixture : {NELVO_SHELL_FIXTURE_RECORDER, NELVO_SHELL_FIXTURE_RECORDER_CHUNK_UNINDEXED,
+                                NELVO_SHELL_FIXTURE_RECORDER_SYNTH})
+    {
+        SCOPED_TRACE(fixture);
+        RecordedPair p(fixture);
+        for (const auto& phase : kPhases)
+        {
+            SCOPED_TRACE(phase.name);
+            p.plain.clearRecords();
+            p.wrapped.clearRecords();
+            const auto plainAnswers = phase.calls(p.plain);
+            EXPECT_EQ(phase.calls(p.wrapped), plainAnswers);
+            EXPECT_EQ(joined(p.wrappedRecorder->take()), joined(p.plainRecorder->take()));
+            EXPECT_EQ(hostCallsText(p.wrapped.calls()), hostCallsText(p.plain.calls()));
+        }
+
+        p.plain.dispatch(effOpen);
+        p.wrapped.dispatch(effOpen);
+        EXPECT_EQ(joined(opensAndSettings(p.wrappedRecorder->take())), joined(p.plainRecorder->take()));
+        p.plain.unload();
+        p.wrapped.unload();
+        EXPECT_EQ(joined(p.wrappedRecorder->take()), joined(p.plainRecorder->take()));
+    }
+}
+
+// A host that opens the plug-in again: the plain plug-in hears every effOpen, and so does the
+// wrapped one after its first.
+TEST(ShellCallRecord, TheHostsSecondOpeningReachesThePlugin)
+{
+    RecordedPair p(NELVO_SHELL_FIXTURE_RECORDER);
+    p.open();
+    p.plainRecorder->take();
+    p.wrappedRecorder->take();
+    EXPECT_EQ(p.wrapped.dispatch(effOpen), p.plain.dispatch(effOpen));
+    const auto plainRecord = p.plainRecorder->take();
+    EXPECT_EQ(countOpcode(plainRecord, effOpen), 1);
+    EXPECT_EQ(joined(p.wrappedRecorder->take()), joined(plainRecord));
+}

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 using namespace juce;
 
@@ -1257,11 +1258,18 @@ void JuceVSTWrapper::deleteEditor()
 juce::pointer_sized_int JuceVSTWrapper::handleOpen()
 {
     // The wrapped plug-in opens here, in the host's opening, where it opens without the wrapper:
-    // what it asks the host now is asked with this AEffect, which the host knows. It opens once.
-    openWrapped();
+    // what it asks the host now is asked with this AEffect, which the host knows. The host's
+    // later effOpen calls reach it as sent (an editor shown before the host's first one opened it
+    // already: that one it does not hear again).
+    pointer_sized_int answer = 0;
+
+    if (std::exchange(hostOpened, true) && processor->wrappedPlugin != nullptr)
+        answer = forwardToWrapped(Vst2::effOpen, {0, 0, nullptr, 0.0f}, 0);
+    else
+        openWrapped();
 
     setHasEditorFlag(processor->hasEditor());
-    return 0;
+    return answer;
 }
 
 void JuceVSTWrapper::openWrapped()

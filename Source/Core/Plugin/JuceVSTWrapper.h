@@ -178,6 +178,8 @@ private:
 
     bool isProcessing = false, hasShutdown = false;
     bool firstProcessCallback = true;
+    // Whether the host has sent effOpen: its later ones reach the plug-in, as without the wrapper.
+    bool hostOpened = false;
     // The channel counts the buffers were made for at the last resume.
     int preparedInputs = 0, preparedOutputs = 0;
 
