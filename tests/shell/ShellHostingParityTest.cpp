@@ -156,48 +156,24 @@ TEST(ShellHostingParity, PluginsWithoutAnEditorSoundAsWithoutTheWrapperApartAndI
     }
 }
 
-TEST(ShellHostingParity, PluginsSoundAsWithoutTheWrapperAtTheHostsRateAndBlockSize)
+namespace
 {
-    // Other than JUCE's own answers (44100 Hz, 512 frames).
-    const Setting settings[] = {{48000.0, 512}, {44100.0, 1024}};
-    for (const char* name : {"ZynAlienWah", "ZynChorus", "ZynPhaser"})
+// Each installed plug-in, wrapped and plain (each from a file of its own), at each setting: both
+// sound the same, the plug-in makes sound, and the host hears the plug-in's calls as from the
+// plain one, after the wrapper's own entry asked the host's version. `missing` gets the plug-ins
+// that are not installed.
+void expectSoundsAsPlain(std::initializer_list<const char*> names, std::initializer_list<Setting> settings,
+                         std::string& missing)
+{
+    for (const char* name : names)
     {
         SCOPED_TRACE(name);
         const std::string plugin = std::string("/usr/lib/vst/") + name + ".so";
         if (!std::filesystem::exists(plugin))
-            continue;
-
-        WrapperSandbox sandbox;
-        int run = 0;
-        for (const auto& setting : settings)
         {
-            SCOPED_TRACE(std::to_string(setting.sampleRate) + " Hz, " + std::to_string(setting.blockSize)
-                         + " frames");
-            const auto stem = std::string(name) + std::to_string(++run);
-            const auto wrapped = runRaw(sandbox.wrap(plugin, stem), false, false, setting);
-            const auto plain = runRaw(sandbox.copyIn(plugin, stem + "Direct.so"), false, false, setting);
-            ASSERT_EQ(wrapped.size(), 2u);
-            ASSERT_EQ(plain.size(), 2u);
-            EXPECT_EQ(maxDifference(wrapped, plain), 0.0f);
-        }
-    }
-}
-
-// In a host that knows its plug-in only by the AEffect the entry returned (Ardour, Audacity), the
-// plug-ins that ask the rate and block size at their opening and keep them sound as without the
-// wrapper: they open in the host's opening and hear the host's answers there.
-TEST(ShellHostingParity, PluginsSoundAsWithoutTheWrapperInAHostThatKnowsOnlyTheAEffectItGot)
-{
-    const Setting settings[] = {{48000.0, 512, true}, {48000.0, 1024, true}};
-    int found = 0;
-    for (const char* name : {"ZamHeadX2-vst", "MaPitchshift-vst", "Nekobi-vst", "ZynChorus", "ZynAlienWah",
-                             "ZynPhaser", "ZynDynamicFilter", "ZynReverb"})
-    {
-        SCOPED_TRACE(name);
-        const std::string plugin = std::string("/usr/lib/vst/") + name + ".so";
-        if (!std::filesystem::exists(plugin))
+            missing += " " + plugin;
             continue;
-        ++found;
+        }
 
         WrapperSandbox sandbox;
         int run = 0;
@@ -212,14 +188,33 @@ TEST(ShellHostingParity, PluginsSoundAsWithoutTheWrapperInAHostThatKnowsOnlyTheA
             ASSERT_EQ(wrapped.size(), 2u);
             ASSERT_EQ(plain.size(), 2u);
             EXPECT_EQ(maxDifference(wrapped, plain), 0.0f);
-            // The host hears the plug-in's calls as from the plain one, after the wrapper's own entry
-            // asked the host's version.
             EXPECT_EQ(wrappedCalls, "1 0 0 n\n" + plainCalls);
-            // The case shows something: the plug-in makes sound.
             const Signal silence{std::vector<float>(plain[0].size()), std::vector<float>(plain[1].size())};
             EXPECT_GT(maxDifference(plain, silence), 1.0e-3f);
         }
     }
-    if (found == 0)
-        GTEST_SKIP() << "none of the plug-ins is installed";
+}
+} // namespace
+
+TEST(ShellHostingParity, PluginsSoundAsWithoutTheWrapperAtTheHostsRateAndBlockSize)
+{
+    // Other than JUCE's own answers (44100 Hz, 512 frames).
+    std::string missing;
+    expectSoundsAsPlain({"ZynAlienWah", "ZynChorus", "ZynPhaser"}, {{48000.0, 512}, {44100.0, 1024}}, missing);
+    // What was not installed was not checked.
+    if (!missing.empty())
+        GTEST_SKIP() << "not installed:" << missing;
+}
+
+// In a host that knows its plug-in only by the AEffect the entry returned (Ardour, Audacity), the
+// plug-ins that ask the rate and block size at their opening and keep them sound as without the
+// wrapper: they open in the host's opening and hear the host's answers there.
+TEST(ShellHostingParity, PluginsSoundAsWithoutTheWrapperInAHostThatKnowsOnlyTheAEffectItGot)
+{
+    std::string missing;
+    expectSoundsAsPlain({"ZamHeadX2-vst", "MaPitchshift-vst", "Nekobi-vst", "ZynChorus", "ZynAlienWah", "ZynPhaser",
+                         "ZynDynamicFilter", "ZynReverb"},
+                        {{48000.0, 512, true}, {48000.0, 1024, true}}, missing);
+    if (!missing.empty())
+        GTEST_SKIP() << "not installed:" << missing;
 }
