@@ -67,6 +67,7 @@ public:
         heardText = reinterpret_cast<int (*)(char*, int)>(dlsym(handle, "nelvoFixtureHeard"));
         hostCallWithoutEffect = reinterpret_cast<intptr_t (*)(int, int, intptr_t, float)>(
             dlsym(handle, "nelvoFixtureHostCallWithoutEffect"));
+        hostCallInClose = reinterpret_cast<void (*)(int)>(dlsym(handle, "nelvoFixtureHostCallInClose"));
     }
     ~Recorder()
     {
@@ -81,7 +82,7 @@ public:
         return recordText != nullptr && clearRecord != nullptr && hostCall != nullptr && setDelay != nullptr
                && hostCallInProcess != nullptr && setChannels != nullptr && hostCallInOpen != nullptr
                && setProgramsAndParams != nullptr && folderText != nullptr
-               && hostCallWithoutEffect != nullptr;
+               && hostCallWithoutEffect != nullptr && hostCallInClose != nullptr;
     }
 
     // The working folder the plug-in's entry saw when it was last called.
@@ -108,6 +109,7 @@ public:
     void (*hostCallInProcess)(int, int, intptr_t, float) = nullptr;
     int (*setChannels)(int, int) = nullptr;
     void (*hostCallInOpen)(int) = nullptr;
+    void (*hostCallInClose)(int) = nullptr;
     int (*setProgramsAndParams)(int, int) = nullptr;
 
 private:
@@ -527,6 +529,29 @@ TEST(ShellCallRecord, AWishToBeIdledMadeWhileOpeningReachesTheHostAtItsOpening)
     p.open();
     EXPECT_EQ(needIdle(p.plain).size(), 1u);
     EXPECT_EQ(hostCallsText(needIdle(p.wrapped)), hostCallsText(needIdle(p.plain)));
+}
+
+// What the plug-in asks while it closes reaches the host with the AEffect the host knows, as from
+// the plain plug-in, whether or not the host opened it: a host that answers only that AEffect
+// (as Ardour) answers it.
+TEST(ShellCallRecord, WhatThePluginAsksWhileItClosesReachesTheHostAsPlain)
+{
+    RawHost::Options options;
+    options.answersOnlyMarkedEffects = true;
+    options.sampleRate = 48000.0;
+    for (const bool opened : {true, false})
+    {
+        SCOPED_TRACE(opened ? "opened" : "never opened");
+        RecordedPair p(NELVO_SHELL_FIXTURE_RECORDER, [](Recorder& r) { r.hostCallInClose(audioMasterGetSampleRate); },
+                       options);
+        if (opened)
+            p.open();
+        p.plain.unload();
+        p.wrapped.unload();
+        const auto plainCalls = hostCallsText(p.plain.calls(audioMasterGetSampleRate));
+        EXPECT_EQ(plainCalls, "16 0 0 0.000000 '' effect k -> 48000\n");
+        EXPECT_EQ(hostCallsText(p.wrapped.calls(audioMasterGetSampleRate)), plainCalls);
+    }
 }
 
 // A window size the plug-in asks for while it opens (no editor is open) reaches the host, with

@@ -55,8 +55,13 @@ Vst2::VstIntPtr WrappedEffectGate::PluginCallback(Vst2::AEffect* effect, Vst2::V
 WrappedEffectGate::~WrappedEffectGate()
 {
     // A plug-in the host closed without opening it: JUCE's instance closes the ones it opened.
-    if (auto* effect = plugin.exchange(nullptr))
+    // What it asks while it closes is asked with its own AEffect, which reaches the host as the
+    // shell's: it is forgotten only once closed.
+    if (auto* effect = GetPluginEffect())
+    {
         effect->dispatcher(effect, Vst2::effClose, 0, 0, nullptr, 0.0f);
+        plugin.store(nullptr, std::memory_order_release);
+    }
 
     if (library != nullptr)
         dlclose(library);
