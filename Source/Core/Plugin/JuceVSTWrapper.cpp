@@ -41,10 +41,8 @@ JuceVSTWrapper::JuceVSTWrapper(Vst2::audioMasterCallback cb, std::unique_ptr<Nel
 {
     wrappedEffect = processor->wrappedEffect;
 
-    if (processor->wrappedPlugin != nullptr)
-        processor->copyBusesFrom(*processor->wrappedPlugin);
-    else
-        processor->enableAllBuses();
+    // The wrapped plug-in's buses come with its opening (openWrapped).
+    processor->enableAllBuses();
 
     std::memset(&vstEffect, 0, sizeof(vstEffect));
 
@@ -81,10 +79,6 @@ JuceVSTWrapper::JuceVSTWrapper(Vst2::audioMasterCallback cb, std::unique_ptr<Nel
     vstEffect.object = this;
     vstEffect.user = processor->getProductRecord();
     vstEffect.flags |= Vst2::effFlagsHasEditor;
-
-    if ((vstEffect.flags & Vst2::effFlagsCanDoubleReplacing) != 0 && processor->wrappedPlugin != nullptr
-        && processor->wrappedPlugin->getProcessingPrecision() == AudioProcessor::doublePrecision)
-        processor->setProcessingPrecision(AudioProcessor::doublePrecision);
 
     processor->setRateAndBufferSizeDetails(0, 0);
     processor->setPlayHead(this);
@@ -1277,7 +1271,13 @@ void JuceVSTWrapper::openWrapped()
     if (!processor->OpenWrappedPlugin())
         return;
 
-    processor->copyBusesFrom(*processor->wrappedPlugin);
+    auto& wrapped = *processor->wrappedPlugin;
+    processor->copyBusesFrom(wrapped);
+
+    if ((vstEffect.flags & Vst2::effFlagsCanDoubleReplacing) != 0
+        && wrapped.getProcessingPrecision() == AudioProcessor::doublePrecision)
+        processor->setProcessingPrecision(AudioProcessor::doublePrecision);
+
     juceParameters.update(*processor, false);
     // What the plug-in has after opening is what the host reads now.
     followWrappedCounts();
