@@ -235,3 +235,44 @@ TEST(ShellEditorRecord, EditorUseSendsThePluginOnlyQuestionsBesideOpeningAndClos
     EXPECT_EQ(opened, 1) << text;
     EXPECT_EQ(closed, 1) << text;
 }
+
+// A host that shows the editor before it opens the plug-in: the editor opens the plug-in, which then
+// hears the host's own opening no second time, and the host's later openings as sent.
+TEST(ShellEditorRecord, AnEditorShownBeforeTheHostsOpeningOpensThePluginOnce)
+{
+    if (!RawHostEditor::hasDisplay())
+        GTEST_SKIP() << "no X display";
+    RawHostEditor editor;
+    ASSERT_TRUE(editor.load(NELVO_SHELL_FIXTURE_RECORDER_EDITOR, "Rec")) << editor.failure();
+    // Held open, so that the record outlives the host's dlclose.
+    void* plugin = dlopen((editor.sandbox.plugins() / "Rec.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(plugin, nullptr) << dlerror();
+    auto recordText = reinterpret_cast<int (*)(char*, int)>(dlsym(plugin, "nelvoFixtureRecord"));
+    ASSERT_TRUE(recordText != nullptr);
+    const auto opens = [&]
+    {
+        std::string text((size_t)recordText(nullptr, 0) + 1, '\0');
+        recordText(text.data(), (int)text.size());
+        int count = 0;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);)
+            count += line.rfind("dispatch " + std::to_string(effOpen) + " ", 0) == 0 ? 1 : 0;
+        return count;
+    };
+
+    RawHost& host = *editor.host;
+    ASSERT_TRUE(editor.askSize()) << editor.failure();
+    ASSERT_TRUE(editor.showWindow()) << editor.failure();
+    EXPECT_TRUE(editor.open()) << editor.failure();
+    idleEditor(host, *editor.window, 100);
+    EXPECT_EQ(opens(), 1);
+    host.dispatch(effOpen);
+    EXPECT_EQ(opens(), 1);
+    host.dispatch(effOpen);
+    EXPECT_EQ(opens(), 2);
+    host.dispatch(effEditClose);
+
+    editor.window.reset();
+    editor.host.reset();
+    dlclose(plugin);
+}
