@@ -108,13 +108,17 @@ Signal runRaw(const std::string& path, bool inPlace, bool writeParameters = true
 
 TEST(ShellHostingParity, PluginsWithoutAnEditorSoundAsWithoutTheWrapperApartAndInPlace)
 {
+    std::string missing;
     for (const char* name :
          {"ZynChorus", "ZynAlienWah", "ZynPhaser", "ZynDynamicFilter", "ZynReverb", "ZynEcho", "ZynDistortion"})
     {
         SCOPED_TRACE(name);
         const std::string plugin = std::string("/usr/lib/vst/") + name + ".so";
         if (!std::filesystem::exists(plugin))
+        {
+            missing += " " + plugin;
             continue;
+        }
 
         WrapperSandbox sandbox;
         Signal plainApart;
@@ -140,18 +144,25 @@ TEST(ShellHostingParity, PluginsWithoutAnEditorSoundAsWithoutTheWrapperApartAndI
             }
         }
     }
+    // What was not installed was not checked.
+    if (!missing.empty())
+        GTEST_SKIP() << "not installed:" << missing;
 }
 
 TEST(ShellHostingParity, PluginsSoundAsWithoutTheWrapperAtTheHostsRateAndBlockSize)
 {
     // Other than JUCE's own answers (44100 Hz, 512 frames).
     const Setting settings[] = {{48000.0, 512}, {44100.0, 1024}};
+    std::string missing;
     for (const char* name : {"ZynAlienWah", "ZynChorus", "ZynPhaser"})
     {
         SCOPED_TRACE(name);
         const std::string plugin = std::string("/usr/lib/vst/") + name + ".so";
         if (!std::filesystem::exists(plugin))
+        {
+            missing += " " + plugin;
             continue;
+        }
 
         WrapperSandbox sandbox;
         int run = 0;
@@ -167,4 +178,6 @@ TEST(ShellHostingParity, PluginsSoundAsWithoutTheWrapperAtTheHostsRateAndBlockSi
             EXPECT_EQ(maxDifference(wrapped, plain), 0.0f);
         }
     }
+    if (!missing.empty())
+        GTEST_SKIP() << "not installed:" << missing;
 }
