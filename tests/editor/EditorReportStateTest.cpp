@@ -99,7 +99,10 @@ TEST(EditorReportState, NothingIsLostHoweverManyChangesComeBetweenTwoLooks)
 // The taker looks while the writers write, as the editor's timer does: every value it takes for a
 // parameter is one a writer wrote for it (none torn, none invented), never older than one it took
 // before, and its last look after the writers end finds each parameter's last value (none lost).
-// Window sizes are taken whole: each one taken is a size a writer asked for.
+// Window sizes are taken whole: each one taken is a size a writer asked for. However the threads
+// are scheduled (one core or many), the writers stop halfway until the taker has looked once
+// while all of them wait there: that look finds the first half's last values, and what follows
+// comes after it.
 TEST(EditorReportState, ATakerBesideTheWritersSeesNoLostTornOrOlderUpdate)
 {
     constexpr int numParameters = 70, numThreads = 3, rounds = 3000;
@@ -108,7 +111,8 @@ TEST(EditorReportState, ATakerBesideTheWritersSeesNoLostTornOrOlderUpdate)
 
     // Parameter i gets i / 1000 + round, exactly representable in a float at these sizes.
     const auto valueOf = [](int index, int round) { return (float)round + (float)index / 1000.0f; };
-    std::atomic<int> running{numThreads};
+    std::atomic<int> running{numThreads}, atHalfway{0};
+    std::atomic<bool> lookedAtHalfway{false};
     std::vector<std::thread> writers;
     for (int t = 0; t < numThreads; ++t)
         writers.emplace_back(
@@ -116,6 +120,12 @@ TEST(EditorReportState, ATakerBesideTheWritersSeesNoLostTornOrOlderUpdate)
             {
                 for (int round = 0; round < rounds; ++round)
                 {
+                    if (round == rounds / 2)
+                    {
+                        ++atHalfway;
+                        while (!lookedAtHalfway.load())
+                            std::this_thread::yield();
+                    }
                     for (int index = t; index < numParameters; index += numThreads)
                         state.ParameterChanged(index, valueOf(index, round));
                     // Height is always twice the width plus one: a torn size would break it.
@@ -125,11 +135,9 @@ TEST(EditorReportState, ATakerBesideTheWritersSeesNoLostTornOrOlderUpdate)
             });
 
     std::vector<float> last((size_t)numParameters, -1.0f);
-    int looks = 0, lookedWhileWriting = 0;
     std::vector<std::string> faults;
     const auto look = [&]
     {
-        ++looks;
         state.TakeParameters(
             [&](int index, float value)
             {
@@ -148,17 +156,26 @@ TEST(EditorReportState, ATakerBesideTheWritersSeesNoLostTornOrOlderUpdate)
                 faults.push_back("torn size " + std::to_string(size->first) + "x"
                                  + std::to_string(size->second));
     };
+    std::vector<float> atHalf;
     while (running.load() > 0)
     {
+        const bool allAtHalfway = atHalfway.load() == numThreads;
         look();
-        ++lookedWhileWriting;
+        if (allAtHalfway && !lookedAtHalfway.load())
+        {
+            atHalf = last;
+            lookedAtHalfway = true;
+        }
     }
     for (auto& writer : writers)
         writer.join();
     look();
 
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first: " << faults.front();
-    EXPECT_GT(lookedWhileWriting, 1); // the taker did run beside the writers
+    ASSERT_EQ(atHalf.size(), (size_t)numParameters);
+    for (int index = 0; index < numParameters; ++index)
+        EXPECT_EQ(atHalf[(size_t)index], valueOf(index, rounds / 2 - 1))
+            << "lost at halfway: parameter " << index;
     for (int index = 0; index < numParameters; ++index)
         EXPECT_EQ(last[(size_t)index], valueOf(index, rounds - 1)) << "lost: parameter " << index;
 }
