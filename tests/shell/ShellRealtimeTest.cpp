@@ -197,9 +197,8 @@ int allocationsInBlock(AEffect* e, int frames)
     return countsInBlock(e, frames).allocations;
 }
 
-// The built plug-in's AEffect in this process, from its entry, opened and set up; the
-// allocations and locks of its module are the ones counted.
-AEffect* openWrapper(void*& library, const std::string& path)
+// A plug-in's AEffect in this process, from the entry of its own file, opened and set up.
+AEffect* openPlugin(void*& library, const std::string& path)
 {
     library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr)
@@ -212,6 +211,16 @@ AEffect* openWrapper(void*& library, const std::string& path)
     e->dispatcher(e, effOpen, 0, 0, nullptr, 0.0f);
     e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, 44100.0f);
     e->dispatcher(e, effSetBlockSize, 0, 256, nullptr, 0.0f);
+    return e;
+}
+
+// The built plug-in's AEffect, opened and set up; the allocations and locks of its module are the
+// ones counted.
+AEffect* openWrapper(void*& library, const std::string& path)
+{
+    AEffect* e = openPlugin(library, path);
+    if (e == nullptr)
+        return nullptr;
     gCountedModule = moduleOf(reinterpret_cast<const void*>(e->dispatcher));
     void* frames[4];
     backtrace(frames, 4); // its first call loads what it needs
@@ -697,22 +706,6 @@ const char* nameOf(State s)
                                         : "resumed again";
 }
 
-// A plain plug-in in this process, loaded from its own file (not the sandbox's copy).
-AEffect* openPlain(void*& library, const char* path)
-{
-    library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr)
-        return nullptr;
-    auto entry = reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(library, "VSTPluginMain"));
-    AEffect* e = entry != nullptr ? entry(quietHost) : nullptr;
-    if (e == nullptr)
-        return nullptr;
-    e->dispatcher(e, effOpen, 0, 0, nullptr, 0.0f);
-    e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, 44100.0f);
-    e->dispatcher(e, effSetBlockSize, 0, 256, nullptr, 0.0f);
-    return e;
-}
-
 // The host's buffers for one block: two inputs of noise and two outputs holding a mix (what the
 // accumulating call adds to), laid out as the aliasing says. Samples are doubles or floats.
 template <typename Sample>
@@ -835,7 +828,7 @@ TEST(ShellRealtime, EveryBlockInEveryStateSoundsAsThePlainPluginWithoutLockOrAll
         void *wrappedLibrary = nullptr, *plainLibrary = nullptr;
         AEffect* wrapped = openWrapper(wrappedLibrary, sandbox.wrap(p.path, "Plug"));
         ASSERT_NE(wrapped, nullptr);
-        AEffect* plain = openPlain(plainLibrary, p.path);
+        AEffect* plain = openPlugin(plainLibrary, p.path); // its own file, not the sandbox's copy
         ASSERT_NE(plain, nullptr);
         ASSERT_TRUE(lockCounterWorks(wrapped)) << "the lock counter is not in use";
         ASSERT_EQ(wrapped->numInputs, plain->numInputs);

@@ -24,7 +24,12 @@
 //   reach the plug-in as from a plain host (stock JUCE resumes on the first block, on the audio
 //   thread, and has freed its channel list after a suspend); the shell's buffers are kept from
 //   construction to deletion.
-// - A block of 0 frames reaches the plug-in as a call of 0 frames; no block of any size loops.
+// - A block of 0 frames reaches the plug-in as a call of 0 frames; no block of any size loops. A
+//   negative count from the host reaches the plug-in as sent where it takes the host's buffers
+//   directly, and as 0 frames where the shell's buffers or the shell's own copying are involved
+//   (stock JUCE copies with it as a size).
+// - Where the block goes through the shell's buffers, an input the host hands no buffer for is
+//   silence; where it goes directly, the plug-in gets the host's input pointers as handed.
 // - Bypass, MIDI, the process level and the delay are the plug-in's: it hears effSetBypass and
 //   effProcessEvents as the host sends them, asks the host for time and process level itself, and
 //   sends its MIDI to the host itself (the shell reads no time info, collects no MIDI and calls no
