@@ -758,6 +758,9 @@ struct Block
 template <typename Sample>
 void runPlain(AEffect* plain, Call call, Block<Sample>& b, int frames)
 {
+    // A negative count (a bad host's) reaches the plain plug-in as sent; what the host's buffers
+    // get from it is nothing.
+    const int written = std::max(frames, 0);
     if constexpr (sizeof(Sample) == sizeof(double))
     {
         if ((plain->flags & effFlagsCanDoubleReplacing) != 0)
@@ -765,7 +768,7 @@ void runPlain(AEffect* plain, Call call, Block<Sample>& b, int frames)
         else
             for (int c = 0; c < plain->numOutputs; ++c)
                 if (b.outs[c] != nullptr)
-                    std::fill(b.outs[c], b.outs[c] + frames, 0.0);
+                    std::fill(b.outs[c], b.outs[c] + written, 0.0);
     }
     else if (call == Call::process || (plain->flags & effFlagsCanReplacing) != 0)
     {
@@ -778,7 +781,7 @@ void runPlain(AEffect* plain, Call call, Block<Sample>& b, int frames)
         plain->process(plain, b.ins, owns, frames);
         for (int c = 0; c < plain->numOutputs; ++c)
             if (b.outs[c] != nullptr)
-                std::copy(owns[c], owns[c] + frames, b.outs[c]);
+                std::copy(owns[c], owns[c] + written, b.outs[c]);
     }
 }
 
@@ -799,11 +802,12 @@ int processCount(AEffect* e)
 
 // Every host block, for every kind of plug-in, through every call the wrapper offers, with every
 // way of handing the buffers, before the first resume, resumed, after a suspend and resumed again,
-// at the announced size, at 0 frames, at an odd size and at four times the announced size: the
-// host hears what the plain plug-in gives (a plug-in whose output remembers the previous sample
-// shows a block processed in pieces that were not each processed once, in order), every block
-// returns (a plug-in without channels and without processReplacing ends the process on a run of
-// empty calls), and the wrapper takes no lock and makes no allocation of its own.
+// at the announced size, at 0 frames, at a negative count, at an odd size and at four times the
+// announced size: the host hears what the plain plug-in gives (a plug-in whose output remembers
+// the previous sample shows a block processed in pieces that were not each processed once, in
+// order), every block returns (a plug-in without channels and without processReplacing ends the
+// process on a run of empty calls), and the wrapper takes no lock and makes no allocation of its
+// own.
 TEST(ShellRealtime, EveryBlockInEveryStateSoundsAsThePlainPluginWithoutLockOrAllocation)
 {
     struct Plugin
@@ -854,7 +858,7 @@ TEST(ShellRealtime, EveryBlockInEveryStateSoundsAsThePlainPluginWithoutLockOrAll
                      {Aliasing::separate, Aliasing::inPlace, Aliasing::repeatedOutput, Aliasing::nullOutput})
                 {
                     SCOPED_TRACE(nameOf(aliasing));
-                    for (const int frames : {announced, 0, 77, 4 * announced + 5})
+                    for (const int frames : {announced, 0, -1, 77, 4 * announced + 5})
                     {
                         SCOPED_TRACE(frames);
                         ++seed;
