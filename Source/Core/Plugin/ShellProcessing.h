@@ -18,7 +18,8 @@
 //   host's outputs hold; stock JUCE offers none.
 // - A double-precision block reaches only a plug-in with effFlagsCanDoubleReplacing; for any other
 //   its outputs are silence.
-// - Outputs the host hands beyond those the plug-in writes are silence.
+// - Outputs the host hands beyond those the plug-in writes are silence (the accumulating call
+//   leaves them as they are: it adds nothing to them).
 // - There is no suspended state of the processor's own (nothing suspends it): stock JUCE clears the
 //   outputs of a suspended processor. Blocks before the host's first resume or after a suspend
 //   reach the plug-in as from a plain host (stock JUCE resumes on the first block, on the audio
