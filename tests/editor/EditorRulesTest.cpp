@@ -10,7 +10,6 @@
 namespace
 {
 using Rect = juce::Rectangle<int>;
-using Details = juce::AudioProcessorListener::ChangeDetails;
 
 TEST(EditorPlacement, FiveCasesPlaceTheBarAroundAWrappedEditorOf500x300)
 {
@@ -40,38 +39,6 @@ TEST(EditorPlacement, FiveCasesPlaceTheBarAroundAWrappedEditorOf500x300)
         EXPECT_EQ(p.wrappedPosition, c.wrapped);
         EXPECT_EQ(p.barBounds, c.barBounds);
     }
-}
-
-TEST(EditorChangeText, EncodesInOrderAndDecodesKnownTokensOnly)
-{
-    struct Case
-    {
-        bool program, parameterInfo, latency;
-        const char* text;
-    };
-    const Case cases[] = {
-        {false, false, false, ""}, {true, false, false, "P"},    {false, true, false, "I"},
-        {false, false, true, "L"}, {true, false, true, "P|L"},   {true, true, true, "P|I|L"},
-        {false, true, true, "I|L"},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.text);
-        const auto d = Details()
-                           .withProgramChanged(c.program)
-                           .withParameterInfoChanged(c.parameterInfo)
-                           .withLatencyChanged(c.latency);
-        EXPECT_EQ(NelvoEditor::encodeChangeDetails(d), c.text);
-        const auto back = NelvoEditor::decodeChangeDetails(c.text);
-        EXPECT_EQ(back.programChanged, c.program);
-        EXPECT_EQ(back.parameterInfoChanged, c.parameterInfo);
-        EXPECT_EQ(back.latencyChanged, c.latency);
-    }
-    // Unknown tokens, quotes and blanks are ignored.
-    const auto odd = NelvoEditor::decodeChangeDetails("X|\"P\"|I| L|P");
-    EXPECT_TRUE(odd.programChanged);
-    EXPECT_TRUE(odd.parameterInfoChanged);
-    EXPECT_FALSE(odd.latencyChanged);
 }
 
 juce::Image imageOf(std::initializer_list<std::initializer_list<juce::uint32>> rows)

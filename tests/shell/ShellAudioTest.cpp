@@ -113,8 +113,9 @@ TEST(ShellAudio, FixtureOddBlockSize)
 // Blocks whose buffers cannot reach the plug-in as handed (an accumulating plug-in, no buffer or one
 // buffer twice for the outputs) give what the plug-in gives directly, also when the host breaks
 // the block size it announced: the wrapper writes no further than its buffers hold (the
-// sanitizer build sees it) and a long block sounds as one. The accumulating call adds to what the
-// host's outputs hold, its mix or, in place, the inputs.
+// sanitizer build sees it) and a long block sounds as one (the plug-ins' output keeps part of the
+// sample before, so a frame processed twice, skipped or out of order would sound). The
+// accumulating call adds to what the host's outputs hold, its mix or, in place, the inputs.
 TEST(ShellAudio, BlocksTheHostsBuffersCannotCarryAsHandedSoundAsWithoutTheWrapper)
 {
     enum class Outputs
@@ -134,13 +135,14 @@ TEST(ShellAudio, BlocksTheHostsBuffersCannotCarryAsHandedSoundAsWithoutTheWrappe
         Outputs outputs;
     };
     const Case cases[] = {
-        {"only accumulates", fp::fixture_no_replacing, true, Outputs::apart},
-        {"only accumulates, into the host's mix", fp::fixture_no_replacing, true, Outputs::holdingAMix},
-        {"only accumulates, in place", fp::fixture_no_replacing, true, Outputs::inPlace},
-        {"only accumulates, into the host's mix, no buffer for the second output", fp::fixture_no_replacing,
-         true, Outputs::holdingAMixSecondMissing},
-        {"no buffer for the second output", fp::fixture_effect_params, false, Outputs::secondMissing},
-        {"one buffer for both outputs", fp::fixture_effect_params, false, Outputs::bothInOne},
+        {"only accumulates", NELVO_SHELL_FIXTURE_MEMORY_ACCUMULATING, true, Outputs::apart},
+        {"only accumulates, into the host's mix", NELVO_SHELL_FIXTURE_MEMORY_ACCUMULATING, true,
+         Outputs::holdingAMix},
+        {"only accumulates, in place", NELVO_SHELL_FIXTURE_MEMORY_ACCUMULATING, true, Outputs::inPlace},
+        {"only accumulates, into the host's mix, no buffer for the second output",
+         NELVO_SHELL_FIXTURE_MEMORY_ACCUMULATING, true, Outputs::holdingAMixSecondMissing},
+        {"no buffer for the second output", NELVO_SHELL_FIXTURE_MEMORY, false, Outputs::secondMissing},
+        {"one buffer for both outputs", NELVO_SHELL_FIXTURE_MEMORY, false, Outputs::bothInOne},
     };
     constexpr int announced = 64;
     for (const auto& c : cases)

@@ -122,13 +122,17 @@ Signal runRaw(const std::string& path, bool inPlace, bool writeParameters = true
 
 TEST(ShellHostingParity, PluginsWithoutAnEditorSoundAsWithoutTheWrapperApartAndInPlace)
 {
+    std::string missing;
     for (const char* name :
          {"ZynChorus", "ZynAlienWah", "ZynPhaser", "ZynDynamicFilter", "ZynReverb", "ZynEcho", "ZynDistortion"})
     {
         SCOPED_TRACE(name);
         const std::string plugin = std::string("/usr/lib/vst/") + name + ".so";
         if (!std::filesystem::exists(plugin))
+        {
+            missing += " " + plugin;
             continue;
+        }
 
         WrapperSandbox sandbox;
         Signal plainApart;
@@ -154,6 +158,9 @@ TEST(ShellHostingParity, PluginsWithoutAnEditorSoundAsWithoutTheWrapperApartAndI
             }
         }
     }
+    // What was not installed was not checked.
+    if (!missing.empty())
+        GTEST_SKIP() << "not installed:" << missing;
 }
 
 namespace

@@ -14,6 +14,11 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <dlfcn.h>
 
 using nelvo::test::RawHost;
 using nelvo::test::WrapperSandbox;
@@ -92,7 +97,6 @@ std::string cutUtf8(const std::string& text, size_t bytes)
 class ShellPassThrough : public ::testing::TestWithParam<Subject>
 {
 };
-
 
 TEST_P(ShellPassThrough, ParametersPinsAndNameAreThePluginsOwn)
 {
@@ -184,5 +188,98 @@ TEST(ShellPassThroughFixture, TheVariantGivesEveryAnswerTheWrapperMustPassOn)
 
     EXPECT_EQ(std::strlen(fx::kPassthroughEffectName), 31u);
     EXPECT_EQ(p.wrapped.getString(effGetEffectName, 0, 32), "Multiband Compressor LeftRighVo");
+}
+
+// A host's parameter call with an index the plug-in does not have never reaches the plug-in (MVerb
+// reads and writes beyond its parameters): setting does nothing, reading gives 0, and the parameter
+// requests of the dispatcher answer 0 and leave the host's buffer as it was. The plug-in's own
+// parameters keep their values and still answer.
+TEST(ShellParameterIndex, AnIndexThePluginDoesNotHaveDoesNothing)
+{
+    struct Subject
+    {
+        const char* name;
+        const char* path;
+        bool records;
+    };
+    const Subject subjects[] = {{"fixture", NELVO_SHELL_FIXTURE_RECORDER, true},
+                                {"MVerb", "/usr/lib/vst/MVerb-vst.so", false}};
+    std::string missing;
+
+    for (const auto& s : subjects)
+    {
+        SCOPED_TRACE(s.name);
+        if (!std::filesystem::exists(s.path))
+        {
+            missing += std::string(" ") + s.path;
+            continue;
+        }
+        WrapperSandbox sandbox;
+        RawHost wrapped;
+        ASSERT_TRUE(wrapped.load(sandbox.wrap(s.path, "Plug")));
+        wrapped.start();
+        const int count = wrapped.numParams();
+        ASSERT_GT(count, 0);
+
+        // The recording fixture's record of the calls it received (the wrapper loaded this copy).
+        void* copy = dlopen((sandbox.plugins() / "Plug.so").c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+        const auto record = [copy]() -> std::string
+        {
+            auto text = reinterpret_cast<int (*)(char*, int)>(dlsym(copy, "nelvoFixtureRecord"));
+            auto clear = reinterpret_cast<void (*)()>(dlsym(copy, "nelvoFixtureRecordClear"));
+            if (text == nullptr || clear == nullptr)
+                return "(no record)";
+            std::string out(65536, '\0');
+            out.resize((size_t)std::min(text(out.data(), (int)out.size()), (int)out.size() - 1));
+            clear();
+            return out;
+        };
+        if (s.records)
+        {
+            ASSERT_NE(copy, nullptr);
+            record();
+        }
+
+        for (int i = 0; i < count; ++i)
+            wrapped.setParameter(i, 0.25f);
+        std::vector<float> before;
+        for (int i = 0; i < count; ++i)
+            before.push_back(wrapped.getParameter(i));
+        if (s.records)
+            record();
+
+        for (const int index : {-5, -1, count, count + 1, 100000, std::numeric_limits<int>::min(),
+                                std::numeric_limits<int>::max()})
+        {
+            SCOPED_TRACE(index);
+            wrapped.setParameter(index, 0.75f);
+            EXPECT_EQ(wrapped.getParameter(index), 0.0f);
+            for (const int opcode : {effGetParamLabel, effGetParamDisplay, effGetParamName})
+            {
+                std::array<char, 256> text;
+                text.fill('#');
+                EXPECT_EQ(wrapped.dispatch(opcode, index, 0, text.data()), 0) << opcode;
+                EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](char c) { return c == '#'; })) << opcode;
+            }
+            EXPECT_EQ(wrapped.dispatch(effCanBeAutomated, index), 0);
+            char value[] = "0.75";
+            EXPECT_EQ(wrapped.dispatch(effString2Parameter, index, 0, value), 0);
+            if (s.records)
+                EXPECT_EQ(record(), "");
+        }
+
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(wrapped.getParameter(i), before[(size_t)i]) << i;
+        // The plug-in's own indices still reach it.
+        wrapped.setParameter(count - 1, 0.5f);
+        EXPECT_NE(wrapped.getParameter(count - 1), before[(size_t)count - 1]);
+        EXPECT_FALSE(wrapped.paramName(0).empty());
+        if (s.records)
+            EXPECT_NE(record(), "");
+        if (copy != nullptr)
+            dlclose(copy);
+    }
+    if (!missing.empty())
+        GTEST_SKIP() << "not installed, not checked:" << missing;
 }
 } // namespace shell_pass_through_test

@@ -197,9 +197,8 @@ int allocationsInBlock(AEffect* e, int frames)
     return countsInBlock(e, frames).allocations;
 }
 
-// The built plug-in's AEffect in this process, from its entry, opened and set up; the
-// allocations and locks of its module are the ones counted.
-AEffect* openWrapper(void*& library, const std::string& path)
+// A plug-in's AEffect in this process, from the entry of its own file, opened and set up.
+AEffect* openPlugin(void*& library, const std::string& path)
 {
     library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr)
@@ -212,6 +211,16 @@ AEffect* openWrapper(void*& library, const std::string& path)
     e->dispatcher(e, effOpen, 0, 0, nullptr, 0.0f);
     e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, 44100.0f);
     e->dispatcher(e, effSetBlockSize, 0, 256, nullptr, 0.0f);
+    return e;
+}
+
+// The built plug-in's AEffect, opened and set up; the allocations and locks of its module are the
+// ones counted.
+AEffect* openWrapper(void*& library, const std::string& path)
+{
+    AEffect* e = openPlugin(library, path);
+    if (e == nullptr)
+        return nullptr;
     gCountedModule = moduleOf(reinterpret_cast<const void*>(e->dispatcher));
     void* frames[4];
     backtrace(frames, 4); // its first call loads what it needs
@@ -651,4 +660,245 @@ TEST(ShellRealtime, AHostsParameterChangeWithoutAnEditorTakesNoLock)
     e->dispatcher(e, effMainsChanged, 0, 0, nullptr, 0.0f);
     e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
     dlclose(library);
+}
+
+namespace
+{
+enum class Call
+{
+    process,
+    processReplacing,
+    processDoubleReplacing
+};
+enum class Aliasing
+{
+    separate,
+    inPlace,
+    repeatedOutput,
+    nullOutput
+};
+enum class State
+{
+    neverResumed,
+    resumed,
+    suspendedAgain,
+    resumedAgain
+};
+
+const char* nameOf(Call c)
+{
+    return c == Call::process            ? "process"
+           : c == Call::processReplacing ? "processReplacing"
+                                         : "processDoubleReplacing";
+}
+const char* nameOf(Aliasing a)
+{
+    return a == Aliasing::separate         ? "separate"
+           : a == Aliasing::inPlace        ? "in place"
+           : a == Aliasing::repeatedOutput ? "one buffer for both outputs"
+                                           : "no buffer for the second output";
+}
+const char* nameOf(State s)
+{
+    return s == State::neverResumed     ? "never resumed"
+           : s == State::resumed        ? "resumed"
+           : s == State::suspendedAgain ? "suspended again"
+                                        : "resumed again";
+}
+
+// The host's buffers for one block: two inputs of noise and two outputs holding a mix (what the
+// accumulating call adds to), laid out as the aliasing says. Samples are doubles or floats.
+template <typename Sample>
+struct Block
+{
+    std::vector<std::vector<Sample>> in, out;
+    Sample* ins[2]{};
+    Sample* outs[2]{};
+
+    Block(int frames, Aliasing aliasing, unsigned seed)
+        : in(2, std::vector<Sample>((size_t)std::max(frames, 1))),
+          out(2, std::vector<Sample>((size_t)std::max(frames, 1)))
+    {
+        for (size_t c = 0; c < 2; ++c)
+            for (size_t i = 0; i < in[c].size(); ++i)
+            {
+                in[c][i] =
+                    (Sample)((double)((seed * 7919u + (unsigned)i * 104729u + (unsigned)c * 31u) % 2001u)
+                                 / 1000.0
+                             - 1.0);
+                out[c][i] = (Sample)(0.25 * (double)c - 0.125);
+            }
+        for (int c = 0; c < 2; ++c)
+        {
+            ins[c] = in[(size_t)c].data();
+            outs[c] = out[(size_t)c].data();
+        }
+        if (aliasing == Aliasing::inPlace)
+            outs[0] = ins[0], outs[1] = ins[1];
+        if (aliasing == Aliasing::repeatedOutput)
+            outs[1] = outs[0];
+        if (aliasing == Aliasing::nullOutput)
+            outs[1] = nullptr;
+    }
+
+    // What the host reads back: each buffer an output points to, or nothing.
+    std::vector<std::vector<Sample>> heard() const
+    {
+        std::vector<std::vector<Sample>> r;
+        for (auto* o : outs)
+            r.emplace_back(o != nullptr ? std::vector<Sample>(o, o + in[0].size()) : std::vector<Sample>());
+        return r;
+    }
+};
+
+// What the wrapper promises for a block: the plain plug-in's own answer to the same call on the
+// same buffers; where the plain plug-in lacks the call, what the wrapper makes of it (an
+// accumulating plug-in's output into silence, then written as a replacing one would; silence in a
+// precision it does not have).
+template <typename Sample>
+void runPlain(AEffect* plain, Call call, Block<Sample>& b, int frames)
+{
+    // A negative count (a bad host's) reaches the plain plug-in as sent; what the host's buffers
+    // get from it is nothing.
+    const int written = std::max(frames, 0);
+    if constexpr (sizeof(Sample) == sizeof(double))
+    {
+        if ((plain->flags & effFlagsCanDoubleReplacing) != 0)
+            plain->processDoubleReplacing(plain, b.ins, b.outs, frames);
+        else
+            for (int c = 0; c < plain->numOutputs; ++c)
+                if (b.outs[c] != nullptr)
+                    std::fill(b.outs[c], b.outs[c] + written, 0.0);
+    }
+    else if (call == Call::process || (plain->flags & effFlagsCanReplacing) != 0)
+    {
+        (call == Call::process ? plain->process : plain->processReplacing)(plain, b.ins, b.outs, frames);
+    }
+    else
+    {
+        std::vector<std::vector<float>> own(2, std::vector<float>((size_t)std::max(frames, 1), 0.0f));
+        float* owns[] = {own[0].data(), own[1].data()};
+        plain->process(plain, b.ins, owns, frames);
+        for (int c = 0; c < plain->numOutputs; ++c)
+            if (b.outs[c] != nullptr)
+                std::copy(owns[c], owns[c] + written, b.outs[c]);
+    }
+}
+
+template <typename Sample>
+void runWrapped(AEffect* e, Call call, Block<Sample>& b, int frames)
+{
+    if constexpr (sizeof(Sample) == sizeof(double))
+        e->processDoubleReplacing(e, b.ins, b.outs, frames);
+    else
+        (call == Call::process ? e->process : e->processReplacing)(e, b.ins, b.outs, frames);
+}
+
+int processCount(AEffect* e)
+{
+    return (int)e->dispatcher(e, effVendorSpecific, nelvo::fixture::kVendorProcessCount, 0, nullptr, 0.0f);
+}
+} // namespace
+
+// Every host block, for every kind of plug-in, through every call the wrapper offers, with every
+// way of handing the buffers, before the first resume, resumed, after a suspend and resumed again,
+// at the announced size, at 0 frames, at a negative count, at an odd size and at four times the
+// announced size: the host hears what the plain plug-in gives (a plug-in whose output remembers
+// the previous sample shows a block processed in pieces that were not each processed once, in
+// order), every block returns (a plug-in without channels and without processReplacing ends the
+// process on a run of empty calls), and the wrapper takes no lock and makes no allocation of its
+// own.
+TEST(ShellRealtime, EveryBlockInEveryStateSoundsAsThePlainPluginWithoutLockOrAllocation)
+{
+    struct Plugin
+    {
+        const char* name;
+        const char* path;
+    };
+    const Plugin plugins[] = {
+        {"replacing, double", fp::fixture_effect_params},
+        {"float replacing only", fp::fixture_float_only},
+        {"accumulating only", fp::fixture_no_replacing},
+        {"replacing, double, with memory", NELVO_SHELL_FIXTURE_MEMORY},
+        {"accumulating only, with memory", NELVO_SHELL_FIXTURE_MEMORY_ACCUMULATING},
+        {"no channels, accumulating only", NELVO_SHELL_FIXTURE_NO_AUDIO_IO},
+    };
+    const int announced = 256;
+
+    for (const auto& p : plugins)
+    {
+        SCOPED_TRACE(p.name);
+        WrapperSandbox sandbox;
+        void *wrappedLibrary = nullptr, *plainLibrary = nullptr;
+        AEffect* wrapped = openWrapper(wrappedLibrary, sandbox.wrap(p.path, "Plug"));
+        ASSERT_NE(wrapped, nullptr);
+        AEffect* plain = openPlugin(plainLibrary, p.path); // its own file, not the sandbox's copy
+        ASSERT_NE(plain, nullptr);
+        ASSERT_TRUE(lockCounterWorks(wrapped)) << "the lock counter is not in use";
+        ASSERT_EQ(wrapped->numInputs, plain->numInputs);
+        ASSERT_EQ(wrapped->numOutputs, plain->numOutputs);
+        unsigned seed = 1;
+
+        for (const State state :
+             {State::neverResumed, State::resumed, State::suspendedAgain, State::resumedAgain})
+        {
+            SCOPED_TRACE(nameOf(state));
+            if (state != State::neverResumed)
+                for (AEffect* e : {wrapped, plain})
+                    e->dispatcher(e, effMainsChanged, 0, state == State::suspendedAgain ? 0 : 1, nullptr,
+                                  0.0f);
+
+            for (const Call call : {Call::process, Call::processReplacing, Call::processDoubleReplacing})
+            {
+                // The host makes only the calls the wrapper's AEffect offers.
+                if (call == Call::process && wrapped->process == nullptr)
+                    continue;
+                SCOPED_TRACE(nameOf(call));
+                for (const Aliasing aliasing :
+                     {Aliasing::separate, Aliasing::inPlace, Aliasing::repeatedOutput, Aliasing::nullOutput})
+                {
+                    SCOPED_TRACE(nameOf(aliasing));
+                    for (const int frames : {announced, 0, -1, 77, 4 * announced + 5})
+                    {
+                        SCOPED_TRACE(frames);
+                        ++seed;
+                        const int plainCalls = processCount(plain), wrappedCalls = processCount(wrapped);
+                        const auto compare = [&](auto sample)
+                        {
+                            using Sample = decltype(sample);
+                            Block<Sample> w(frames, aliasing, seed), d(frames, aliasing, seed);
+                            Counts counts;
+                            std::thread audio(
+                                [&] { counts = countsIn([&] { runWrapped(wrapped, call, w, frames); }); });
+                            audio.join();
+                            runPlain(plain, call, d, frames);
+                            EXPECT_EQ(counts.locks, 0);
+                            EXPECT_EQ(counts.allocations, 0);
+                            EXPECT_TRUE(w.heard() == d.heard());
+                        };
+                        if (call == Call::processDoubleReplacing)
+                            compare(0.0);
+                        else
+                            compare(0.0f);
+                        // The plug-in hears the block, in one call where it needs no buffer of the
+                        // wrapper's.
+                        if (plain->numOutputs == 0 && plain->numInputs == 0
+                            && (call != Call::processDoubleReplacing
+                                || (plain->flags & effFlagsCanDoubleReplacing) != 0))
+                        {
+                            EXPECT_EQ(processCount(wrapped) - wrappedCalls, processCount(plain) - plainCalls);
+                        }
+                    }
+                }
+            }
+        }
+
+        for (AEffect* e : {wrapped, plain})
+        {
+            e->dispatcher(e, effMainsChanged, 0, 0, nullptr, 0.0f);
+            e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
+        }
+        dlclose(plainLibrary);
+        dlclose(wrappedLibrary);
+    }
 }

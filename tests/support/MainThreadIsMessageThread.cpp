@@ -14,7 +14,13 @@ class MainThreadIsMessageThread : public ::testing::Environment
 {
 public:
     void SetUp() override { juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread(); }
-    void TearDown() override { juce::MessageManager::deleteInstance(); }
+    // As JUCE's own shutdown: what lives until shutdown (the timer thread a test's timer started,
+    // JUCE's other singletons) goes before the message manager.
+    void TearDown() override
+    {
+        juce::DeletedAtShutdown::deleteAll();
+        juce::MessageManager::deleteInstance();
+    }
 };
 
 [[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new MainThreadIsMessageThread);

@@ -74,13 +74,17 @@ void EditorReportState::HostProgramChanged(int program) noexcept
         return;
 
     hostProgram.store(program, std::memory_order_relaxed);
+    hostProgramNumber.store(hostCalls.fetch_add(1, std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     hostProgramChanged.store(true, std::memory_order_release);
 }
 
 void EditorReportState::HostStateRestored() noexcept
 {
-    if (IsOpen())
-        hostStateRestored.store(true, std::memory_order_release);
+    if (!IsOpen())
+        return;
+
+    hostRestoreNumber.store(hostCalls.fetch_add(1, std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    hostStateRestored.store(true, std::memory_order_release);
 }
 
 EditorReportState::Changes EditorReportState::TakeChanges() noexcept
@@ -102,5 +106,11 @@ EditorReportState::Changes EditorReportState::TakeChanges() noexcept
         changes.hostProgram = hostProgram.load(std::memory_order_relaxed);
 
     changes.hostStateRestored = hostStateRestored.exchange(false, std::memory_order_acquire);
+
+    // The numbers count on (wrapping): the later call has the number ahead of the other's.
+    const auto programNumber = hostProgramNumber.load(std::memory_order_relaxed);
+    const auto restoreNumber = hostRestoreNumber.load(std::memory_order_relaxed);
+    changes.hostProgramFirst = changes.hostProgram.has_value() && changes.hostStateRestored
+                               && (std::int32_t)(restoreNumber - programNumber) > 0;
     return changes;
 }

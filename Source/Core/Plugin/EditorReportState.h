@@ -2,7 +2,7 @@
 // state rather than as a list of events: which parameters changed (with their latest values), the
 // latest window size the plug-in asked for, whether it asked to update its display, whether its
 // programs or parameter information changed, the program the host set and whether the host
-// restored a state. Any thread notes a change without a lock, an allocation or a message, so the
+// restored a state (and which of the two came last). Any thread notes a change without a lock, an allocation or a message, so the
 // audio thread may too; the message thread takes what changed since it last looked. However many
 // changes come between two looks, none is lost: a later one only replaces an earlier value.
 #pragma once
@@ -54,6 +54,8 @@ public:
         bool displayChanged = false, programChanged = false, parameterInfoChanged = false;
         std::optional<int> hostProgram;
         bool hostStateRestored = false;
+        // Both came: whether the host's last program change came before its last state restore.
+        bool hostProgramFirst = false;
     };
     Changes TakeChanges() noexcept;
 
@@ -73,4 +75,7 @@ private:
     std::atomic<int> hostProgram{-1};
     std::atomic<bool> hostProgramChanged{false};
     std::atomic<bool> hostStateRestored{false};
+    // The host's order: each program change and state restore takes the next number.
+    std::atomic<std::uint32_t> hostCalls{0};
+    std::atomic<std::uint32_t> hostProgramNumber{0}, hostRestoreNumber{0};
 };

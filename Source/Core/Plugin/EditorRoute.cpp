@@ -52,8 +52,17 @@ void EditorRoute::timerCallback()
             editor->wrappedPluginChanged(AudioProcessorListener::ChangeDetails()
                                              .withProgramChanged(changes.programChanged)
                                              .withParameterInfoChanged(changes.parameterInfoChanged));
+    // In the host's order: a program set after a restore shows that program, a restore after a
+    // program change shows what the restore brought.
+    const auto programChanged = [this, &changes]
+    {
+        if (changes.hostProgram.has_value() && editor != nullptr)
+            editor->hostProgramChanged(*changes.hostProgram);
+    };
+    if (changes.hostProgramFirst)
+        programChanged();
     if (changes.hostStateRestored && editor != nullptr)
         editor->hostStateRestored();
-    if (changes.hostProgram.has_value() && editor != nullptr)
-        editor->hostProgramChanged(*changes.hostProgram);
+    if (!changes.hostProgramFirst)
+        programChanged();
 }

@@ -26,11 +26,6 @@ const short preferredChannelConfigurations[][2] = {{1, 1}, {2, 2}};
 
 // The version the shell reports for itself (major 1, minor 0, bugfix 0 in JUCE's hex form).
 constexpr int shellVendorVersion = 0x10000;
-
-// Blocks handed to the wrapped plug-in through buffers of the shell's own: at least this many
-// channels each way, at most this many frames a piece.
-constexpr int minAdaptedChannels = 8;
-constexpr int maxAdaptedFrames = 1 << 16;
 } // namespace
 
 //==============================================================================
@@ -85,6 +80,11 @@ JuceVSTWrapper::JuceVSTWrapper(Vst2::audioMasterCallback cb, std::unique_ptr<Nel
     processor->addListener(this);
 
     juceParameters.update(*processor, false);
+
+    // Blocks reach the plug-in from the first one on, resumed or not, as without the wrapper.
+    if (wrappedEffect != nullptr)
+        audio.Prepare(vstEffect, *wrappedEffect, blockSize);
+    midiEvents.ensureSize(2048);
 
     // From here on the wrapped plug-in's reports reach the host as from this AEffect.
     processor->AttachHost(&vstEffect, hostCallback);
@@ -257,27 +257,34 @@ void JuceVSTWrapper::processReplacingCB(Vst2::AEffect* effect, float** inputs, f
                                         int32 numSamples)
 {
     auto* w = static_cast<JuceVSTWrapper*>(effect->object);
-    w->processInternal(inputs, outputs, numSamples, w->floatTempBuffers);
+    w->processInternal(inputs, outputs, numSamples);
 }
 
 void JuceVSTWrapper::processCB(Vst2::AEffect* effect, float** inputs, float** outputs, int32 numSamples)
 {
     auto* w = static_cast<JuceVSTWrapper*>(effect->object);
-    w->processInternal(inputs, outputs, numSamples, w->floatTempBuffers, true);
+    w->processInternal(inputs, outputs, numSamples, true);
 }
 
 void JuceVSTWrapper::processDoubleReplacingCB(Vst2::AEffect* effect, double** inputs, double** outputs,
                                               int32 numSamples)
 {
     auto* w = static_cast<JuceVSTWrapper*>(effect->object);
-    w->processInternal(inputs, outputs, numSamples, w->doubleTempBuffers);
+    w->processInternal(inputs, outputs, numSamples);
 }
 
 template <typename FloatType>
 void JuceVSTWrapper::processInternal(FloatType** inputs, FloatType** outputs, int32 numSamples,
-                                     TempBuffers<FloatType>& tmp, bool addsToOutputs)
+                                     bool addsToOutputs)
 {
-    const bool isMidiEffect = processor->isMidiEffect();
+    if (wrappedEffect != nullptr)
+    {
+        // The plug-in processes the host's blocks itself, never through JUCE's hosting, which
+        // would lock and allocate on this thread; it hears no resume the host did not send.
+        audio.ProcessWrapped(*wrappedEffect, vstEffect, inputs, outputs, numSamples, addsToOutputs);
+        followWrappedDelay();
+        return;
+    }
 
     if (firstProcessCallback)
     {
@@ -290,127 +297,19 @@ void JuceVSTWrapper::processInternal(FloatType** inputs, FloatType** outputs, in
         followHostProcessLevel();
     }
 
-    if (wrappedEffect != nullptr)
-    {
-        // The plug-in processes the host's blocks itself, never through JUCE's hosting, which
-        // would lock and allocate on this thread.
-        if (!processWrappedDirectly(inputs, outputs, numSamples, addsToOutputs))
-            processWrappedAdapted(inputs, outputs, numSamples, tmp.adapter, addsToOutputs);
-        followWrappedDelay();
-        return;
-    }
-
     // Nothing is wrapped, so the processor has nothing to process: the host's inputs pass to the
-    // outputs, in the host's order (the later of two outputs in one buffer wins). The processor's
-    // buses (its default stereo output) may have more channels than the AEffect's counts, which
-    // the host hands. Only the channels both have are handed on; outputs beyond are silence.
-    const int handedOutputs = outputs != nullptr ? (int)vstEffect.numOutputs : 0;
-    const int numIn =
-        inputs != nullptr ? jmin(processor->getTotalNumInputChannels(), (int)vstEffect.numInputs) : 0;
-    const int numOut = jmin(processor->getTotalNumOutputChannels(), handedOutputs);
-    const bool suspended = processor->isSuspended();
-
-    if (!suspended)
-        updateCallbackContextInfo();
-
-    for (int i = 0; i < numOut; ++i)
-    {
-        auto* dest = outputs[i];
-
-        if (dest == nullptr)
-            continue;
-
-        if (!suspended && i < numIn && inputs[i] != nullptr)
-        {
-            if (dest != inputs[i])
-                std::memcpy(dest, inputs[i], (size_t)numSamples * sizeof(FloatType));
-        }
-        else
-        {
-            FloatVectorOperations::clear(dest, numSamples);
-        }
-    }
-
-    for (int i = numOut; i < handedOutputs; ++i)
-        if (outputs[i] != nullptr)
-            FloatVectorOperations::clear(outputs[i], numSamples);
+    // outputs.
+    updateCallbackContextInfo();
+    ShellProcessing::PassThrough(vstEffect, processor->getTotalNumInputChannels(),
+                                 processor->getTotalNumOutputChannels(), inputs, outputs, numSamples);
 
     if (!midiEvents.isEmpty())
     {
-        if (processor->producesMidi() || isMidiEffect)
+        if (processor->producesMidi() || processor->isMidiEffect())
             sendMidiToHost(numSamples);
 
         midiEvents.clear();
     }
-}
-
-template <typename FloatType>
-bool JuceVSTWrapper::processWrappedDirectly(FloatType** inputs, FloatType** outputs, int32 numSamples,
-                                            bool addsToOutputs)
-{
-    // While the plug-in has the channels the host hands, it processes the host's own buffers as
-    // handed, apart or in place, with nothing in between: JUCE's hosting would add its locks and
-    // copies, and it has nothing to add (the host's MIDI, time and bypass reach the plug-in
-    // directly). No buffer of the shell's is used, so this holds for channels the host set while
-    // the plug-in was resumed too, as without the wrapper. Otherwise the shell's adapter hands the
-    // block on (processWrappedAdapted).
-    auto* plugin = wrappedEffect;
-
-    if (plugin->numInputs != vstEffect.numInputs || plugin->numOutputs != vstEffect.numOutputs)
-        return false;
-
-    for (int i = 0; i < plugin->numOutputs; ++i)
-        if (outputs == nullptr || outputs[i] == nullptr)
-            return false;
-
-    if (processor->isSuspended())
-    {
-        if (!addsToOutputs)
-            for (int i = 0; i < plugin->numOutputs; ++i)
-                FloatVectorOperations::clear(outputs[i], numSamples);
-        return true;
-    }
-
-    if constexpr (std::is_same_v<FloatType, double>)
-    {
-        if ((plugin->flags & Vst2::effFlagsCanDoubleReplacing) == 0)
-            return false;
-        plugin->processDoubleReplacing(plugin, inputs, outputs, numSamples);
-    }
-    else
-    {
-        // The host's call as made. Otherwise a plug-in that only accumulates gets the adapter's
-        // buffers, which start from silence, and one that replaces adds through them.
-        const bool accumulates = (plugin->flags & Vst2::effFlagsCanReplacing) == 0;
-        if (accumulates != addsToOutputs)
-            return false;
-        if (accumulates)
-            plugin->process(plugin, inputs, outputs, numSamples);
-        else
-            plugin->processReplacing(plugin, inputs, outputs, numSamples);
-    }
-
-    return true;
-}
-
-template <typename FloatType>
-void JuceVSTWrapper::processWrappedAdapted(FloatType** inputs, FloatType** outputs, int32 numSamples,
-                                           WrappedBlockAdapter<FloatType>& adapter, bool addsToOutputs)
-{
-    const int handedOutputs = outputs != nullptr ? (int)vstEffect.numOutputs : 0;
-
-    if (processor->isSuspended())
-    {
-        if (addsToOutputs)
-            return;
-        for (int i = 0; i < handedOutputs; ++i)
-            if (outputs[i] != nullptr)
-                FloatVectorOperations::clear(outputs[i], numSamples);
-        return;
-    }
-
-    adapter.Process(*wrappedEffect, inputs, (int)vstEffect.numInputs, outputs, handedOutputs, numSamples,
-                    addsToOutputs);
 }
 
 void JuceVSTWrapper::sendMidiToHost(int numSamples)
@@ -516,10 +415,6 @@ void JuceVSTWrapper::resume()
         return;
 
     isProcessing = true;
-
-    preparedInputs = jmax(0, (int)vstEffect.numInputs);
-    preparedOutputs = jmax(0, (int)vstEffect.numOutputs);
-
     firstProcessCallback = true;
 
     followHostProcessLevel();
@@ -537,14 +432,9 @@ void JuceVSTWrapper::resume()
 
     if (wrappedEffect != nullptr)
     {
-        // Room for blocks the host's buffers cannot carry as they are: the channels of either side
-        // and more (the plug-in or the host may change them while resumed), for the block size
-        // the host announced (a longer block goes to the plug-in in pieces).
-        const int channels = jmax(minAdaptedChannels, preparedInputs, preparedOutputs,
-                                  jmax((int)wrappedEffect->numInputs, (int)wrappedEffect->numOutputs));
-        const int frames = jlimit(1, maxAdaptedFrames, (int)blockSize);
-        floatTempBuffers.adapter.Prepare(channels, frames);
-        doubleTempBuffers.adapter.Prepare(channels, frames);
+        // Room for blocks the host's buffers cannot carry as they are, for the channels and the
+        // block size the host set.
+        audio.Prepare(vstEffect, *wrappedEffect, blockSize);
 
         // The plug-in itself asks the host for MIDI, or not, as it does without the wrapper.
         followWrappedDelay();
@@ -569,8 +459,6 @@ void JuceVSTWrapper::suspend()
     outgoingEvents.freeEvents();
 
     isProcessing = false;
-    floatTempBuffers.adapter.Release();
-    doubleTempBuffers.adapter.Release();
 }
 
 juce::pointer_sized_int JuceVSTWrapper::handleMainsChanged(OpCodeArgs args)
@@ -588,6 +476,16 @@ juce::pointer_sized_int JuceVSTWrapper::handleMainsChanged(OpCodeArgs args)
 
 //==============================================================================
 // Parameters: the shell's list first, then the wrapped plug-in's own parameters.
+namespace
+{
+// Whether the plug-in has a parameter of this index now (its count may change while it runs). The
+// host's calls with any other index do nothing: they never reach the plug-in.
+bool isWrappedParameter(const Vst2::AEffect& plugin, int32 index) noexcept
+{
+    return isPositiveAndBelow(index, (int32)plugin.numParams);
+}
+} // namespace
+
 AudioProcessorParameter* JuceVSTWrapper::findParameter(int32 index) const
 {
     if (auto* param = juceParameters.getParamForIndex(index))
@@ -609,7 +507,7 @@ float JuceVSTWrapper::getParameterCB(Vst2::AEffect* effect, int32 index)
     auto* w = static_cast<JuceVSTWrapper*>(effect->object);
 
     if (auto* wrapped = w->wrappedEffect)
-        return wrapped->getParameter(wrapped, index);
+        return isWrappedParameter(*wrapped, index) ? wrapped->getParameter(wrapped, index) : 0.0f;
 
     if (auto* param = w->findParameter(index))
         return param->getValue();
@@ -625,7 +523,10 @@ void JuceVSTWrapper::setParameterCB(Vst2::AEffect* effect, int32 index, float va
     {
         // Exactly the host's call; then an open generic editor shows the value, from the message
         // thread (hosts play automation on the audio thread). The host made the change: it hears
-        // nothing back but what the plug-in itself reports.
+        // nothing back but what the plug-in itself reports. An index the plug-in does not have
+        // does nothing.
+        if (!isWrappedParameter(*wrapped, index))
+            return;
         wrapped->setParameter(wrapped, index, value);
         w->followWrappedDelay();
         w->processor->ShowHostValue(index, value);
@@ -697,7 +598,9 @@ void JuceVSTWrapper::HostChangeUpdater::handleAsyncUpdate()
 juce::pointer_sized_int JuceVSTWrapper::handleGetParameterLabel(OpCodeArgs args)
 {
     if (wrappedEffect != nullptr)
-        return forwardToWrapped(Vst2::effGetParamLabel, args, 0);
+        return isWrappedParameter(*wrappedEffect, args.index)
+                   ? forwardToWrapped(Vst2::effGetParamLabel, args, 0)
+                   : 0;
 
     if (auto* param = juceParameters.getParamForIndex(args.index))
         param->getLabel().copyToUTF8((char*)args.ptr, 24 + 1);
@@ -708,7 +611,9 @@ juce::pointer_sized_int JuceVSTWrapper::handleGetParameterLabel(OpCodeArgs args)
 juce::pointer_sized_int JuceVSTWrapper::handleGetParameterText(OpCodeArgs args)
 {
     if (wrappedEffect != nullptr)
-        return forwardToWrapped(Vst2::effGetParamDisplay, args, 0);
+        return isWrappedParameter(*wrappedEffect, args.index)
+                   ? forwardToWrapped(Vst2::effGetParamDisplay, args, 0)
+                   : 0;
 
     if (auto* param = juceParameters.getParamForIndex(args.index))
         param->getCurrentValueAsText().copyToUTF8((char*)args.ptr, 24 + 1);
@@ -719,7 +624,9 @@ juce::pointer_sized_int JuceVSTWrapper::handleGetParameterText(OpCodeArgs args)
 juce::pointer_sized_int JuceVSTWrapper::handleGetParameterName(OpCodeArgs args)
 {
     if (wrappedEffect != nullptr)
-        return forwardToWrapped(Vst2::effGetParamName, args, 0);
+        return isWrappedParameter(*wrappedEffect, args.index)
+                   ? forwardToWrapped(Vst2::effGetParamName, args, 0)
+                   : 0;
 
     if (auto* param = juceParameters.getParamForIndex(args.index))
         param->getName(32).copyToUTF8((char*)args.ptr, 32 + 1);
@@ -730,7 +637,9 @@ juce::pointer_sized_int JuceVSTWrapper::handleGetParameterName(OpCodeArgs args)
 juce::pointer_sized_int JuceVSTWrapper::handleCanBeAutomated(OpCodeArgs args)
 {
     if (wrappedEffect != nullptr)
-        return forwardToWrapped(Vst2::effCanBeAutomated, args, 0);
+        return isWrappedParameter(*wrappedEffect, args.index)
+                   ? forwardToWrapped(Vst2::effCanBeAutomated, args, 0)
+                   : 0;
 
     if (auto* param = juceParameters.getParamForIndex(args.index))
     {
@@ -745,6 +654,9 @@ juce::pointer_sized_int JuceVSTWrapper::handleStringToParameter(OpCodeArgs args)
 {
     if (wrappedEffect != nullptr)
     {
+        if (!isWrappedParameter(*wrappedEffect, args.index))
+            return 0;
+
         const auto answer = forwardToWrapped(Vst2::effString2Parameter, args, 0);
 
         // A text the plug-in took changed the value: an open generic editor shows it (nobody

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "InstanceLifecycle.h"
+#include "ShellProcessing.h"
 #include "VstInterface.h"
-#include "WrappedBlockAdapter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -19,9 +19,7 @@
 class NelvoProcessor;
 class PluginMessageThread;
 
-class JuceVSTWrapper : public juce::AudioProcessorListener,
-                       public juce::AudioPlayHead,
-                       private juce::Timer
+class JuceVSTWrapper : public juce::AudioProcessorListener, public juce::AudioPlayHead, private juce::Timer
 {
 public:
     JuceVSTWrapper(Vst2::audioMasterCallback hostCallback, std::unique_ptr<NelvoProcessor> processor);
@@ -64,12 +62,6 @@ public:
     class EditorCompWrapper;
 
 private:
-    template <typename FloatType>
-    struct TempBuffers
-    {
-        WrappedBlockAdapter<FloatType> adapter;
-    };
-
     // Sends the host's change notifications from the message thread.
     class HostChangeUpdater : private juce::AsyncUpdater
     {
@@ -90,13 +82,7 @@ private:
 
     template <typename FloatType>
     void processInternal(FloatType** inputs, FloatType** outputs, juce::int32 numSamples,
-                         TempBuffers<FloatType>&, bool addsToOutputs = false);
-    template <typename FloatType>
-    bool processWrappedDirectly(FloatType** inputs, FloatType** outputs, juce::int32 numSamples,
-                                bool addsToOutputs);
-    template <typename FloatType>
-    void processWrappedAdapted(FloatType** inputs, FloatType** outputs, juce::int32 numSamples,
-                               WrappedBlockAdapter<FloatType>&, bool addsToOutputs);
+                         bool addsToOutputs = false);
     void sendMidiToHost(int numSamples);
     void updateCallbackContextInfo();
     bool isProcessLevelOffline();
@@ -180,11 +166,8 @@ private:
     bool firstProcessCallback = true;
     // Whether the host has sent effOpen: its later ones reach the plug-in, as without the wrapper.
     bool hostOpened = false;
-    // The channel counts the buffers were made for at the last resume.
-    int preparedInputs = 0, preparedOutputs = 0;
 
-    TempBuffers<float> floatTempBuffers;
-    TempBuffers<double> doubleTempBuffers;
+    ShellProcessing audio;
 
     juce::HeapBlock<Vst2::VstSpeakerArrangement> cachedInArrangement, cachedOutArrangement;
     HostChangeUpdater hostChangeUpdater{*this};

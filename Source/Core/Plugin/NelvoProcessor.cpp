@@ -590,30 +590,6 @@ void NelvoProcessor::releaseResources()
     }
 }
 
-void NelvoProcessor::processBlock(AudioBuffer<double>& buffer, MidiBuffer& midi)
-{
-    if (wrappedPlugin != nullptr)
-        wrappedPlugin->processBlock(buffer, midi);
-}
-
-void NelvoProcessor::processBlock(AudioBuffer<float>& buffer, MidiBuffer& midi)
-{
-    if (wrappedPlugin != nullptr)
-        wrappedPlugin->processBlock(buffer, midi);
-}
-
-void NelvoProcessor::processBlockBypassed(AudioBuffer<double>& buffer, MidiBuffer& midi)
-{
-    if (wrappedPlugin != nullptr)
-        wrappedPlugin->processBlockBypassed(buffer, midi);
-}
-
-void NelvoProcessor::processBlockBypassed(AudioBuffer<float>& buffer, MidiBuffer& midi)
-{
-    if (wrappedPlugin != nullptr)
-        wrappedPlugin->processBlockBypassed(buffer, midi);
-}
-
 bool NelvoProcessor::supportsDoublePrecisionProcessing() const
 {
     return wrappedPlugin != nullptr && wrappedPlugin->supportsDoublePrecisionProcessing();

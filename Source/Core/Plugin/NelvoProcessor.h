@@ -39,10 +39,8 @@ public:
 
     void prepareToPlay(double sampleRate, int samplesPerBlock) override;
     void releaseResources() override;
-    void processBlock(juce::AudioBuffer<double>&, juce::MidiBuffer&) override;
-    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
-    void processBlockBypassed(juce::AudioBuffer<double>&, juce::MidiBuffer&) override;
-    void processBlockBypassed(juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    // Never called: the shell hands every block to the wrapped plug-in itself (ShellProcessing).
+    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
 
     bool canAddBus(bool) const override { return true; }
     bool canRemoveBus(bool) const override { return true; }

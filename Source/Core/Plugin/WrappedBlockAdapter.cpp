@@ -20,16 +20,16 @@ void WrappedBlockAdapter<FloatType>::Prepare(int maxChannels, int framesPerPiece
     copyTo.assign((size_t)channels, nullptr);
 }
 
-template <typename FloatType>
-void WrappedBlockAdapter<FloatType>::Release()
+namespace
 {
-    channels = frames = 0;
-    scratch = {};
-    silence = {};
-    ins = {};
-    outs = {};
-    copyTo = {};
+// Whether the plug-in writes an output into the host's buffer itself: where the buffer is this
+// output's alone, or where both the host and the plug-in accumulate (one buffer twice gets both,
+// as without the wrapper).
+bool directOutput(bool handedBefore, bool pluginAccumulates, bool addToOutputs)
+{
+    return addToOutputs ? pluginAccumulates : !handedBefore && !pluginAccumulates;
 }
+} // namespace
 
 template <typename FloatType>
 void WrappedBlockAdapter<FloatType>::Process(Vst2::AEffect& plugin, FloatType** inputs, int handedInputs,
@@ -51,9 +51,29 @@ void WrappedBlockAdapter<FloatType>::Process(Vst2::AEffect& plugin, FloatType** 
     else
         accumulates = (plugin.flags & Vst2::effFlagsCanReplacing) == 0;
 
-    for (int done = 0; canProcess && done < numSamples;)
+    // A block the plug-in can take without a buffer of the adapter's (every input handed, every
+    // output written where the host has it) goes in one call, whatever its length; otherwise in
+    // pieces no longer than the buffers, each at least one frame, so every call makes progress. A
+    // block of 0 frames is one call of 0 frames, as without the wrapper.
+    bool needsOwnBuffers = false;
+    for (int i = 0; canProcess && i < numIns; ++i)
+        needsOwnBuffers = needsOwnBuffers || i >= handedInputs || inputs[i] == nullptr;
+    for (int i = 0; canProcess && i < numOuts; ++i)
     {
-        const int piece = std::min(frames, numSamples - done);
+        FloatType* dest = i < handedOutputs ? outputs[i] : nullptr;
+        bool handedBefore = false;
+        for (int j = 0; dest != nullptr && j < i; ++j)
+            handedBefore = handedBefore || outputs[j] == dest;
+        needsOwnBuffers =
+            needsOwnBuffers || dest == nullptr || !directOutput(handedBefore, accumulates, addToOutputs);
+    }
+    if (needsOwnBuffers && frames < 1)
+        canProcess = false;
+    const int pieceLimit = needsOwnBuffers ? frames : std::max(1, numSamples);
+
+    for (int done = 0; canProcess;)
+    {
+        const int piece = std::min(pieceLimit, numSamples - done);
 
         for (int i = 0; i < numIns; ++i)
             ins[(size_t)i] = i < handedInputs && inputs[i] != nullptr ? inputs[i] + done : silence.data();
@@ -66,13 +86,10 @@ void WrappedBlockAdapter<FloatType>::Process(Vst2::AEffect& plugin, FloatType** 
             for (int j = 0; dest != nullptr && j < i; ++j)
                 handedBefore = handedBefore || outputs[j] == dest;
 
-            // Written directly where the host's buffer is this output's alone, or added to directly
-            // where both the host and the plug-in accumulate (one buffer twice gets both, as
-            // without the wrapper); otherwise into the adapter's buffer, which starts from silence
-            // (the accumulating call adds to it), and then copied to the host's (the later of two
-            // outputs in one buffer wins, as without the wrapper) or added to it.
-            const bool direct = addToOutputs ? accumulates : !handedBefore && !accumulates;
-            if (dest != nullptr && direct)
+            // Directly into the host's buffer, or into the adapter's, which starts from silence
+            // (the accumulating call adds to it), and then copied to the host's (the later of two outputs in one buffer
+            // wins, as without the wrapper) or added to it.
+            if (dest != nullptr && directOutput(handedBefore, accumulates, addToOutputs))
             {
                 outs[(size_t)i] = dest + done;
                 copyTo[(size_t)i] = nullptr;
@@ -103,6 +120,8 @@ void WrappedBlockAdapter<FloatType>::Process(Vst2::AEffect& plugin, FloatType** 
             }
 
         done += piece;
+        if (done >= numSamples)
+            break;
     }
 
     // Outputs the plug-in does not write: silence, as from a plug-in that has none for them. After

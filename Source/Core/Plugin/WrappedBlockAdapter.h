@@ -3,8 +3,9 @@
 // plug-in's channel counts are not those the host hands. The plug-in reads the host's own inputs
 // (silence for one the host does not hand) and writes the host's outputs where it can, buffers of
 // the adapter's own where it cannot. Those buffers are made when processing is prepared, for the
-// block size the host announced; a longer block reaches the plug-in in pieces. Processing neither
-// allocates nor locks.
+// block size the host announced; a longer block that needs them reaches the plug-in in pieces (one
+// that needs none goes whole). Processing neither allocates nor locks, and every call it makes
+// to the plug-in moves the block on: no block, of any size, before or after preparing, loops.
 #pragma once
 
 #include "VstInterface.h"
@@ -17,7 +18,6 @@ class WrappedBlockAdapter
 public:
     // Not while processing: room for this many channels each way and this many frames a piece.
     void Prepare(int maxChannels, int framesPerPiece);
-    void Release();
 
     // Audio thread. The host handed `handedInputs` inputs and `handedOutputs` outputs (either
     // array may be null); every handed output is written, silence where the plug-in has no

@@ -341,35 +341,6 @@ void NelvoEditor::hostStateRestored()
     pilot.FillInternalPresets(true);
 }
 
-juce::String NelvoEditor::encodeChangeDetails(const ChangeDetails& details)
-{
-    juce::String text;
-    if (details.programChanged)
-        text << "P";
-    if (details.parameterInfoChanged)
-        text << (text.isEmpty() ? "" : "|") << "I";
-    if (details.latencyChanged)
-        text << (text.isEmpty() ? "" : "|") << "L";
-    return text;
-}
-
-juce::AudioProcessorListener::ChangeDetails NelvoEditor::decodeChangeDetails(const juce::String& text)
-{
-    ChangeDetails details;
-    juce::StringArray tokens;
-    tokens.addTokens(text, "|", "");
-    for (const auto& token : tokens)
-    {
-        if (token == "P")
-            details = details.withProgramChanged(true);
-        else if (token == "I")
-            details = details.withParameterInfoChanged(true);
-        else if (token == "L")
-            details = details.withLatencyChanged(true);
-    }
-    return details;
-}
-
 void NelvoEditor::handleProcessorChanges(const ChangeDetails& details)
 {
     if (pilot.importComponent != nullptr && pilot.importComponent->isJobThreadRunning())

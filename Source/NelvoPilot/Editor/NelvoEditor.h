@@ -42,11 +42,6 @@ public:
     void timerCallback() override;
     void appearedOnScreen() override;
 
-    // The change text: "P", "I" and "L" for program, parameter information and latency changed,
-    // the present ones in that order joined by "|".
-    static juce::String encodeChangeDetails(const ChangeDetails& details);
-    static ChangeDetails decodeChangeDetails(const juce::String& text);
-
     void handleProcessorChanges(const ChangeDetails& details);
     void followWrappedEditor(bool force);
 
