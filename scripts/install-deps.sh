@@ -44,7 +44,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libasound2-dev libcurl4-openssl-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
   xvfb xauth x11-apps imagemagick valgrind clang libclang-rt-14-dev \
-  dpf-plugins-vst dragonfly-reverb-vst zynaddsubfx-vst libsqlite3-dev >/dev/null
+  dpf-plugins-vst dragonfly-reverb-vst zynaddsubfx-vst zam-plugins libsqlite3-dev >/dev/null
 $SUDO apt-get install -y -qq -t bookworm-backports sqlcipher >/dev/null
 # The i386 build and its tests: -m32 compilers, the :i386 development packages, and the
 # libraries that the i386 build of Debian's DPF plug-ins (downloaded by the build) loads.
