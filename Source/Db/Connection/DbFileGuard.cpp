@@ -21,10 +21,12 @@ namespace
 using OpenCall = int (*)(const char*, int, int);
 using UnlinkCall = int (*)(const char*);
 using WriteCall = ssize_t (*)(int, const void*, size_t);
+using PwriteCall = ssize_t (*)(int, const void*, size_t, off_t);
 using TruncateCall = int (*)(int, off_t);
 OpenCall systemOpen = nullptr;
 UnlinkCall systemUnlink = nullptr;
 WriteCall systemWrite = nullptr;
+PwriteCall systemPwrite = nullptr;
 TruncateCall systemTruncate = nullptr;
 
 thread_local DbFileGuard::Refusal lastRefusal;
@@ -125,17 +127,24 @@ int GuardedUnlink(const char* path)
     return systemUnlink(path);
 }
 
-// SQLite's write() (it seeks to the offset first) and ftruncate(): what would make a file larger
-// than the process may write fails (EFBIG) instead of ending the host with SIGXFSZ.
+// SQLite's writes (pwrite(), and write() at the current offset) and ftruncate(): what would make a
+// file larger than the process may write fails (EFBIG) instead of ending the host with SIGXFSZ.
+bool BeyondTheLimit(off_t at, size_t count)
+{
+    if (at < 0 || FileSizeLimit::Allows(static_cast<std::uint64_t>(at) + count))
+        return false;
+    errno = EFBIG;
+    return true;
+}
+
+ssize_t LimitedPwrite(int fd, const void* data, size_t count, off_t offset)
+{
+    return BeyondTheLimit(offset, count) ? -1 : systemPwrite(fd, data, count, offset);
+}
+
 ssize_t LimitedWrite(int fd, const void* data, size_t count)
 {
-    const off_t at = ::lseek(fd, 0, SEEK_CUR);
-    if (at >= 0 && !FileSizeLimit::Allows(static_cast<std::uint64_t>(at) + count))
-    {
-        errno = EFBIG;
-        return -1;
-    }
-    return systemWrite(fd, data, count);
+    return BeyondTheLimit(::lseek(fd, 0, SEEK_CUR), count) ? -1 : systemWrite(fd, data, count);
 }
 
 int LimitedTruncate(int fd, off_t size)
@@ -174,6 +183,7 @@ void DbFileGuard::Install()
                 return;
             Replace(unix, "open", systemOpen, &GuardedOpen);
             Replace(unix, "unlink", systemUnlink, &GuardedUnlink);
+            Replace(unix, "pwrite", systemPwrite, &LimitedPwrite);
             Replace(unix, "write", systemWrite, &LimitedWrite);
             Replace(unix, "ftruncate", systemTruncate, &LimitedTruncate);
         });
