@@ -13,10 +13,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <string>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -175,6 +177,23 @@ TEST(WholeFileWriter, SyncsTheFolderAfterTheRename)
     }
 }
 
+// The name of the new file that a write into the empty folder makes beside its target, as the
+// system reports its creation.
+std::string NameOfTheNewFile(const fs::path& folder)
+{
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    EXPECT_GE(watch, 0);
+    EXPECT_GE(::inotify_add_watch(watch, folder.c_str(), IN_CREATE), 0);
+    EXPECT_EQ(WholeFileWriter::Outcome::Replaced, WriteNew(folder / "First.fxb"));
+    alignas(inotify_event) char events[4096];
+    const ssize_t length = ::read(watch, events, sizeof(events));
+    ::close(watch);
+    fs::remove(folder / "First.fxb");
+    EXPECT_GT(length, 0);
+    const auto* event = reinterpret_cast<const inotify_event*>(events);
+    return length > 0 && event->len > 0 ? std::string(event->name) : std::string();
+}
+
 // What a crashed write left is removed at the next write in that folder; whatever looks alike but
 // was not made so (another user's, a link, a second name, a folder, another name, one a writer
 // still holds) stays, and so does what it points to.
@@ -182,7 +201,9 @@ TEST(WholeFileWriter, RemovesItsOwnLeftoversOnly)
 {
     nelvo::test::TempFolder t;
     const fs::path folder = t.path();
-    const std::string leftover = ".nelvotrix-0123456789abcdef.tmp";
+    // A name as the writer makes them: hidden, recognisably ours, of fixed length.
+    const std::string leftover = NameOfTheNewFile(folder);
+    EXPECT_TRUE(std::regex_match(leftover, std::regex(R"(\.nelvotrix-[0-9a-f]{16}\.tmp)"))) << leftover;
     const std::string secondLeftover = ".nelvotrix-fedcba9876543210.tmp";
     for (const auto& name : {leftover, secondLeftover})
         std::ofstream(folder / name) << "half written";
