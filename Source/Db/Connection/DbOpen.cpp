@@ -339,8 +339,8 @@ bool Db::MakeSharedIndex(DbError& error)
     if (Handle == nullptr)
         return endDbFunction(SQLITE_MISUSE, error);
     const int result = sqlite3_exec(Handle, "SELECT Count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    // The index grows by a write at the end of each of its pages: it fails only for want of room
-    // (a full disk, a quota, the file-size limit).
+    // The index grows by a write at the end of each of its pages, which fails for want of room (a
+    // full disk, a quota, the file-size limit) rather than for anything else.
     if (result == SQLITE_IOERR_SHMSIZE || (result & 0xff) == SQLITE_FULL)
         return endDbFunction(SQLITE_FULL, error,
                              ("There is no room on the disk for the file '" + Path + "-shm' beside it.").c_str());
