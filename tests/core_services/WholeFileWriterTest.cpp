@@ -133,7 +133,8 @@ TEST(WholeFileWriter, AsAnotherUserKeepsModeAndGroup)
 }
 
 // The folder is synced after the rename (the file then holds the new content) and before the
-// write reports success; a sync that fails is a failed write.
+// write reports success; a sync that fails is a failed write, unless the file system cannot sync
+// a folder at all (EINVAL).
 TEST(WholeFileWriter, SyncsTheFolderAfterTheRename)
 {
     static int syncs = 0;
@@ -157,8 +158,16 @@ TEST(WholeFileWriter, SyncsTheFolderAfterTheRename)
             errno = answer;
         return answer == 0 ? 0 : -1;
     };
-    for (const int failure : {0, EIO})
+    struct Case
     {
+        int failure;
+        WholeFileWriter::Outcome outcome;
+    };
+    for (const Case& c : {Case{0, WholeFileWriter::Outcome::Replaced},
+                          Case{EIO, WholeFileWriter::Outcome::FolderNotSynced},
+                          Case{EINVAL, WholeFileWriter::Outcome::Replaced}})
+    {
+        const int failure = c.failure;
         SCOPED_TRACE(failure);
         nelvo::test::TempFolder t;
         targetPath = (t.path() / "Bank.fxb").string();
@@ -169,9 +178,8 @@ TEST(WholeFileWriter, SyncsTheFolderAfterTheRename)
         const auto outcome = WriteNew(targetPath, &error);
         EXPECT_EQ(1, syncs);
         EXPECT_EQ(newContent, seen);
-        EXPECT_EQ(failure == 0 ? WholeFileWriter::Outcome::Replaced : WholeFileWriter::Outcome::FolderNotSynced,
-                  outcome);
-        if (failure != 0)
+        EXPECT_EQ(c.outcome, outcome);
+        if (c.outcome == WholeFileWriter::Outcome::FolderNotSynced)
             EXPECT_EQ(failure, error);
         EXPECT_EQ(std::set<std::string>{"Bank.fxb"}, Names(t.path()));
     }

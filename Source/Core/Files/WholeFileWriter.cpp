@@ -223,7 +223,9 @@ WholeFileWriter::Outcome WholeFileWriter::Write(const juce::File& file, const vo
         outcome = Outcome::CannotRename;
         cause = errno;
     }
-    else if (SyncFolder(folderFd) != 0)
+    // A folder that its file system cannot sync (EINVAL: some FUSE and network file systems)
+    // keeps the rename as well as that system keeps any: SQLite, too, goes on there.
+    else if (SyncFolder(folderFd) != 0 && errno != EINVAL)
     {
         outcome = Outcome::FolderNotSynced;
         cause = errno;
