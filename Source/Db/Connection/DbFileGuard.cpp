@@ -21,8 +21,10 @@ namespace
 using OpenCall = int (*)(const char*, int, int);
 using UnlinkCall = int (*)(const char*);
 using WriteCall = ssize_t (*)(int, const void*, size_t);
-using PwriteCall = ssize_t (*)(int, const void*, size_t, off_t);
-using TruncateCall = int (*)(int, off_t);
+// SQLite builds itself with 64-bit file offsets (_FILE_OFFSET_BITS=64), also where this file's
+// off_t has 32 bits (i386): its calls pass, and its system calls take, 64-bit offsets.
+using PwriteCall = ssize_t (*)(int, const void*, size_t, off64_t);
+using TruncateCall = int (*)(int, off64_t);
 OpenCall systemOpen = nullptr;
 UnlinkCall systemUnlink = nullptr;
 WriteCall systemWrite = nullptr;
@@ -129,7 +131,7 @@ int GuardedUnlink(const char* path)
 
 // SQLite's writes (pwrite(), and write() at the current offset) and ftruncate(): what would make a
 // file larger than the process may write fails (EFBIG) instead of ending the host with SIGXFSZ.
-bool BeyondTheLimit(off_t at, size_t count)
+bool BeyondTheLimit(off64_t at, size_t count)
 {
     if (at < 0 || FileSizeLimit::Allows(static_cast<std::uint64_t>(at) + count))
         return false;
@@ -137,23 +139,23 @@ bool BeyondTheLimit(off_t at, size_t count)
     return true;
 }
 
-ssize_t LimitedPwrite(int fd, const void* data, size_t count, off_t offset)
+ssize_t LimitedPwrite(int fd, const void* data, size_t count, off64_t offset)
 {
     return BeyondTheLimit(offset, count) ? -1 : systemPwrite(fd, data, count, offset);
 }
 
 ssize_t LimitedWrite(int fd, const void* data, size_t count)
 {
-    return BeyondTheLimit(::lseek(fd, 0, SEEK_CUR), count) ? -1 : systemWrite(fd, data, count);
+    return BeyondTheLimit(::lseek64(fd, 0, SEEK_CUR), count) ? -1 : systemWrite(fd, data, count);
 }
 
-int LimitedTruncate(int fd, off_t size)
+int LimitedTruncate(int fd, off64_t size)
 {
-    struct stat status
+    struct stat64 status
     {
     };
     if (size >= 0 && !FileSizeLimit::Allows(static_cast<std::uint64_t>(size))
-        && (::fstat(fd, &status) != 0 || status.st_size < size))
+        && (::fstat64(fd, &status) != 0 || status.st_size < size))
     {
         errno = EFBIG;
         return -1;
