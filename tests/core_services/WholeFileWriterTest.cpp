@@ -18,6 +18,8 @@
 #include <string>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/fanotify.h>
 #include <sys/inotify.h>
 #include <grp.h>
 #include <sys/resource.h>
@@ -130,6 +132,75 @@ TEST(WholeFileWriter, AsAnotherUserKeepsModeAndGroup)
     EXPECT_EQ(nobody, status.st_uid);
     EXPECT_EQ(nogroup, status.st_gid);
     EXPECT_EQ(std::set<std::string>{"Mine.fxb"}, Names(t.path()));
+}
+
+// Writes args[0] under the umask 022: 0 replaced, 1 otherwise.
+const nelvo::test::ChildRole writesUnderUmask("WholeFileWriter.WritesUnderUmask",
+                                              [](const std::vector<std::string>& args)
+                                              {
+                                                  ::umask(022);
+                                                  return WriteNew(args[0]) == WholeFileWriter::Outcome::Replaced
+                                                             ? 0
+                                                             : 1;
+                                              });
+
+// While it is written, the new file is open to no one whom the file it replaces keeps out: as the
+// system sees it at its opening (a permission event holds the writer there), it grants group and
+// others nothing that the replaced file does not.
+TEST(WholeFileWriter, TheNewFileIsNeverMoreOpenThanTheFileItReplaces)
+{
+    for (const mode_t mode : {0600, 0640, 0604, 0444})
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << std::oct << mode);
+        nelvo::test::TempFolder t;
+        const fs::path target = t.path() / "Private.fxb";
+        std::ofstream(target) << "old";
+        ASSERT_EQ(0, ::chmod(target.c_str(), mode));
+        const ino_t targetInode = Status(target).st_ino;
+        // Ended (letting every opening it holds go on) before this process opens a file there.
+        struct Watch
+        {
+            int fd = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY);
+            void end()
+            {
+                if (fd >= 0)
+                    ::close(fd);
+                fd = -1;
+            }
+            ~Watch() { end(); }
+        } watch;
+        if (watch.fd < 0)
+            GTEST_SKIP() << "needs root to watch openings";
+        ASSERT_EQ(0, ::fanotify_mark(watch.fd, FAN_MARK_ADD, FAN_OPEN_PERM | FAN_EVENT_ON_CHILD, AT_FDCWD,
+                                     t.path().c_str()));
+        nelvo::test::ChildProcess child("WholeFileWriter.WritesUnderUmask", {target.string()});
+        mode_t made = 07777;
+        while (made == 07777)
+        {
+            pollfd ready{watch.fd, POLLIN, 0};
+            ASSERT_EQ(1, ::poll(&ready, 1, nelvo::test::kChildWaitMilliseconds));
+            alignas(fanotify_event_metadata) char events[4096];
+            ssize_t length = ::read(watch.fd, events, sizeof(events));
+            ASSERT_GT(length, 0);
+            for (auto* event = reinterpret_cast<fanotify_event_metadata*>(events); FAN_EVENT_OK(event, length);
+                 event = FAN_EVENT_NEXT(event, length))
+            {
+                struct stat status
+                {
+                };
+                if (::fstat(event->fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_ino != targetInode)
+                    made = status.st_mode & 07777;
+                const fanotify_response allow{event->fd, FAN_ALLOW};
+                EXPECT_EQ(static_cast<ssize_t>(sizeof(allow)), ::write(watch.fd, &allow, sizeof(allow)));
+                ::close(event->fd);
+            }
+        }
+        watch.end();
+        EXPECT_EQ(0u, made & 0077 & ~mode) << std::oct << made;
+        EXPECT_EQ("exit 0", child.waitForEnd());
+        EXPECT_EQ(mode, Status(target).st_mode & 07777);
+        EXPECT_EQ(newContent, nelvo::test::readWholeFile(target.string()));
+    }
 }
 
 // The folder is synced after the rename (the file then holds the new content) and before the

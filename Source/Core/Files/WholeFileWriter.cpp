@@ -93,8 +93,21 @@ void RemoveLeftovers(int folderFd)
     ::closedir(folder);
 }
 
+// The mode a new file is made with (less the umask): group and others get no more of it than the
+// file it replaces gives them, so that while it is written its content is open to no one who may
+// not read the file afterwards.
+mode_t CreationMode(int folderFd, const char* targetName)
+{
+    struct stat target
+    {
+    };
+    if (::fstatat(folderFd, targetName, &target, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(target.st_mode))
+        return (target.st_mode & 0066) | 0600;
+    return 0666;
+}
+
 // A new file in the folder, open for writing and locked; -1 when none can be made.
-int CreateNewFile(int folderFd, std::string& name)
+int CreateNewFile(int folderFd, mode_t mode, std::string& name)
 {
     juce::Random random;
     for (int attempt = 0; attempt < 16; ++attempt)
@@ -102,7 +115,7 @@ int CreateNewFile(int folderFd, std::string& name)
         name = namePrefix
                + juce::String::toHexString(random.nextInt64()).paddedLeft('0', static_cast<int>(nameDigits)).toStdString()
                + nameSuffix;
-        const int fd = ::openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int fd = ::openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd < 0)
         {
             if (errno == EEXIST)
@@ -202,7 +215,7 @@ WholeFileWriter::Outcome WholeFileWriter::Write(const juce::File& file, const vo
 
     RemoveLeftovers(folderFd);
     std::string newName;
-    const int fd = CreateNewFile(folderFd, newName);
+    const int fd = CreateNewFile(folderFd, CreationMode(folderFd, targetName.c_str()), newName);
     if (fd < 0)
     {
         const int cause = errno;
