@@ -90,6 +90,27 @@ TEST(PresetsFileRoom, CreationBeyondTheFileSizeLimitFailsAndLeavesNothing)
     }
 }
 
+// An existing presets file opened under a file-size limit too small for the record its lock file
+// keeps (a new lock file, or one that holds it): the opening fails and says so, the host goes on.
+TEST(PresetsFileRoom, OpeningUnderASmallFileSizeLimitFails)
+{
+    for (const bool lockKept : {false, true})
+    {
+        SCOPED_TRACE(lockKept ? "lock file kept" : "lock file gone");
+        nelvo::test::TempFolder t;
+        const fs::path path = t.path() / "Wrap.NelvotrixPresets";
+        {
+            nelvo::test::ChildProcess creation("PresetsFileRoom.CreatesWithinSizeLimit",
+                                               {path.string(), std::to_string(64 * 1024 * 1024)});
+            ASSERT_EQ("exit 0", creation.waitForEnd());
+        }
+        if (!lockKept)
+            fs::remove(path.string() + "-lock");
+        nelvo::test::ChildProcess child("PresetsFileRoom.CreatesWithinSizeLimit", {path.string(), "0"});
+        EXPECT_EQ("exit 1", child.waitForEnd());
+    }
+}
+
 long long Available(const std::string& folder)
 {
     struct statvfs disk
