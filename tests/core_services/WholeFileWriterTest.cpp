@@ -134,6 +134,28 @@ TEST(WholeFileWriter, AsAnotherUserKeepsModeAndGroup)
     EXPECT_EQ(std::set<std::string>{"Mine.fxb"}, Names(t.path()));
 }
 
+// A folder its user may write but not read (mode 0333) takes the file as any other: it can be
+// neither listed for leftovers nor synced, as SQLite, too, leaves such a folder unsynced.
+TEST(WholeFileWriter, AFolderThatCanBeWrittenButNotReadTakesTheFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to become another user";
+    nelvo::test::TempFolder t;
+    ASSERT_EQ(0, ::chmod(t.path().c_str(), 0755));
+    const fs::path folder = t.path() / "drop-box";
+    ASSERT_TRUE(fs::create_directory(folder));
+    const fs::path target = folder / "Mine.fxb";
+    std::ofstream(target) << "old";
+    ASSERT_EQ(0, ::chown(target.c_str(), nobody, nogroup));
+    ASSERT_EQ(0, ::chown(folder.c_str(), nobody, nogroup));
+    ASSERT_EQ(0, ::chmod(folder.c_str(), 0333));
+    nelvo::test::ChildProcess child("WholeFileWriter.WritesAsNobody", {target.string()});
+    EXPECT_EQ("exit 0", child.waitForEnd());
+    EXPECT_EQ(newContent, nelvo::test::readWholeFile(target.string()));
+    ASSERT_EQ(0, ::chmod(folder.c_str(), 0755));
+    EXPECT_EQ(std::set<std::string>{"Mine.fxb"}, Names(folder));
+}
+
 // Writes args[0] under the umask 022: 0 replaced, 1 otherwise.
 const nelvo::test::ChildRole writesUnderUmask("WholeFileWriter.WritesUnderUmask",
                                               [](const std::vector<std::string>& args)

@@ -208,12 +208,22 @@ WholeFileWriter::Outcome WholeFileWriter::Write(const juce::File& file, const vo
         return fail(Outcome::CannotWrite, EFBIG);
 
     const std::string targetName = file.getFileName().toStdString();
-    const int folderFd = ::open(file.getParentDirectory().getFullPathName().toRawUTF8(),
-                                O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A folder that may be written but not read (mode 0333) is reached by path alone: the file is
+    // replaced as in any other folder, but the folder can be neither listed nor synced (as SQLite,
+    // which skips the sync of a folder it cannot open).
+    const std::string folder = file.getParentDirectory().getFullPathName().toStdString();
+    bool folderReadable = true;
+    int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0 && errno == EACCES)
+    {
+        folderReadable = false;
+        folderFd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
     if (folderFd < 0)
         return fail(Outcome::CannotOpen, errno);
 
-    RemoveLeftovers(folderFd);
+    if (folderReadable)
+        RemoveLeftovers(folderFd);
     std::string newName;
     const int fd = CreateNewFile(folderFd, CreationMode(folderFd, targetName.c_str()), newName);
     if (fd < 0)
@@ -238,7 +248,7 @@ WholeFileWriter::Outcome WholeFileWriter::Write(const juce::File& file, const vo
     }
     // A folder that its file system cannot sync (EINVAL: some FUSE and network file systems)
     // keeps the rename as well as that system keeps any: SQLite, too, goes on there.
-    else if (SyncFolder(folderFd) != 0 && errno != EINVAL)
+    else if (folderReadable && SyncFolder(folderFd) != 0 && errno != EINVAL)
     {
         outcome = Outcome::FolderNotSynced;
         cause = errno;
