@@ -71,6 +71,7 @@ BankOrPresetFileSaver::WriteFailure BankOrPresetFileSaver::WriteReplacing(const 
             return folderLocked && inTheWay ? WriteFailure::CannotReplace : WriteFailure::CannotOpen;
         }
         case WholeFileWriter::Outcome::CannotWrite:
+        case WholeFileWriter::Outcome::FolderNotSynced:
             return WriteFailure::CannotWrite;
         case WholeFileWriter::Outcome::CannotRename:
             break;

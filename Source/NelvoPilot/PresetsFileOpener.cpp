@@ -79,6 +79,7 @@ struct Opening
     void RemoveCreationLeftovers() const;
     // The name a new file is made under, beside the presets file, until it is complete.
     std::string CreationPath() const { return path + "-creating"; }
+    bool HasRoomToWork();
     bool CheckIdentity(bool& setAside);
     bool SetAside();
     bool FromForeignKeys();
@@ -146,6 +147,8 @@ bool Opening::Run()
     if (!outcome.existed)
     {
         db.CurrentUser = createdUser;
+        if (!HasRoomToWork())
+            return false;
         Info("The presets file " + Quoted() + " got created successfully.");
         return FromForeignKeys();
     }
@@ -242,6 +245,22 @@ bool Opening::OpenForChecks(DbError& error)
     return sound;
 }
 
+// A new file is used with a write-ahead log from its first change on, and every operation needs
+// the index beside it, which its first reading makes: a disk without room for it is told at the
+// creation, rather than by each operation after it as an I/O error.
+bool Opening::HasRoomToWork()
+{
+    db.UseWriteAheadLog();
+    DbError error;
+    if (db.MakeSharedIndex(error))
+        return true;
+    Error("The presets file " + Quoted() + " got created, but it cannot be used"
+          + ((error.Code & 0xFF) == 13 /* SQLITE_FULL */ ? ", because the disk is full" : "")
+          + ". The following error occurred: " + error.ToString());
+    Close("Failed to close the presets file that cannot be used. The following error occurred: ");
+    return false;
+}
+
 // Reads the plug-in ID the file names. False when the file is not usable: setAside tells whether
 // it names no or another plug-in, holds none of our tables or is damaged (and was closed for
 // setting aside).
@@ -305,6 +324,8 @@ bool Opening::SetAside()
         return false;
     }
     db.CurrentUser = createdUser;
+    if (!HasRoomToWork())
+        return false;
     Info("The new presets file " + Quoted() + " got created successfully");
     outcome.existed = false;
     return FromForeignKeys();

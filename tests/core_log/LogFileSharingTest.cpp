@@ -21,6 +21,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace log_file_sharing
@@ -196,5 +197,33 @@ TEST(LogFileSharing, ProcessesOpeningAtOnceEachKeepTheirLines)
         child->release();
         EXPECT_EQ(child->waitForEnd(), "exit 0");
     }
+}
+// A process whose files may hold at most args[1] bytes (`ulimit -f`; SIGXFSZ as a host left it,
+// ending the process) logs 100 lines into the log args[0]: the lines beyond the limit are left out.
+const nelvo::test::ChildRole logsWithinSizeLimit("LogFileSharing.LogsWithinSizeLimit",
+                                                 [](const std::vector<std::string>& args)
+                                                 {
+                                                     Nelvo::CFileLogger logger;
+                                                     if (!logger.Open(juce::File(args.at(0))))
+                                                         return 1;
+                                                     const auto bytes = static_cast<rlim_t>(std::stoll(args.at(1)));
+                                                     const rlimit limit{bytes, bytes};
+                                                     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                                                         return 3;
+                                                     for (int i = 0; i < 100; ++i)
+                                                         logger.Log(SLogEntry(1, "a line of the log", SLogEntry::Info));
+                                                     return 0;
+                                                 });
+
+TEST(LogFileSharing, LinesBeyondTheFileSizeLimitAreLeftOut)
+{
+    TempFolder folder;
+    const std::string logFile = folder.file("SynthVo.log");
+    nelvo::test::ChildProcess child("LogFileSharing.LogsWithinSizeLimit", {logFile, "1024"});
+    EXPECT_EQ(child.waitForEnd(), "exit 0");
+    const auto content = nelvo::test::readWholeFile(logFile);
+    EXPECT_LE(content.size(), 1024u);
+    EXPECT_GT(content.size(), 900u);
+    EXPECT_EQ(content.back(), '\n'); // whole lines only
 }
 } // namespace log_file_sharing

@@ -380,6 +380,59 @@ TEST(CSettings, AFailedSaveKeepsTheFileAndIsLogged)
     }
 }
 
+// Values that the file's own reader would refuse are never written: a file larger than the reader
+// reads, one that unpacks to more than it unpacks, one with more values than it takes. The save
+// fails and says so, and the file keeps what it held (and stays readable).
+TEST(CSettings, ASaveItsReaderWouldRefuseIsNotWritten)
+{
+    struct Case
+    {
+        const char* what;
+        int count;
+        int length;
+        bool random;
+    };
+    for (const Case& c : {Case{"packed larger than the reader reads", 150, 16 * 1024, true},
+                          Case{"unpacking to more than the reader unpacks", 1, 1100 * 1024, false},
+                          Case{"more values than the reader takes", 5000, 4, false}})
+    {
+        SCOPED_TRACE(c.what);
+        nelvo::test::TempFolder t;
+        const auto file = t / "SynthVo.vld";
+        WriteSettings(file, Values({{"Id", "Synth"}}));
+        juce::MemoryBlock before;
+        ASSERT_TRUE(file.loadFileAsData(before));
+        CapturingLogger log(7);
+        {
+            LocalSettingsFile settings(file, -1, false);
+            settings.instance = 7;
+            settings.setValue("Id", "Synth");
+            juce::Random random(3);
+            for (int i = 0; i < c.count; ++i)
+            {
+                juce::String value;
+                if (c.random)
+                    while (value.length() < c.length)
+                        value << juce::String::toHexString(random.nextInt64());
+                else
+                    value = juce::String::repeatedString("a", c.length);
+                settings.setValue("K" + juce::String(i), value);
+            }
+            EXPECT_FALSE(settings.save());
+            settings.setNeedsToBeSaved(false);
+        }
+        juce::MemoryBlock after;
+        ASSERT_TRUE(file.loadFileAsData(after));
+        EXPECT_TRUE(before == after);
+        ASSERT_EQ(1u, log.entries.size());
+        EXPECT_EQ(SLogEntry::Warning, log.entries[0].level);
+        EXPECT_TRUE(log.entries[0].text.contains("could not be written")) << log.entries[0].text;
+        CSettings settings;
+        EXPECT_TRUE(settings.OpenLocalSettings(file, "Synth"));
+        EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(t.path()), {}));
+    }
+}
+
 TEST(CSettings, FifoInPlaceOfTheFileIsNotWaitedFor)
 {
     nelvo::test::TempFolder t;

@@ -3,14 +3,13 @@
 #include "CapturingLogger.h"
 #include "SLogEntry.h"
 
-#include <csignal>
-
 #include <sys/resource.h>
 
 int nelvo::test::WriteWithinSizeLimit(const std::string& limitText, std::uint16_t instance,
                                       const std::function<bool()>& write)
 {
-    std::signal(SIGXFSZ, SIG_IGN); // a write beyond the limit fails instead of ending the process
+    // SIGXFSZ is left as a host leaves it (its default ends the process): a write beyond the
+    // limit must fail without raising it.
     const auto bytes = static_cast<rlim_t>(std::stoll(limitText));
     const rlimit limit{bytes, bytes};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0)

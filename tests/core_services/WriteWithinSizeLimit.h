@@ -24,7 +24,8 @@ inline std::array<SizeLimitCase, 2> SizeLimitCases(long long shortLimit)
              {"room for a part of it", shortLimit, "exit 1", false}}};
 }
 
-// In the child: limits the process's files to limitText bytes, then runs write with a log of
+// In the child: limits the process's files to limitText bytes (SIGXFSZ keeps its default action,
+// which ends the process), then runs write with a log of
 // instance. 0 when write succeeded and nothing was logged, 1 when it failed and a warning said the
 // file "could not be written", 2 otherwise, 3 when the limit could not be set.
 int WriteWithinSizeLimit(const std::string& limitText, std::uint16_t instance,

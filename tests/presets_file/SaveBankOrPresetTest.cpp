@@ -2,6 +2,8 @@
 // keeps the old file; file names offered for saving.
 
 #include "BankOrPresetFileSaver.h"
+#include "ChildProcess.h"
+#include "WholeFileWriter.h"
 #include "../support/WithoutFileRightsOverride.h"
 #include "JuceHost.h"
 #include "LogCapture.h"
@@ -13,8 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+
+#include <sys/resource.h>
 
 namespace paths = nelvo::fixture_paths;
 
@@ -168,6 +173,97 @@ TEST_F(SaveBankOrPresetTest, FailedSaveKeepsTheOldFile)
     EXPECT_FALSE(BankOrPresetFileSaver::Save(instance, nullptr, old.string(), false));
     EXPECT_FALSE(BankOrPresetFileSaver::Save(instance, plugin.get(), "", false));
     EXPECT_TRUE(log.entries.empty());
+}
+
+// The folder is synced once the bank lies at its name, and only then is its save logged as a
+// success; a folder that cannot be synced (the rename may not survive a power cut) is a failed save.
+TEST_F(SaveBankOrPresetTest, SuccessIsLoggedOnlyOnceTheFolderIsSynced)
+{
+    auto plugin = Load(paths::fixture_effect_params);
+    ASSERT_NE(plugin, nullptr);
+    static LogCapture* capture = nullptr;
+    static std::string path;
+    static int syncs = 0;
+    static bool failSync = false;
+    capture = &log;
+    path = (folder.path() / "Synced.fxb").string();
+    struct Restore
+    {
+        ~Restore() { WholeFileWriter::syncFolder = nullptr; }
+    } const restore;
+    WholeFileWriter::syncFolder = [](int)
+    {
+        ++syncs;
+        EXPECT_EQ(ReadFile(path).substr(0, 4), "CcnK");
+        EXPECT_FALSE(capture->Has(SLogEntry::Info, "The bank '" + path + "' was saved successfully."));
+        if (failSync)
+            errno = EIO;
+        return failSync ? -1 : 0;
+    };
+    for (const bool fail : {false, true})
+    {
+        SCOPED_TRACE(fail);
+        log.entries.clear();
+        syncs = 0;
+        failSync = fail;
+        EXPECT_EQ(!fail, BankOrPresetFileSaver::Save(instance, plugin.get(), path, true));
+        EXPECT_EQ(1, syncs);
+        EXPECT_EQ(!fail, log.Has(SLogEntry::Info, "The bank '" + path + "' was saved successfully."));
+        EXPECT_EQ(fail, log.Has(SLogEntry::Error, "The bank '" + path
+                                                      + "' couldn't be saved, because the bank data couldn't be "
+                                                        "written to the file."));
+    }
+}
+
+// A save in a process whose files may hold only limit bytes (`ulimit -f`; SIGXFSZ as a host left
+// it, ending the process): 0 saved, 1 not saved and an error told so, 2 otherwise.
+const nelvo::test::ChildRole savesWithinSizeLimit(
+    "SaveBankOrPreset.SavesWithinSizeLimit",
+    [](const std::vector<std::string>& args)
+    {
+        nelvo::test::JuceHost host;
+        juce::String error;
+        auto plugin = host.load(paths::fixture_effect_params, error);
+        if (plugin == nullptr)
+            return 4;
+        const auto bytes = static_cast<rlim_t>(std::stoll(args[2]));
+        const rlimit limit{bytes, bytes};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 3;
+        LogCapture log(instance);
+        const bool bank = args[1] == "bank";
+        if (BankOrPresetFileSaver::Save(instance, plugin.get(), args[0], bank))
+            return 0;
+        return log.Has(SLogEntry::Error, "The " + args[1] + " '" + args[0] + "' couldn't be saved, because the "
+                                             + args[1] + " data couldn't be written to the file.")
+                   ? 1
+                   : 2;
+    });
+
+// Beyond the file-size limit a bank or preset save fails, is logged and keeps the old file; the
+// process goes on and no file is left beside it.
+TEST(SaveBankOrPresetLimit, ASaveBeyondTheFileSizeLimitFailsAndKeepsTheFile)
+{
+    struct Case
+    {
+        const char* kind;
+        const char* name;
+        long long limit;
+        const char* end;
+    };
+    for (const Case& c : {Case{"bank", "Kept.fxb", 40, "exit 1"}, Case{"preset", "Kept.fxp", 40, "exit 1"},
+                          Case{"bank", "Saved.fxb", 1 << 20, "exit 0"}})
+    {
+        SCOPED_TRACE(c.name);
+        nelvo::test::TempFolder t;
+        const auto target = t.path() / c.name;
+        std::ofstream(target) << "old contents";
+        nelvo::test::ChildProcess child("SaveBankOrPreset.SavesWithinSizeLimit",
+                                        {target.string(), c.kind, std::to_string(c.limit)});
+        EXPECT_EQ(c.end, child.waitForEnd());
+        EXPECT_EQ(std::string(c.end) == "exit 1", ReadFile(target) == "old contents");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(t.path()), {}), 1);
+    }
 }
 
 TEST(SaveFileNames, OfferedNamesAreCleaned)

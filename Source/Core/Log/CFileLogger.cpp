@@ -2,6 +2,7 @@
 
 #include "AdvisoryLock.h"
 #include "CLoggerRegistry.h"
+#include "FileSizeLimit.h"
 #include "LogFunctions.h"
 
 #include <cerrno>
@@ -85,6 +86,14 @@ void CFileLogger::Close()
 
 bool CFileLogger::Write(const std::string& bytes)
 {
+    // A line that would make the file larger than the process may write is left out: the system
+    // would end the host instead (SIGXFSZ).
+    struct stat status
+    {
+    };
+    if (::fstat(fd, &status) != 0
+        || !FileSizeLimit::Allows(static_cast<std::uint64_t>(status.st_size) + bytes.size()))
+        return false;
     std::size_t done = 0;
     while (done < bytes.size())
     {

@@ -11,16 +11,13 @@ const char* const kWrappedIdentityKey = "WrappedIdentity";
 const char* const kWrappedProgramNamesKey = "WrappedProgramNames";
 const char* const kWrappedParameterNamesKey = "WrappedParameterNames";
 
-// The largest local settings file that is read: the file holds a dozen short values.
-constexpr std::size_t maxSettingsSize = 1u << 20;
-
 // The bytes of the file at path, when they may be parsed: only a regular file of bounded size is
 // read (a FIFO would block). They are parsed within the bounds of OutsideTextParser (which also
 // bounds what a compressed file unpacks to), and nothing reads the file again, so a file put
 // there meanwhile is never parsed unchecked.
 bool ReadIfSafe(const juce::File& path, juce::MemoryBlock& bytes)
 {
-    return RegularFileReader::Read(path.getFullPathName(), bytes, maxSettingsSize)
+    return RegularFileReader::Read(path.getFullPathName(), bytes, LocalSettingsFile::maxFileSize)
            == RegularFileReader::Outcome::Read;
 }
 } // namespace

@@ -69,6 +69,20 @@ bool LocalSettingsFile::save()
             packed.writeString(values.getAllValues()[i]);
         }
     }
+    // Never a file that its own reader would refuse: from then on no settings would be read, and
+    // none saved over it.
+    juce::StringPairArray readBack;
+    if (content.getDataSize() > maxFileSize
+        || OutsideTextParser::ReadProperties(content.getMemoryBlock(), readBack)
+               != OutsideTextParser::PropertiesRead::Read)
+    {
+        LogWarning(("The local settings file '" + file.getFullPathName()
+                    + "' could not be written, as its values are more than such a file may hold; it keeps "
+                      "what it held before.")
+                       .toRawUTF8(),
+                   instance);
+        return false;
+    }
     if (!WholeFileWriter::Replace(file, content.getData(), content.getDataSize()))
     {
         LogWarning(("The local settings file '" + file.getFullPathName()

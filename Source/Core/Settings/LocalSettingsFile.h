@@ -4,6 +4,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
+#include <cstddef>
 #include <cstdint>
 
 // The local settings file: a set of values kept in JUCE's compressed binary properties format and
@@ -33,6 +34,9 @@ public:
     bool save();
     bool needsToBeSaved() const;
     void setNeedsToBeSaved(bool needed);
+
+    // The largest file that is read, and so written: the file holds a few dozen short values.
+    static constexpr std::size_t maxFileSize = 1u << 20;
 
     // The plug-in instance whose log tells of a failed save.
     std::uint16_t instance = 0;

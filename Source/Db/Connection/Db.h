@@ -93,6 +93,11 @@ public:
     // process loses no commit and leaves no damage; a power cut may take back the last commits,
     // never more. The mode is kept in the file: this writes its header when it was in another.
     void UseWriteAheadLog();
+    // Reads the file once, so that in write-ahead-log mode the index beside it is made (the
+    // "-shm", 32 KiB at once) before the file is reported usable: every later operation needs it,
+    // and without room for it each fails as an I/O error. SQLITE_FULL ("database or disk is
+    // full") when the disk has no room for it.
+    bool MakeSharedIndex(DbError& error);
 
     // The opening lock of the file (DbFileLock): held by one connection at a time, from before it
     // looks at the file until the file is judged, set aside or created with its tables, so that

@@ -1,5 +1,7 @@
 #include "DbFileGuard.h"
 
+#include "FileSizeLimit.h"
+
 #include <sqlite3.h>
 
 #include <cerrno>
@@ -18,8 +20,16 @@ namespace
 
 using OpenCall = int (*)(const char*, int, int);
 using UnlinkCall = int (*)(const char*);
+using WriteCall = ssize_t (*)(int, const void*, size_t);
+// SQLite builds itself with 64-bit file offsets (_FILE_OFFSET_BITS=64), also where this file's
+// off_t has 32 bits (i386): its calls pass, and its system calls take, 64-bit offsets.
+using PwriteCall = ssize_t (*)(int, const void*, size_t, off64_t);
+using TruncateCall = int (*)(int, off64_t);
 OpenCall systemOpen = nullptr;
 UnlinkCall systemUnlink = nullptr;
+WriteCall systemWrite = nullptr;
+PwriteCall systemPwrite = nullptr;
+TruncateCall systemTruncate = nullptr;
 
 thread_local DbFileGuard::Refusal lastRefusal;
 // The file this thread could not open for writing just now, and why: SQLite tries such a file
@@ -119,6 +129,48 @@ int GuardedUnlink(const char* path)
     return systemUnlink(path);
 }
 
+// SQLite's writes (pwrite(), and write() at the current offset) and ftruncate(): what would make a
+// file larger than the process may write fails (EFBIG) instead of ending the host with SIGXFSZ.
+bool BeyondTheLimit(off64_t at, size_t count)
+{
+    if (at < 0 || FileSizeLimit::Allows(static_cast<std::uint64_t>(at) + count))
+        return false;
+    errno = EFBIG;
+    return true;
+}
+
+ssize_t LimitedPwrite(int fd, const void* data, size_t count, off64_t offset)
+{
+    return BeyondTheLimit(offset, count) ? -1 : systemPwrite(fd, data, count, offset);
+}
+
+ssize_t LimitedWrite(int fd, const void* data, size_t count)
+{
+    return BeyondTheLimit(::lseek64(fd, 0, SEEK_CUR), count) ? -1 : systemWrite(fd, data, count);
+}
+
+int LimitedTruncate(int fd, off64_t size)
+{
+    struct stat64 status
+    {
+    };
+    if (size >= 0 && !FileSizeLimit::Allows(static_cast<std::uint64_t>(size))
+        && (::fstat64(fd, &status) != 0 || status.st_size < size))
+    {
+        errno = EFBIG;
+        return -1;
+    }
+    return systemTruncate(fd, size);
+}
+
+template <typename Call>
+void Replace(sqlite3_vfs* unix, const char* name, Call& system, Call guarded)
+{
+    system = reinterpret_cast<Call>(unix->xGetSystemCall(unix, name));
+    if (system != nullptr)
+        unix->xSetSystemCall(unix, name, reinterpret_cast<sqlite3_syscall_ptr>(guarded));
+}
+
 } // namespace
 
 void DbFileGuard::Install()
@@ -131,12 +183,11 @@ void DbFileGuard::Install()
             sqlite3_vfs* unix = sqlite3_vfs_find("unix");
             if (unix == nullptr || unix->iVersion < 3 || unix->xGetSystemCall == nullptr)
                 return;
-            systemOpen = reinterpret_cast<OpenCall>(unix->xGetSystemCall(unix, "open"));
-            if (systemOpen != nullptr)
-                unix->xSetSystemCall(unix, "open", reinterpret_cast<sqlite3_syscall_ptr>(&GuardedOpen));
-            systemUnlink = reinterpret_cast<UnlinkCall>(unix->xGetSystemCall(unix, "unlink"));
-            if (systemUnlink != nullptr)
-                unix->xSetSystemCall(unix, "unlink", reinterpret_cast<sqlite3_syscall_ptr>(&GuardedUnlink));
+            Replace(unix, "open", systemOpen, &GuardedOpen);
+            Replace(unix, "unlink", systemUnlink, &GuardedUnlink);
+            Replace(unix, "pwrite", systemPwrite, &LimitedPwrite);
+            Replace(unix, "write", systemWrite, &LimitedWrite);
+            Replace(unix, "ftruncate", systemTruncate, &LimitedTruncate);
         });
 }
 

@@ -15,6 +15,8 @@ namespace Nelvo
 // SQLite's own opening of files, after the file is open, so no file is swapped in between a look
 // and the opening. SQLite never removes what is no regular file at one of the names. Each thread
 // keeps its last refused or failed opening, so that a failure can name the file and the cause.
+// It also keeps SQLite's writes of these files within the process's file-size limit
+// (FileSizeLimit): one beyond it fails as a failed write, and the host is not ended.
 class DbFileGuard
 {
 public:

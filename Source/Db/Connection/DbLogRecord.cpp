@@ -1,5 +1,7 @@
 #include "DbLogRecord.h"
 
+#include "FileSizeLimit.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -96,6 +98,9 @@ bool Write(int lockFd, const Record& record)
         out.Put(sample);
     const std::uint64_t sum = Checksum(out.bytes.data(), out.at);
     out.Put(&sum, sizeof(sum));
+    // Beyond the file-size limit the system would end the host (SIGXFSZ): the record is not written.
+    if (!FileSizeLimit::Allows(static_cast<std::uint64_t>(recordOffset) + out.bytes.size()))
+        return false;
     ssize_t written = 0;
     do
         written = ::pwrite(lockFd, out.bytes.data(), out.bytes.size(), recordOffset);

@@ -333,4 +333,18 @@ void Db::UseWriteAheadLog()
         sqlite3_exec(Handle, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
 }
 
+bool Db::MakeSharedIndex(DbError& error)
+{
+    error = DbError{};
+    if (Handle == nullptr)
+        return endDbFunction(SQLITE_MISUSE, error);
+    const int result = sqlite3_exec(Handle, "SELECT Count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    // The index grows by a write at the end of each of its pages, which fails for want of room (a
+    // full disk, a quota, the file-size limit) rather than for anything else.
+    if (result == SQLITE_IOERR_SHMSIZE || (result & 0xff) == SQLITE_FULL)
+        return endDbFunction(SQLITE_FULL, error,
+                             ("There is no room on the disk for the file '" + Path + "-shm' beside it.").c_str());
+    return endDbFunction(result, error);
+}
+
 } // namespace Nelvo

@@ -624,7 +624,9 @@ bool CGuiLayout::WriteFile(bool write)
     format.newLineChars = "\r\n";
     juce::MemoryOutputStream text;
     root.writeTo(text, format);
-    if (!WholeFileWriter::Replace(juce::File(filePath), text.getData(), text.getDataSize()))
+    // Never a file that its own reader would refuse.
+    if (text.getDataSize() > maxLayoutFileSize
+        || !WholeFileWriter::Replace(juce::File(filePath), text.getData(), text.getDataSize()))
     {
         LogWarning(("The layout file '" + filePath + "' could not be written; it keeps what it held before.")
                        .toRawUTF8(),
