@@ -3,6 +3,7 @@
 #include "DbError.h"
 #include "DbFileLock.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -66,8 +67,10 @@ public:
     // never over a file there. False when not all of them went back.
     bool PutLogsBack(const std::string& from);
     // Whether the open file, read with the log beside it, is sound (SQLite's integrity check);
-    // nothing is written. SQLITE_CORRUPT with the first problem found when it is not.
-    bool CheckIntegrity(DbError& error);
+    // nothing is written. SQLITE_CORRUPT with the first problem found when it is not. The check
+    // reads the whole file; once stop (when given) is set, from any thread, it ends soon with
+    // SQLITE_INTERRUPT.
+    bool CheckIntegrity(DbError& error, const std::atomic<bool>* stop = nullptr);
 
     // Puts a database file made complete under another name in the same folder at Path, which
     // must be free (never replaces a file); a creation cut off never leaves a file half made at
