@@ -21,8 +21,6 @@ bool CrashLogCheck::Start(Check check, Abandoned abandoned)
         worker = std::thread(
             [this, check = std::move(check)]
             {
-                if (checkBegins != nullptr)
-                    checkBegins(stop);
                 result = check(stop);
                 done.store(true, std::memory_order_release);
             });

@@ -55,8 +55,8 @@ public:
     // read of the file is under way then) and tells its result to the abandoned function.
     void Stop();
 
-    // Called on the check's thread before the check begins (the key derivation and the reading).
-    // Tests set it to hold the check until they let it go (or stop is set); null otherwise.
+    // Called by the check once the file is open with its log, before it is read through. Tests
+    // set it to hold the check there until they let it go (or stop is set); null otherwise.
     static inline void (*checkBegins)(const std::atomic<bool>& stop) = nullptr;
 
 private:

@@ -69,6 +69,8 @@ CrashLogCheck::SResult CheckWithLogs(const std::string& path, const std::string&
     };
     DbError error;
     const bool opened = checked.OpenForChecks(keyText, std::vector<std::string>(fallbackKeyTexts), error);
+    if (opened && CrashLogCheck::checkBegins != nullptr)
+        CrashLogCheck::checkBegins(stop);
     result.sound = opened && checked.CheckIntegrity(error, &stop);
     if (opened)
         close(result.sound || !FileIsDamaged(error)

@@ -13,7 +13,10 @@ namespace Nelvo
 namespace
 {
 
-// SQLite asks this every so many steps of its machine; an answer other than 0 interrupts it.
+// SQLite asks Stopped every so many steps of its machine and pages of the check (a page costs
+// microseconds: a stop is seen within a millisecond); an answer other than 0 interrupts it.
+constexpr int stopAskedEvery = 16;
+
 int Stopped(void* stop)
 {
     return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
@@ -26,7 +29,7 @@ struct StopWatch
     StopWatch(sqlite3* connection, const std::atomic<bool>* stop) : handle(stop != nullptr ? connection : nullptr)
     {
         if (handle != nullptr)
-            sqlite3_progress_handler(handle, 1000, &Stopped,
+            sqlite3_progress_handler(handle, stopAskedEvery, &Stopped,
                                      const_cast<void*>(static_cast<const void*>(stop)));
     }
     ~StopWatch()
