@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Db.h"
 #include "DbError.h"
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -28,6 +30,8 @@ public:
         // stay beside the file), and what they left damaged.
         std::string logsSetAsideAs;
         std::string damage;
+        // The sound file, open as Db::OpenForChecks leaves it, for the opening to take over.
+        std::unique_ptr<Nelvo::Db> file;
         // Closings of the file that failed, each as its message.
         std::vector<std::string> closeFailures;
         double seconds = 0.0;

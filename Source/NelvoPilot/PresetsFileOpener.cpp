@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -50,54 +51,57 @@ bool Interrupted(const DbError& error)
 }
 
 // The check of the file at path read with the log a crash left beside it, on a connection of its
-// own that is closed afterwards, the log left beside the file. Nothing of the log is copied into
-// the file. When the file cannot be read with its log or is damaged with it, the log is set aside
-// whole and the file checked alone, which must be sound too. Ends soon once stop is set.
+// own. Nothing of the log is copied into the file. When the file cannot be read with its log or is
+// damaged with it, the log is set aside whole and the file checked alone, which must be sound too.
+// A sound file is handed over open (as OpenForChecks leaves it), else it is closed, its log left
+// beside it. Ends soon once stop is set.
 CrashLogCheck::SResult CheckWithLogs(const std::string& path, const std::string& keyText,
                                      const std::vector<std::string>& fallbackKeyTexts,
                                      const std::atomic<bool>& stop)
 {
     const auto start = std::chrono::steady_clock::now();
     CrashLogCheck::SResult result;
-    Nelvo::NelvoDb checked(path);
+    auto checked = std::make_unique<Nelvo::NelvoDb>(path);
     // Closes the file, the logs left beside it; a failure is noted with closeFailure + its error.
     const auto close = [&](const std::string& closeFailure)
     {
-        checked.KeepLogAtClose();
-        if (DbError closeError; !checked.Close(closeError))
+        checked->KeepLogAtClose();
+        if (DbError closeError; !checked->Close(closeError))
             result.closeFailures.push_back(closeFailure + closeError.ToString());
     };
     DbError error;
-    const bool opened = checked.OpenForChecks(keyText, std::vector<std::string>(fallbackKeyTexts), error);
+    const bool opened = checked->OpenForChecks(keyText, std::vector<std::string>(fallbackKeyTexts), error);
     if (opened && CrashLogCheck::checkBegins != nullptr)
         CrashLogCheck::checkBegins(stop);
-    result.sound = opened && checked.CheckIntegrity(error, &stop);
-    if (opened)
-        close(result.sound || !FileIsDamaged(error)
-                  ? "Failed to close the presets file that could not be checked. The following error occurred: "
-                  : "Failed to close the presets file that its logs leave damaged. The following error occurred: ");
+    result.sound = opened && checked->CheckIntegrity(error, &stop);
+    if (opened && !result.sound)
+        close(FileIsDamaged(error)
+                  ? "Failed to close the presets file that its logs leave damaged. The following error occurred: "
+                  : "Failed to close the presets file that could not be checked. The following error occurred: ");
     if (!result.sound && FileIsDamaged(error))
     {
         std::string newPath;
-        if (checked.SetAsideLogs(&newPath))
+        if (checked->SetAsideLogs(&newPath))
         {
             const std::string withLogs = error.ToString();
             const bool alone =
-                checked.OpenForChecks(keyText, std::vector<std::string>(fallbackKeyTexts), error);
-            result.sound = alone && checked.CheckIntegrity(error, &stop);
-            if (alone)
+                checked->OpenForChecks(keyText, std::vector<std::string>(fallbackKeyTexts), error);
+            result.sound = alone && checked->CheckIntegrity(error, &stop);
+            if (alone && !result.sound)
                 close("Failed to close the damaged presets file. The following error occurred: ");
             // A file that cannot be opened alone either (another plug-in's, or unreadable) was not
             // kept from opening by its logs: they go back beside it, so that it stays whole with
             // them, also when it is set aside.
-            if (alone || !checked.PutLogsBack(newPath))
+            if (alone || !checked->PutLogsBack(newPath))
             {
                 result.logsSetAsideAs = newPath;
                 result.damage = withLogs;
             }
         }
     }
-    if (!result.sound)
+    if (result.sound)
+        result.file = std::move(checked);
+    else
         result.error = error;
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return result;
@@ -357,8 +361,8 @@ std::optional<CrashLogCheck::SResult> Opening::CheckedWithLogs()
     return check(never);
 }
 
-// Logs the check's outcome and opens the file as the check left it (with its logs, or alone);
-// nothing more is checked.
+// Logs the check's outcome and takes over the file as the check left it open (with its logs, or
+// alone); nothing more is checked, and the file is not keyed again.
 bool Opening::OpenAsChecked(const CrashLogCheck::SResult& checked, DbError& error)
 {
     LogCheck(context.instance, path, checked);
@@ -367,7 +371,7 @@ bool Opening::OpenAsChecked(const CrashLogCheck::SResult& checked, DbError& erro
         error = checked.error;
         return false;
     }
-    return db.OpenForChecks(keyText, std::vector<std::string>(context.fallbackKeyTexts), error);
+    return db.TakeConnection(*checked.file, error);
 }
 
 // Reads the plug-in ID the file names. False when the file is not usable: setAside tells whether

@@ -91,6 +91,11 @@ public:
     // journal mode is left as the file has it and closing copies no log into it, so that a file
     // that then fails its checks is left byte for byte as it was. UseWriteAheadLog once it passed.
     bool OpenForChecks(std::string_view keyText, std::vector<std::string>&& fallbackKeyTexts, DbError& error);
+    // Takes over the connection that from opened with OpenForChecks (on another thread, for a check
+    // of the whole file), so that the file is not keyed a second time here: this is then open as
+    // if it had opened the file itself, and from is closed. Call only while nothing is open here
+    // and from is used by no other thread.
+    bool TakeConnection(Db& from, DbError& error);
     // Write-ahead logging (one sync per commit instead of four, and the readers and the writer of
     // other instances do not wait for each other) and, in that mode, synchronous=NORMAL: a killed
     // process loses no commit and leaves no damage; a power cut may take back the last commits,
