@@ -17,7 +17,9 @@ namespace Nelvo
 
 // The connection to one encrypted presets file: open with a derived key and fallback keys,
 // PRAGMA wrappers, transactions, close. Every operation returns false on failure and fills the
-// DbError it is given; nothing throws and nothing is logged here. Message thread only.
+// DbError it is given; nothing throws and nothing is logged here. Message thread only, apart from
+// a connection opened for the check of a whole file on a thread of its own (CrashLogCheck), used
+// there alone until the message thread takes it over (TakeConnection).
 class Db
 {
 public:
