@@ -11,7 +11,8 @@ bool Db::TakeConnection(Db& from, DbError& error)
 {
     error = DbError{};
     if (Handle != nullptr || from.Handle == nullptr || from.Path != Path)
-        return endDbFunction(SQLITE_MISUSE, error, "No connection of the file to take over.", SQLITE_OK, true);
+        return endDbFunction(SQLITE_MISUSE, error, "No connection of the file to take over.", SQLITE_OK,
+                             true);
     from.FinalizeAllStatements();
     Handle = from.Handle;
     from.Handle = nullptr;
