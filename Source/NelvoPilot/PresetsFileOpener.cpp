@@ -75,9 +75,10 @@ CrashLogCheck::SResult CheckWithLogs(const std::string& path, const std::string&
         CrashLogCheck::checkBegins(stop);
     result.sound = opened && checked->CheckIntegrity(error, &stop);
     if (opened && !result.sound)
-        close(FileIsDamaged(error)
-                  ? "Failed to close the presets file that its logs leave damaged. The following error occurred: "
-                  : "Failed to close the presets file that could not be checked. The following error occurred: ");
+        close(FileIsDamaged(error) ? "Failed to close the presets file that its logs leave damaged. The "
+                                     "following error occurred: "
+                                   : "Failed to close the presets file that could not be checked. The "
+                                     "following error occurred: ");
     if (!result.sound && FileIsDamaged(error))
     {
         std::string newPath;
@@ -343,8 +344,8 @@ bool Opening::OpenForChecks(DbError& error)
 // The check's result: at once when it runs here, else once its thread has ended.
 std::optional<CrashLogCheck::SResult> Opening::CheckedWithLogs()
 {
-    CrashLogCheck::Check check = [path = path, keyText = keyText, fallbacks = context.fallbackKeyTexts](
-                                     const std::atomic<bool>& stop)
+    CrashLogCheck::Check check =
+        [path = path, keyText = keyText, fallbacks = context.fallbackKeyTexts](const std::atomic<bool>& stop)
     { return CheckWithLogs(path, keyText, fallbacks, stop); };
     if (context.check != nullptr)
     {
@@ -352,9 +353,9 @@ std::optional<CrashLogCheck::SResult> Opening::CheckedWithLogs()
             return context.check->TakeResult();
         // A check stopped before its result was taken (the bar went first) is logged all the
         // same; the file and what stands beside it are judged again at the next opening.
-        if (context.check->Start(check, [instance = context.instance, path = path](
-                                            const CrashLogCheck::SResult& stopped)
-                                 { LogCheck(instance, path, stopped); }))
+        if (context.check->Start(
+                check, [instance = context.instance, path = path](const CrashLogCheck::SResult& stopped)
+                { LogCheck(instance, path, stopped); }))
             return std::nullopt;
     }
     const std::atomic<bool> never{false};

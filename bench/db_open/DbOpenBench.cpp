@@ -63,10 +63,11 @@ bool MakeLargeFile(const std::string& path, int megabytes)
                                        error, commitError)
            && db.Execute("CREATE TABLE Filler(ID INTEGER PRIMARY KEY, Name TEXT, Data BLOB)", error)
            && db.Execute("CREATE INDEX FillerName ON Filler(Name)", error) && db.BeginTransaction(error)
-           && db.Execute(("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < " + rows
-                          + ") INSERT INTO Filler(Name, Data) SELECT hex(randomblob(12)), randomblob(2000) FROM N")
-                             .c_str(),
-                         error)
+           && db.Execute(
+               ("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < " + rows
+                + ") INSERT INTO Filler(Name, Data) SELECT hex(randomblob(12)), randomblob(2000) FROM N")
+                   .c_str(),
+               error)
            && db.CommitTransaction(error) && db.Close(error);
 }
 
@@ -148,8 +149,9 @@ bool BenchCrashOpening(const std::string& folder, int megabytes)
         ok = ok && opening.opened;
         std::printf("First opening after a crash, check %s: %s; longest GUI call %8.1f ms (goal 100 ms), "
                     "%d calls, %.1f s until open\n",
-                    onItsThread ? "on its own thread" : "in the call      ", opening.opened ? "opened" : "FAILED",
-                    opening.longestCallMs, opening.calls, opening.totalMs / 1000.0);
+                    onItsThread ? "on its own thread" : "in the call      ",
+                    opening.opened ? "opened" : "FAILED", opening.longestCallMs, opening.calls,
+                    opening.totalMs / 1000.0);
     }
     return ok;
 }

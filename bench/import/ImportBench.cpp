@@ -182,9 +182,8 @@ bool benchFiles(nelvo::test::JuceHost& host, const fs::path& folder, int count)
                 ? 1
                 : 0;
     const double seconds = secondsSince(start);
-    std::printf("%-28s %d of %d imported in %.2f s (goal 20 s), %.2f ms per file\n",
-                "preset files", imported, count, seconds,
-                1000.0 * seconds / count);
+    std::printf("%-28s %d of %d imported in %.2f s (goal 20 s), %.2f ms per file\n", "preset files", imported,
+                count, seconds, 1000.0 * seconds / count);
     return imported == count;
 }
 } // namespace

@@ -172,23 +172,22 @@ namespace
 {
 // A host in another process: opens the presets file args[0] with the key text args[1], commits
 // the bank args[2], reports 'c' and waits to be killed, leaving its write-ahead log behind.
-const nelvo::test::ChildRole commitsAndIsKilled("BarPresetsFile.CommitsAndIsKilled",
-                                                [](const std::vector<std::string>& args)
-                                                {
-                                                    Nelvo::NelvoDb other(args.at(0));
-                                                    DbError error;
-                                                    bool existed = false;
-                                                    long long id = 0;
-                                                    if (!other.Open(args.at(1), {}, error)
-                                                        || !other.GetOrInsertCurrentUser(
-                                                            "tester", "machine", "DE", existed, error)
-                                                        || !other.InsertBank(args.at(2), &id, error,
-                                                                             other.CurrentUser.ID, 1, true, 0))
-                                                        return 1;
-                                                    nelvo::test::childReport('c');
-                                                    nelvo::test::childAwaitRelease();
-                                                    return 0;
-                                                });
+const nelvo::test::ChildRole
+    commitsAndIsKilled("BarPresetsFile.CommitsAndIsKilled",
+                       [](const std::vector<std::string>& args)
+                       {
+                           Nelvo::NelvoDb other(args.at(0));
+                           DbError error;
+                           bool existed = false;
+                           long long id = 0;
+                           if (!other.Open(args.at(1), {}, error)
+                               || !other.GetOrInsertCurrentUser("tester", "machine", "DE", existed, error)
+                               || !other.InsertBank(args.at(2), &id, error, other.CurrentUser.ID, 1, true, 0))
+                               return 1;
+                           nelvo::test::childReport('c');
+                           nelvo::test::childAwaitRelease();
+                           return 0;
+                       });
 
 // Holds the check of a presets file with its crash log (once the file is open, before it is read
 // through) until released or stopped.

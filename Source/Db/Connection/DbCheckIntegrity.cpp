@@ -26,7 +26,8 @@ int Stopped(void* stop)
 struct StopWatch
 {
     sqlite3* handle;
-    StopWatch(sqlite3* connection, const std::atomic<bool>* stop) : handle(stop != nullptr ? connection : nullptr)
+    StopWatch(sqlite3* connection, const std::atomic<bool>* stop)
+        : handle(stop != nullptr ? connection : nullptr)
     {
         if (handle != nullptr)
             sqlite3_progress_handler(handle, stopAskedEvery, &Stopped,
