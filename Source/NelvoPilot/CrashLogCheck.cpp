@@ -52,4 +52,7 @@ void CrashLogCheck::Stop()
     if (abandonedResult)
         abandonedResult(result);
     abandonedResult = nullptr;
+    // A file the check left open (it had ended sound) is closed now, while the caller still holds
+    // the opening lock, with its log beside it.
+    result = {};
 }

@@ -56,7 +56,8 @@ public:
     // for the check. Afterwards nothing is started.
     std::optional<SResult> TakeResult();
     // Interrupts a check under way, waits for its thread (it ends within a key derivation, as no
-    // read of the file is under way then) and tells its result to the abandoned function.
+    // read of the file is under way then), tells its result to the abandoned function and closes
+    // the file the check opened.
     void Stop();
 
     // Called by the check once the file is open with its log, before it is read through. Tests
