@@ -3,7 +3,7 @@
 // opening after a crash of a large presets file (the log the killed host left is checked with the
 // whole file), the longest call on the host's GUI thread with the check on its own thread, as the
 // control bar runs it (a try every 100 ms), and the one call that held that thread for the whole
-// check before.
+// check before; and how long the bar waits for the check when the editor closes while it runs.
 //
 //   bench_db_open [size of the large file in MB, default 64; 0 leaves it out]
 
@@ -152,6 +152,32 @@ bool BenchCrashOpening(const std::string& folder, int megabytes)
                     onItsThread ? "on its own thread" : "in the call      ",
                     opening.opened ? "opened" : "FAILED", opening.longestCallMs, opening.calls,
                     opening.totalMs / 1000.0);
+    }
+    // The editor closed while the check runs: the bar stops it and waits for its thread on the
+    // host's GUI thread. At once it is in the key derivation, which nothing interrupts; later in
+    // the read of the file, which ends soon.
+    if (!KillAHostWithACommit(path) || !std::filesystem::exists(path + "-wal"))
+    {
+        std::fprintf(stderr, "No host could leave a log beside the file.\n");
+        return false;
+    }
+    for (const int closedAfterMs : {0, 50, 100, 150, 400})
+    {
+        Nelvo::NelvoDb db(path);
+        PresetsFileOpener::SContext context{db, 0, uid, "Bench", "bench", "machine", "DE", {}};
+        CrashLogCheck check;
+        context.check = &check;
+        PresetsFileOpener::SOutcome outcome;
+        std::int64_t version = 0;
+        PresetsFileOpener::OpenPresetsFile(context, outcome, version);
+        std::this_thread::sleep_for(std::chrono::milliseconds(closedAfterMs));
+        const auto stopStart = Clock::now();
+        check.Stop();
+        const double stopMs = MsSince(stopStart);
+        db.UnlockOpening();
+        ok = ok && outcome.checking;
+        std::printf("Editor closed %3d ms into the check: the bar waited %8.1f ms for it (goal 100 ms)\n",
+                    closedAfterMs, stopMs);
     }
     return ok;
 }
