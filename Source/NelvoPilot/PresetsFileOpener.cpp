@@ -125,25 +125,25 @@ void LogCheck(std::uint16_t instance, const std::string& path, const CrashLogChe
                + (checked.sound ? "; the file is opened without them." : ".");
         LogWarning(text.c_str(), instance);
     }
-    const std::string check = "The check of the presets file " + quoted
-                              + " with the log left beside it by a session that did not close it";
+    const std::string withLog = " with the log left beside it by a session that did not close it";
     if (checked.sound)
     {
         if (checked.logsSetAsideAs.empty())
         {
-            text = check + " found it sound in " + took + ".";
+            text = "The presets file " + quoted + " got checked successfully" + withLog + ", in " + took + ".";
             LogInfo(text.c_str(), instance);
         }
         return;
     }
     if (Interrupted(checked.error))
     {
-        text = check + " was stopped after " + took
-               + ", as the editor closed; it is checked again at the next opening.";
+        text = "The presets file " + quoted + " couldn't be checked" + withLog + ", because the editor closed after "
+               + took + "; it is checked again at the next opening.";
         LogInfo(text.c_str(), instance);
         return;
     }
-    text = check + " failed after " + took + ". The following error occurred: " + checked.error.ToString();
+    text = "The presets file " + quoted + " couldn't be checked" + withLog + " (after " + took
+           + "). The following error occurred: " + checked.error.ToString();
     LogError(text.c_str(), instance);
 }
 

@@ -250,10 +250,10 @@ TEST(BarPresetsFile, FirstOpeningAfterACrashChecksTheFileWithoutHoldingTheBar)
         return names;
     };
     const std::string checking = "The presets file '" + path
-                                 + "' is checked with the log left beside it by a session that did not close "
-                                   "it; it is opened here once that is done.";
-    const std::string check = "The check of the presets file '" + path
-                              + "' with the log left beside it by a session that did not close it ";
+                                 + "' is being checked with the log left beside it by a session that did not "
+                                   "close it; it is opened here once that is done.";
+    const std::string check = "The presets file '" + path + "' ";
+    const std::string withLog = " with the log left beside it by a session that did not close it";
     const auto logged = [&](std::uint8_t level, const std::string& part)
     {
         const auto texts = h.Logged(level);
@@ -278,7 +278,7 @@ TEST(BarPresetsFile, FirstOpeningAfterACrashChecksTheFileWithoutHoldingTheBar)
 
         checkReleased = true;
         ASSERT_TRUE(runMessagesUntil([&] { return bar->GetDb().Handle != nullptr; }));
-        EXPECT_EQ(logged(SLogEntry::Info, check + "found it sound"), 1);
+        EXPECT_EQ(logged(SLogEntry::Info, check + "got checked successfully" + withLog), 1);
         EXPECT_TRUE(h.Logged(SLogEntry::Warning).empty()) << h.Logged(SLogEntry::Warning).front();
         EXPECT_EQ(banks(*bar).count("First crash"), 1u);
         EXPECT_EQ(bar->dbVersion, 11);
@@ -293,7 +293,7 @@ TEST(BarPresetsFile, FirstOpeningAfterACrashChecksTheFileWithoutHoldingTheBar)
         ASSERT_TRUE(runMessagesUntil([] { return checkHeld.load(); }));
         // Closed while held: the check is stopped, not waited for.
     }
-    EXPECT_EQ(logged(SLogEntry::Info, check + "was stopped after"), 1);
+    EXPECT_EQ(logged(SLogEntry::Info, check + "couldn't be checked" + withLog + ", because the editor closed"), 1);
     EXPECT_TRUE(std::filesystem::exists(path + "-wal"));
     auto bar = h.MakeBar();
     bar->InitPresetsFile();

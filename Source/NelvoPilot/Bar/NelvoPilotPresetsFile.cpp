@@ -60,7 +60,7 @@ void NelvoPilot::InitPresetsFile()
             return; // the bar stays as it is until the next try
         const std::string text =
             outcome.checking ? "The presets file '" + db->Path
-                                   + "' is checked with the log left beside it by a session that did not "
+                                   + "' is being checked with the log left beside it by a session that did not "
                                      "close it; it is opened here once that is done."
                              : "Another instance is opening the presets file '" + db->Path
                                    + "'; it is opened here once that is done.";
