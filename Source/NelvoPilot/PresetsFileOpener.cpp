@@ -130,15 +130,16 @@ void LogCheck(std::uint16_t instance, const std::string& path, const CrashLogChe
     {
         if (checked.logsSetAsideAs.empty())
         {
-            text = "The presets file " + quoted + " got checked successfully" + withLog + ", in " + took + ".";
+            text =
+                "The presets file " + quoted + " got checked successfully" + withLog + ", in " + took + ".";
             LogInfo(text.c_str(), instance);
         }
         return;
     }
     if (Interrupted(checked.error))
     {
-        text = "The presets file " + quoted + " couldn't be checked" + withLog + ", because the editor closed after "
-               + took + "; it is checked again at the next opening.";
+        text = "The presets file " + quoted + " couldn't be checked" + withLog
+               + ", because the editor closed after " + took + "; it is checked again at the next opening.";
         LogInfo(text.c_str(), instance);
         return;
     }

@@ -293,7 +293,8 @@ TEST(BarPresetsFile, FirstOpeningAfterACrashChecksTheFileWithoutHoldingTheBar)
         ASSERT_TRUE(runMessagesUntil([] { return checkHeld.load(); }));
         // Closed while held: the check is stopped, not waited for.
     }
-    EXPECT_EQ(logged(SLogEntry::Info, check + "couldn't be checked" + withLog + ", because the editor closed"), 1);
+    EXPECT_EQ(
+        logged(SLogEntry::Info, check + "couldn't be checked" + withLog + ", because the editor closed"), 1);
     EXPECT_TRUE(std::filesystem::exists(path + "-wal"));
     auto bar = h.MakeBar();
     bar->InitPresetsFile();

@@ -59,11 +59,12 @@ void NelvoPilot::InitPresetsFile()
         if (waiting)
             return; // the bar stays as it is until the next try
         const std::string text =
-            outcome.checking ? "The presets file '" + db->Path
-                                   + "' is being checked with the log left beside it by a session that did not "
-                                     "close it; it is opened here once that is done."
-                             : "Another instance is opening the presets file '" + db->Path
-                                   + "'; it is opened here once that is done.";
+            outcome.checking
+                ? "The presets file '" + db->Path
+                      + "' is being checked with the log left beside it by a session that did not "
+                        "close it; it is opened here once that is done."
+                : "Another instance is opening the presets file '" + db->Path
+                      + "'; it is opened here once that is done.";
         LogInfo(text.c_str(), instanceId);
         openingRetry.modeBefore = presetFilter->mode;
         openingRetry.startTimer(100);
