@@ -509,7 +509,8 @@ public:
         NelvoPilot* const bar;
     };
 
-    // Tries InitPresetsFile again while another instance is opening the presets file.
+    // Tries InitPresetsFile again while another instance is opening the presets file, or while
+    // the file is checked with the log a crash left beside it.
     class COpeningRetryTimer : public juce::Timer
     {
     public:
@@ -528,6 +529,8 @@ public:
 
     CGrabAttentionOnGeneralInfoTimer attentionTimer{this};
     COpeningRetryTimer openingRetry{this};
+    // The check of the presets file with a crash's log, on its own thread (see PresetsFileOpener).
+    CrashLogCheck crashLogCheck;
     BankSnapshot wrappedBankCopy;
     const std::uint16_t instanceId;
     CBuildInfo* const buildInfo;

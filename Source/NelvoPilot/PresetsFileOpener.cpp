@@ -6,7 +6,11 @@
 #include "LogFunctions.h"
 #include "NelvoDb.h"
 
+#include <chrono>
+#include <cstdio>
 #include <ctime>
+#include <memory>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -40,6 +44,110 @@ bool FileLacksOurTables(const DbError& error)
     return (error.Code & 0xFF) == 1 /* SQLITE_ERROR: no such table */ || FileIsDamaged(error);
 }
 
+// Whether the check of a file with its log was stopped before it ended.
+bool Interrupted(const DbError& error)
+{
+    return (error.Code & 0xFF) == 9 /* SQLITE_INTERRUPT */;
+}
+
+// The check of the file at path read with the log a crash left beside it, on a connection of its
+// own. Nothing of the log is copied into the file. When the file cannot be read with its log or is
+// damaged with it, the log is set aside whole and the file checked alone, which must be sound too.
+// A sound file is handed over open (as OpenForChecks leaves it), else it is closed, its log left
+// beside it. Ends soon once stop is set.
+CrashLogCheck::SResult CheckWithLogs(const std::string& path, const std::string& keyText,
+                                     const std::vector<std::string>& fallbackKeyTexts,
+                                     const std::atomic<bool>& stop)
+{
+    const auto start = std::chrono::steady_clock::now();
+    CrashLogCheck::SResult result;
+    auto checked = std::make_unique<Nelvo::NelvoDb>(path);
+    // Closes the file, the logs left beside it; a failure is noted with closeFailure + its error.
+    const auto close = [&](const std::string& closeFailure)
+    {
+        checked->KeepLogAtClose();
+        if (DbError closeError; !checked->Close(closeError))
+            result.closeFailures.push_back(closeFailure + closeError.ToString());
+    };
+    DbError error;
+    const bool opened = checked->OpenForChecks(keyText, std::vector<std::string>(fallbackKeyTexts), error);
+    if (opened && CrashLogCheck::checkBegins != nullptr)
+        CrashLogCheck::checkBegins(stop);
+    result.sound = opened && checked->CheckIntegrity(error, &stop);
+    if (opened && !result.sound)
+        close(FileIsDamaged(error) ? "Failed to close the presets file that its logs leave damaged. The "
+                                     "following error occurred: "
+                                   : "Failed to close the presets file that could not be checked. The "
+                                     "following error occurred: ");
+    if (!result.sound && FileIsDamaged(error))
+    {
+        std::string newPath;
+        if (checked->SetAsideLogs(&newPath))
+        {
+            const std::string withLogs = error.ToString();
+            const bool alone =
+                checked->OpenForChecks(keyText, std::vector<std::string>(fallbackKeyTexts), error);
+            result.sound = alone && checked->CheckIntegrity(error, &stop);
+            if (alone && !result.sound)
+                close("Failed to close the damaged presets file. The following error occurred: ");
+            // A file that cannot be opened alone either (another plug-in's, or unreadable) was not
+            // kept from opening by its logs: they go back beside it, so that it stays whole with
+            // them, also when it is set aside.
+            if (alone || !checked->PutLogsBack(newPath))
+            {
+                result.logsSetAsideAs = newPath;
+                result.damage = withLogs;
+            }
+        }
+    }
+    if (result.sound)
+        result.file = std::move(checked);
+    else
+        result.error = error;
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return result;
+}
+
+// Logs every outcome of the check: sound, damaged (its logs set aside), failed with its cause (an
+// I/O error, no memory) or stopped.
+void LogCheck(std::uint16_t instance, const std::string& path, const CrashLogCheck::SResult& checked)
+{
+    const std::string quoted = "'" + path + "'";
+    char took[32];
+    std::snprintf(took, sizeof took, "%.3f s", checked.seconds);
+    for (const std::string& failure : checked.closeFailures)
+        LogError(failure.c_str(), instance);
+    std::string text;
+    if (!checked.logsSetAsideAs.empty())
+    {
+        text = "The logs beside the presets file " + quoted + " leave it damaged (" + checked.damage
+               + ") and got set aside beside the name '" + checked.logsSetAsideAs + "'"
+               + (checked.sound ? "; the file is opened without them." : ".");
+        LogWarning(text.c_str(), instance);
+    }
+    const std::string withLog = " with the log left beside it by a session that did not close it";
+    if (checked.sound)
+    {
+        if (checked.logsSetAsideAs.empty())
+        {
+            text =
+                "The presets file " + quoted + " got checked successfully" + withLog + ", in " + took + ".";
+            LogInfo(text.c_str(), instance);
+        }
+        return;
+    }
+    if (Interrupted(checked.error))
+    {
+        text = "The presets file " + quoted + " couldn't be checked" + withLog
+               + ", because the editor closed after " + took + "; it is checked again at the next opening.";
+        LogInfo(text.c_str(), instance);
+        return;
+    }
+    text = "The presets file " + quoted + " couldn't be checked" + withLog + " (after " + took
+           + "). The following error occurred: " + checked.error.ToString();
+    LogError(text.c_str(), instance);
+}
+
 // One opening: the context, the messages' path and the logging.
 struct Opening
 {
@@ -53,6 +161,8 @@ struct Opening
     Nelvo::CDbUser createdUser;
     // A log left by a crash stands beside the file and is applied when it is opened.
     bool crashLog = false;
+    // The opening goes on after the check of the file with that log (started by an earlier call).
+    const bool resuming = context.check != nullptr && context.check->Started();
 
     void Info(const std::string& text) const { LogInfo(text.c_str(), context.instance); }
     void Warning(const std::string& text) const { LogWarning(text.c_str(), context.instance); }
@@ -75,6 +185,8 @@ struct Opening
     bool Run();
     bool SetAsideStrayLogs();
     bool OpenForChecks(DbError& error);
+    std::optional<CrashLogCheck::SResult> CheckedWithLogs();
+    bool OpenAsChecked(const CrashLogCheck::SResult& checked, DbError& error);
     bool CreateWhole();
     void RemoveCreationLeftovers() const;
     // The name a new file is made under, beside the presets file, until it is complete.
@@ -105,7 +217,7 @@ bool Opening::Run()
     // looks at it: it would take a file being made for a damaged one, or rename a file made
     // just now.
     DbError error;
-    if (!db.LockOpening(error, context.openingWait))
+    if (!resuming && !db.LockOpening(error, context.openingWait))
     {
         outcome.otherOpening = (error.Code & 0xFF) == 5 /* SQLITE_BUSY */;
         if (outcome.otherOpening && !context.logOtherOpening)
@@ -114,24 +226,32 @@ bool Opening::Run()
               + " couldn't be opened. The following error occurred: " + error.ToString());
         return false;
     }
+    // (Kept while the file's check goes on after this call.)
     struct OpeningLock
     {
         Nelvo::NelvoDb& db;
-        ~OpeningLock() { db.UnlockOpening(); }
-    } const openingLock{db};
+        const PresetsFileOpener::SOutcome& outcome;
+        ~OpeningLock()
+        {
+            if (!outcome.checking)
+                db.UnlockOpening();
+        }
+    } const openingLock{db, outcome};
 
-    if (!SetAsideStrayLogs())
+    if (!resuming && !SetAsideStrayLogs())
         return false;
     outcome.existed = db.Exists();
     // (A link to nothing is no file to make: the opening refuses it below.)
     struct stat atPath
     {
     };
-    if (!outcome.existed && ::lstat(path.c_str(), &atPath) != 0 && !CreateWhole())
+    if (!resuming && !outcome.existed && ::lstat(path.c_str(), &atPath) != 0 && !CreateWhole())
         return false;
     // Nothing is written to the file until it has passed every check below.
     if (!OpenForChecks(error))
     {
+        if (outcome.checking)
+            return false;
         if ((error.Code & 0xFF) == notADatabase)
             Error("The presets file " + Quoted()
                   + " couldn't be opened, because it is either not a valid presets file at all or it is for "
@@ -209,40 +329,54 @@ bool Opening::SetAsideStrayLogs()
 }
 
 // Opens the file for its checks. A log left by a crash is applied only when the file read with it
-// is sound: nothing of it is copied into the file before. When the file cannot be read with it or
-// is damaged, the log is set aside whole and the file opened alone, which must be sound too.
+// is sound (CheckWithLogs); the check runs where the context says, and the opening goes on with
+// its result.
 bool Opening::OpenForChecks(DbError& error)
 {
-    const bool withCrashLog = std::exchange(crashLog, false);
-    const bool opened = db.OpenForChecks(keyText, std::vector<std::string>(context.fallbackKeyTexts), error);
-    if (!withCrashLog || (opened && db.CheckIntegrity(error)) || !FileIsDamaged(error))
+    const bool withCrashLog = std::exchange(crashLog, false) || resuming;
+    if (!withCrashLog)
+        return db.OpenForChecks(keyText, std::vector<std::string>(context.fallbackKeyTexts), error);
+    const std::optional<CrashLogCheck::SResult> checked = CheckedWithLogs();
+    if (!checked.has_value())
     {
-        if (opened && error.Code != 0)
-            Close(
-                "Failed to close the presets file that could not be checked. The following error occurred: ",
-                true, true);
-        return opened && error.Code == 0;
+        outcome.checking = true;
+        return false;
     }
-    if (opened)
-        Close("Failed to close the presets file that its logs leave damaged. The following error occurred: ",
-              true, true);
-    std::string newPath;
-    if (!db.SetAsideLogs(&newPath))
+    return OpenAsChecked(*checked, error);
+}
+
+// The check's result: at once when it runs here, else once its thread has ended.
+std::optional<CrashLogCheck::SResult> Opening::CheckedWithLogs()
+{
+    CrashLogCheck::Check check =
+        [path = path, keyText = keyText, fallbacks = context.fallbackKeyTexts](const std::atomic<bool>& stop)
+    { return CheckWithLogs(path, keyText, fallbacks, stop); };
+    if (context.check != nullptr)
+    {
+        if (context.check->Started())
+            return context.check->TakeResult();
+        // A check stopped before its result was taken (the bar went first) is logged all the
+        // same; the file and what stands beside it are judged again at the next opening.
+        if (context.check->Start(
+                check, [instance = context.instance, path = path](const CrashLogCheck::SResult& stopped)
+                { LogCheck(instance, path, stopped); }))
+            return std::nullopt;
+    }
+    const std::atomic<bool> never{false};
+    return check(never);
+}
+
+// Logs the check's outcome and takes over the file as the check left it open (with its logs, or
+// alone); nothing more is checked, and the file is not keyed again.
+bool Opening::OpenAsChecked(const CrashLogCheck::SResult& checked, DbError& error)
+{
+    LogCheck(context.instance, path, checked);
+    if (!checked.sound)
+    {
+        error = checked.error;
         return false;
-    const std::string withLogs = error.ToString();
-    const bool alone = db.OpenForChecks(keyText, std::vector<std::string>(context.fallbackKeyTexts), error);
-    const bool sound = alone && db.CheckIntegrity(error);
-    if (alone && !sound)
-        Close("Failed to close the damaged presets file. The following error occurred: ", true, true);
-    // A file that cannot be opened alone either (another plug-in's, or unreadable) was not kept
-    // from opening by its logs: they go back beside it, so that it stays whole with them, also
-    // when it is set aside.
-    if (!alone && db.PutLogsBack(newPath))
-        return false;
-    Warning("The logs beside the presets file " + Quoted() + " leave it damaged (" + withLogs
-            + ") and got set aside beside the name '" + newPath + "'"
-            + (sound ? "; the file is opened without them." : "."));
-    return sound;
+    }
+    return db.TakeConnection(*checked.file, error);
 }
 
 // A new file is used with a write-ahead log from its first change on, and every operation needs

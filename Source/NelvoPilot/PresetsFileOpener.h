@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CrashLogCheck.h"
 #include "Db.h"
 
 #include <juce_core/juce_core.h>
@@ -42,6 +43,10 @@ public:
         // again later instead of waiting).
         std::chrono::milliseconds openingWait{Nelvo::Db::openingWaitMs};
         bool logOtherOpening = true;
+        // Where the check of a file with the log a crash left beside it runs, which reads the whole
+        // file: given, it runs there, and the opening returns at once and goes on when it is called
+        // again after the check has ended (outcome.checking tells so); else on the calling thread.
+        CrashLogCheck* check = nullptr;
     };
 
     // What the opening found.
@@ -54,6 +59,10 @@ public:
         // Another instance was opening the file for longer than the opening waits: nothing was
         // looked at, and a later try may open it.
         bool otherOpening = false;
+        // The file is being checked with the log a crash left beside it (see SContext::check):
+        // the opening holds the file's opening lock and goes on at the next call once the check
+        // has ended.
+        bool checking = false;
     };
 
     // True when the file is open at the current schema version afterwards; dbVersion then holds
@@ -64,7 +73,8 @@ public:
     // other connection has it open. Any other failure (a busy, locked, unreadable or read-only
     // file) leaves the file as it is. The whole opening holds the file's opening lock, so that
     // instances in other processes neither judge a file that is being made nor rename one that
-    // was made just now.
+    // was made just now; with a check under way on its own thread, until the call that takes its
+    // result.
     static bool OpenPresetsFile(const SContext& context, SOutcome& outcome, std::int64_t& dbVersion);
 
     // The text the database key is derived from: the key identifier, an at sign and the printable

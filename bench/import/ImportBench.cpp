@@ -6,8 +6,10 @@
 // goal at most 50 ms, also for a plug-in whose program change takes 20 ms.
 //
 //   import_bench [number of preset files, default 10000]
-// The preset files are imported twice: each by its own statements (one commit per file, as the
-// import dialog runs them), and all inside one transaction (what the commits cost).
+// The preset files are imported as the import dialog runs them: each in a transaction of its own
+// (one commit per file). There is no case of all files inside one transaction: a preset's import
+// begins and commits its own transaction (a preset is whole or absent), and SQLite cannot begin a
+// transaction inside another, so every import inside an outer one would fail.
 #include "JuceHost.h"
 #include "NelvoDb.h"
 #include "NelvoPilot.h"
@@ -135,7 +137,7 @@ bool benchBank(nelvo::test::JuceHost& host, const char* plugin, const char* labe
     return ok;
 }
 
-bool benchFiles(nelvo::test::JuceHost& host, const fs::path& folder, int count, bool oneTransaction)
+bool benchFiles(nelvo::test::JuceHost& host, const fs::path& folder, int count)
 {
     juce::String error;
     auto instance = host.load(paths::fixture_128_params, error);
@@ -167,27 +169,21 @@ bool benchFiles(nelvo::test::JuceHost& host, const fs::path& folder, int count, 
         writeFile(file, image, sizeof image);
         files.push_back(juce::String(file.string()));
     }
-    auto db = freshDb(folder / (oneTransaction ? "files1.NelvotrixPresets" : "files.NelvotrixPresets"));
+    auto db = freshDb(folder / "files.NelvotrixPresets");
     if (db == nullptr)
         return false;
     const NelvoPilot::SImportContext context{1, db.get()};
     const std::vector<std::int32_t> accepted{static_cast<std::int32_t>(id)};
     int imported = 0;
-    DbError dbError;
     const auto start = Clock::now();
-    if (oneTransaction)
-        db->BeginTransaction(dbError);
     for (const auto& file : files)
         imported +=
             NelvoPilot::ImportOrLoadPresetFile(&context, instance.get(), accepted, false, 0, true, -1, file)
                 ? 1
                 : 0;
-    if (oneTransaction)
-        db->CommitTransaction(dbError);
     const double seconds = secondsSince(start);
-    std::printf("%-28s %d of %d imported in %.2f s (goal 20 s), %.2f ms per file\n",
-                oneTransaction ? "preset files, 1 transaction" : "preset files", imported, count, seconds,
-                1000.0 * seconds / count);
+    std::printf("%-28s %d of %d imported in %.2f s (goal 20 s), %.2f ms per file\n", "preset files", imported,
+                count, seconds, 1000.0 * seconds / count);
     return imported == count;
 }
 } // namespace
@@ -204,10 +200,8 @@ int main(int argc, char** argv)
         ok = benchBank(host, paths::fixture_128_chunk, "chunk bank (fixture)", folder) && ok;
         // The same parameter bank through a plug-in whose program change takes 20 ms.
         ok = benchBank(host, NELVO_BENCH_SLOW_FIXTURE, "parameter bank, 20 ms switch", folder, true) && ok;
-        // As the import dialog runs them: each file is written by its own statements (one commit
-        // each); and, for comparison, all files inside one transaction.
-        ok = benchFiles(host, folder, count, false) && ok;
-        ok = benchFiles(host, folder, count, true) && ok;
+        // As the import dialog runs them: each file in a transaction of its own.
+        ok = benchFiles(host, folder, count) && ok;
     }
     fs::remove_all(folder);
     return ok ? 0 : 1;

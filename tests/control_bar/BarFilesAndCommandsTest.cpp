@@ -8,6 +8,7 @@
 #include "AdvisoryLock.h"
 #include "BarHarness.h"
 #include "ChildProcess.h"
+#include "CrashLogCheck.h"
 #include "DialogEx.h"
 #include "FixturePaths.h"
 #include "ImportBanksAndPresetsComponent.h"
@@ -27,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
 
 namespace
 {
@@ -164,6 +166,141 @@ TEST(BarPresetsFile, AnotherInstancesOpeningDoesNotHoldTheBarAndTheFileOpensWhen
     // As after an opening without a wait.
     EXPECT_EQ(h.filter.mode, 0);
     EXPECT_EQ(bar->presetInfoButton.getButtonText(), "F 1:");
+}
+
+namespace
+{
+// A host in another process: opens the presets file args[0] with the key text args[1], commits
+// the bank args[2], reports 'c' and waits to be killed, leaving its write-ahead log behind.
+const nelvo::test::ChildRole
+    commitsAndIsKilled("BarPresetsFile.CommitsAndIsKilled",
+                       [](const std::vector<std::string>& args)
+                       {
+                           Nelvo::NelvoDb other(args.at(0));
+                           DbError error;
+                           bool existed = false;
+                           long long id = 0;
+                           if (!other.Open(args.at(1), {}, error)
+                               || !other.GetOrInsertCurrentUser("tester", "machine", "DE", existed, error)
+                               || !other.InsertBank(args.at(2), &id, error, other.CurrentUser.ID, 1, true, 0))
+                               return 1;
+                           nelvo::test::childReport('c');
+                           nelvo::test::childAwaitRelease();
+                           return 0;
+                       });
+
+// Holds the check of a presets file with its crash log (once the file is open, before it is read
+// through) until released or stopped.
+std::atomic<bool> checkHeld{false};
+std::atomic<bool> checkReleased{false};
+void HoldCheck(const std::atomic<bool>& stop)
+{
+    checkHeld = true;
+    while (!checkReleased && !stop)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// The check with the crash log present: the bar and the test see whether the call returned while
+// the check is held.
+struct HeldCheck
+{
+    HeldCheck()
+    {
+        checkHeld = false;
+        checkReleased = false;
+        CrashLogCheck::checkBegins = &HoldCheck;
+    }
+    ~HeldCheck()
+    {
+        checkReleased = true;
+        CrashLogCheck::checkBegins = nullptr;
+    }
+};
+} // namespace
+
+// The first opening after a crash checks the whole file with the log the killed host left: the bar
+// does not wait for that on the host's GUI thread. It shows the plug-in's programs while the check
+// runs, says so once, and opens the file (with the log's commits) from its retry timer when the
+// check is done. A bar closed while its check runs stops the check, which is logged; the file and
+// its log stay for the next bar.
+TEST(BarPresetsFile, FirstOpeningAfterACrashChecksTheFileWithoutHoldingTheBar)
+{
+    BarHarness h(64, paths::fixture_synth_midi);
+    const std::string path = PresetsPath(h);
+    const std::string keyText = PresetsFileOpener::KeyText(h.info.uniqueId);
+    {
+        auto bar = h.MakeBar();
+        bar->InitPresetsFile();
+        ASSERT_NE(bar->GetDb().Handle, nullptr);
+    }
+    const auto killAHost = [&](const std::string& bank)
+    {
+        nelvo::test::ChildProcess host("BarPresetsFile.CommitsAndIsKilled", {path, keyText, bank});
+        char byte = 0;
+        ASSERT_TRUE(host.awaitReport(byte)) << host.waitForEnd(0);
+        host.kill();
+        EXPECT_EQ(host.waitForEnd(), "signal 9");
+        ASSERT_TRUE(std::filesystem::exists(path + "-wal"));
+    };
+    const auto banks = [](NelvoPilot& bar)
+    {
+        std::set<std::string> names;
+        for (const auto& row : bar.banks->Rows)
+            names.insert(row.Name);
+        return names;
+    };
+    const std::string checking = "The presets file '" + path
+                                 + "' is being checked with the log left beside it by a session that did not "
+                                   "close it; it is opened here once that is done.";
+    const std::string check = "The presets file '" + path + "' ";
+    const std::string withLog = " with the log left beside it by a session that did not close it";
+    const auto logged = [&](std::uint8_t level, const std::string& part)
+    {
+        const auto texts = h.Logged(level);
+        return std::count_if(texts.begin(), texts.end(),
+                             [&](const std::string& text) { return text.find(part) != std::string::npos; });
+    };
+
+    killAHost("First crash");
+    {
+        const HeldCheck held;
+        auto bar = h.MakeBar();
+        bar->ReadCompatibilityMap();
+        bar->InitPresetsFile();
+        // Back while the check is held: the programs are listed, nothing failed.
+        ASSERT_TRUE(runMessagesUntil([] { return checkHeld.load(); }));
+        EXPECT_EQ(bar->GetDb().Handle, nullptr);
+        EXPECT_EQ(h.filter.mode, 1);
+        EXPECT_EQ(bar->internalPresets.size(), static_cast<std::size_t>(h.wrapped->getNumPrograms()));
+        // The retry timer's tries do not wait for it either.
+        EXPECT_FALSE(runMessagesUntil([&] { return bar->GetDb().Handle != nullptr; }, 500));
+        EXPECT_EQ(logged(SLogEntry::Info, checking), 1);
+
+        checkReleased = true;
+        ASSERT_TRUE(runMessagesUntil([&] { return bar->GetDb().Handle != nullptr; }));
+        EXPECT_EQ(logged(SLogEntry::Info, check + "got checked successfully" + withLog), 1);
+        EXPECT_TRUE(h.Logged(SLogEntry::Warning).empty()) << h.Logged(SLogEntry::Warning).front();
+        EXPECT_EQ(banks(*bar).count("First crash"), 1u);
+        EXPECT_EQ(bar->dbVersion, 11);
+        EXPECT_EQ(bar->tagGroups->Rows.size(), 3u);
+    }
+
+    killAHost("Second crash");
+    {
+        const HeldCheck held;
+        auto bar = h.MakeBar();
+        bar->InitPresetsFile();
+        ASSERT_TRUE(runMessagesUntil([] { return checkHeld.load(); }));
+        // Closed while held: the check is stopped, not waited for.
+    }
+    EXPECT_EQ(
+        logged(SLogEntry::Info, check + "couldn't be checked" + withLog + ", because the editor closed"), 1);
+    EXPECT_TRUE(std::filesystem::exists(path + "-wal"));
+    auto bar = h.MakeBar();
+    bar->InitPresetsFile();
+    ASSERT_TRUE(runMessagesUntil([&] { return bar->GetDb().Handle != nullptr; }));
+    EXPECT_EQ(banks(*bar).count("Second crash"), 1u);
+    EXPECT_TRUE(h.Logged(SLogEntry::Error).empty()) << h.Logged(SLogEntry::Error).front();
 }
 
 TEST(BarPresetsFile, ForeignFileIsSetAsideAndTooNewFileLeavesTheInternalBank)

@@ -3,6 +3,7 @@
 #include "DbError.h"
 #include "DbFileLock.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -16,7 +17,9 @@ namespace Nelvo
 
 // The connection to one encrypted presets file: open with a derived key and fallback keys,
 // PRAGMA wrappers, transactions, close. Every operation returns false on failure and fills the
-// DbError it is given; nothing throws and nothing is logged here. Message thread only.
+// DbError it is given; nothing throws and nothing is logged here. Message thread only, apart from
+// a connection opened for the check of a whole file on a thread of its own (CrashLogCheck), used
+// there alone until the message thread takes it over (TakeConnection).
 class Db
 {
 public:
@@ -66,8 +69,10 @@ public:
     // never over a file there. False when not all of them went back.
     bool PutLogsBack(const std::string& from);
     // Whether the open file, read with the log beside it, is sound (SQLite's integrity check);
-    // nothing is written. SQLITE_CORRUPT with the first problem found when it is not.
-    bool CheckIntegrity(DbError& error);
+    // nothing is written. SQLITE_CORRUPT with the first problem found when it is not. The check
+    // reads the whole file; once stop (when given) is set, from any thread, it ends soon with
+    // SQLITE_INTERRUPT.
+    bool CheckIntegrity(DbError& error, const std::atomic<bool>* stop = nullptr);
 
     // Puts a database file made complete under another name in the same folder at Path, which
     // must be free (never replaces a file); a creation cut off never leaves a file half made at
@@ -88,6 +93,11 @@ public:
     // journal mode is left as the file has it and closing copies no log into it, so that a file
     // that then fails its checks is left byte for byte as it was. UseWriteAheadLog once it passed.
     bool OpenForChecks(std::string_view keyText, std::vector<std::string>&& fallbackKeyTexts, DbError& error);
+    // Takes over the connection that from opened with OpenForChecks (on another thread, for a check
+    // of the whole file), so that the file is not keyed a second time here: this is then open as
+    // if it had opened the file itself, and from is closed. Call only while nothing is open here
+    // and from is used by no other thread.
+    bool TakeConnection(Db& from, DbError& error);
     // Write-ahead logging (one sync per commit instead of four, and the readers and the writer of
     // other instances do not wait for each other) and, in that mode, synchronous=NORMAL: a killed
     // process loses no commit and leaves no damage; a power cut may take back the last commits,

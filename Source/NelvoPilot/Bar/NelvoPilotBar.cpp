@@ -83,6 +83,11 @@ NelvoPilot::NelvoPilot(juce::Component* owningEditor, std::uint16_t instance,
 NelvoPilot::~NelvoPilot()
 {
     juce::Desktop::getInstance().removeFocusChangeListener(this);
+    // A check of the presets file under way is interrupted, not waited for to its end.
+    openingRetry.stopTimer();
+    crashLogCheck.Stop();
+    if (db != nullptr)
+        db->UnlockOpening();
     // The information dialog windows show the pages this bar owns.
     CloseInfoDialogs();
 

@@ -35,6 +35,7 @@ bool NelvoPilot::OpenPresetsFile(PresetsFileOpener::SOutcome& outcome)
     context.openingWait =
         std::chrono::milliseconds(openingRetry.isTimerRunning() ? 0 : Nelvo::Db::openingMomentMs);
     context.logOtherOpening = false;
+    context.check = &crashLogCheck;
     return PresetsFileOpener::OpenPresetsFile(context, outcome, dbVersion);
 }
 
@@ -50,14 +51,20 @@ void NelvoPilot::InitPresetsFile()
     const bool waiting = openingRetry.isTimerRunning();
     PresetsFileOpener::SOutcome outcome;
     const bool opened = OpenPresetsFile(outcome);
-    if (!opened && outcome.otherOpening)
+    if (!opened && (outcome.otherOpening || outcome.checking))
     {
-        // However long the other instance takes (a stopped process, a slow disk), the file is
-        // opened here once it is done; until then the bar works with the plug-in's programs.
+        // However long the other instance or the check takes (a stopped process, a slow disk, a
+        // large file), the file is opened here once it is done; until then the bar works with the
+        // plug-in's programs.
         if (waiting)
             return; // the bar stays as it is until the next try
-        const std::string text = "Another instance is opening the presets file '" + db->Path
-                                 + "'; it is opened here once that is done.";
+        const std::string text =
+            outcome.checking
+                ? "The presets file '" + db->Path
+                      + "' is being checked with the log left beside it by a session that did not "
+                        "close it; it is opened here once that is done."
+                : "Another instance is opening the presets file '" + db->Path
+                      + "'; it is opened here once that is done.";
         LogInfo(text.c_str(), instanceId);
         openingRetry.modeBefore = presetFilter->mode;
         openingRetry.startTimer(100);
