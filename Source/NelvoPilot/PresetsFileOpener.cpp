@@ -2,11 +2,14 @@
 
 #include "CBuildInfo.h"
 #include "ConvertUIDStringToInt.h"
+#include "DbCreationLeftovers.h"
+#include "DbFileGuard.h"
 #include "DbKeySetting.h"
 #include "LogFunctions.h"
 #include "NelvoDb.h"
 
 #include <ctime>
+#include <filesystem>
 #include <system_error>
 #include <utility>
 
@@ -51,8 +54,10 @@ struct Opening
     const std::string keyText = PresetsFileOpener::KeyText(context.wrappedUid);
     // The user that the creation of a new file recorded.
     Nelvo::CDbUser createdUser;
-    // A log left by a crash stands beside the file and is applied when it is opened.
+    // A log left by a crash stands beside the file and is applied when it is opened; untold: nothing
+    // tells whether it was written against the file.
     bool crashLog = false;
+    bool crashLogUntold = false;
 
     void Info(const std::string& text) const { LogInfo(text.c_str(), context.instance); }
     void Warning(const std::string& text) const { LogWarning(text.c_str(), context.instance); }
@@ -76,7 +81,8 @@ struct Opening
     bool SetAsideStrayLogs();
     bool OpenForChecks(DbError& error);
     bool CreateWhole();
-    void RemoveCreationLeftovers() const;
+    bool RemoveCreationLeftovers() const;
+    std::string SetAsideLogsText(const std::string& newPath) const;
     // The name a new file is made under, beside the presets file, until it is complete.
     std::string CreationPath() const { return path + "-creating"; }
     bool CheckIdentity(bool& setAside);
@@ -189,6 +195,7 @@ bool Opening::SetAsideStrayLogs()
         case Nelvo::Db::StrayLogs::Kept: crashLog = true; return true;
         case Nelvo::Db::StrayLogs::Untold:
             crashLog = true;
+            crashLogUntold = true;
             Warning(
                 "Nothing is recorded of the presets file " + Quoted()
                 + " to tell whether the logs beside it were left by it; they are applied to it, as they hold "
@@ -196,7 +203,8 @@ bool Opening::SetAsideStrayLogs()
             return true;
         case Nelvo::Db::StrayLogs::SetAside:
             Warning("The logs beside the presets file " + Quoted()
-                    + " were not left by it and got set aside beside the name '" + newPath + "'.");
+                    + " were not left by it and got set aside beside the name '" + newPath + "'"
+                    + SetAsideLogsText(newPath));
             return true;
         case Nelvo::Db::StrayLogs::Unmovable: break;
     }
@@ -205,12 +213,29 @@ bool Opening::SetAsideStrayLogs()
     return false;
 }
 
+// Names each log set aside beside newPath with the name it had, and how to apply it all the same.
+std::string Opening::SetAsideLogsText(const std::string& newPath) const
+{
+    std::string moved;
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+    {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(std::filesystem::symlink_status(newPath + suffix, error)))
+            moved += (moved.empty() ? "" : ", ") + ("'" + path + suffix + "' as '" + newPath + suffix + "'");
+    }
+    return " (" + moved
+           + "). To apply them to the file all the same, which takes back whatever changed in it since they "
+             "were written, close every host that uses it, remove '"
+           + Nelvo::DbFileLock::PathFor(path) + "' and give them their names back.";
+}
+
 // Opens the file for its checks. A log left by a crash is applied only when the file read with it
 // is sound: nothing of it is copied into the file before. When the file cannot be read with it or
 // is damaged, the log is set aside whole and the file opened alone, which must be sound too.
 bool Opening::OpenForChecks(DbError& error)
 {
     const bool withCrashLog = std::exchange(crashLog, false);
+    const bool untold = std::exchange(crashLogUntold, false);
     const bool opened = db.OpenForChecks(keyText, std::vector<std::string>(context.fallbackKeyTexts), error);
     if (!withCrashLog || (opened && db.CheckIntegrity(error)) || !FileIsDamaged(error))
     {
@@ -231,14 +256,16 @@ bool Opening::OpenForChecks(DbError& error)
     const bool sound = alone && db.CheckIntegrity(error);
     if (alone && !sound)
         Close("Failed to close the damaged presets file. The following error occurred: ", true, true);
-    // A file that cannot be opened alone either (another plug-in's, or unreadable) was not kept
-    // from opening by its logs: they go back beside it, so that it stays whole with them, also
-    // when it is set aside.
-    if (!alone && db.PutLogsBack(newPath))
+    // A file that cannot be opened alone either (unreadable, or another plug-in's with its own
+    // logs) was not kept from opening by its logs: they go back beside it, so that it stays whole
+    // with them, also when it is set aside. Logs that nothing tells were written against it (the
+    // lock file's record missing) never go with another plug-in's file: they stay aside, and the
+    // file is set aside alone, as it is.
+    if (!alone && !(untold && FileIsDamaged(error)) && db.PutLogsBack(newPath))
         return false;
     Warning("The logs beside the presets file " + Quoted() + " leave it damaged (" + withLogs
             + ") and got set aside beside the name '" + newPath + "'"
-            + (sound ? "; the file is opened without them." : "."));
+            + (sound ? "; the file is opened without them" : "") + SetAsideLogsText(newPath));
     return sound;
 }
 
@@ -316,7 +343,8 @@ bool Opening::SetAside()
 // the creation name is removed first: it was never any user's file.
 bool Opening::CreateWhole()
 {
-    RemoveCreationLeftovers();
+    if (!RemoveCreationLeftovers())
+        return false;
     DbError error;
     DbError commitError;
     bool made = false;
@@ -368,11 +396,19 @@ bool Opening::CreateWhole()
     return made;
 }
 
-void Opening::RemoveCreationLeftovers() const
+// What a making cut off left under the creation name is removed; anything else there is someone's
+// and refuses the creation, by name.
+bool Opening::RemoveCreationLeftovers() const
 {
-    // Names only: a link there is removed, never followed.
-    for (const char* suffix : {"", "-journal", "-wal", "-shm", "-lock"})
-        ::unlink((CreationPath() + suffix).c_str());
+    std::string refusedPath;
+    int cause = 0;
+    if (Nelvo::DbCreationLeftovers::Remove(CreationPath(), refusedPath, cause))
+        return true;
+    DbError error;
+    error.SetOwnFailure(14 /* SQLITE_CANTOPEN */, Nelvo::DbFileGuard::RefusalText(refusedPath, cause));
+    Error("The presets file " + Quoted() + " couldn't be opened. The following error occurred: "
+          + error.ToString());
+    return false;
 }
 
 // From the foreign keys on: the file is open and belongs to the plug-in.

@@ -1,6 +1,7 @@
 // libFuzzer target over the lock file's record of a presets file (DbLogRecord), which an opening
 // reads from a file anyone may have written: the record written from the file's own blocks must fit
 // the file, and any bytes in the lock file or the database file are judged without a crash.
+#include "DbLogJudge.h"
 #include "DbLogRecord.h"
 
 #include <array>
@@ -88,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         DbLogRecord::MarkWriting(lockFd, series.First());
     DbLogRecord::MarkSettled(lockFd, head, static_cast<std::int64_t>(fileSize), series);
     // The file's own blocks, recorded: the record fits it.
-    if (DbLogRecord::Judge(lockFd, fileFd) != DbLogRecord::Fit::Fits)
+    if (DbLogRecord::FileFit(lockFd, fileFd) != DbLogRecord::Fit::Fits)
         std::abort();
     if (mode == 2)
         DbLogRecord::MarkWriting(lockFd, series.First());
@@ -96,9 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t left = in.at < size - fileSize ? size - fileSize - in.at : 0;
     if (mode == 3 && left > 0)
         ::pwrite(lockFd, data + in.at, left, in.Take(1024));
-    DbLogRecord::Judge(lockFd, fileFd);
-    DbLogRecord::MarkSettledAsItIs(lockFd, fileFd);
-    if (DbLogRecord::Judge(lockFd, fileFd) != DbLogRecord::Fit::Fits)
+    Nelvo::DbLogJudge::Judge(lockFd, fileFd, -1, -1);
+    DbLogRecord::MarkSettledAsItIs(lockFd, fileFd, Nelvo::DbLogJudge::Beside(-1, -1));
+    if (Nelvo::DbLogJudge::Judge(lockFd, fileFd, -1, -1) != DbLogRecord::Fit::Fits)
         std::abort();
     ::close(fileFd);
     return 0;

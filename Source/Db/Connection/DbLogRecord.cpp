@@ -1,5 +1,7 @@
 #include "DbLogRecord.h"
 
+#include "AdvisoryLock.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -16,11 +18,17 @@ namespace
 // The record lies in the lock file behind the bytes its locks are taken on (they need no content)
 // and behind the texts earlier builds kept there, which are no longer read.
 constexpr off_t recordOffset = 512;
-constexpr char magic[4] = {'N', 'L', 'R', '2'};
+constexpr char magic[4] = {'N', 'L', 'R', '3'};
+// The record of earlier builds: the same without the logs' identities.
+constexpr char magicWithoutLogs[4] = {'N', 'L', 'R', '2'};
 constexpr char writingMark = 'W';
 constexpr char settledMark = 'S';
 // The blocks an opening samples of a file it takes as it is.
 constexpr std::int64_t blockSize = 4096;
+// The byte of the lock file whose lock each change of the record holds: the writer of a log and
+// the connection that copies the log into the file change it at the same time.
+constexpr off_t recordLockByte = 3;
+constexpr std::chrono::milliseconds recordLockWait{2000};
 
 using Head = std::array<unsigned char, 16>;
 
@@ -31,10 +39,13 @@ struct Record
     std::uint64_t size = 0;
     std::array<DbLogRecord::Sample, 12> settled{};
     std::array<DbLogRecord::Sample, 2> firstWrites{};
+    DbLogRecord::Logs logs;
 };
 
 constexpr std::size_t sampleBytes = 8 + 16;
-constexpr std::size_t recordBytes = sizeof(magic) + 1 + 16 + 8 + (12 + 2) * sampleBytes + 8;
+constexpr std::size_t recordBytesWithoutLogs = sizeof(magic) + 1 + 16 + 8 + (12 + 2) * sampleBytes + 8;
+constexpr std::size_t logBytes = 1 + 16;
+constexpr std::size_t recordBytes = recordBytesWithoutLogs + 2 * logBytes;
 
 std::uint64_t Checksum(const unsigned char* bytes, std::size_t size)
 {
@@ -59,6 +70,12 @@ struct Writer
         Put(&sample.end, sizeof(sample.end));
         Put(sample.tail.data(), sample.tail.size());
     }
+    void Put(const DbLogRecord::LogState& log)
+    {
+        const char known = log.known ? 1 : 0;
+        Put(&known, 1);
+        Put(log.id.data(), log.id.size());
+    }
 };
 
 struct Reader
@@ -75,6 +92,13 @@ struct Reader
     {
         Get(&sample.end, sizeof(sample.end));
         Get(sample.tail.data(), sample.tail.size());
+    }
+    void Get(DbLogRecord::LogState& log)
+    {
+        char known = 0;
+        Get(&known, 1);
+        Get(log.id.data(), log.id.size());
+        log.known = known == 1;
     }
 };
 
@@ -94,6 +118,8 @@ bool Write(int lockFd, const Record& record)
         out.Put(sample);
     for (const auto& sample : record.firstWrites)
         out.Put(sample);
+    out.Put(record.logs.wal);
+    out.Put(record.logs.journal);
     const std::uint64_t sum = Checksum(out.bytes.data(), out.at);
     out.Put(&sum, sizeof(sum));
     ssize_t written = 0;
@@ -103,18 +129,28 @@ bool Write(int lockFd, const Record& record)
     return written == static_cast<ssize_t>(out.bytes.size());
 }
 
-// False when nothing (whole) is recorded: a new lock file, one of an older build, a torn write.
+// False when nothing (whole) is recorded: a new lock file, a torn write, anything else. A record
+// of an earlier build is read with the logs' identities unknown.
 bool Read(int lockFd, Record& record)
 {
     std::array<unsigned char, recordBytes> bytes{};
-    if (lockFd < 0
-        || ::pread(lockFd, bytes.data(), bytes.size(), recordOffset) != static_cast<ssize_t>(bytes.size())
-        || std::memcmp(bytes.data(), magic, sizeof(magic)) != 0)
+    if (lockFd < 0)
         return false;
+    ssize_t got = 0;
+    do
+        got = ::pread(lockFd, bytes.data(), bytes.size(), recordOffset);
+    while (got < 0 && errno == EINTR);
+    const bool withLogs = got == static_cast<ssize_t>(recordBytes) && std::memcmp(bytes.data(), magic, sizeof(magic)) == 0;
+    const bool withoutLogs = got >= static_cast<ssize_t>(recordBytesWithoutLogs)
+                             && std::memcmp(bytes.data(), magicWithoutLogs, sizeof(magicWithoutLogs)) == 0;
+    if (!withLogs && !withoutLogs)
+        return false;
+    const std::size_t size = withLogs ? recordBytes : recordBytesWithoutLogs;
     std::uint64_t sum = 0;
-    std::memcpy(&sum, bytes.data() + recordBytes - sizeof(sum), sizeof(sum));
-    if (sum != Checksum(bytes.data(), recordBytes - sizeof(sum)))
+    std::memcpy(&sum, bytes.data() + size - sizeof(sum), sizeof(sum));
+    if (sum != Checksum(bytes.data(), size - sizeof(sum)))
         return false;
+    record = Record{};
     Reader in{bytes.data(), sizeof(magic)};
     in.Get(&record.mark, 1);
     in.Get(record.head.data(), record.head.size());
@@ -123,8 +159,26 @@ bool Read(int lockFd, Record& record)
         in.Get(sample);
     for (auto& sample : record.firstWrites)
         in.Get(sample);
+    if (withLogs)
+    {
+        in.Get(record.logs.wal);
+        in.Get(record.logs.journal);
+    }
     return record.mark == writingMark || record.mark == settledMark;
 }
+
+// Holds the record's lock for one change of it (read, then written).
+struct RecordChange
+{
+    int lockFd;
+    bool held = lockFd >= 0 && AdvisoryLock::Lock(lockFd, recordLockByte, AdvisoryLock::Kind::Exclusive,
+                                                  recordLockWait);
+    ~RecordChange()
+    {
+        if (held)
+            AdvisoryLock::Unlock(lockFd, recordLockByte);
+    }
+};
 
 bool ReadExactly(int fd, void* data, std::size_t size, off_t offset)
 {
@@ -198,6 +252,7 @@ std::array<DbLogRecord::Sample, 12> DbLogRecord::Series::Within(std::int64_t siz
 
 bool DbLogRecord::MarkWriting(int lockFd, const Sample& first)
 {
+    const RecordChange change{lockFd};
     Record record;
     const bool recorded = Read(lockFd, record);
     if (!recorded)
@@ -211,7 +266,11 @@ bool DbLogRecord::MarkWriting(int lockFd, const Sample& first)
 
 void DbLogRecord::MarkSettled(int lockFd, const Head& head, std::int64_t size, const Series& series)
 {
+    const RecordChange change{lockFd};
+    Record previous;
     Record record;
+    if (Read(lockFd, previous))
+        record.logs = previous.logs;
     record.mark = settledMark;
     record.head = head;
     record.size = static_cast<std::uint64_t>(size);
@@ -219,18 +278,94 @@ void DbLogRecord::MarkSettled(int lockFd, const Head& head, std::int64_t size, c
     Write(lockFd, record);
 }
 
-DbLogRecord::Fit DbLogRecord::Judge(int lockFd, int fileFd)
+bool DbLogRecord::MarkLog(int lockFd, LogKind kind, const LogId& id, bool synced)
+{
+    const RecordChange change{lockFd};
+    Record record;
+    // Nothing recorded of the file yet: it is being written, nothing of it settled.
+    if (!Read(lockFd, record))
+    {
+        record = Record{};
+        record.mark = writingMark;
+    }
+    LogState& state = kind == LogKind::Wal ? record.logs.wal : record.logs.journal;
+    state = LogState{true, id};
+    return Write(lockFd, record) && (!synced || ::fdatasync(lockFd) == 0);
+}
+
+std::size_t DbLogRecord::HeaderBytes(LogKind kind)
+{
+    return kind == LogKind::Wal ? 32 : 28;
+}
+
+bool DbLogRecord::IdOfHeader(LogKind kind, const unsigned char* bytes, std::size_t size, LogId& id)
+{
+    id = LogId{};
+    if (size < HeaderBytes(kind))
+        return false;
+    if (kind == LogKind::Wal)
+    {
+        // Big-endian magic (0x377f0682 or 0x377f0683) and format version 3007000; then the page
+        // size, the checkpoint sequence and the two salts, new at every restart of the log.
+        constexpr unsigned char walMagic[3] = {0x37, 0x7f, 0x06};
+        constexpr unsigned char walVersion[4] = {0x00, 0x2d, 0xe2, 0x18};
+        if (std::memcmp(bytes, walMagic, sizeof(walMagic)) != 0 || (bytes[3] != 0x82 && bytes[3] != 0x83)
+            || std::memcmp(bytes + 4, walVersion, sizeof(walVersion)) != 0)
+            return false;
+        std::memcpy(id.data(), bytes + 8, id.size());
+        return true;
+    }
+    // The journal's magic; then the count of its pages (changed as it grows), its random nonce,
+    // the file's size before the transaction, the sector and the page size.
+    constexpr unsigned char journalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+    if (std::memcmp(bytes, journalMagic, sizeof(journalMagic)) != 0)
+        return false;
+    std::memcpy(id.data(), bytes + 12, id.size());
+    return true;
+}
+
+bool DbLogRecord::IdOfWrittenHeader(LogKind kind, const unsigned char* bytes, std::size_t size, LogId& id)
+{
+    if (kind == LogKind::Wal || size < HeaderBytes(kind))
+        return IdOfHeader(kind, bytes, size, id);
+    std::memcpy(id.data(), bytes + 12, id.size());
+    return true;
+}
+
+bool DbLogRecord::ReadLogId(int logFd, LogKind kind, LogId& id)
+{
+    std::array<unsigned char, 32> header{};
+    ssize_t got = 0;
+    do
+        got = logFd < 0 ? -1 : ::pread(logFd, header.data(), HeaderBytes(kind), 0);
+    while (got < 0 && errno == EINTR);
+    return got > 0 && IdOfHeader(kind, header.data(), static_cast<std::size_t>(got), id);
+}
+
+bool DbLogRecord::HoldsRecord(int lockFd)
+{
+    Record record;
+    return Read(lockFd, record);
+}
+
+DbLogRecord::Fit DbLogRecord::FileFit(int lockFd, int fileFd, Logs* logs)
 {
     Record record;
     if (!Read(lockFd, record))
         return Fit::Untold;
+    if (logs != nullptr)
+        *logs = record.logs;
     struct stat status
     {
     };
     Head head{};
     if (::fstat(fileFd, &status) != 0 || !S_ISREG(status.st_mode) || !ReadHead(fileFd, head))
         return Fit::Other;
-    // A series marked before anything of the file was recorded knows nothing of its head.
+    // A series marked before anything of the file was recorded knows nothing of its head: the
+    // file, like one of which nothing is recorded, cannot be told.
+    const bool nothingSettled = record.head == Head{} && record.settled[0].end == 0;
+    if (record.mark == writingMark && nothingSettled)
+        return HoldsAny(fileFd, record.firstWrites) ? Fit::Fits : Fit::Untold;
     if (record.head != Head{} && record.head != head)
         return Fit::Other;
     if (record.mark == settledMark)
@@ -241,9 +376,11 @@ DbLogRecord::Fit DbLogRecord::Judge(int lockFd, int fileFd)
     return settledAsRecorded || HoldsAny(fileFd, record.firstWrites) ? Fit::Fits : Fit::Other;
 }
 
-void DbLogRecord::MarkSettledAsItIs(int lockFd, int fileFd)
+void DbLogRecord::MarkSettledAsItIs(int lockFd, int fileFd, const Logs& beside)
 {
-    if (Judge(lockFd, fileFd) == Fit::Fits)
+    const RecordChange change{lockFd};
+    Logs recorded;
+    if (FileFit(lockFd, fileFd, &recorded) == Fit::Fits && recorded == beside)
         return;
     struct stat status
     {
@@ -253,6 +390,7 @@ void DbLogRecord::MarkSettledAsItIs(int lockFd, int fileFd)
     Record record;
     record.mark = settledMark;
     record.size = static_cast<std::uint64_t>(status.st_size);
+    record.logs = beside;
     if (!ReadHead(fileFd, record.head))
         return;
     // The first and the last block and ten spread between them.

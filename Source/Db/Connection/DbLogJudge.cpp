@@ -1,0 +1,63 @@
+#include "DbLogJudge.h"
+
+namespace Nelvo
+{
+
+namespace
+{
+
+using Fit = DbLogRecord::Fit;
+using LogKind = DbLogRecord::LogKind;
+
+enum class Belongs
+{
+    Yes,     // the recorded log, or nothing SQLite would apply
+    No,      // another log than the recorded one
+    Unknown  // nothing is recorded of such logs
+};
+
+Belongs LogBelongs(const DbLogRecord::LogState& recorded, int logFd, LogKind kind)
+{
+    DbLogRecord::LogId id{};
+    if (!DbLogRecord::ReadLogId(logFd, kind, id))
+        return Belongs::Yes;
+    if (!recorded.known)
+        return Belongs::Unknown;
+    return recorded.id == id ? Belongs::Yes : Belongs::No;
+}
+
+} // namespace
+
+DbLogRecord::Fit DbLogJudge::Judge(int lockFd, int fileFd, int walFd, int journalFd)
+{
+    DbLogRecord::Logs recorded;
+    const Fit file = DbLogRecord::FileFit(lockFd, fileFd, &recorded);
+    const Belongs wal = LogBelongs(recorded.wal, walFd, LogKind::Wal);
+    const Belongs journal = LogBelongs(recorded.journal, journalFd, LogKind::Journal);
+    switch (file)
+    {
+        case Fit::Other: return Fit::Other;
+        case Fit::Untold:
+            // Nothing settled is recorded of the file; logs whose identities are are its own.
+            return wal == Belongs::Yes && journal == Belongs::Yes ? Fit::Fits : Fit::Untold;
+        case Fit::Fits: break;
+    }
+    // A log applied to a file that moved on since it was written takes the file back to older
+    // pages: only the log the file was last writing is applied. A record of an earlier build knows
+    // no logs: its file is judged alone, as that build did.
+    return wal == Belongs::No || journal == Belongs::No ? Fit::Other : Fit::Fits;
+}
+
+DbLogRecord::Logs DbLogJudge::Beside(int walFd, int journalFd)
+{
+    DbLogRecord::Logs logs;
+    logs.wal.known = true;
+    logs.journal.known = true;
+    if (!DbLogRecord::ReadLogId(walFd, LogKind::Wal, logs.wal.id))
+        logs.wal.id = {};
+    if (!DbLogRecord::ReadLogId(journalFd, LogKind::Journal, logs.journal.id))
+        logs.journal.id = {};
+    return logs;
+}
+
+} // namespace Nelvo
