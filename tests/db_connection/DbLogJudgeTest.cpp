@@ -194,6 +194,29 @@ TEST_F(DbLogJudgeTest, EveryCrashPointAndWhatLiesOnDiskGetsItsVerdict)
              Series(1, 'x', true, false);
          },
          Fit::Fits},
+        {"power cut in a checkpoint, its pages torn",
+         [&]
+         {
+             SettleAsItIs();
+             MarkLog(LogKind::Wal, walA);
+             Log(LogKind::Wal, walA);
+             Series(1, 'x', false, false);
+             WriteBlock(1, 'x');
+             ASSERT_EQ(::pwrite(fileFd, std::string(block / 2, 'b').data(), block / 2,
+                                static_cast<off_t>(block + block / 2)),
+                       static_cast<ssize_t>(block / 2));
+         },
+         Fit::Fits},
+        {"a backup copied over a file being written, beside another log",
+         [&]
+         {
+             SettleAsItIs();
+             MarkLog(LogKind::Wal, walA);
+             Series(1, 'x', false, false);
+             WriteBlock(1, 'q');
+             Log(LogKind::Wal, walB);
+         },
+         Fit::Other},
         {"kill before a checkpoint's first page",
          [&]
          {

@@ -31,12 +31,23 @@ Belongs LogBelongs(const DbLogRecord::LogState& recorded, int logFd, LogKind kin
 DbLogRecord::Fit DbLogJudge::Judge(int lockFd, int fileFd, int walFd, int journalFd)
 {
     DbLogRecord::Logs recorded;
-    const Fit file = DbLogRecord::FileFit(lockFd, fileFd, &recorded);
+    bool beingWritten = false;
+    const Fit file = DbLogRecord::FileFit(lockFd, fileFd, &recorded, &beingWritten);
     const Belongs wal = LogBelongs(recorded.wal, walFd, LogKind::Wal);
     const Belongs journal = LogBelongs(recorded.journal, journalFd, LogKind::Journal);
+    DbLogRecord::LogId id{};
+    const bool recordedLogThere = (recorded.wal.known && DbLogRecord::ReadLogId(walFd, LogKind::Wal, id))
+                                  || (recorded.journal.known
+                                      && DbLogRecord::ReadLogId(journalFd, LogKind::Journal, id));
     switch (file)
     {
-        case Fit::Other: return Fit::Other;
+        case Fit::Other:
+            // The file (its head the recorded one) cut off in a write series whose pages a power
+            // cut tore, beside the log the series copied from or that can roll it back: the log
+            // it needs.
+            return beingWritten && recordedLogThere && wal == Belongs::Yes && journal == Belongs::Yes
+                       ? Fit::Fits
+                       : Fit::Other;
         case Fit::Untold:
             // Nothing settled is recorded of the file; logs whose identities are are its own.
             return wal == Belongs::Yes && journal == Belongs::Yes ? Fit::Fits : Fit::Untold;

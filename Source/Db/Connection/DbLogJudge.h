@@ -23,6 +23,7 @@ namespace Nelvo
 //   kill or power cut with commits in the WAL | file as recorded, WAL of the recorded id   | Fits
 //   kill in a checkpoint (file half written)  | file holds a first page of the series       | Fits
 //   kill before a checkpoint's first page     | file settled as recorded, WAL recorded     | Fits
+//   power cut in a checkpoint, pages torn     | same head, being written, WAL recorded     | Fits
 //   kill in a transaction in rollback mode    | file fits, journal of the recorded id      | Fits
 //   cut before a log's header reached disk    | log without a valid header                 | Fits (SQLite reads no frame of it)
 //   clean close, then an older log put back   | file fits, no log recorded as outstanding  | Other

@@ -348,8 +348,10 @@ bool DbLogRecord::HoldsRecord(int lockFd)
     return Read(lockFd, record);
 }
 
-DbLogRecord::Fit DbLogRecord::FileFit(int lockFd, int fileFd, Logs* logs)
+DbLogRecord::Fit DbLogRecord::FileFit(int lockFd, int fileFd, Logs* logs, bool* beingWritten)
 {
+    if (beingWritten != nullptr)
+        *beingWritten = false;
     Record record;
     if (!Read(lockFd, record))
         return Fit::Untold;
@@ -368,6 +370,8 @@ DbLogRecord::Fit DbLogRecord::FileFit(int lockFd, int fileFd, Logs* logs)
         return HoldsAny(fileFd, record.firstWrites) ? Fit::Fits : Fit::Untold;
     if (record.head != Head{} && record.head != head)
         return Fit::Other;
+    if (beingWritten != nullptr)
+        *beingWritten = record.mark == writingMark && record.head == head;
     if (record.mark == settledMark)
         return record.size == static_cast<std::uint64_t>(status.st_size) && HoldsAll(fileFd, record.settled)
                    ? Fit::Fits

@@ -112,8 +112,10 @@ public:
     static bool HoldsRecord(int lockFd);
 
     // How the file open at fileFd fits what the lock file records of the file (logs receives what
-    // it records of the logs, when a record is there).
-    static Fit FileFit(int lockFd, int fileFd, Logs* logs = nullptr);
+    // it records of the logs, when a record is there; beingWritten whether the record tells the
+    // file, of the same head, as being written: a power cut may have torn the pages the samples
+    // would show).
+    static Fit FileFit(int lockFd, int fileFd, Logs* logs = nullptr, bool* beingWritten = nullptr);
     // Records the file open at fileFd as settled as it is now, with the logs now beside it, unless
     // the record already tells that: by an opening that no other connection shares, once it has
     // judged the logs beside the file or made it. Whatever changed the file since (a backup copied
