@@ -203,8 +203,9 @@ bool Opening::SetAsideStrayLogs()
             return true;
         case Nelvo::Db::StrayLogs::SetAside:
             Warning("The logs beside the presets file " + Quoted()
-                    + " were not left by it and got set aside beside the name '" + newPath + "'"
-                    + SetAsideLogsText(newPath));
+                    + " cannot be shown to have been written against it as it is now and got set aside "
+                      "beside the name '"
+                    + newPath + "'" + SetAsideLogsText(newPath));
             return true;
         case Nelvo::Db::StrayLogs::Unmovable: break;
     }
@@ -225,7 +226,7 @@ std::string Opening::SetAsideLogsText(const std::string& newPath) const
     }
     return " (" + moved
            + "). To apply them to the file all the same, which takes back whatever changed in it since they "
-             "were written, close every host that uses it, remove '"
+             "were written, if anything, close every host that uses it, remove '"
            + Nelvo::DbFileLock::PathFor(path) + "' and give them their names back.";
 }
 
@@ -406,8 +407,8 @@ bool Opening::RemoveCreationLeftovers() const
         return true;
     DbError error;
     error.SetOwnFailure(14 /* SQLITE_CANTOPEN */, Nelvo::DbFileGuard::RefusalText(refusedPath, cause));
-    Error("The presets file " + Quoted() + " couldn't be opened. The following error occurred: "
-          + error.ToString());
+    Error("The presets file " + Quoted()
+          + " couldn't be opened. The following error occurred: " + error.ToString());
     return false;
 }
 

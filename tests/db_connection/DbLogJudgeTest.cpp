@@ -56,8 +56,8 @@ std::string JournalHeader(std::uint32_t nonce)
 DbLogRecord::LogId IdOf(LogKind kind, const std::string& header)
 {
     DbLogRecord::LogId id{};
-    EXPECT_TRUE(
-        DbLogRecord::IdOfHeader(kind, reinterpret_cast<const unsigned char*>(header.data()), header.size(), id));
+    EXPECT_TRUE(DbLogRecord::IdOfHeader(kind, reinterpret_cast<const unsigned char*>(header.data()),
+                                        header.size(), id));
     return id;
 }
 
@@ -134,11 +134,14 @@ protected:
 
     void MarkLog(LogKind kind, const std::string& header)
     {
-        ASSERT_TRUE(DbLogRecord::MarkLog(lockFd, kind, header.empty() ? DbLogRecord::LogId{} : IdOf(kind, header),
-                                         true));
+        ASSERT_TRUE(DbLogRecord::MarkLog(lockFd, kind,
+                                         header.empty() ? DbLogRecord::LogId{} : IdOf(kind, header), true));
     }
 
-    void SettleAsItIs() { DbLogRecord::MarkSettledAsItIs(lockFd, fileFd, DbLogJudge::Beside(walFd, journalFd)); }
+    void SettleAsItIs()
+    {
+        DbLogRecord::MarkSettledAsItIs(lockFd, fileFd, DbLogJudge::Beside(walFd, journalFd));
+    }
 
     std::string LockBytes() const
     {
@@ -183,7 +186,12 @@ TEST_F(DbLogJudgeTest, EveryCrashPointAndWhatLiesOnDiskGetsItsVerdict)
     };
     const std::vector<Row> rows{
         {"kill or power cut with commits in the WAL",
-         [&] { SettleAsItIs(); MarkLog(LogKind::Wal, walA); Log(LogKind::Wal, walA); },
+         [&]
+         {
+             SettleAsItIs();
+             MarkLog(LogKind::Wal, walA);
+             Log(LogKind::Wal, walA);
+         },
          Fit::Fits},
         {"kill in a checkpoint, the file half written",
          [&]
@@ -236,7 +244,11 @@ TEST_F(DbLogJudgeTest, EveryCrashPointAndWhatLiesOnDiskGetsItsVerdict)
          },
          Fit::Fits},
         {"cut before a log's header reached the disk",
-         [&] { SettleAsItIs(); Log(LogKind::Wal, std::string(32, '\0')); },
+         [&]
+         {
+             SettleAsItIs();
+             Log(LogKind::Wal, std::string(32, '\0'));
+         },
          Fit::Fits},
         {"clean close, then an older log put back",
          [&]
@@ -297,7 +309,11 @@ TEST_F(DbLogJudgeTest, EveryCrashPointAndWhatLiesOnDiskGetsItsVerdict)
          Fit::Other},
         {"no record (lock file removed or emptied)", [&] { Log(LogKind::Wal, walA); }, Fit::Untold},
         {"a lock file of other bytes",
-         [&] { PutLockBytes(std::string(1024, 'g')); Log(LogKind::Wal, walA); },
+         [&]
+         {
+             PutLockBytes(std::string(1024, 'g'));
+             Log(LogKind::Wal, walA);
+         },
          Fit::Untold},
         {"a lock file cut in its record",
          [&]
@@ -309,10 +325,18 @@ TEST_F(DbLogJudgeTest, EveryCrashPointAndWhatLiesOnDiskGetsItsVerdict)
          },
          Fit::Untold},
         {"being written, nothing settled, a log of no recorded identity",
-         [&] { Series(1, 'x', false, false); Log(LogKind::Wal, walA); },
+         [&]
+         {
+             Series(1, 'x', false, false);
+             Log(LogKind::Wal, walA);
+         },
          Fit::Untold},
         {"being written, nothing settled, the log's identity recorded",
-         [&] { MarkLog(LogKind::Wal, walA); Log(LogKind::Wal, walA); },
+         [&]
+         {
+             MarkLog(LogKind::Wal, walA);
+             Log(LogKind::Wal, walA);
+         },
          Fit::Fits},
         {"a record of an earlier build, the file as recorded",
          [&]

@@ -94,9 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (mode == 2)
         DbLogRecord::MarkWriting(lockFd, series.First());
     // Then any bytes over the lock file, from what is left before the file's bytes.
+    const std::uint32_t at = in.Take(1024);
     const std::size_t left = in.at < size - fileSize ? size - fileSize - in.at : 0;
     if (mode == 3 && left > 0)
-        ::pwrite(lockFd, data + in.at, left, in.Take(1024));
+        ::pwrite(lockFd, data + in.at, left, at);
     Nelvo::DbLogJudge::Judge(lockFd, fileFd, -1, -1);
     DbLogRecord::MarkSettledAsItIs(lockFd, fileFd, Nelvo::DbLogJudge::Beside(-1, -1));
     if (Nelvo::DbLogJudge::Judge(lockFd, fileFd, -1, -1) != DbLogRecord::Fit::Fits)

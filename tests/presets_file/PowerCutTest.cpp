@@ -39,7 +39,8 @@ protected:
 
     bool OpenAsAnInstance(Nelvo::NelvoDb& db)
     {
-        PresetsFileOpener::SContext context{db, instance, ownUid, "Fixture Synth", "tester", "machine", "DE", {}};
+        PresetsFileOpener::SContext context{db,       instance,  ownUid, "Fixture Synth",
+                                            "tester", "machine", "DE",   {}};
         PresetsFileOpener::SOutcome outcome;
         std::int64_t version = 0;
         DbError error;
@@ -109,8 +110,8 @@ protected:
             // (Everything kept is what a kill leaves, which the opening's own tests cover.)
             for (const auto how : {PowerCutVfs::Cut::DropUnsynced, PowerCutVfs::Cut::TearUnsynced})
             {
-                SCOPED_TRACE("cut at sync " + std::to_string(at) + " of " + std::to_string(syncs) + ", unsynced "
-                             + (how == PowerCutVfs::Cut::DropUnsynced ? "dropped" : "torn"));
+                SCOPED_TRACE("cut at sync " + std::to_string(at) + " of " + std::to_string(syncs)
+                             + ", unsynced " + (how == PowerCutVfs::Cut::DropUnsynced ? "dropped" : "torn"));
                 PutBack(prepared);
                 commits.clear();
                 PowerCutVfs::Arm(at, how);
@@ -190,27 +191,27 @@ protected:
 
 TEST_F(PowerCutTest, CheckpointCutAtAnySyncKeepsTheSyncedCommitsAndOpensNoDamagedFile)
 {
-    CutAtEverySync({"a checkpoint and a closing",
-                    [&]
-                    {
-                        Nelvo::NelvoDb db(path);
-                        ASSERT_TRUE(OpenAsAnInstance(db));
-                        ASSERT_TRUE(Commit(db, Named("Before ", 3)));
-                        DbError error;
-                        ASSERT_TRUE(db.Close(error));
-                    },
-                    [&](std::vector<std::string>& commits)
-                    {
-                        Nelvo::NelvoDb db(path);
-                        DbError error;
-                        if (OpenAsAnInstance(db) && CommitAll(db, Named("Bank ", 6), commits)
-                            && sqlite3_wal_checkpoint_v2(db.Handle, nullptr, SQLITE_CHECKPOINT_FULL, nullptr,
-                                                         nullptr)
-                                   == SQLITE_OK)
-                            CommitAll(db, Named("Later ", 2), commits);
-                        db.Close(error);
-                    },
-                    false});
+    CutAtEverySync(
+        {"a checkpoint and a closing",
+         [&]
+         {
+             Nelvo::NelvoDb db(path);
+             ASSERT_TRUE(OpenAsAnInstance(db));
+             ASSERT_TRUE(Commit(db, Named("Before ", 3)));
+             DbError error;
+             ASSERT_TRUE(db.Close(error));
+         },
+         [&](std::vector<std::string>& commits)
+         {
+             Nelvo::NelvoDb db(path);
+             DbError error;
+             if (OpenAsAnInstance(db) && CommitAll(db, Named("Bank ", 6), commits)
+                 && sqlite3_wal_checkpoint_v2(db.Handle, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr)
+                        == SQLITE_OK)
+                 CommitAll(db, Named("Later ", 2), commits);
+             db.Close(error);
+         },
+         false});
 }
 
 TEST_F(PowerCutTest, TransactionInRollbackModeCutAtAnySyncKeepsEveryReturnedCommit)
@@ -241,8 +242,7 @@ TEST_F(PowerCutTest, TransactionInRollbackModeCutAtAnySyncKeepsEveryReturnedComm
 
 TEST_F(PowerCutTest, CreationCutAtAnySyncLeavesNoFileOrAWholeOne)
 {
-    CutAtEverySync({"a creation",
-                    [] {},
+    CutAtEverySync({"a creation", [] {},
                     [&](std::vector<std::string>& commits)
                     {
                         Nelvo::NelvoDb db(path);

@@ -68,7 +68,10 @@ struct CutFile
     sqlite3_file base;
     std::string path;
     bool tracked = false;
-    sqlite3_file* Real() { return reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(this) + realOffset()); }
+    sqlite3_file* Real()
+    {
+        return reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(this) + realOffset());
+    }
     static std::size_t realOffset() { return (sizeof(CutFile) + 7) & ~std::size_t{7}; }
 };
 
@@ -111,7 +114,8 @@ int Write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset
             return SQLITE_IOERR_WRITE;
         if (Of(file).tracked)
             tracks[Of(file).path].since.push_back(
-                {false, offset, std::string(static_cast<const char*>(data), static_cast<std::size_t>(amount))});
+                {false, offset,
+                 std::string(static_cast<const char*>(data), static_cast<std::size_t>(amount))});
     }
     return Real(file)->pMethods->xWrite(Real(file), data, amount, offset);
 }
@@ -251,10 +255,25 @@ int Unfetch(sqlite3_file*, sqlite3_int64, void*)
     return SQLITE_OK;
 }
 
-const sqlite3_io_methods methods{3,         &Close,          &Read,      &Write,    &Truncate,
-                                 &Sync,     &FileSize,       &Lock,      &Unlock,   &CheckReservedLock,
-                                 &FileControl, &SectorSize,  &DeviceCharacteristics, &ShmMap,
-                                 &ShmLock,  &ShmBarrier,     &ShmUnmap,  &Fetch,    &Unfetch};
+const sqlite3_io_methods methods{3,
+                                 &Close,
+                                 &Read,
+                                 &Write,
+                                 &Truncate,
+                                 &Sync,
+                                 &FileSize,
+                                 &Lock,
+                                 &Unlock,
+                                 &CheckReservedLock,
+                                 &FileControl,
+                                 &SectorSize,
+                                 &DeviceCharacteristics,
+                                 &ShmMap,
+                                 &ShmLock,
+                                 &ShmBarrier,
+                                 &ShmUnmap,
+                                 &Fetch,
+                                 &Unfetch};
 
 int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
 {

@@ -77,7 +77,8 @@ int Recognise(const std::string& madePath, const char* suffix, int fd, const str
     bool ours = false;
     if (which.empty())
     {
-        OpenFile lock{::open(DbFileLock::PathFor(madePath).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+        OpenFile lock{
+            ::open(DbFileLock::PathFor(madePath).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
         struct stat lockStatus
         {
         };

@@ -50,7 +50,8 @@ struct LogsBeside
     const int walFd;
     const int journalFd;
     explicit LogsBeside(const std::string& databasePath)
-        : walFd(OpenForReading(databasePath + "-wal")), journalFd(OpenForReading(databasePath + "-journal"))
+        : walFd(OpenForReading(databasePath + "-wal")),
+          journalFd(OpenForReading(databasePath + "-journal"))
     {
     }
     ~LogsBeside()

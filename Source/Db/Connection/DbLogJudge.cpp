@@ -11,9 +11,9 @@ using LogKind = DbLogRecord::LogKind;
 
 enum class Belongs
 {
-    Yes,     // the recorded log, or nothing SQLite would apply
-    No,      // another log than the recorded one
-    Unknown  // nothing is recorded of such logs
+    Yes,    // the recorded log, or nothing SQLite would apply
+    No,     // another log than the recorded one
+    Unknown // nothing is recorded of such logs
 };
 
 Belongs LogBelongs(const DbLogRecord::LogState& recorded, int logFd, LogKind kind)
@@ -36,9 +36,9 @@ DbLogRecord::Fit DbLogJudge::Judge(int lockFd, int fileFd, int walFd, int journa
     const Belongs wal = LogBelongs(recorded.wal, walFd, LogKind::Wal);
     const Belongs journal = LogBelongs(recorded.journal, journalFd, LogKind::Journal);
     DbLogRecord::LogId id{};
-    const bool recordedLogThere = (recorded.wal.known && DbLogRecord::ReadLogId(walFd, LogKind::Wal, id))
-                                  || (recorded.journal.known
-                                      && DbLogRecord::ReadLogId(journalFd, LogKind::Journal, id));
+    const bool recordedLogThere =
+        (recorded.wal.known && DbLogRecord::ReadLogId(walFd, LogKind::Wal, id))
+        || (recorded.journal.known && DbLogRecord::ReadLogId(journalFd, LogKind::Journal, id));
     switch (file)
     {
         case Fit::Other:

@@ -140,7 +140,8 @@ bool Read(int lockFd, Record& record)
     do
         got = ::pread(lockFd, bytes.data(), bytes.size(), recordOffset);
     while (got < 0 && errno == EINTR);
-    const bool withLogs = got == static_cast<ssize_t>(recordBytes) && std::memcmp(bytes.data(), magic, sizeof(magic)) == 0;
+    const bool withLogs =
+        got == static_cast<ssize_t>(recordBytes) && std::memcmp(bytes.data(), magic, sizeof(magic)) == 0;
     const bool withoutLogs = got >= static_cast<ssize_t>(recordBytesWithoutLogs)
                              && std::memcmp(bytes.data(), magicWithoutLogs, sizeof(magicWithoutLogs)) == 0;
     if (!withLogs && !withoutLogs)
@@ -171,8 +172,8 @@ bool Read(int lockFd, Record& record)
 struct RecordChange
 {
     int lockFd;
-    bool held = lockFd >= 0 && AdvisoryLock::Lock(lockFd, recordLockByte, AdvisoryLock::Kind::Exclusive,
-                                                  recordLockWait);
+    bool held = lockFd >= 0
+                && AdvisoryLock::Lock(lockFd, recordLockByte, AdvisoryLock::Kind::Exclusive, recordLockWait);
     ~RecordChange()
     {
         if (held)
