@@ -59,6 +59,21 @@ DbLogRecord::Fit DbLogJudge::Judge(int lockFd, int fileFd, int walFd, int journa
     return wal == Belongs::No || journal == Belongs::No ? Fit::Other : Fit::Fits;
 }
 
+DbLogJudge::Action DbLogJudge::ActionFor(DbLogRecord::Fit fit, bool journalThere)
+{
+    switch (fit)
+    {
+        case Fit::Fits: return Action::Apply;
+        case Fit::Untold:
+            // A "-wal" is tried on the file before anything of it is copied in; a "-journal" is
+            // copied into the file as soon as SQLite reads it, so one that nothing tells is the
+            // file's is set aside.
+            return journalThere ? Action::SetAside : Action::TryWithCheck;
+        case Fit::Other: break;
+    }
+    return Action::SetAside;
+}
+
 DbLogRecord::Logs DbLogJudge::Beside(int walFd, int journalFd)
 {
     DbLogRecord::Logs logs;

@@ -18,34 +18,46 @@ namespace Nelvo
 // log's header identity, or none outstanding once a log was deleted). What a crash or a user can
 // leave on disk, and the verdict:
 //
-//   crash point / how it came about           | on disk                                    | verdict
-//   ------------------------------------------+--------------------------------------------+--------
-//   kill or power cut with commits in the WAL | file as recorded, WAL of the recorded id   | Fits
-//   kill in a checkpoint (file half written)  | file holds a first page of the series       | Fits
-//   kill before a checkpoint's first page     | file settled as recorded, WAL recorded     | Fits
-//   power cut in a checkpoint, pages torn     | same head, being written, WAL recorded     | Fits
-//   kill in a transaction in rollback mode    | file fits, journal of the recorded id      | Fits
-//   cut before a log's header reached disk    | log without a valid header                 | Fits (SQLite reads no frame of it)
-//   clean close, then an older log put back   | file fits, no log recorded as outstanding  | Other
-//   log set aside, later moved back           | file fits, another log id recorded         | Other
-//   older lock file put back beside the crash | file differs from the record               | Other
-//   backup of the file moved or copied over it| file differs from the record               | Other
-//   another file (another plug-in's) put there| head differs from the record               | Other
-//   lock file removed, emptied, cut, garbage  | no record                                  | Untold
-//   lock file left with a series marked before| record being written, nothing settled, log  | Untold (Fits when the
-//     anything of the file was settled       |   of another or no recorded id             |   log's id is recorded)
-//   record of an earlier build (no log ids)   | file fits as recorded                      | Fits (as that build did)
+//   crash point / how it came about            | on disk                                     | verdict
+//   -------------------------------------------+---------------------------------------------+-------
+//   kill or power cut with commits in the WAL  | file as recorded, WAL of the recorded id    | Fits
+//   kill in a checkpoint (file half written)   | file holds a first page of the series       | Fits
+//   power cut in a checkpoint, pages torn      | same head, being written, WAL recorded      | Fits
+//   kill before a checkpoint's first page      | file settled as recorded, WAL recorded      | Fits
+//   kill in a transaction in rollback mode     | file fits, journal of the recorded id       | Fits
+//   cut before a log's header reached disk     | log without a valid header                  | Fits (SQLite reads none of it)
+//   clean close, then an older log put back    | file fits, no log recorded as outstanding   | Other
+//   log set aside, moved back later; another   | file fits, another log id recorded          | Other
+//     transaction's journal put there          |                                             |
+//   older lock file put back beside the crash  | file differs from the record                | Other
+//   backup of the file moved or copied over it | file differs from the record (also while    | Other
+//                                              |   being written, beside another log)        |
+//   another file (another plug-in's) put there | head differs from the record                | Other
+//   lock file removed, emptied, cut, garbage   | no record                                   | Untold
+//   lock file left with a series marked before | being written, nothing settled: a log of    | Untold
+//     anything of the file was settled         |   no recorded id / of the recorded id       |   / Fits
+//   record of an earlier build (no log ids)    | file as recorded / moved on                 | Fits / Other (as that build)
 //
 // Fits: the logs are applied (a "-wal" after the check). Other: set aside. Untold: a "-wal" is
 // tried with the file and applied only when the file read with it is the plug-in's and sound;
 // otherwise it is set aside alone, never with a file it was not written against. An Untold
-// "-journal" is set aside: it would reach the file before any check.
+// "-journal" is set aside: it would reach the file before any check. Each row is a row of the
+// judge's table test; the power-cut tests cut at every sync of a checkpoint, a transaction in
+// rollback mode and a creation and open what the cut left.
 class DbLogJudge
 {
 public:
     // How the logs open at walFd and journalFd (-1 for none) fit the file open at fileFd and
     // what the lock file open at lockFd records.
     static DbLogRecord::Fit Judge(int lockFd, int fileFd, int walFd, int journalFd);
+    // What an opening does with logs so judged (journalThere: a "-journal" is among them).
+    enum class Action
+    {
+        Apply,        // Fits
+        TryWithCheck, // an Untold "-wal" alone
+        SetAside      // anything else
+    };
+    static Action ActionFor(DbLogRecord::Fit fit, bool journalThere);
     // The identities of the logs open at walFd and journalFd (-1 for none; a log without a
     // header counts as none): what an opening that kept them records.
     static DbLogRecord::Logs Beside(int walFd, int journalFd);
