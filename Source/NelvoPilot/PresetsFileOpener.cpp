@@ -341,7 +341,7 @@ bool Opening::SetAside()
 // Makes a new presets file whole under the creation name (keyed, with every table, its user and
 // the application ID) and only then puts it at the path, so that an opening after a creation cut
 // off (a kill, a full disk) finds no file or a complete one. What a cut-off creation left under
-// the creation name is removed first: it was never any user's file.
+// the creation name is removed first; anything else there refuses the creation.
 bool Opening::CreateWhole()
 {
     if (!RemoveCreationLeftovers())

@@ -32,8 +32,8 @@ struct RecordedFile
     sqlite3_file base;
     int lockFd = -1;
     std::string path;
-    // For a log: its kind, whose header's identity is recorded before the header is written.
-    bool log = false;
+    // For a log (its methods are loggedMethods): its kind, whose header's identity is recorded
+    // before the header is written.
     DbLogRecord::LogKind logKind = DbLogRecord::LogKind::Wal;
     // Whether the current write series is marked in the lock file, and what it wrote.
     bool marked = false;
@@ -339,7 +339,6 @@ int OpenRecorded(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int fl
         return result != SQLITE_OK ? result : SQLITE_CANTOPEN;
     }
     recorded->path = databasePath;
-    recorded->log = log;
     recorded->logKind = kind;
     // Without a lock file (a folder that cannot be written, no file descriptor left) the file is
     // read only: its writes cannot be recorded, nor a log's header.
