@@ -31,7 +31,18 @@ constexpr std::int32_t ownUid = 0x4E667850; // "NfxP"
 class PowerCutTest : public ::testing::Test
 {
 protected:
-    PowerCutTest() { PowerCutVfs::Install(); }
+    PowerCutTest()
+    {
+        PowerCutVfs::Install();
+        // The cuts are about what reaches the disk, not about the key: every connection of this
+        // program derives its key in one round instead of the file format's many (each opening
+        // of the hundreds here would take a tenth of a second of key derivation). Every file it
+        // opens it made itself.
+        sqlite3* settings = nullptr;
+        sqlite3_open(":memory:", &settings);
+        sqlite3_exec(settings, "PRAGMA cipher_default_kdf_iter = 1", nullptr, nullptr, nullptr);
+        sqlite3_close(settings);
+    }
 
     nelvo::test::TempFolder folder;
     LogCapture log{instance};
