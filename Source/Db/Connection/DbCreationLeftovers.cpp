@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include <fcntl.h>
@@ -33,6 +34,11 @@ struct OpenFile
             ::close(fd);
     }
 };
+
+bool SameFile(const struct stat& one, const struct stat& other)
+{
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
 
 // Whether the index beside a write-ahead log begins as SQLite's does: its format version.
 bool IsSharedMemoryIndex(int fd)
@@ -96,9 +102,9 @@ int Recognise(const std::string& madePath, const char* suffix, int fd, const str
     return ours ? 0 : DbFileGuard::ForeignContentCause();
 }
 
-// 0 when nothing is at path or what is there may be removed, else the cause of the refusal.
-// Nothing is followed or waited on.
-int Check(const std::string& madePath, const char* suffix)
+// 0 when nothing is at path or what is there may be removed (then open at file, unless nothing is
+// there), else the cause of the refusal. Nothing is followed or waited on.
+int Check(const std::string& madePath, const char* suffix, OpenFile& file)
 {
     const std::string path = madePath + suffix;
     struct stat named
@@ -114,7 +120,7 @@ int Check(const std::string& madePath, const char* suffix)
         return DbFileGuard::SecondNameCause();
     if (named.st_uid != ::geteuid())
         return DbFileGuard::OtherOwnerCause();
-    OpenFile file{::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+    file.fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (file.fd < 0)
         return errno;
     struct stat opened
@@ -123,24 +129,40 @@ int Check(const std::string& madePath, const char* suffix)
     if (::fstat(file.fd, &opened) != 0)
         return errno;
     // Swapped since it was looked at: looked at again next time.
-    if (opened.st_ino != named.st_ino || opened.st_dev != named.st_dev)
+    if (!SameFile(opened, named))
         return DbFileGuard::ForeignContentCause();
     return Recognise(madePath, suffix, file.fd, opened);
+}
+
+// Removes the name path when it still names the file open at file (nothing else put there since
+// it was checked) with no other name.
+void RemoveIfStill(const std::string& path, const OpenFile& file)
+{
+    struct stat opened
+    {
+    };
+    struct stat named
+    {
+    };
+    if (file.fd >= 0 && ::fstat(file.fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0
+        && S_ISREG(named.st_mode) && named.st_nlink == 1 && SameFile(opened, named))
+        ::unlink(path.c_str());
 }
 
 } // namespace
 
 bool DbCreationLeftovers::Remove(const std::string& madePath, std::string& refusedPath, int& cause)
 {
-    for (const char* suffix : suffixes)
-        if (const int refusal = Check(madePath, suffix); refusal != 0)
+    std::array<OpenFile, std::size(suffixes)> files;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (const int refusal = Check(madePath, suffixes[i], files[i]); refusal != 0)
         {
-            refusedPath = madePath + suffix;
+            refusedPath = madePath + suffixes[i];
             cause = refusal;
             return false;
         }
-    for (const char* suffix : suffixes)
-        ::unlink((madePath + suffix).c_str());
+    for (std::size_t i = 0; i < files.size(); ++i)
+        RemoveIfStill(madePath + suffixes[i], files[i]);
     return true;
 }
 
