@@ -132,6 +132,19 @@ protected:
         ASSERT_EQ(::pwrite(fd, header.data(), header.size(), 0), static_cast<ssize_t>(header.size()));
     }
 
+    // Appends to the write-ahead log a frame of block n full of fill, of the run whose header has
+    // the salt given.
+    void WalFrame(std::size_t n, char fill, std::uint32_t salt)
+    {
+        std::string frame;
+        for (const std::uint32_t word : {static_cast<std::uint32_t>(n + 1), 3u, salt, salt * 7919u, 0u, 0u})
+            for (const unsigned char byte : BigEndian(word))
+                frame += static_cast<char>(byte);
+        frame += std::string(block, fill);
+        const off_t end = ::lseek(walFd, 0, SEEK_END);
+        ASSERT_EQ(::pwrite(walFd, frame.data(), frame.size(), end), static_cast<ssize_t>(frame.size()));
+    }
+
     void MarkLog(LogKind kind, const std::string& header)
     {
         ASSERT_TRUE(DbLogRecord::MarkLog(lockFd, kind,
@@ -215,6 +228,43 @@ TEST_F(DbLogJudgeTest, EveryCrashPointAndWhatLiesOnDiskGetsItsVerdict)
                        static_cast<ssize_t>(block / 2));
          },
          Fit::Fits},
+        {"power cut in a checkpoint, a page whole, another torn, the log holding them",
+         [&]
+         {
+             SettleAsItIs();
+             MarkLog(LogKind::Wal, walA);
+             Log(LogKind::Wal, walA);
+             WalFrame(2, 'y', 11);
+             WalFrame(1, 'x', 11);
+             Series(2, 'y', false, false);
+             ASSERT_EQ(::pwrite(fileFd, std::string(block / 2, 'y').data(), block / 2,
+                                static_cast<off_t>(2 * block)),
+                       static_cast<ssize_t>(block / 2));
+             WriteBlock(1, 'x');
+         },
+         Fit::Fits},
+        {"a backup copied over a file being written, beside the recorded log",
+         [&]
+         {
+             SettleAsItIs();
+             MarkLog(LogKind::Wal, walA);
+             Log(LogKind::Wal, walA);
+             WalFrame(1, 'x', 11);
+             Series(1, 'x', false, false);
+             WriteBlock(1, 'q');
+         },
+         Fit::Other},
+        {"a file being written, holding a page of an earlier run of the recorded log",
+         [&]
+         {
+             SettleAsItIs();
+             MarkLog(LogKind::Wal, walA);
+             Log(LogKind::Wal, walA);
+             WalFrame(1, 'x', 12);
+             Series(2, 'y', false, false);
+             WriteBlock(1, 'x');
+         },
+         Fit::Other},
         {"a backup copied over a file being written, beside another log",
          [&]
          {

@@ -22,7 +22,8 @@ namespace Nelvo
 //   -------------------------------------------+---------------------------------------------+-------
 //   kill or power cut with commits in the WAL  | file as recorded, WAL of the recorded id    | Fits
 //   kill in a checkpoint (file half written)   | file holds a first page of the series       | Fits
-//   power cut in a checkpoint, pages torn      | same head, being written, WAL recorded      | Fits
+//   power cut in a checkpoint, pages torn      | same head, being written, WAL recorded, the | Fits
+//                                              |   file changed only by pages of that WAL    |
 //   kill before a checkpoint's first page      | file settled as recorded, WAL recorded      | Fits
 //   kill in a transaction in rollback mode     | file fits, journal of the recorded id       | Fits
 //   cut before a log's header reached disk     | log without a valid header                  | Fits (SQLite reads none of it)
@@ -31,7 +32,9 @@ namespace Nelvo
 //     transaction's journal put there          |                                             |
 //   older lock file put back beside the crash  | file differs from the record                | Other
 //   backup of the file moved or copied over it | file differs from the record (also while    | Other
-//                                              |   being written, beside another log)        |
+//                                              |   being written, beside another log, or     |
+//                                              |   beside the recorded WAL, which lacks the  |
+//                                              |   backup's pages)                           |
 //   another file (another plug-in's) put there | head differs from the record                | Other
 //   lock file removed, emptied, cut, garbage   | no record                                   | Untold
 //   lock file left with a series marked before | being written, nothing settled: a log of    | Untold

@@ -381,6 +381,25 @@ DbLogRecord::Fit DbLogRecord::FileFit(int lockFd, int fileFd, Logs* logs, bool* 
     return settledAsRecorded || HoldsAny(fileFd, record.firstWrites) ? Fit::Fits : Fit::Other;
 }
 
+bool DbLogRecord::SettledNoLongerHeld(int lockFd, int fileFd, std::vector<Sample>& changed)
+{
+    changed.clear();
+    Record record;
+    if (!Read(lockFd, record))
+        return false;
+    for (Sample sample : record.settled)
+    {
+        if (sample.end == 0 || Holds(fileFd, sample))
+            continue;
+        if (sample.end < sample.tail.size()
+            || !ReadExactly(fileFd, sample.tail.data(), sample.tail.size(),
+                            static_cast<off_t>(sample.end - sample.tail.size())))
+            return false;
+        changed.push_back(sample);
+    }
+    return true;
+}
+
 void DbLogRecord::MarkSettledAsItIs(int lockFd, int fileFd, const Logs& beside)
 {
     const RecordChange change{lockFd};
