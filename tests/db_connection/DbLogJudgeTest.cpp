@@ -339,6 +339,30 @@ TEST_F(DbLogJudgeTest, EveryCrashPointAndWhatLiesOnDiskGetsItsVerdict)
              PutLockBytes(older);
          },
          Fit::Other},
+        {"an older lock file put back, the log of the same run, the file moved on by it",
+         [&]
+         {
+             SettleAsItIs();
+             MarkLog(LogKind::Wal, walA);
+             Log(LogKind::Wal, walA);
+             const std::string older = LockBytes();
+             WalFrame(1, 'z', 11);
+             Series(1, 'z', true, true);
+             PutLockBytes(older);
+         },
+         Fit::Fits},
+        {"an older lock file put back, the log of the same run, the file changed otherwise",
+         [&]
+         {
+             SettleAsItIs();
+             MarkLog(LogKind::Wal, walA);
+             Log(LogKind::Wal, walA);
+             const std::string older = LockBytes();
+             WalFrame(1, 'z', 11);
+             Series(1, 'q', true, true);
+             PutLockBytes(older);
+         },
+         Fit::Other},
         {"a backup of the file copied over it",
          [&]
          {

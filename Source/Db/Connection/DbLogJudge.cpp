@@ -107,19 +107,21 @@ DbLogRecord::Fit DbLogJudge::Judge(int lockFd, int fileFd, int walFd, int journa
     {
         case Fit::Other:
         {
-            // The file (its head the recorded one) cut off in a write series whose pages a power
-            // cut tore, beside the log the series copied from or that can roll it back: the log
-            // it needs. A checkpoint's pages are the write-ahead log's: the file may differ from
-            // its settled record only where it holds what the log holds (an older copy of the
-            // file put there meanwhile holds pages the log never had).
-            if (!beingWritten || !recordedLogThere || wal != Belongs::Yes || journal != Belongs::Yes)
+            if (!recordedLogThere || wal != Belongs::Yes || journal != Belongs::Yes)
                 return Fit::Other;
+            // A write-ahead log's pages are what its checkpoints copy into the file: a file that
+            // differs from its record only where it holds pages of the recorded log moved on by
+            // that log alone (a checkpoint cut off, its pages torn by a power cut; or a lock file
+            // put back from a copy made during the same run of the log), and the log brings it to
+            // its last commit. An older copy of the file holds pages the log never had.
             std::vector<DbLogRecord::Sample> changed;
-            const bool walRecorded = recorded.wal.known && DbLogRecord::ReadLogId(walFd, LogKind::Wal, id);
-            return !walRecorded
-                           || (DbLogRecord::SettledNoLongerHeld(lockFd, fileFd, changed) && LogHolds(walFd, changed))
-                       ? Fit::Fits
-                       : Fit::Other;
+            if (recorded.wal.known && DbLogRecord::ReadLogId(walFd, LogKind::Wal, id))
+                return DbLogRecord::SettledNoLongerHeld(lockFd, fileFd, changed) && LogHolds(walFd, changed)
+                           ? Fit::Fits
+                           : Fit::Other;
+            // The file (its head the recorded one) cut off in a transaction in rollback mode whose
+            // pages a power cut tore, beside the journal that rolls it back.
+            return beingWritten ? Fit::Fits : Fit::Other;
         }
         case Fit::Untold:
             // Nothing settled is recorded of the file; logs whose identities are are its own.

@@ -385,7 +385,8 @@ bool DbLogRecord::SettledNoLongerHeld(int lockFd, int fileFd, std::vector<Sample
 {
     changed.clear();
     Record record;
-    if (!Read(lockFd, record))
+    Head head{};
+    if (!Read(lockFd, record) || record.head == Head{} || !ReadHead(fileFd, head) || head != record.head)
         return false;
     for (Sample sample : record.settled)
     {

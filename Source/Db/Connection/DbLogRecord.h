@@ -118,8 +118,8 @@ public:
     // would show).
     static Fit FileFit(int lockFd, int fileFd, Logs* logs = nullptr, bool* beingWritten = nullptr);
     // The samples of the file as last settled that the file open at fileFd no longer holds, each
-    // with the bytes the file now holds there as its tail. False when nothing is recorded or such
-    // bytes cannot be read.
+    // with the bytes the file now holds there as its tail. False when nothing settled is recorded,
+    // the file's head is another, or such bytes cannot be read.
     static bool SettledNoLongerHeld(int lockFd, int fileFd, std::vector<Sample>& changed);
     // Records the file open at fileFd as settled as it is now, with the logs now beside it, unless
     // the record already tells that: by an opening that no other connection shares, once it has
