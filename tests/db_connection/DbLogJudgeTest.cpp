@@ -411,6 +411,22 @@ TEST_F(DbLogJudgeTest, EveryCrashPointAndWhatLiesOnDiskGetsItsVerdict)
              MarkLog(LogKind::Wal, walA);
              Log(LogKind::Wal, walA);
          },
+         Fit::Untold},
+        {"being written, nothing settled, the recorded journal beside a file without its first write",
+         [&]
+         {
+             MarkLog(LogKind::Journal, journalA);
+             Log(LogKind::Journal, journalA);
+             Series(1, 'x', false, false);
+         },
+         Fit::Untold},
+        {"being written, nothing settled, the recorded journal beside the file with its first write",
+         [&]
+         {
+             MarkLog(LogKind::Journal, journalA);
+             Log(LogKind::Journal, journalA);
+             Series(1, 'x', true, false);
+         },
          Fit::Fits},
         {"a record of an earlier build, the file as recorded",
          [&]

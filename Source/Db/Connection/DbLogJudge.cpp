@@ -124,8 +124,10 @@ DbLogRecord::Fit DbLogJudge::Judge(int lockFd, int fileFd, int walFd, int journa
             return beingWritten ? Fit::Fits : Fit::Other;
         }
         case Fit::Untold:
-            // Nothing settled is recorded of the file; logs whose identities are are its own.
-            return wal == Belongs::Yes && journal == Belongs::Yes ? Fit::Fits : Fit::Untold;
+            // Nothing settled is recorded of the file: a log's identity recorded (begun while the
+            // lock file had no record) tells that this program wrote the log, not against which
+            // file; whatever stands there now may be another. Judged as no record.
+            return Fit::Untold;
         case Fit::Fits: break;
     }
     // A log applied to a file that moved on since it was written takes the file back to older

@@ -38,7 +38,9 @@ namespace Nelvo
 //   another file (another plug-in's) put there | head differs from the record                | Other
 //   lock file removed, emptied, cut, garbage   | no record                                   | Untold
 //   lock file left with a series marked before | being written, nothing settled: a log of    | Untold
-//     anything of the file was settled         |   no recorded id / of the recorded id       |   / Fits
+//     anything of the file was settled         |   no recorded id or of the recorded id      |
+//                                              | the same, the file holding the series' first| Fits
+//                                              |   write                                     |
 //   record of an earlier build (no log ids)    | file as recorded / moved on                 | Fits / Other (as that build)
 //
 // Fits: the logs are applied (a "-wal" after the check). Other: set aside. Untold: a "-wal" is
