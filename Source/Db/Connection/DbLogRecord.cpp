@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include <sys/stat.h>
@@ -221,6 +222,73 @@ bool HoldsAny(int fileFd, const std::array<DbLogRecord::Sample, 2>& samples)
                        [&](const DbLogRecord::Sample& s) { return s.end != 0 && Holds(fileFd, s); });
 }
 
+std::uint32_t BigEndian(const unsigned char* bytes)
+{
+    return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+// Whether the write-ahead log open at walFd holds, in a frame of its current run, the bytes the
+// file now holds at each of the changed samples (see ChangedOnlyByLog). Reads each frame's header
+// once, as SQLite reads them all when it opens the log.
+bool LogHolds(int walFd, const std::vector<DbLogRecord::Sample>& changed)
+{
+    std::array<unsigned char, 32> header{};
+    struct stat status
+    {
+    };
+    if (!ReadExactly(walFd, header.data(), header.size(), 0) || ::fstat(walFd, &status) != 0)
+        return false;
+    const std::uint32_t pageSize = BigEndian(header.data() + 8) == 1 ? 65536 : BigEndian(header.data() + 8);
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
+        return false;
+    std::vector<bool> held(changed.size(), false);
+    const off_t frameSize = 24 + static_cast<off_t>(pageSize);
+    for (off_t frame = 32; frame + frameSize <= status.st_size; frame += frameSize)
+    {
+        std::array<unsigned char, 24> frameHeader{};
+        if (!ReadExactly(walFd, frameHeader.data(), frameHeader.size(), frame)
+            || std::memcmp(frameHeader.data() + 8, header.data() + 16, 8) != 0)
+            break;
+        const std::uint64_t page = BigEndian(frameHeader.data());
+        for (std::size_t i = 0; i < changed.size(); ++i)
+        {
+            const std::uint64_t at = changed[i].end - changed[i].tail.size();
+            std::array<unsigned char, 16> bytes{};
+            if (!held[i] && page != 0 && at / pageSize + 1 == page && at % pageSize + bytes.size() <= pageSize
+                && ReadExactly(walFd, bytes.data(), bytes.size(), frame + 24 + static_cast<off_t>(at % pageSize))
+                && bytes == changed[i].tail)
+                held[i] = true;
+        }
+    }
+    for (const bool each : held)
+        if (!each)
+            return false;
+    return true;
+}
+
+// The samples of the file as last settled that the file open at fileFd no longer holds, each with
+// the bytes the file now holds there as its tail. False when nothing settled is recorded, the
+// file's head is another, or such bytes cannot be read.
+bool SettledNoLongerHeld(int lockFd, int fileFd, std::vector<DbLogRecord::Sample>& changed)
+{
+    changed.clear();
+    Record record;
+    Head head{};
+    if (!Read(lockFd, record) || record.head == Head{} || !ReadHead(fileFd, head) || head != record.head)
+        return false;
+    for (DbLogRecord::Sample sample : record.settled)
+    {
+        if (sample.end == 0 || Holds(fileFd, sample))
+            continue;
+        if (sample.end < sample.tail.size()
+            || !ReadExactly(fileFd, sample.tail.data(), sample.tail.size(),
+                            static_cast<off_t>(sample.end - sample.tail.size())))
+            return false;
+        changed.push_back(sample);
+    }
+    return true;
+}
+
 } // namespace
 
 void DbLogRecord::Series::Add(const void* data, int amount, std::int64_t offset)
@@ -381,24 +449,10 @@ DbLogRecord::Fit DbLogRecord::FileFit(int lockFd, int fileFd, Logs* logs, bool* 
     return settledAsRecorded || HoldsAny(fileFd, record.firstWrites) ? Fit::Fits : Fit::Other;
 }
 
-bool DbLogRecord::SettledNoLongerHeld(int lockFd, int fileFd, std::vector<Sample>& changed)
+bool DbLogRecord::ChangedOnlyByLog(int lockFd, int fileFd, int walFd)
 {
-    changed.clear();
-    Record record;
-    Head head{};
-    if (!Read(lockFd, record) || record.head == Head{} || !ReadHead(fileFd, head) || head != record.head)
-        return false;
-    for (Sample sample : record.settled)
-    {
-        if (sample.end == 0 || Holds(fileFd, sample))
-            continue;
-        if (sample.end < sample.tail.size()
-            || !ReadExactly(fileFd, sample.tail.data(), sample.tail.size(),
-                            static_cast<off_t>(sample.end - sample.tail.size())))
-            return false;
-        changed.push_back(sample);
-    }
-    return true;
+    std::vector<Sample> changed;
+    return SettledNoLongerHeld(lockFd, fileFd, changed) && LogHolds(walFd, changed);
 }
 
 void DbLogRecord::MarkSettledAsItIs(int lockFd, int fileFd, const Logs& beside)

@@ -117,10 +117,12 @@ public:
     // file, of the same head, as being written: a power cut may have torn the pages the samples
     // would show).
     static Fit FileFit(int lockFd, int fileFd, Logs* logs = nullptr, bool* beingWritten = nullptr);
-    // The samples of the file as last settled that the file open at fileFd no longer holds, each
-    // with the bytes the file now holds there as its tail. False when nothing settled is recorded,
-    // the file's head is another, or such bytes cannot be read.
-    static bool SettledNoLongerHeld(int lockFd, int fileFd, std::vector<Sample>& changed);
+    // Whether the file open at fileFd differs from what the lock file records as settled (of the
+    // same head) only where it holds what the write-ahead log open at walFd holds in a frame of
+    // its current run (the salts of its header, up to the first frame of an earlier run): what
+    // checkpoints of that log copied there. Each write of a page is encrypted afresh, so an older
+    // copy of the file holds pages the log never had.
+    static bool ChangedOnlyByLog(int lockFd, int fileFd, int walFd);
     // Records the file open at fileFd as settled as it is now, with the logs now beside it, unless
     // the record already tells that: by an opening that no other connection shares, once it has
     // judged the logs beside the file or made it. Whatever changed the file since (a backup copied
