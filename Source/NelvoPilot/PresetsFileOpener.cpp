@@ -2,6 +2,8 @@
 
 #include "CBuildInfo.h"
 #include "ConvertUIDStringToInt.h"
+#include "DbCreationLeftovers.h"
+#include "DbFileGuard.h"
 #include "DbKeySetting.h"
 #include "LogFunctions.h"
 #include "NelvoDb.h"
@@ -9,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -56,7 +59,7 @@ bool Interrupted(const DbError& error)
 // A sound file is handed over open (as OpenForChecks leaves it), else it is closed, its log left
 // beside it. Ends soon once stop is set.
 CrashLogCheck::SResult CheckWithLogs(const std::string& path, const std::string& keyText,
-                                     const std::vector<std::string>& fallbackKeyTexts,
+                                     const std::vector<std::string>& fallbackKeyTexts, bool untold,
                                      const std::atomic<bool>& stop)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -90,10 +93,12 @@ CrashLogCheck::SResult CheckWithLogs(const std::string& path, const std::string&
             result.sound = alone && checked->CheckIntegrity(error, &stop);
             if (alone && !result.sound)
                 close("Failed to close the damaged presets file. The following error occurred: ");
-            // A file that cannot be opened alone either (another plug-in's, or unreadable) was not
-            // kept from opening by its logs: they go back beside it, so that it stays whole with
-            // them, also when it is set aside.
-            if (alone || !checked->PutLogsBack(newPath))
+            // A file that cannot be opened alone either (unreadable, or another plug-in's with its
+            // own logs) was not kept from opening by its logs: they go back beside it, so that it
+            // stays whole with them, also when it is set aside. Logs that nothing tells were written
+            // against it (the lock file's record missing, untold) never go with another plug-in's
+            // file: they stay aside, and the file is set aside alone, as it is.
+            if (alone || (untold && FileIsDamaged(error)) || !checked->PutLogsBack(newPath))
             {
                 result.logsSetAsideAs = newPath;
                 result.damage = withLogs;
@@ -106,6 +111,22 @@ CrashLogCheck::SResult CheckWithLogs(const std::string& path, const std::string&
         result.error = error;
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return result;
+}
+
+// Names each log of the file at path set aside beside newPath with the name it had, and how to apply it all the same.
+std::string SetAsideLogsText(const std::string& path, const std::string& newPath)
+{
+    std::string moved;
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+    {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(std::filesystem::symlink_status(newPath + suffix, error)))
+            moved += (moved.empty() ? "" : ", ") + ("'" + path + suffix + "' as '" + newPath + suffix + "'");
+    }
+    return " (" + moved
+           + "). To apply them to the file all the same, which takes back whatever changed in it since they "
+             "were written, if anything, close every host that uses it, remove '"
+           + Nelvo::DbFileLock::PathFor(path) + "' and give them their names back.";
 }
 
 // Logs every outcome of the check: sound, damaged (its logs set aside), failed with its cause (an
@@ -122,7 +143,8 @@ void LogCheck(std::uint16_t instance, const std::string& path, const CrashLogChe
     {
         text = "The logs beside the presets file " + quoted + " leave it damaged (" + checked.damage
                + ") and got set aside beside the name '" + checked.logsSetAsideAs + "'"
-               + (checked.sound ? "; the file is opened without them." : ".");
+               + (checked.sound ? "; the file is opened without them" : "")
+               + SetAsideLogsText(path, checked.logsSetAsideAs);
         LogWarning(text.c_str(), instance);
     }
     const std::string withLog = " with the log left beside it by a session that did not close it";
@@ -159,8 +181,10 @@ struct Opening
     const std::string keyText = PresetsFileOpener::KeyText(context.wrappedUid);
     // The user that the creation of a new file recorded.
     Nelvo::CDbUser createdUser;
-    // A log left by a crash stands beside the file and is applied when it is opened.
+    // A log left by a crash stands beside the file and is applied when it is opened; untold: nothing
+    // tells whether it was written against the file.
     bool crashLog = false;
+    bool crashLogUntold = false;
     // The opening goes on after the check of the file with that log (started by an earlier call).
     const bool resuming = context.check != nullptr && context.check->Started();
 
@@ -185,10 +209,10 @@ struct Opening
     bool Run();
     bool SetAsideStrayLogs();
     bool OpenForChecks(DbError& error);
-    std::optional<CrashLogCheck::SResult> CheckedWithLogs();
+    std::optional<CrashLogCheck::SResult> CheckedWithLogs(bool untold);
     bool OpenAsChecked(const CrashLogCheck::SResult& checked, DbError& error);
     bool CreateWhole();
-    void RemoveCreationLeftovers() const;
+    bool RemoveCreationLeftovers() const;
     // The name a new file is made under, beside the presets file, until it is complete.
     std::string CreationPath() const { return path + "-creating"; }
     bool HasRoomToWork();
@@ -312,6 +336,7 @@ bool Opening::SetAsideStrayLogs()
         case Nelvo::Db::StrayLogs::Kept: crashLog = true; return true;
         case Nelvo::Db::StrayLogs::Untold:
             crashLog = true;
+            crashLogUntold = true;
             Warning(
                 "Nothing is recorded of the presets file " + Quoted()
                 + " to tell whether the logs beside it were left by it; they are applied to it, as they hold "
@@ -319,7 +344,9 @@ bool Opening::SetAsideStrayLogs()
             return true;
         case Nelvo::Db::StrayLogs::SetAside:
             Warning("The logs beside the presets file " + Quoted()
-                    + " were not left by it and got set aside beside the name '" + newPath + "'.");
+                    + " cannot be shown to have been written against it as it is now and got set aside "
+                      "beside the name '"
+                    + newPath + "'" + SetAsideLogsText(path, newPath));
             return true;
         case Nelvo::Db::StrayLogs::Unmovable: break;
     }
@@ -334,9 +361,10 @@ bool Opening::SetAsideStrayLogs()
 bool Opening::OpenForChecks(DbError& error)
 {
     const bool withCrashLog = std::exchange(crashLog, false) || resuming;
+    const bool untold = std::exchange(crashLogUntold, false);
     if (!withCrashLog)
         return db.OpenForChecks(keyText, std::vector<std::string>(context.fallbackKeyTexts), error);
-    const std::optional<CrashLogCheck::SResult> checked = CheckedWithLogs();
+    const std::optional<CrashLogCheck::SResult> checked = CheckedWithLogs(untold);
     if (!checked.has_value())
     {
         outcome.checking = true;
@@ -346,11 +374,11 @@ bool Opening::OpenForChecks(DbError& error)
 }
 
 // The check's result: at once when it runs here, else once its thread has ended.
-std::optional<CrashLogCheck::SResult> Opening::CheckedWithLogs()
+std::optional<CrashLogCheck::SResult> Opening::CheckedWithLogs(bool untold)
 {
-    CrashLogCheck::Check check =
-        [path = path, keyText = keyText, fallbacks = context.fallbackKeyTexts](const std::atomic<bool>& stop)
-    { return CheckWithLogs(path, keyText, fallbacks, stop); };
+    CrashLogCheck::Check check = [path = path, keyText = keyText, fallbacks = context.fallbackKeyTexts,
+                                  untold](const std::atomic<bool>& stop)
+    { return CheckWithLogs(path, keyText, fallbacks, untold, stop); };
     if (context.check != nullptr)
     {
         if (context.check->Started())
@@ -468,10 +496,11 @@ bool Opening::SetAside()
 // Makes a new presets file whole under the creation name (keyed, with every table, its user and
 // the application ID) and only then puts it at the path, so that an opening after a creation cut
 // off (a kill, a full disk) finds no file or a complete one. What a cut-off creation left under
-// the creation name is removed first: it was never any user's file.
+// the creation name is removed first; anything else there refuses the creation.
 bool Opening::CreateWhole()
 {
-    RemoveCreationLeftovers();
+    if (!RemoveCreationLeftovers())
+        return false;
     DbError error;
     DbError commitError;
     bool made = false;
@@ -523,11 +552,19 @@ bool Opening::CreateWhole()
     return made;
 }
 
-void Opening::RemoveCreationLeftovers() const
+// What a making cut off left under the creation name is removed; anything else there is someone's
+// and refuses the creation, by name.
+bool Opening::RemoveCreationLeftovers() const
 {
-    // Names only: a link there is removed, never followed.
-    for (const char* suffix : {"", "-journal", "-wal", "-shm", "-lock"})
-        ::unlink((CreationPath() + suffix).c_str());
+    std::string refusedPath;
+    int cause = 0;
+    if (Nelvo::DbCreationLeftovers::Remove(CreationPath(), refusedPath, cause))
+        return true;
+    DbError error;
+    error.SetOwnFailure(14 /* SQLITE_CANTOPEN */, Nelvo::DbFileGuard::RefusalText(refusedPath, cause));
+    Error("The presets file " + Quoted()
+          + " couldn't be opened. The following error occurred: " + error.ToString());
+    return false;
 }
 
 // From the foreign keys on: the file is open and belongs to the plug-in.

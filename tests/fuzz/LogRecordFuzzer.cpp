@@ -1,6 +1,9 @@
-// libFuzzer target over the lock file's record of a presets file (DbLogRecord), which an opening
-// reads from a file anyone may have written: the record written from the file's own blocks must fit
-// the file, and any bytes in the lock file or the database file are judged without a crash.
+// libFuzzer target over the lock file's record of a presets file (DbLogRecord) and the logs beside
+// the file (DbLogJudge), which an opening reads from files anyone may have written: the record
+// written from the file's own blocks must fit the file, the logs an opening recorded as kept must
+// be judged the file's, and any bytes in the lock file, the logs or the database file are judged
+// without a crash.
+#include "DbLogJudge.h"
 #include "DbLogRecord.h"
 
 #include <array>
@@ -61,6 +64,17 @@ int EmptyLockFile()
     return fd;
 }
 
+// A log beside the file: up to limit bytes of the input (none: no log), often a header of its kind.
+int LogFile(Input& in, std::uint32_t limit)
+{
+    const std::uint32_t size = in.Take(limit + 1);
+    if (size == 0 || in.at + size > in.size)
+        return -1;
+    const int fd = MemoryFile(in.data + in.at, size);
+    in.at += size;
+    return fd;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -88,18 +102,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         DbLogRecord::MarkWriting(lockFd, series.First());
     DbLogRecord::MarkSettled(lockFd, head, static_cast<std::int64_t>(fileSize), series);
     // The file's own blocks, recorded: the record fits it.
-    if (DbLogRecord::Judge(lockFd, fileFd) != DbLogRecord::Fit::Fits)
+    if (DbLogRecord::FileFit(lockFd, fileFd) != DbLogRecord::Fit::Fits)
         std::abort();
     if (mode == 2)
         DbLogRecord::MarkWriting(lockFd, series.First());
     // Then any bytes over the lock file, from what is left before the file's bytes.
+    const std::uint32_t at = in.Take(1024);
     const std::size_t left = in.at < size - fileSize ? size - fileSize - in.at : 0;
     if (mode == 3 && left > 0)
-        ::pwrite(lockFd, data + in.at, left, in.Take(1024));
-    DbLogRecord::Judge(lockFd, fileFd);
-    DbLogRecord::MarkSettledAsItIs(lockFd, fileFd);
-    if (DbLogRecord::Judge(lockFd, fileFd) != DbLogRecord::Fit::Fits)
+        ::pwrite(lockFd, data + in.at, left, at);
+    // Logs of any bytes beside the file; a journal's header is 28 bytes, a write-ahead log's 32.
+    const int walFd = LogFile(in, 40);
+    const int journalFd = LogFile(in, 40);
+    if (mode == 0 && walFd >= 0)
+    {
+        DbLogRecord::LogId id{};
+        if (DbLogRecord::ReadLogId(walFd, DbLogRecord::LogKind::Wal, id))
+            DbLogRecord::MarkLog(lockFd, DbLogRecord::LogKind::Wal, id, false);
+    }
+    Nelvo::DbLogJudge::ActionFor(Nelvo::DbLogJudge::Judge(lockFd, fileFd, walFd, journalFd), journalFd >= 0);
+    // What an opening kept is recorded as the file's, with the file as it is.
+    DbLogRecord::MarkSettledAsItIs(lockFd, fileFd, Nelvo::DbLogJudge::Beside(walFd, journalFd));
+    if (Nelvo::DbLogJudge::Judge(lockFd, fileFd, walFd, journalFd) != DbLogRecord::Fit::Fits)
         std::abort();
-    ::close(fileFd);
+    for (const int fd : {fileFd, walFd, journalFd})
+        if (fd >= 0)
+            ::close(fd);
     return 0;
 }

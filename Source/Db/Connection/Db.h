@@ -45,7 +45,8 @@ public:
     // Before the file is opened: a rollback journal or write-ahead log beside Path that no
     // connection has open and that was not written against the file now at Path (the file was
     // replaced since, or is gone, or was written over in place, as by a backup copied over it;
-    // see DbLogRecord) would be applied to that file by SQLite. It is set aside instead,
+    // see DbLogJudge) would be applied to that file by SQLite; so would a log the file has moved
+    // past since (an older one brought back). It is set aside instead,
     // with its "-shm", under the first free backup name (as RenameToBackup), never deleted; the
     // file stays. A log left by a crash that was written against the file is Kept; a "-wal" of a
     // file that nothing is recorded of is Untold, and kept too: the user's last commits are in it,

@@ -211,10 +211,27 @@ int DbFileGuard::NoRegularFileCause()
     return EINVAL;
 }
 
+int DbFileGuard::OtherOwnerCause()
+{
+    return EUSERS;
+}
+
+int DbFileGuard::ForeignContentCause()
+{
+    return EBADMSG;
+}
+
+std::string DbFileGuard::RefusalText(const std::string& path, int cause)
+{
+    return "The file '" + path + "' cannot be used (" + Reason(cause) + ").";
+}
+
 std::string DbFileGuard::Reason(int cause)
 {
     switch (cause)
     {
+        case EUSERS: return "it belongs to another user, and is never removed";
+        case EBADMSG: return "this program did not make it, and it is never removed";
         case ELOOP: return "it is a symbolic link, which is never followed";
         case EMLINK: return "it has another name (a hard link), and such a file is never written";
         case EINVAL: return "it is no regular file";

@@ -41,6 +41,12 @@ public:
     static int SecondNameCause();
     // The errno that stands for a refused file that is no regular file.
     static int NoRegularFileCause();
+    // The errnos that stand for a file of another user, and for one whose content this program
+    // did not write, where only what it made may be removed.
+    static int OtherOwnerCause();
+    static int ForeignContentCause();
+    // The line that names a refused file and the cause.
+    static std::string RefusalText(const std::string& path, int cause);
 };
 
 } // namespace Nelvo

@@ -2,6 +2,7 @@
 
 #include "AdvisoryLock.h"
 #include "DbFileGuard.h"
+#include "DbLogJudge.h"
 #include "DbLogRecord.h"
 
 #include <cerrno>
@@ -42,6 +43,26 @@ int OpenForReading(const std::string& path)
     }
     return fileFd;
 }
+
+// The logs beside the database file at databasePath, open for reading while they live.
+struct LogsBeside
+{
+    const int walFd;
+    const int journalFd;
+    explicit LogsBeside(const std::string& databasePath)
+        : walFd(OpenForReading(databasePath + "-wal")),
+          journalFd(OpenForReading(databasePath + "-journal"))
+    {
+    }
+    ~LogsBeside()
+    {
+        for (const int fd : {walFd, journalFd})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    LogsBeside(const LogsBeside&) = delete;
+    LogsBeside& operator=(const LogsBeside&) = delete;
+};
 
 } // namespace
 
@@ -116,7 +137,8 @@ void DbFileLock::RecordFileAsItIs(const std::string& databasePath)
         return;
     if (const int fileFd = OpenForReading(databasePath); fileFd >= 0)
     {
-        DbLogRecord::MarkSettledAsItIs(fd, fileFd);
+        const LogsBeside logs(databasePath);
+        DbLogRecord::MarkSettledAsItIs(fd, fileFd, DbLogJudge::Beside(logs.walFd, logs.journalFd));
         ::close(fileFd);
     }
     ReleaseSoleUse();
@@ -129,7 +151,8 @@ DbLogRecord::Fit DbFileLock::LogsFit(const std::string& databasePath)
     const int fileFd = OpenForReading(databasePath);
     if (fileFd < 0)
         return DbLogRecord::Fit::Other;
-    const DbLogRecord::Fit fit = DbLogRecord::Judge(fd, fileFd);
+    const LogsBeside logs(databasePath);
+    const DbLogRecord::Fit fit = DbLogJudge::Judge(fd, fileFd, logs.walFd, logs.journalFd);
     ::close(fileFd);
     return fit;
 }

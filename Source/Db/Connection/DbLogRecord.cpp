@@ -1,9 +1,11 @@
 #include "DbLogRecord.h"
 
+#include "AdvisoryLock.h"
 #include "FileSizeLimit.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include <sys/stat.h>
@@ -18,11 +20,17 @@ namespace
 // The record lies in the lock file behind the bytes its locks are taken on (they need no content)
 // and behind the texts earlier builds kept there, which are no longer read.
 constexpr off_t recordOffset = 512;
-constexpr char magic[4] = {'N', 'L', 'R', '2'};
+constexpr char magic[4] = {'N', 'L', 'R', '3'};
+// The record of earlier builds: the same without the logs' identities.
+constexpr char magicWithoutLogs[4] = {'N', 'L', 'R', '2'};
 constexpr char writingMark = 'W';
 constexpr char settledMark = 'S';
 // The blocks an opening samples of a file it takes as it is.
 constexpr std::int64_t blockSize = 4096;
+// The byte of the lock file whose lock each change of the record holds: the writer of a log and
+// the connection that copies the log into the file change it at the same time.
+constexpr off_t recordLockByte = 3;
+constexpr std::chrono::milliseconds recordLockWait{2000};
 
 using Head = std::array<unsigned char, 16>;
 
@@ -33,10 +41,13 @@ struct Record
     std::uint64_t size = 0;
     std::array<DbLogRecord::Sample, 12> settled{};
     std::array<DbLogRecord::Sample, 2> firstWrites{};
+    DbLogRecord::Logs logs;
 };
 
 constexpr std::size_t sampleBytes = 8 + 16;
-constexpr std::size_t recordBytes = sizeof(magic) + 1 + 16 + 8 + (12 + 2) * sampleBytes + 8;
+constexpr std::size_t recordBytesWithoutLogs = sizeof(magic) + 1 + 16 + 8 + (12 + 2) * sampleBytes + 8;
+constexpr std::size_t logBytes = 1 + 16;
+constexpr std::size_t recordBytes = recordBytesWithoutLogs + 2 * logBytes;
 
 std::uint64_t Checksum(const unsigned char* bytes, std::size_t size)
 {
@@ -61,6 +72,12 @@ struct Writer
         Put(&sample.end, sizeof(sample.end));
         Put(sample.tail.data(), sample.tail.size());
     }
+    void Put(const DbLogRecord::LogState& log)
+    {
+        const char known = log.known ? 1 : 0;
+        Put(&known, 1);
+        Put(log.id.data(), log.id.size());
+    }
 };
 
 struct Reader
@@ -77,6 +94,13 @@ struct Reader
     {
         Get(&sample.end, sizeof(sample.end));
         Get(sample.tail.data(), sample.tail.size());
+    }
+    void Get(DbLogRecord::LogState& log)
+    {
+        char known = 0;
+        Get(&known, 1);
+        Get(log.id.data(), log.id.size());
+        log.known = known == 1;
     }
 };
 
@@ -96,6 +120,8 @@ bool Write(int lockFd, const Record& record)
         out.Put(sample);
     for (const auto& sample : record.firstWrites)
         out.Put(sample);
+    out.Put(record.logs.wal);
+    out.Put(record.logs.journal);
     const std::uint64_t sum = Checksum(out.bytes.data(), out.at);
     out.Put(&sum, sizeof(sum));
     // Beyond the file-size limit the system would end the host (SIGXFSZ): the record is not written.
@@ -108,18 +134,29 @@ bool Write(int lockFd, const Record& record)
     return written == static_cast<ssize_t>(out.bytes.size());
 }
 
-// False when nothing (whole) is recorded: a new lock file, one of an older build, a torn write.
+// False when nothing (whole) is recorded: a new lock file, a torn write, anything else. A record
+// of an earlier build is read with the logs' identities unknown.
 bool Read(int lockFd, Record& record)
 {
     std::array<unsigned char, recordBytes> bytes{};
-    if (lockFd < 0
-        || ::pread(lockFd, bytes.data(), bytes.size(), recordOffset) != static_cast<ssize_t>(bytes.size())
-        || std::memcmp(bytes.data(), magic, sizeof(magic)) != 0)
+    if (lockFd < 0)
         return false;
+    ssize_t got = 0;
+    do
+        got = ::pread(lockFd, bytes.data(), bytes.size(), recordOffset);
+    while (got < 0 && errno == EINTR);
+    const bool withLogs =
+        got == static_cast<ssize_t>(recordBytes) && std::memcmp(bytes.data(), magic, sizeof(magic)) == 0;
+    const bool withoutLogs = got >= static_cast<ssize_t>(recordBytesWithoutLogs)
+                             && std::memcmp(bytes.data(), magicWithoutLogs, sizeof(magicWithoutLogs)) == 0;
+    if (!withLogs && !withoutLogs)
+        return false;
+    const std::size_t size = withLogs ? recordBytes : recordBytesWithoutLogs;
     std::uint64_t sum = 0;
-    std::memcpy(&sum, bytes.data() + recordBytes - sizeof(sum), sizeof(sum));
-    if (sum != Checksum(bytes.data(), recordBytes - sizeof(sum)))
+    std::memcpy(&sum, bytes.data() + size - sizeof(sum), sizeof(sum));
+    if (sum != Checksum(bytes.data(), size - sizeof(sum)))
         return false;
+    record = Record{};
     Reader in{bytes.data(), sizeof(magic)};
     in.Get(&record.mark, 1);
     in.Get(record.head.data(), record.head.size());
@@ -128,8 +165,26 @@ bool Read(int lockFd, Record& record)
         in.Get(sample);
     for (auto& sample : record.firstWrites)
         in.Get(sample);
+    if (withLogs)
+    {
+        in.Get(record.logs.wal);
+        in.Get(record.logs.journal);
+    }
     return record.mark == writingMark || record.mark == settledMark;
 }
+
+// Holds the record's lock for one change of it (read, then written).
+struct RecordChange
+{
+    int lockFd;
+    bool held = lockFd >= 0
+                && AdvisoryLock::Lock(lockFd, recordLockByte, AdvisoryLock::Kind::Exclusive, recordLockWait);
+    ~RecordChange()
+    {
+        if (held)
+            AdvisoryLock::Unlock(lockFd, recordLockByte);
+    }
+};
 
 bool ReadExactly(int fd, void* data, std::size_t size, off_t offset)
 {
@@ -171,6 +226,73 @@ bool HoldsAny(int fileFd, const std::array<DbLogRecord::Sample, 2>& samples)
                        [&](const DbLogRecord::Sample& s) { return s.end != 0 && Holds(fileFd, s); });
 }
 
+std::uint32_t BigEndian(const unsigned char* bytes)
+{
+    return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+// Whether the write-ahead log open at walFd holds, in a frame of its current run, the bytes the
+// file now holds at each of the changed samples (see ChangedOnlyByLog). Reads each frame's header
+// once, as SQLite reads them all when it opens the log.
+bool LogHolds(int walFd, const std::vector<DbLogRecord::Sample>& changed)
+{
+    std::array<unsigned char, 32> header{};
+    struct stat status
+    {
+    };
+    if (!ReadExactly(walFd, header.data(), header.size(), 0) || ::fstat(walFd, &status) != 0)
+        return false;
+    const std::uint32_t pageSize = BigEndian(header.data() + 8) == 1 ? 65536 : BigEndian(header.data() + 8);
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
+        return false;
+    std::vector<bool> held(changed.size(), false);
+    const off_t frameSize = 24 + static_cast<off_t>(pageSize);
+    for (off_t frame = 32; frame + frameSize <= status.st_size; frame += frameSize)
+    {
+        std::array<unsigned char, 24> frameHeader{};
+        if (!ReadExactly(walFd, frameHeader.data(), frameHeader.size(), frame)
+            || std::memcmp(frameHeader.data() + 8, header.data() + 16, 8) != 0)
+            break;
+        const std::uint64_t page = BigEndian(frameHeader.data());
+        for (std::size_t i = 0; i < changed.size(); ++i)
+        {
+            const std::uint64_t at = changed[i].end - changed[i].tail.size();
+            std::array<unsigned char, 16> bytes{};
+            if (!held[i] && page != 0 && at / pageSize + 1 == page && at % pageSize + bytes.size() <= pageSize
+                && ReadExactly(walFd, bytes.data(), bytes.size(), frame + 24 + static_cast<off_t>(at % pageSize))
+                && bytes == changed[i].tail)
+                held[i] = true;
+        }
+    }
+    for (const bool each : held)
+        if (!each)
+            return false;
+    return true;
+}
+
+// The samples of the file as last settled that the file open at fileFd no longer holds, each with
+// the bytes the file now holds there as its tail. False when nothing settled is recorded, the
+// file's head is another, or such bytes cannot be read.
+bool SettledNoLongerHeld(int lockFd, int fileFd, std::vector<DbLogRecord::Sample>& changed)
+{
+    changed.clear();
+    Record record;
+    Head head{};
+    if (!Read(lockFd, record) || record.head == Head{} || !ReadHead(fileFd, head) || head != record.head)
+        return false;
+    for (DbLogRecord::Sample sample : record.settled)
+    {
+        if (sample.end == 0 || Holds(fileFd, sample))
+            continue;
+        if (sample.end < sample.tail.size()
+            || !ReadExactly(fileFd, sample.tail.data(), sample.tail.size(),
+                            static_cast<off_t>(sample.end - sample.tail.size())))
+            return false;
+        changed.push_back(sample);
+    }
+    return true;
+}
+
 } // namespace
 
 void DbLogRecord::Series::Add(const void* data, int amount, std::int64_t offset)
@@ -203,6 +325,7 @@ std::array<DbLogRecord::Sample, 12> DbLogRecord::Series::Within(std::int64_t siz
 
 bool DbLogRecord::MarkWriting(int lockFd, const Sample& first)
 {
+    const RecordChange change{lockFd};
     Record record;
     const bool recorded = Read(lockFd, record);
     if (!recorded)
@@ -216,7 +339,11 @@ bool DbLogRecord::MarkWriting(int lockFd, const Sample& first)
 
 void DbLogRecord::MarkSettled(int lockFd, const Head& head, std::int64_t size, const Series& series)
 {
+    const RecordChange change{lockFd};
+    Record previous;
     Record record;
+    if (Read(lockFd, previous))
+        record.logs = previous.logs;
     record.mark = settledMark;
     record.head = head;
     record.size = static_cast<std::uint64_t>(size);
@@ -224,20 +351,100 @@ void DbLogRecord::MarkSettled(int lockFd, const Head& head, std::int64_t size, c
     Write(lockFd, record);
 }
 
-DbLogRecord::Fit DbLogRecord::Judge(int lockFd, int fileFd)
+bool DbLogRecord::MarkLog(int lockFd, LogKind kind, const LogId& id, bool synced)
 {
+    const RecordChange change{lockFd};
+    Record record;
+    // Nothing recorded of the file yet: it is being written, nothing of it settled.
+    if (!Read(lockFd, record))
+    {
+        record = Record{};
+        record.mark = writingMark;
+    }
+    LogState& state = kind == LogKind::Wal ? record.logs.wal : record.logs.journal;
+    state = LogState{true, id};
+    return Write(lockFd, record) && (!synced || ::fdatasync(lockFd) == 0);
+}
+
+std::size_t DbLogRecord::HeaderBytes(LogKind kind)
+{
+    return kind == LogKind::Wal ? 32 : 28;
+}
+
+bool DbLogRecord::IdOfHeader(LogKind kind, const unsigned char* bytes, std::size_t size, LogId& id)
+{
+    id = LogId{};
+    if (size < HeaderBytes(kind))
+        return false;
+    if (kind == LogKind::Wal)
+    {
+        // Big-endian magic (0x377f0682 or 0x377f0683) and format version 3007000; then the page
+        // size, the checkpoint sequence and the two salts, new at every restart of the log.
+        constexpr unsigned char walMagic[3] = {0x37, 0x7f, 0x06};
+        constexpr unsigned char walVersion[4] = {0x00, 0x2d, 0xe2, 0x18};
+        if (std::memcmp(bytes, walMagic, sizeof(walMagic)) != 0 || (bytes[3] != 0x82 && bytes[3] != 0x83)
+            || std::memcmp(bytes + 4, walVersion, sizeof(walVersion)) != 0)
+            return false;
+        std::memcpy(id.data(), bytes + 8, id.size());
+        return true;
+    }
+    // The journal's magic; then the count of its pages (changed as it grows), its random nonce,
+    // the file's size before the transaction, the sector and the page size.
+    constexpr unsigned char journalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+    if (std::memcmp(bytes, journalMagic, sizeof(journalMagic)) != 0)
+        return false;
+    std::memcpy(id.data(), bytes + 12, id.size());
+    return true;
+}
+
+bool DbLogRecord::IdOfWrittenHeader(LogKind kind, const unsigned char* bytes, std::size_t size, LogId& id)
+{
+    if (kind == LogKind::Wal || size < HeaderBytes(kind))
+        return IdOfHeader(kind, bytes, size, id);
+    std::memcpy(id.data(), bytes + 12, id.size());
+    return true;
+}
+
+bool DbLogRecord::ReadLogId(int logFd, LogKind kind, LogId& id)
+{
+    std::array<unsigned char, 32> header{};
+    ssize_t got = 0;
+    do
+        got = logFd < 0 ? -1 : ::pread(logFd, header.data(), HeaderBytes(kind), 0);
+    while (got < 0 && errno == EINTR);
+    return got > 0 && IdOfHeader(kind, header.data(), static_cast<std::size_t>(got), id);
+}
+
+bool DbLogRecord::HoldsRecord(int lockFd)
+{
+    Record record;
+    return Read(lockFd, record);
+}
+
+DbLogRecord::Fit DbLogRecord::FileFit(int lockFd, int fileFd, Logs* logs, bool* beingWritten)
+{
+    if (beingWritten != nullptr)
+        *beingWritten = false;
     Record record;
     if (!Read(lockFd, record))
         return Fit::Untold;
+    if (logs != nullptr)
+        *logs = record.logs;
     struct stat status
     {
     };
     Head head{};
     if (::fstat(fileFd, &status) != 0 || !S_ISREG(status.st_mode) || !ReadHead(fileFd, head))
         return Fit::Other;
-    // A series marked before anything of the file was recorded knows nothing of its head.
+    // A series marked before anything of the file was recorded knows nothing of its head: the
+    // file, like one of which nothing is recorded, cannot be told.
+    const bool nothingSettled = record.head == Head{} && record.settled[0].end == 0;
+    if (record.mark == writingMark && nothingSettled)
+        return HoldsAny(fileFd, record.firstWrites) ? Fit::Fits : Fit::Untold;
     if (record.head != Head{} && record.head != head)
         return Fit::Other;
+    if (beingWritten != nullptr)
+        *beingWritten = record.mark == writingMark && record.head == head;
     if (record.mark == settledMark)
         return record.size == static_cast<std::uint64_t>(status.st_size) && HoldsAll(fileFd, record.settled)
                    ? Fit::Fits
@@ -246,9 +453,17 @@ DbLogRecord::Fit DbLogRecord::Judge(int lockFd, int fileFd)
     return settledAsRecorded || HoldsAny(fileFd, record.firstWrites) ? Fit::Fits : Fit::Other;
 }
 
-void DbLogRecord::MarkSettledAsItIs(int lockFd, int fileFd)
+bool DbLogRecord::ChangedOnlyByLog(int lockFd, int fileFd, int walFd)
 {
-    if (Judge(lockFd, fileFd) == Fit::Fits)
+    std::vector<Sample> changed;
+    return SettledNoLongerHeld(lockFd, fileFd, changed) && LogHolds(walFd, changed);
+}
+
+void DbLogRecord::MarkSettledAsItIs(int lockFd, int fileFd, const Logs& beside)
+{
+    const RecordChange change{lockFd};
+    Logs recorded;
+    if (FileFit(lockFd, fileFd, &recorded) == Fit::Fits && recorded == beside)
         return;
     struct stat status
     {
@@ -258,6 +473,7 @@ void DbLogRecord::MarkSettledAsItIs(int lockFd, int fileFd)
     Record record;
     record.mark = settledMark;
     record.size = static_cast<std::uint64_t>(status.st_size);
+    record.logs = beside;
     if (!ReadHead(fileFd, record.head))
         return;
     // The first and the last block and ten spread between them.

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace Nelvo
 {
@@ -25,7 +26,13 @@ namespace Nelvo
 // The settled state is written only after the file was synced, and not synced itself: after a
 // power cut the record may still tell the last series as being written, and the file, which holds
 // that series' first page, fits it.
-// Nothing is written into a lock file that has a second name.
+// It also records which logs the file was last writing, by the identity in each log's header: a
+// write-ahead log's page size, checkpoint sequence and salts (new at every restart of the log), a
+// rollback journal's nonce, sizes and page size (new for every transaction); or that none is
+// outstanding (the log was deleted once it was in the file). An identity is recorded, synced,
+// before the header that carries it is written. A record of an earlier build has none: its
+// logs are unknown.
+// Nothing is written into a lock file that has a second name. DbLogJudge judges logs with it.
 class DbLogRecord
 {
 public:
@@ -65,15 +72,62 @@ public:
     {
         Fits,  // the logs beside the file were written against it
         Other, // another file, or the file as it was before the logs' writes (a backup)
-        Untold // nothing recorded of the file (a lock file removed, or one of an older build)
+        Untold // nothing recorded of the file (a lock file removed, emptied or cut, or a series
+               // marked before anything of the file was settled)
     };
-    // How the file open at fileFd fits what the lock file records.
-    static Fit Judge(int lockFd, int fileFd);
-    // Records the file open at fileFd as settled as it is now, unless the record already fits it:
-    // by an opening that no other connection shares, once it has judged the logs beside the file or
-    // made it. Whatever changed the file since (a backup copied over it) is then taken for the
-    // file, and a log written from now on is applied to it.
-    static void MarkSettledAsItIs(int lockFd, int fileFd);
+
+    // A log's identity (see above); all zeros: no log outstanding.
+    using LogId = std::array<unsigned char, 16>;
+    enum class LogKind
+    {
+        Wal,
+        Journal
+    };
+    struct LogState
+    {
+        bool known = false; // false in a record of an earlier build
+        LogId id{};
+        bool operator==(const LogState&) const = default;
+    };
+    struct Logs
+    {
+        LogState wal;
+        LogState journal;
+        bool operator==(const Logs&) const = default;
+    };
+    // Before a log's header is written: records it as the one the file is writing (synced when
+    // synced is set), or that none is outstanding (id all zeros). False when that cannot be
+    // recorded.
+    static bool MarkLog(int lockFd, LogKind kind, const LogId& id, bool synced);
+    // The bytes of a log's header that carry its identity, and the identity in them; false when
+    // they are no header of that kind of log (SQLite then takes the log for empty).
+    static std::size_t HeaderBytes(LogKind kind);
+    static bool IdOfHeader(LogKind kind, const unsigned char* bytes, std::size_t size, LogId& id);
+    // The same for a header as SQLite first writes it: a journal's magic is written only once its
+    // pages are synced (the journal is not hot before), its identity with the first write.
+    static bool IdOfWrittenHeader(LogKind kind, const unsigned char* bytes, std::size_t size, LogId& id);
+    // The identity in the header of the log open at logFd; false when it has none (or logFd < 0).
+    static bool ReadLogId(int logFd, LogKind kind, LogId& id);
+
+    // Whether the lock file open at lockFd holds a whole record.
+    static bool HoldsRecord(int lockFd);
+
+    // How the file open at fileFd fits what the lock file records of the file (logs receives what
+    // it records of the logs, when a record is there; beingWritten whether the record tells the
+    // file, of the same head, as being written: a power cut may have torn the pages the samples
+    // would show).
+    static Fit FileFit(int lockFd, int fileFd, Logs* logs = nullptr, bool* beingWritten = nullptr);
+    // Whether the file open at fileFd differs from what the lock file records as settled (of the
+    // same head) only where it holds what the write-ahead log open at walFd holds in a frame of
+    // its current run (the salts of its header, up to the first frame of an earlier run): what
+    // checkpoints of that log copied there. Each write of a page is encrypted afresh, so an older
+    // copy of the file holds pages the log never had.
+    static bool ChangedOnlyByLog(int lockFd, int fileFd, int walFd);
+    // Records the file open at fileFd as settled as it is now, with the logs now beside it, unless
+    // the record already tells that: by an opening that no other connection shares, once it has
+    // judged the logs beside the file or made it. Whatever changed the file since (a backup copied
+    // over it) is then taken for the file, and the logs it kept are taken for its own.
+    static void MarkSettledAsItIs(int lockFd, int fileFd, const Logs& beside);
 };
 
 } // namespace Nelvo

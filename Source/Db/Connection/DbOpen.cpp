@@ -93,7 +93,7 @@ std::string RefusedFileMessage(const std::string& path)
     const DbFileGuard::Refusal& refusal = DbFileGuard::LastRefusal();
     if (refusal.cause == 0 || refusal.path.rfind(path, 0) != 0)
         return {};
-    return "The file '" + refusal.path + "' cannot be used (" + DbFileGuard::Reason(refusal.cause) + ").";
+    return DbFileGuard::RefusalText(refusal.path, refusal.cause);
 }
 
 std::string CheckFailureMessage(int checkResult, const std::string& path)

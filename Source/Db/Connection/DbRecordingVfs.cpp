@@ -7,9 +7,14 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <cerrno>
 #include <new>
 #include <string>
+#include <string_view>
+#include <utility>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Nelvo
@@ -20,13 +25,16 @@ namespace
 
 sqlite3_vfs* unixVfs = nullptr;
 
-// A database file as SQLite sees it: this object first, SQLite's unix file behind it. Logs and
-// other files are SQLite's unix files alone, in the same memory.
+// A database file or one of its logs as SQLite sees it: this object first, SQLite's unix file
+// behind it. Other files are SQLite's unix files alone, in the same memory.
 struct RecordedFile
 {
     sqlite3_file base;
     int lockFd = -1;
     std::string path;
+    // For a log (its methods are loggedMethods): its kind, whose header's identity is recorded
+    // before the header is written.
+    DbLogRecord::LogKind logKind = DbLogRecord::LogKind::Wal;
     // Whether the current write series is marked in the lock file, and what it wrote.
     bool marked = false;
     DbLogRecord::Series series;
@@ -91,6 +99,41 @@ int RecordedWrite(sqlite3_file* file, const void* data, int amount, sqlite3_int6
     if (!MarkedAsWriting(Recorded(file), data, amount, offset))
         return SQLITE_IOERR_WRITE;
     return Real(file)->pMethods->xWrite(Real(file), data, amount, offset);
+}
+
+// A log's header, which carries its identity, is written only once that identity is recorded as
+// the log the file is writing (synced): an opening after a crash applies a log only when it is
+// the one recorded. The rest of a log passes through.
+int LoggedWrite(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset)
+{
+    RecordedFile& recorded = Recorded(file);
+    DbLogRecord::LogId id{};
+    if (offset == 0 && amount > 0
+        && DbLogRecord::IdOfWrittenHeader(recorded.logKind, static_cast<const unsigned char*>(data),
+                                          static_cast<std::size_t>(amount), id)
+        && (recorded.lockFd < 0 || !DbLogRecord::MarkLog(recorded.lockFd, recorded.logKind, id, true)))
+        return SQLITE_IOERR_WRITE;
+    return Real(file)->pMethods->xWrite(Real(file), data, amount, offset);
+}
+
+int LoggedTruncate(sqlite3_file* file, sqlite3_int64 size)
+{
+    return Real(file)->pMethods->xTruncate(Real(file), size);
+}
+
+int LoggedSync(sqlite3_file* file, int flags)
+{
+    return Real(file)->pMethods->xSync(Real(file), flags);
+}
+
+int LoggedUnlock(sqlite3_file* file, int level)
+{
+    return Real(file)->pMethods->xUnlock(Real(file), level);
+}
+
+int LoggedFileControl(sqlite3_file* file, int op, void* argument)
+{
+    return Real(file)->pMethods->xFileControl(Real(file), op, argument);
 }
 
 int RecordedTruncate(sqlite3_file* file, sqlite3_int64 size)
@@ -211,9 +254,75 @@ const sqlite3_io_methods recordedMethods{3,
                                          &RecordedFetch,
                                          &RecordedUnfetch};
 
+const sqlite3_io_methods loggedMethods{3,
+                                       &RecordedClose,
+                                       &RecordedRead,
+                                       &LoggedWrite,
+                                       &LoggedTruncate,
+                                       &LoggedSync,
+                                       &RecordedFileSize,
+                                       &RecordedLock,
+                                       &LoggedUnlock,
+                                       &RecordedCheckReservedLock,
+                                       &LoggedFileControl,
+                                       &RecordedSectorSize,
+                                       &RecordedDeviceCharacteristics,
+                                       &RecordedShmMap,
+                                       &RecordedShmLock,
+                                       &RecordedShmBarrier,
+                                       &RecordedShmUnmap,
+                                       &RecordedFetch,
+                                       &RecordedUnfetch};
+
+constexpr std::string_view walSuffix = "-wal";
+constexpr std::string_view journalSuffix = "-journal";
+
+// The database file's path of a log's, and the kind of the log; false for any other file.
+bool LogOf(std::string_view name, std::string& databasePath, DbLogRecord::LogKind& kind)
+{
+    for (const auto& [suffix, logKind] : {std::pair{walSuffix, DbLogRecord::LogKind::Wal},
+                                          std::pair{journalSuffix, DbLogRecord::LogKind::Journal}})
+        if (name.size() > suffix.size() && name.ends_with(suffix))
+        {
+            databasePath = std::string(name.substr(0, name.size() - suffix.size()));
+            kind = logKind;
+            return true;
+        }
+    return false;
+}
+
+// A log is deleted once all it holds is in the file (a write-ahead log after the closing's
+// checkpoint, a journal once its transaction is in the file or rolled back): no log is then
+// outstanding, and a log that turns up there later (a backup's, one set aside and put back) is
+// not the file's. Recorded before the deletion: a log that outlives it holds nothing the file
+// lacks. The lock file is not made for this.
+int RecordedDelete(sqlite3_vfs*, const char* name, int syncFolder)
+{
+    std::string databasePath;
+    DbLogRecord::LogKind kind{};
+    if (name != nullptr && LogOf(name, databasePath, kind))
+    {
+        const int lockFd =
+            ::open(DbFileLock::PathFor(databasePath).c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat status
+        {
+        };
+        if (lockFd >= 0 && ::fstat(lockFd, &status) == 0 && S_ISREG(status.st_mode))
+            DbLogRecord::MarkLog(lockFd, kind, DbLogRecord::LogId{}, false);
+        if (lockFd >= 0)
+            ::close(lockFd);
+    }
+    return unixVfs->xDelete(unixVfs, name, syncFolder);
+}
+
 int OpenRecorded(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
 {
-    if ((flags & SQLITE_OPEN_MAIN_DB) == 0 || name == nullptr)
+    const bool log = (flags & (SQLITE_OPEN_WAL | SQLITE_OPEN_MAIN_JOURNAL)) != 0;
+    if (((flags & SQLITE_OPEN_MAIN_DB) == 0 && !log) || name == nullptr)
+        return unixVfs->xOpen(unixVfs, name, file, flags, outFlags);
+    std::string databasePath = name;
+    DbLogRecord::LogKind kind{};
+    if (log && !LogOf(name, databasePath, kind))
         return unixVfs->xOpen(unixVfs, name, file, flags, outFlags);
 
     auto* recorded = new (file) RecordedFile{};
@@ -229,11 +338,12 @@ int OpenRecorded(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int fl
         file->pMethods = nullptr;
         return result != SQLITE_OK ? result : SQLITE_CANTOPEN;
     }
-    recorded->path = name;
+    recorded->path = databasePath;
+    recorded->logKind = kind;
     // Without a lock file (a folder that cannot be written, no file descriptor left) the file is
-    // read only: its writes cannot be recorded.
+    // read only: its writes cannot be recorded, nor a log's header.
     recorded->lockFd = AdvisoryLock::OpenLockableFile(DbFileLock::PathFor(recorded->path).c_str());
-    recorded->base.pMethods = &recordedMethods;
+    recorded->base.pMethods = log ? &loggedMethods : &recordedMethods;
     return SQLITE_OK;
 }
 
@@ -251,6 +361,7 @@ const char* DbRecordingVfs::Name()
         vfs.zName = "nelvo-recording";
         vfs.szOsFile = static_cast<int>(realOffset) + unixVfs->szOsFile;
         vfs.xOpen = &OpenRecorded;
+        vfs.xDelete = &RecordedDelete;
         return sqlite3_vfs_register(&vfs, 0) == SQLITE_OK ? vfs.zName : nullptr;
     }();
     return name;

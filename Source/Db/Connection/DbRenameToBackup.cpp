@@ -2,7 +2,7 @@
 
 #include "Db.h"
 
-#include "DbLogRecord.h"
+#include "DbLogJudge.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -95,17 +95,11 @@ Db::StrayLogs Db::SetAsideStrayLogs(std::string* newPath)
     if (!fileLock.TakeSoleUse())
         return StrayLogs::None;
     const SoleUse soleUse{fileLock};
-    switch (fileLock.LogsFit(Path))
+    switch (DbLogJudge::ActionFor(fileLock.LogsFit(Path), journalExists != 0))
     {
-        case DbLogRecord::Fit::Fits: return StrayLogs::Kept;
-        case DbLogRecord::Fit::Untold:
-            // A "-wal" is tried on the file before anything of it is copied in; a "-journal" is
-            // copied into the file as soon as SQLite reads it, so one that nothing tells is the
-            // file's is set aside.
-            if (journalExists == 0)
-                return StrayLogs::Untold;
-            break;
-        case DbLogRecord::Fit::Other: break;
+        case DbLogJudge::Action::Apply: return StrayLogs::Kept;
+        case DbLogJudge::Action::TryWithCheck: return StrayLogs::Untold;
+        case DbLogJudge::Action::SetAside: break;
     }
     return MoveLogsAside(journalExists == 1, walExists == 1, newPath) ? StrayLogs::SetAside
                                                                       : StrayLogs::Unmovable;

@@ -1,0 +1,473 @@
+// The verdict on the logs beside a database file, one row of the crash story at a time: what the
+// lock file records, what the file and its logs hold on disk, and whether the logs are applied.
+
+#include "DbLogJudge.h"
+#include "DbLogRecord.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+
+using Nelvo::DbLogJudge;
+using Nelvo::DbLogRecord;
+using Fit = DbLogRecord::Fit;
+using LogKind = DbLogRecord::LogKind;
+
+constexpr std::size_t block = 4096;
+
+std::array<unsigned char, 4> BigEndian(std::uint32_t value)
+{
+    return {static_cast<unsigned char>(value >> 24), static_cast<unsigned char>(value >> 16),
+            static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
+}
+
+// A write-ahead log's header as SQLite writes it, with the salt given.
+std::string WalHeader(std::uint32_t salt)
+{
+    std::string header;
+    for (const std::uint32_t word : {0x377f0682u, 3007000u, 4096u, 0u, salt, salt * 7919u, 0u, 0u})
+        for (const unsigned char byte : BigEndian(word))
+            header += static_cast<char>(byte);
+    return header;
+}
+
+// A hot rollback journal's header with the nonce given.
+std::string JournalHeader(std::uint32_t nonce)
+{
+    std::string header("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+    for (const std::uint32_t word : {1u, nonce, 3u, 512u, 4096u})
+        for (const unsigned char byte : BigEndian(word))
+            header += static_cast<char>(byte);
+    return header;
+}
+
+DbLogRecord::LogId IdOf(LogKind kind, const std::string& header)
+{
+    DbLogRecord::LogId id{};
+    EXPECT_TRUE(DbLogRecord::IdOfHeader(kind, reinterpret_cast<const unsigned char*>(header.data()),
+                                        header.size(), id));
+    return id;
+}
+
+class DbLogJudgeTest : public ::testing::Test
+{
+protected:
+    nelvo::test::TempFolder folder;
+    const std::string path = folder.file("Presets.db");
+    int fileFd = -1;
+    int lockFd = -1;
+    int walFd = -1;
+    int journalFd = -1;
+
+    ~DbLogJudgeTest() override { CloseAll(); }
+
+    void CloseAll()
+    {
+        for (int* fd : {&fileFd, &lockFd, &walFd, &journalFd})
+            if (*fd >= 0)
+                ::close(std::exchange(*fd, -1));
+    }
+
+    int OpenFresh(const std::string& at)
+    {
+        ::unlink(at.c_str());
+        return ::open(at.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    }
+
+    // Three blocks, each filled with its own byte, after a head of 16 bytes of head.
+    void Reset(char head = 'H')
+    {
+        CloseAll();
+        fileFd = OpenFresh(path);
+        lockFd = OpenFresh(path + "-lock");
+        std::string bytes(16, head);
+        for (char fill : {'a', 'b', 'c'})
+            bytes += std::string(block - (bytes.size() % block), fill);
+        ASSERT_EQ(::pwrite(fileFd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+    }
+
+    // Writes block n of the file full of fill.
+    void WriteBlock(std::size_t n, char fill)
+    {
+        const std::string bytes(block, fill);
+        ASSERT_EQ(::pwrite(fileFd, bytes.data(), bytes.size(), static_cast<off_t>(n * block)),
+                  static_cast<ssize_t>(block));
+    }
+
+    // A write series of block n as the recording VFS records it: marked, written, then (when
+    // synced) settled.
+    void Series(std::size_t n, char fill, bool written, bool synced)
+    {
+        const std::string bytes(block, fill);
+        DbLogRecord::Series series;
+        series.Add(bytes.data(), static_cast<int>(bytes.size()), static_cast<std::int64_t>(n * block));
+        ASSERT_TRUE(DbLogRecord::MarkWriting(lockFd, series.First()));
+        if (written)
+            WriteBlock(n, fill);
+        if (synced)
+        {
+            std::array<unsigned char, 16> head{};
+            ASSERT_EQ(::pread(fileFd, head.data(), head.size(), 0), 16);
+            DbLogRecord::MarkSettled(lockFd, head, static_cast<std::int64_t>(3 * block), series);
+        }
+    }
+
+    void Log(LogKind kind, const std::string& header)
+    {
+        int& fd = kind == LogKind::Wal ? walFd : journalFd;
+        if (fd < 0)
+            fd = OpenFresh(path + (kind == LogKind::Wal ? "-wal" : "-journal"));
+        ASSERT_EQ(::pwrite(fd, header.data(), header.size(), 0), static_cast<ssize_t>(header.size()));
+    }
+
+    // Appends to the write-ahead log a frame of block n full of fill, of the run whose header has
+    // the salt given.
+    void WalFrame(std::size_t n, char fill, std::uint32_t salt)
+    {
+        std::string frame;
+        for (const std::uint32_t word : {static_cast<std::uint32_t>(n + 1), 3u, salt, salt * 7919u, 0u, 0u})
+            for (const unsigned char byte : BigEndian(word))
+                frame += static_cast<char>(byte);
+        frame += std::string(block, fill);
+        const off_t end = ::lseek(walFd, 0, SEEK_END);
+        ASSERT_EQ(::pwrite(walFd, frame.data(), frame.size(), end), static_cast<ssize_t>(frame.size()));
+    }
+
+    void MarkLog(LogKind kind, const std::string& header)
+    {
+        ASSERT_TRUE(DbLogRecord::MarkLog(lockFd, kind,
+                                         header.empty() ? DbLogRecord::LogId{} : IdOf(kind, header), true));
+    }
+
+    void SettleAsItIs()
+    {
+        DbLogRecord::MarkSettledAsItIs(lockFd, fileFd, DbLogJudge::Beside(walFd, journalFd));
+    }
+
+    std::string LockBytes() const
+    {
+        std::string bytes(2048, '\0');
+        const ssize_t got = ::pread(lockFd, bytes.data(), bytes.size(), 0);
+        bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        return bytes;
+    }
+
+    void PutLockBytes(const std::string& bytes)
+    {
+        ASSERT_EQ(::ftruncate(lockFd, 0), 0);
+        ASSERT_EQ(::pwrite(lockFd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+    }
+
+    // The record as an earlier build wrote it: the same without the logs' identities.
+    void AsAnEarlierBuildsRecord()
+    {
+        std::string bytes = LockBytes();
+        ASSERT_GE(bytes.size(), 512u + 365u);
+        std::string record = bytes.substr(512, 365);
+        record[3] = '2';
+        std::uint64_t hash = 14695981039346656037ull;
+        for (const char c : record)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        record.append(reinterpret_cast<const char*>(&hash), sizeof(hash));
+        PutLockBytes(bytes.substr(0, 512) + record);
+    }
+};
+
+// Each row: how the files came to be, and the verdict. The same rows as the crash story's table.
+TEST_F(DbLogJudgeTest, EveryCrashPointAndWhatLiesOnDiskGetsItsVerdict)
+{
+    const std::string walA = WalHeader(11);
+    const std::string walB = WalHeader(12);
+    const std::string journalA = JournalHeader(0x5eed);
+    struct Row
+    {
+        const char* what;
+        std::function<void()> make;
+        Fit verdict;
+    };
+    const std::vector<Row> rows{
+        {"kill or power cut with commits in the WAL",
+         [&]
+         {
+             SettleAsItIs();
+             MarkLog(LogKind::Wal, walA);
+             Log(LogKind::Wal, walA);
+         },
+         Fit::Fits},
+        {"kill in a checkpoint, the file half written",
+         [&]
+         {
+             SettleAsItIs();
+             MarkLog(LogKind::Wal, walA);
+             Log(LogKind::Wal, walA);
+             Series(1, 'x', true, false);
+         },
+         Fit::Fits},
+        {"power cut in a checkpoint, its pages torn",
+         [&]
+         {
+             SettleAsItIs();
+             MarkLog(LogKind::Wal, walA);
+             Log(LogKind::Wal, walA);
+             Series(1, 'x', false, false);
+             WriteBlock(1, 'x');
+             ASSERT_EQ(::pwrite(fileFd, std::string(block / 2, 'b').data(), block / 2,
+                                static_cast<off_t>(block + block / 2)),
+                       static_cast<ssize_t>(block / 2));
+         },
+         Fit::Fits},
+        {"power cut in a checkpoint, a page whole, another torn, the log holding them",
+         [&]
+         {
+             SettleAsItIs();
+             MarkLog(LogKind::Wal, walA);
+             Log(LogKind::Wal, walA);
+             WalFrame(2, 'y', 11);
+             WalFrame(1, 'x', 11);
+             Series(2, 'y', false, false);
+             ASSERT_EQ(::pwrite(fileFd, std::string(block / 2, 'y').data(), block / 2,
+                                static_cast<off_t>(2 * block)),
+                       static_cast<ssize_t>(block / 2));
+             WriteBlock(1, 'x');
+         },
+         Fit::Fits},
+        {"a backup copied over a file being written, beside the recorded log",
+         [&]
+         {
+             SettleAsItIs();
+             MarkLog(LogKind::Wal, walA);
+             Log(LogKind::Wal, walA);
+             WalFrame(1, 'x', 11);
+             Series(1, 'x', false, false);
+             WriteBlock(1, 'q');
+         },
+         Fit::Other},
+        {"a file being written, holding a page of an earlier run of the recorded log",
+         [&]
+         {
+             SettleAsItIs();
+             MarkLog(LogKind::Wal, walA);
+             Log(LogKind::Wal, walA);
+             WalFrame(1, 'x', 12);
+             Series(2, 'y', false, false);
+             WriteBlock(1, 'x');
+         },
+         Fit::Other},
+        {"a backup copied over a file being written, beside another log",
+         [&]
+         {
+             SettleAsItIs();
+             MarkLog(LogKind::Wal, walA);
+             Series(1, 'x', false, false);
+             WriteBlock(1, 'q');
+             Log(LogKind::Wal, walB);
+         },
+         Fit::Other},
+        {"kill before a checkpoint's first page",
+         [&]
+         {
+             SettleAsItIs();
+             MarkLog(LogKind::Wal, walA);
+             Log(LogKind::Wal, walA);
+             Series(1, 'x', false, false);
+         },
+         Fit::Fits},
+        {"kill in a transaction in rollback mode",
+         [&]
+         {
+             SettleAsItIs();
+             MarkLog(LogKind::Journal, journalA);
+             Log(LogKind::Journal, journalA);
+             Series(2, 'y', true, false);
+         },
+         Fit::Fits},
+        {"cut before a log's header reached the disk",
+         [&]
+         {
+             SettleAsItIs();
+             Log(LogKind::Wal, std::string(32, '\0'));
+         },
+         Fit::Fits},
+        {"clean close, then an older log put back",
+         [&]
+         {
+             SettleAsItIs();
+             MarkLog(LogKind::Wal, walA);
+             Series(1, 'x', true, true);
+             MarkLog(LogKind::Wal, "");
+             Log(LogKind::Wal, walA);
+         },
+         Fit::Other},
+        {"a log set aside, moved back after the log restarted",
+         [&]
+         {
+             SettleAsItIs();
+             MarkLog(LogKind::Wal, walA);
+             Series(1, 'x', true, true);
+             MarkLog(LogKind::Wal, walB);
+             Log(LogKind::Wal, walA);
+         },
+         Fit::Other},
+        {"a journal of another transaction put back",
+         [&]
+         {
+             SettleAsItIs();
+             MarkLog(LogKind::Journal, JournalHeader(1));
+             Log(LogKind::Journal, journalA);
+         },
+         Fit::Other},
+        {"an older lock file put back beside the crash",
+         [&]
+         {
+             SettleAsItIs();
+             const std::string older = LockBytes();
+             Series(2, 'z', true, true);
+             MarkLog(LogKind::Wal, walA);
+             Log(LogKind::Wal, walA);
+             PutLockBytes(older);
+         },
+         Fit::Other},
+        {"an older lock file put back, the log of the same run, the file moved on by it",
+         [&]
+         {
+             SettleAsItIs();
+             MarkLog(LogKind::Wal, walA);
+             Log(LogKind::Wal, walA);
+             const std::string older = LockBytes();
+             WalFrame(1, 'z', 11);
+             Series(1, 'z', true, true);
+             PutLockBytes(older);
+         },
+         Fit::Fits},
+        {"an older lock file put back, the log of the same run, the file changed otherwise",
+         [&]
+         {
+             SettleAsItIs();
+             MarkLog(LogKind::Wal, walA);
+             Log(LogKind::Wal, walA);
+             const std::string older = LockBytes();
+             WalFrame(1, 'z', 11);
+             Series(1, 'q', true, true);
+             PutLockBytes(older);
+         },
+         Fit::Other},
+        {"a backup of the file copied over it",
+         [&]
+         {
+             Series(1, 'x', true, true);
+             MarkLog(LogKind::Wal, walA);
+             Log(LogKind::Wal, walA);
+             WriteBlock(1, 'b');
+         },
+         Fit::Other},
+        {"another file put there",
+         [&]
+         {
+             SettleAsItIs();
+             MarkLog(LogKind::Wal, walA);
+             Log(LogKind::Wal, walA);
+             ASSERT_EQ(::pwrite(fileFd, "OTHER FILE HEAD!", 16, 0), 16);
+         },
+         Fit::Other},
+        {"no record (lock file removed or emptied)", [&] { Log(LogKind::Wal, walA); }, Fit::Untold},
+        {"a lock file of other bytes",
+         [&]
+         {
+             PutLockBytes(std::string(1024, 'g'));
+             Log(LogKind::Wal, walA);
+         },
+         Fit::Untold},
+        {"a lock file cut in its record",
+         [&]
+         {
+             SettleAsItIs();
+             MarkLog(LogKind::Wal, walA);
+             Log(LogKind::Wal, walA);
+             ASSERT_EQ(::ftruncate(lockFd, 600), 0);
+         },
+         Fit::Untold},
+        {"being written, nothing settled, a log of no recorded identity",
+         [&]
+         {
+             Series(1, 'x', false, false);
+             Log(LogKind::Wal, walA);
+         },
+         Fit::Untold},
+        {"being written, nothing settled, the log's identity recorded",
+         [&]
+         {
+             MarkLog(LogKind::Wal, walA);
+             Log(LogKind::Wal, walA);
+         },
+         Fit::Untold},
+        {"being written, nothing settled, the recorded journal beside a file without its first write",
+         [&]
+         {
+             MarkLog(LogKind::Journal, journalA);
+             Log(LogKind::Journal, journalA);
+             Series(1, 'x', false, false);
+         },
+         Fit::Untold},
+        {"being written, nothing settled, the recorded journal beside the file with its first write",
+         [&]
+         {
+             MarkLog(LogKind::Journal, journalA);
+             Log(LogKind::Journal, journalA);
+             Series(1, 'x', true, false);
+         },
+         Fit::Fits},
+        {"a record of an earlier build, the file as recorded",
+         [&]
+         {
+             Series(1, 'x', true, true);
+             AsAnEarlierBuildsRecord();
+             Log(LogKind::Wal, walA);
+         },
+         Fit::Fits},
+        {"a record of an earlier build, the file moved on",
+         [&]
+         {
+             Series(1, 'x', true, true);
+             AsAnEarlierBuildsRecord();
+             Log(LogKind::Wal, walA);
+             WriteBlock(1, 'q');
+         },
+         Fit::Other},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        Reset();
+        ::unlink((path + "-wal").c_str());
+        ::unlink((path + "-journal").c_str());
+        row.make();
+        EXPECT_EQ(static_cast<int>(DbLogJudge::Judge(lockFd, fileFd, walFd, journalFd)),
+                  static_cast<int>(row.verdict));
+    }
+}
+
+// An opening that keeps the logs beside the file records them as its own: the file's next
+// opening applies them, and no other log.
+TEST_F(DbLogJudgeTest, LogsKeptByAnOpeningAreRecordedAsTheFilesOwn)
+{
+    Reset();
+    Log(LogKind::Wal, WalHeader(21));
+    SettleAsItIs();
+    EXPECT_EQ(DbLogJudge::Judge(lockFd, fileFd, walFd, -1), Fit::Fits);
+    Log(LogKind::Wal, WalHeader(22));
+    EXPECT_EQ(DbLogJudge::Judge(lockFd, fileFd, walFd, -1), Fit::Other);
+}
+
+} // namespace
