@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 using nelvo::test::HostWindow;
 using nelvo::test::idleEditorUntil;
@@ -40,6 +41,18 @@ int fatalHostHandler(Display* display, XErrorEvent* event)
     std::fprintf(stderr, "X error of another connection (request %d, error %d) reached the host's handler\n",
                  (int)event->request_code, (int)event->error_code);
     std::abort();
+}
+
+// A host's handler that notes, instead of ending the process, the errors of connections other
+// than its own.
+std::atomic<int> gForeignErrors{0};
+int recordingHostHandler(Display* display, XErrorEvent*)
+{
+    if (display == gHostDisplay)
+        ++gHostErrors;
+    else
+        ++gForeignErrors;
+    return 0;
 }
 
 // A drag from the window source enters the window target (XDND version 3, the one JUCE speaks); withTypeList says
@@ -155,4 +168,89 @@ TEST(ShellXErrors, AnErrorInTheFirstCallIntoTheEditorNeverReachesTheHostsHandler
     host.dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>((std::uintptr_t)gone));
     host.dispatch(effEditClose);
     EXPECT_EQ(gHostErrors.load(), 0);
+}
+
+// Ardour's GTK thread sets Xlib's handler again and again on a thread of its own while its plug-in
+// GUI thread calls the editor: an error of the editor's connection (a drag from a window that is
+// gone, in every idle of many) reaches none of the handlers the host installs meanwhile, and the
+// host's own errors still reach the one it installed last.
+TEST(ShellXErrors, AnErrorOfTheEditorsConnectionReachesNoHandlerTheHostSetsOnAnotherThread)
+{
+    const auto& config = fp::config::fixture_effect_params::kConfig;
+    RawHostEditor hosted;
+    if (!hosted.showWindow({config.editorWidth, config.editorHeight + 38}))
+        GTEST_SKIP() << "no X display";
+    HostWindow& window = *hosted.window;
+
+    gHostDisplay = XOpenDisplay(nullptr);
+    ASSERT_NE(gHostDisplay, nullptr);
+    Display* d = gHostDisplay;
+    gHostErrors = 0;
+    gForeignErrors = 0;
+    XSetErrorHandler(recordingHostHandler);
+
+    ASSERT_TRUE(hosted.load()) << hosted.failure();
+    RawHost& host = *hosted.host;
+    host.start();
+    ASSERT_TRUE(hosted.askSize()) << hosted.failure();
+    ASSERT_TRUE(hosted.open()) << hosted.failure();
+    const Window hostWindow = (Window)reinterpret_cast<std::uintptr_t>(window.handle());
+    Window editor = 0;
+    ASSERT_TRUE(idleEditorUntil(host, window, [&] { return (editor = firstChild(d, hostWindow)) != 0; }));
+
+    std::atomic<bool> stop{false};
+    std::atomic<long> installed{0};
+    std::thread gtk(
+        [&]
+        {
+            while (!stop.load())
+            {
+                XSetErrorHandler(recordingHostHandler);
+                ++installed;
+                std::this_thread::yield();
+            }
+        });
+
+    const Window root = DefaultRootWindow(d);
+    const Window source = XCreateSimpleWindow(d, root, 0, 0, 10, 10, 0, 0, 0);
+    const Atom status = XInternAtom(d, "XdndStatus", False);
+    constexpr int kRounds = 30;
+    int answeredRounds = 0;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        const Window gone = XCreateSimpleWindow(d, root, 0, 0, 10, 10, 0, 0, 0);
+        XDestroyWindow(d, gone);
+        sendDragEnter(d, editor, gone, true);
+        sendDragEnter(d, editor, source, false);
+        XSync(d, False);
+        bool answered = false;
+        answeredRounds += idleEditorUntil(host, window,
+                                          [&]
+                                          {
+                                              XEvent event{};
+                                              while (XCheckTypedWindowEvent(d, source, ClientMessage, &event))
+                                                  answered = answered || event.xclient.message_type == status;
+                                              return answered;
+                                          })
+                              ? 1
+                              : 0;
+    }
+    stop = true;
+    gtk.join();
+    EXPECT_EQ(answeredRounds, kRounds);
+    EXPECT_GT(installed.load(), 0);
+    EXPECT_EQ(gForeignErrors.load(), 0) << "errors of the editor's connection reached the host's handler";
+
+    // The host's own errors still reach its handler.
+    XWindowAttributes attributes{};
+    const Window gone = XCreateSimpleWindow(d, root, 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow(d, gone);
+    XGetWindowAttributes(d, gone, &attributes);
+    XSync(d, False);
+    EXPECT_EQ(gHostErrors.load(), 1);
+
+    EXPECT_EQ(host.dispatch(effEditClose), 0);
+    XDestroyWindow(d, source);
+    XSync(d, False);
+    EXPECT_EQ(gForeignErrors.load(), 0);
 }
