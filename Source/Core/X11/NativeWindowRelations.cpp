@@ -71,6 +71,23 @@ bool SetTransientFor(unsigned long window, unsigned long owner)
     return px.Sound();
 }
 
+bool RaiseUnmanagedWindow(unsigned long window)
+{
+    PrivateXDisplay px;
+    if (px.display == nullptr || window == 0)
+        return false;
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    const Status queried = XQueryTree(px.display, (::Window)window, &root, &parent, &children, &count);
+    if (children != nullptr)
+        XFree(children);
+    if (!queried || !px.Sound())
+        return false;
+    if (parent == root)
+        XRaiseWindow(px.display, (::Window)window);
+    return px.Sound();
+}
+
 bool SetSkipTaskbar(unsigned long window)
 {
     PrivateXDisplay px;

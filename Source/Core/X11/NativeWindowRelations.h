@@ -18,6 +18,11 @@ unsigned long HostTopLevelWindowOf(unsigned long window);
 // owner, not above other windows. False when that cannot be set.
 bool SetTransientFor(unsigned long window, unsigned long owner);
 
+// Puts one of our top-level windows above every other window of the screen, when no window
+// manager has taken it into a frame of its own (a window manager stacks the windows it manages, and
+// keeps a window above the one it belongs to). False when that cannot be done.
+bool RaiseUnmanagedWindow(unsigned long window);
+
 // Keeps window off the task bar (_NET_WM_STATE_SKIP_TASKBAR). A window manager forgets the state
 // of a window that is withdrawn (hidden), so this belongs before every mapping: an unmapped
 // window gets it in its state property, a mapped one asks the window manager for it. False when
