@@ -18,10 +18,11 @@ unsigned long HostTopLevelWindowOf(unsigned long window);
 // owner, not above other windows. False when that cannot be set.
 bool SetTransientFor(unsigned long window, unsigned long owner);
 
-// Puts one of our top-level windows above every other window of the screen, when no window
-// manager has taken it into a frame of its own (a window manager stacks the windows it manages, and
-// keeps a window above the one it belongs to). False when that cannot be done.
-bool RaiseUnmanagedWindow(unsigned long window);
+// Raises one of our top-level windows when it lies below owner (the top-level window it belongs
+// to) and no window manager has taken it into a frame of its own (a window manager keeps a window
+// above the one it belongs to). Only our own window and the screen's root are asked and changed.
+// False when that cannot be read or done.
+bool KeepUnmanagedWindowAbove(unsigned long window, unsigned long owner);
 
 // Keeps window off the task bar (_NET_WM_STATE_SKIP_TASKBAR). A window manager forgets the state
 // of a window that is withdrawn (hidden), so this belongs before every mapping: an unmapped

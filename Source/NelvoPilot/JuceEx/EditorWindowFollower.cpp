@@ -7,14 +7,6 @@ EditorWindowFollower::EditorWindowFollower(juce::Component& w) : window(w) {}
 EditorWindowFollower::~EditorWindowFollower()
 {
     stopTimer();
-    StopListening();
-}
-
-void EditorWindowFollower::StopListening()
-{
-    if (auto* listened = listenedTo.getComponent())
-        listened->removeComponentListener(this);
-    listenedTo = nullptr;
 }
 
 namespace
@@ -36,12 +28,6 @@ void EditorWindowFollower::Opened(juce::Component* part)
     onScreen = true;
     auto* own = window.getPeer();
     followedPart = part != nullptr && part->getPeer() != own ? part : nullptr;
-    StopListening();
-    if (followedPart != nullptr)
-    {
-        listenedTo = followedPart->getTopLevelComponent();
-        listenedTo->addComponentListener(this);
-    }
     if (own != nullptr)
         Nelvo::SetSkipTaskbar(NativeWindow(*own));
     const auto followed = FollowedWindow();
@@ -50,7 +36,8 @@ void EditorWindowFollower::Opened(juce::Component* part)
         stopTimer();
         return;
     }
-    Nelvo::SetTransientFor(NativeWindow(*own), Nelvo::HostTopLevelWindowOf(followed));
+    owner = Nelvo::HostTopLevelWindowOf(followed);
+    Nelvo::SetTransientFor(NativeWindow(*own), owner);
     startTimer(intervalMs);
 }
 
@@ -68,38 +55,31 @@ void EditorWindowFollower::timerCallback()
     Nelvo::ReadNativeWindowViewable(followed, viewable);
     if (viewable == onScreen)
     {
-        // JUCE maps a modal window again whenever it brings another window of ours to the front
-        // (it stacks the modal one behind that one and shows it on the way): off the screen
-        // again, while the window it belongs to is.
         bool ownViewable = false;
-        if (!onScreen && Nelvo::ReadNativeWindowViewable(NativeWindow(*own), ownViewable) && ownViewable)
+        if (onScreen)
+            // JUCE stacks a modal window behind the window it blocks whenever it brings that one
+            // to the front, and a host may raise its own window over ours.
+            Nelvo::KeepUnmanagedWindowAbove(NativeWindow(*own), owner);
+        // JUCE also maps a modal window again on the way (while the window it belongs to is off
+        // the screen): off the screen again.
+        else if (Nelvo::ReadNativeWindowViewable(NativeWindow(*own), ownViewable) && ownViewable)
             own->setVisible(false);
         return;
     }
     onScreen = viewable;
+    if (!viewable)
+        hiddenAt = window.getScreenPosition();
     // The window manager forgot the state of the window while it was withdrawn.
     if (viewable)
     {
+        // Where it was: JUCE may have moved it while it was off the screen (placed anew by a
+        // window manager after JUCE mapped it on the way), and a window manager places it by the
+        // position JUCE gives it.
+        if (window.getScreenPosition() != hiddenAt)
+            window.setTopLeftPosition(hiddenAt);
         Nelvo::SetSkipTaskbar(NativeWindow(*own));
-        // It comes back above the window it belongs to, which came back before it.
-        Nelvo::RaiseUnmanagedWindow(NativeWindow(*own));
+        // Above the window it belongs to, which came back before it.
+        Nelvo::KeepUnmanagedWindowAbove(NativeWindow(*own), owner);
     }
     own->setVisible(viewable);
-}
-
-void EditorWindowFollower::componentBroughtToFront(juce::Component&)
-{
-    // JUCE restacks after telling its listeners.
-    juce::MessageManager::callAsync([self = juce::Component::SafePointer<juce::Component>(&window), this]
-                                    {
-                                        if (self != nullptr)
-                                            Raise();
-                                    });
-}
-
-void EditorWindowFollower::Raise()
-{
-    auto* own = window.getPeer();
-    if (own != nullptr && onScreen && window.isVisible())
-        Nelvo::RaiseUnmanagedWindow(NativeWindow(*own));
 }

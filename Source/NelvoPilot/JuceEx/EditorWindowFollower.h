@@ -2,16 +2,16 @@
 // window that holds the editor, or another of our windows (a dialog opened from a dialog). A host
 // may hide its plug-in window instead of closing the editor: the window is then taken off the
 // screen, and it comes back when that window shows again; the window's own state (shown or
-// hidden) stays as it was, and so does its place above the window it belongs to (without a window
-// manager, which would keep it there, it is raised as it comes back). And the window manager is told that the window belongs to that window
-// (WM_TRANSIENT_FOR), so that it stays above that window only, not above other applications'
-// windows or the host's own dialogs; and at every mapping that the window stays off the task bar.
+// hidden) stays as it was, and so does its position. It stays above the window it belongs to: the
+// window manager is told that it belongs to that window (WM_TRANSIENT_FOR), so that it stays above that window only, not above other applications'
+// windows or the host's own dialogs (without a window manager the window is raised whenever it lies
+// below that window); and at every mapping that the window stays off the task bar.
 // Message thread.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class EditorWindowFollower : private juce::Timer, private juce::ComponentListener
+class EditorWindowFollower : private juce::Timer
 {
 public:
     // window: the window that follows.
@@ -29,15 +29,11 @@ public:
 private:
     void timerCallback() override;
     unsigned long FollowedWindow() const;
-    // JUCE brings a window that is blocked by a modal window (ours) to the front by stacking the
-    // modal one behind it: once it has, ours goes above again.
-    void componentBroughtToFront(juce::Component& followedWindow) override;
-    void Raise();
-    void StopListening();
-
     juce::Component& window;
     juce::Component::SafePointer<juce::Component> followedPart;
-    // The top-level window of followedPart while this listens to it.
-    juce::Component::SafePointer<juce::Component> listenedTo;
+    // The top-level window that holds followedPart.
+    unsigned long owner = 0;
     bool onScreen = true;
+    // Where the window was when it left the screen.
+    juce::Point<int> hiddenAt;
 };
