@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -151,6 +152,38 @@ juce::TextButton* buttonOf(juce::Component& window, const juce::String& text)
     return nullptr;
 }
 
+// Whether the screen shows the window's own pixels (most of them: a caret may blink), that is the
+// window has been painted since it came back.
+bool screenShows(juce::Component& window)
+{
+    const auto area = window.getScreenBounds();
+    std::vector<uint32_t> pixels;
+    if (!nelvo::test::grabScreenRect(area.getX(), area.getY(), area.getWidth(), area.getHeight(), pixels))
+        return false;
+    // Of the pixels that differ from the window's most common colour (its text, its frames).
+    const auto own = nelvo::test::Snapshot(window);
+    std::map<uint32_t, long> counts;
+    for (int y = 0; y < area.getHeight(); ++y)
+        for (int x = 0; x < area.getWidth(); ++x)
+            ++counts[own.getPixelAt(x, y).getARGB() & 0xFFFFFFu];
+    uint32_t background = 0;
+    long most = 0;
+    for (const auto& [colour, count] : counts)
+        if (count > most)
+            most = count, background = colour;
+    long drawn = 0, same = 0;
+    for (int y = 0; y < area.getHeight(); ++y)
+        for (int x = 0; x < area.getWidth(); ++x)
+        {
+            const uint32_t expected = own.getPixelAt(x, y).getARGB() & 0xFFFFFFu;
+            if (expected == background)
+                continue;
+            ++drawn;
+            same += expected == (pixels[(size_t)(y * area.getWidth() + x)] & 0xFFFFFFu);
+        }
+    return drawn > 0 && same * 100 >= 90 * drawn;
+}
+
 void takeScreenPicture(const char* name)
 {
     int width = 0, height = 0;
@@ -264,6 +297,8 @@ TEST(WindowsComeBack, WhereTheyWereAndInTheirOrderAfterTheHostHidesAndShowsItsWi
             ASSERT_TRUE(cameBack(shown)) << "before: " << describe(before, names)
                                          << "\nafter: " << describe(shown, names);
         }
+        // The question, on top, painted again as a person sees it.
+        EXPECT_TRUE(runMessagesUntil([&] { return screenShows(*question); })) << "the question is not painted";
         takeScreenPicture(withWindowManager ? "windows_come_back_with_window_manager.png"
                                             : "windows_come_back_without_window_manager.png");
 
