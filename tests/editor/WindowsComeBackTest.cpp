@@ -283,6 +283,14 @@ TEST(WindowsComeBack, WhereTheyWereAndInTheirOrderAfterTheHostHidesAndShowsItsWi
                                            });
             for (const auto& w : hidden.windows)
                 ASSERT_FALSE(w.viewable) << describe(hidden, names);
+            // Once, JUCE moves its windows while they are off the screen (as when it maps one on
+            // the way and a window manager places it anew, or it takes a position at the
+            // screen's corner from the server): they still come back where they were.
+            if (cycle == 1)
+            {
+                chooser->setTopLeftPosition(0, 0);
+                question->setTopLeftPosition(0, 0);
+            }
 
             mapXWindow(host, true);
             const auto cameBack = [&](const ScreenView& s)
