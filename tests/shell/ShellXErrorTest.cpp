@@ -218,6 +218,10 @@ TEST(ShellXErrors, AnErrorOfTheEditorsConnectionReachesNoHandlerTheHostSetsOnAno
     int answeredRounds = 0;
     for (int round = 0; round < kRounds; ++round)
     {
+        // The host's thread has set its handler again since the last round.
+        const long before = installed.load();
+        while (installed.load() == before)
+            std::this_thread::yield();
         const Window gone = XCreateSimpleWindow(d, root, 0, 0, 10, 10, 0, 0, 0);
         XDestroyWindow(d, gone);
         sendDragEnter(d, editor, gone, true);

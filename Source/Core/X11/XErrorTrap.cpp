@@ -102,29 +102,25 @@ void findProcessHandler()
 void hook(Display* display)
 {
     findProcessHandler();
+    const WireToError first = XESetWireToError(display, 1, dropError);
+    if (first == dropError)
+        return;
+    // The record of a display closed at this address (JUCE closes its connection when it shuts
+    // down, without telling us), else a free one, else the oldest: a record only passes errors
+    // on to the hooks that were there before ours, and the hook drops them without one too.
+    static int next = 0;
     Hooked* entry = nullptr;
     for (auto& hooked : gHooked)
         if (hooked.display.load(std::memory_order_relaxed) == display)
             entry = &hooked;
-    if (entry != nullptr)
-    {
-        // Hooked already, unless the display was closed without Forget and another one opened
-        // at its address: that one's first code still has Xlib's own hook.
-        const WireToError first = XESetWireToError(display, 1, dropError);
-        if (first == dropError)
-            return;
-        entry->display.store(nullptr, std::memory_order_release);
-        XESetWireToError(display, 1, first);
-    }
-    for (auto& hooked : gHooked)
-        if (hooked.display.load(std::memory_order_relaxed) == nullptr)
-        {
-            entry = &hooked;
-            break;
-        }
+    for (int i = 0; i < kHooked && entry == nullptr; ++i)
+        if (gHooked[i].display.load(std::memory_order_relaxed) == nullptr)
+            entry = &gHooked[i];
     if (entry == nullptr)
-        return;
-    for (int code = 1; code < kCodes; ++code)
+        entry = &gHooked[next++ % kHooked];
+    entry->display.store(nullptr, std::memory_order_release);
+    entry->previous[1] = first;
+    for (int code = 2; code < kCodes; ++code)
         entry->previous[code] = XESetWireToError(display, code, dropError);
     entry->display.store(display, std::memory_order_release);
 }
