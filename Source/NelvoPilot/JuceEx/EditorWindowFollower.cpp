@@ -69,14 +69,14 @@ void EditorWindowFollower::timerCallback()
     onScreen = viewable;
     if (!viewable)
         hiddenAt = window.getScreenPosition();
-    // The window manager forgot the state of the window while it was withdrawn.
-    if (viewable)
+    else
     {
         // Where it was: JUCE may have moved it while it was off the screen (placed anew by a
         // window manager after JUCE mapped it on the way), and a window manager places it by the
         // position JUCE gives it.
         if (window.getScreenPosition() != hiddenAt)
             window.setTopLeftPosition(hiddenAt);
+        // The window manager forgot the state of the window while it was withdrawn.
         Nelvo::SetSkipTaskbar(NativeWindow(*own));
         // Above the window it belongs to, which came back before it.
         Nelvo::KeepUnmanagedWindowAbove(NativeWindow(*own), owner);
