@@ -202,8 +202,11 @@ void takeScreenPicture(const char* name)
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             image.setPixelAt(x, y, juce::Colour(0xFF000000u | pixels[(size_t)(y * width + x)]));
-    juce::FileOutputStream out(juce::File(nelvo::test::picturePath(name)));
-    if (out.openedOk() && out.truncate().wasOk())
+    // A stream opened on a file writes after what it holds: the old picture goes first.
+    juce::File file(nelvo::test::picturePath(name));
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    if (out.openedOk())
         juce::PNGImageFormat().writeImageToStream(image, out);
 }
 } // namespace
