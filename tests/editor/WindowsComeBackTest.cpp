@@ -96,17 +96,6 @@ ScreenView readScreen(const std::vector<unsigned long>& windows)
     return screen;
 }
 
-void mapXWindow(unsigned long window, bool mapped)
-{
-    Display* d = XOpenDisplay(nullptr);
-    ASSERT_NE(d, nullptr);
-    if (mapped)
-        XMapWindow(d, window);
-    else
-        XUnmapWindow(d, window);
-    XCloseDisplay(d);
-}
-
 std::string describe(const ScreenView& screen, const std::vector<const char*>& names)
 {
     std::string text;
@@ -275,7 +264,7 @@ TEST(WindowsComeBack, WhereTheyWereAndInTheirOrderAfterTheHostHidesAndShowsItsWi
         for (int cycle = 0; cycle < kCycles; ++cycle)
         {
             SCOPED_TRACE("cycle " + std::to_string(cycle));
-            mapXWindow(host, false);
+            ASSERT_TRUE(nelvo::test::mapWindow((void*)host, false));
             const ScreenView hidden = readWhen([&] { return readScreen(windows); },
                                            [](const ScreenView& s)
                                            {
@@ -295,7 +284,7 @@ TEST(WindowsComeBack, WhereTheyWereAndInTheirOrderAfterTheHostHidesAndShowsItsWi
                 question->setTopLeftPosition(0, 0);
             }
 
-            mapXWindow(host, true);
+            ASSERT_TRUE(nelvo::test::mapWindow((void*)host, true));
             const auto cameBack = [&](const ScreenView& s)
             {
                 for (size_t i = 0; i < s.windows.size(); ++i)
