@@ -81,6 +81,27 @@ Window firstChild(Display* d, Window parent)
         XFree(children);
     return child;
 }
+// A drag from a source window that is gone (JUCE's requests about it fail on its connection), then
+// one from source, which lives: JUCE answers the second one's drag with a status message, so once
+// that arrives, the first one has been handled too. False when no answer comes.
+bool dragFromAGoneWindow(RawHost& host, HostWindow& window, Display* d, Window editor, Window source)
+{
+    const Window gone = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow(d, gone);
+    sendDragEnter(d, editor, gone, true);
+    sendDragEnter(d, editor, source, false);
+    XSync(d, False);
+    const Atom status = XInternAtom(d, "XdndStatus", False);
+    bool answered = false;
+    return idleEditorUntil(host, window,
+                           [&]
+                           {
+                               XEvent event{};
+                               while (XCheckTypedWindowEvent(d, source, ClientMessage, &event))
+                                   answered = answered || event.xclient.message_type == status;
+                               return answered;
+                           });
+}
 } // namespace
 
 TEST(ShellXErrors, AnErrorOfTheEditorsConnectionNeverReachesTheHostsHandler)
@@ -106,30 +127,15 @@ TEST(ShellXErrors, AnErrorOfTheEditorsConnectionNeverReachesTheHostsHandler)
     Window editor = 0;
     ASSERT_TRUE(idleEditorUntil(host, window, [&] { return (editor = firstChild(d, hostWindow)) != 0; }));
 
-    // A source window that is gone, then one that lives: JUCE answers the second one's drag with
-    // a status message, so once that arrives, the first one has been handled too.
     const Window root = DefaultRootWindow(d);
-    const Window gone = XCreateSimpleWindow(d, root, 0, 0, 10, 10, 0, 0, 0);
-    XDestroyWindow(d, gone);
     const Window source = XCreateSimpleWindow(d, root, 0, 0, 10, 10, 0, 0, 0);
-    sendDragEnter(d, editor, gone, true);
-    sendDragEnter(d, editor, source, false);
-    XSync(d, False);
-
-    const Atom status = XInternAtom(d, "XdndStatus", False);
-    bool answered = false;
-    EXPECT_TRUE(idleEditorUntil(host, window,
-                                [&]
-                                {
-                                    XEvent event{};
-                                    while (XCheckTypedWindowEvent(d, source, ClientMessage, &event))
-                                        answered = answered || event.xclient.message_type == status;
-                                    return answered;
-                                }));
+    EXPECT_TRUE(dragFromAGoneWindow(host, window, d, editor, source));
     EXPECT_EQ(gHostErrors.load(), 0);
 
     // The host's own errors still reach the host's handler.
     XWindowAttributes attributes{};
+    const Window gone = XCreateSimpleWindow(d, root, 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow(d, gone);
     XGetWindowAttributes(d, gone, &attributes);
     XSync(d, False);
     EXPECT_EQ(gHostErrors.load(), 1);
@@ -213,7 +219,6 @@ TEST(ShellXErrors, AnErrorOfTheEditorsConnectionReachesNoHandlerTheHostSetsOnAno
 
     const Window root = DefaultRootWindow(d);
     const Window source = XCreateSimpleWindow(d, root, 0, 0, 10, 10, 0, 0, 0);
-    const Atom status = XInternAtom(d, "XdndStatus", False);
     constexpr int kRounds = 30;
     int answeredRounds = 0;
     for (int round = 0; round < kRounds; ++round)
@@ -222,22 +227,7 @@ TEST(ShellXErrors, AnErrorOfTheEditorsConnectionReachesNoHandlerTheHostSetsOnAno
         const long before = installed.load();
         while (installed.load() == before)
             std::this_thread::yield();
-        const Window gone = XCreateSimpleWindow(d, root, 0, 0, 10, 10, 0, 0, 0);
-        XDestroyWindow(d, gone);
-        sendDragEnter(d, editor, gone, true);
-        sendDragEnter(d, editor, source, false);
-        XSync(d, False);
-        bool answered = false;
-        answeredRounds += idleEditorUntil(host, window,
-                                          [&]
-                                          {
-                                              XEvent event{};
-                                              while (XCheckTypedWindowEvent(d, source, ClientMessage, &event))
-                                                  answered = answered || event.xclient.message_type == status;
-                                              return answered;
-                                          })
-                              ? 1
-                              : 0;
+        answeredRounds += dragFromAGoneWindow(host, window, d, editor, source) ? 1 : 0;
     }
     stop = true;
     gtk.join();

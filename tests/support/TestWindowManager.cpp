@@ -68,19 +68,28 @@ struct Manager
                 raiseWithTransients(other, depth + 1);
     }
 
+    // The screen's top-level windows, bottom first (none when they cannot be read).
+    std::vector<Window> topLevelWindows()
+    {
+        Window rootReturn = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        std::vector<Window> stack;
+        if (XQueryTree(d, root, &rootReturn, &parent, &children, &count) && children != nullptr)
+            stack.assign(children, children + count);
+        if (children != nullptr)
+            XFree(children);
+        return stack;
+    }
+
     // Keeps every window that belongs to another directly above that one's frame, whatever the
     // clients asked for meanwhile.
     void keepTransientsAbove()
     {
         for (int pass = 0; pass < 8; ++pass)
         {
-            Window rootReturn = 0, parent = 0, *children = nullptr;
-            unsigned count = 0;
-            if (!XQueryTree(d, root, &rootReturn, &parent, &children, &count))
+            const std::vector<Window> stack = topLevelWindows();
+            if (stack.empty())
                 return;
-            std::vector<Window> stack(children, children + count);
-            if (children != nullptr)
-                XFree(children);
             const auto index = [&](Window frame)
             {
                 for (size_t i = 0; i < stack.size(); ++i)
@@ -162,13 +171,7 @@ struct Manager
     // when the window that had it goes.
     void focusTopmost()
     {
-        Window rootReturn = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(d, root, &rootReturn, &parent, &children, &count))
-            return;
-        std::vector<Window> stack(children, children + count);
-        if (children != nullptr)
-            XFree(children);
+        const std::vector<Window> stack = topLevelWindows();
         for (auto it = stack.rbegin(); it != stack.rend(); ++it)
             for (const auto& [client, frame] : frameOf)
             {
