@@ -102,30 +102,40 @@ bool dragFromAGoneWindow(RawHost& host, HostWindow& window, Display* d, Window e
                                return answered;
                            });
 }
+
+// The host's window and its error handler come first, as in a host (neither handler has counted an
+// error yet); then the plug-in, with its editor open in that window (editor: the editor's window).
+void openEditorUnder(XErrorHandler handler, RawHostEditor& hosted, Window& editor)
+{
+    const auto& config = fp::config::fixture_effect_params::kConfig;
+    if (!hosted.showWindow({config.editorWidth, config.editorHeight + 38}))
+        GTEST_SKIP() << "no X display";
+    gHostDisplay = XOpenDisplay(nullptr);
+    ASSERT_NE(gHostDisplay, nullptr);
+    gHostErrors = 0;
+    gForeignErrors = 0;
+    XSetErrorHandler(handler);
+
+    ASSERT_TRUE(hosted.load()) << hosted.failure();
+    hosted.host->start();
+    ASSERT_TRUE(hosted.askSize()) << hosted.failure();
+    ASSERT_TRUE(hosted.open()) << hosted.failure();
+    const Window hostWindow = (Window)reinterpret_cast<std::uintptr_t>(hosted.window->handle());
+    ASSERT_TRUE(idleEditorUntil(*hosted.host, *hosted.window,
+                                [&] { return (editor = firstChild(gHostDisplay, hostWindow)) != 0; }));
+}
 } // namespace
 
 TEST(ShellXErrors, AnErrorOfTheEditorsConnectionNeverReachesTheHostsHandler)
 {
-    // The host's window and its handler come first, as in a host; then the plug-in.
-    const auto& config = fp::config::fixture_effect_params::kConfig;
     RawHostEditor hosted;
-    if (!hosted.showWindow({config.editorWidth, config.editorHeight + 38}))
-        GTEST_SKIP() << "no X display";
-    HostWindow& window = *hosted.window;
-
-    gHostDisplay = XOpenDisplay(nullptr);
-    ASSERT_NE(gHostDisplay, nullptr);
-    Display* d = gHostDisplay;
-    XSetErrorHandler(fatalHostHandler);
-
-    ASSERT_TRUE(hosted.load()) << hosted.failure();
-    RawHost& host = *hosted.host;
-    host.start();
-    ASSERT_TRUE(hosted.askSize()) << hosted.failure();
-    ASSERT_TRUE(hosted.open()) << hosted.failure();
-    const Window hostWindow = (Window)reinterpret_cast<std::uintptr_t>(window.handle());
     Window editor = 0;
-    ASSERT_TRUE(idleEditorUntil(host, window, [&] { return (editor = firstChild(d, hostWindow)) != 0; }));
+    ASSERT_NO_FATAL_FAILURE(openEditorUnder(fatalHostHandler, hosted, editor));
+    if (IsSkipped())
+        return;
+    RawHost& host = *hosted.host;
+    HostWindow& window = *hosted.window;
+    Display* d = gHostDisplay;
 
     const Window root = DefaultRootWindow(d);
     const Window source = XCreateSimpleWindow(d, root, 0, 0, 10, 10, 0, 0, 0);
@@ -182,27 +192,14 @@ TEST(ShellXErrors, AnErrorInTheFirstCallIntoTheEditorNeverReachesTheHostsHandler
 // host's own errors still reach the one it installed last.
 TEST(ShellXErrors, AnErrorOfTheEditorsConnectionReachesNoHandlerTheHostSetsOnAnotherThread)
 {
-    const auto& config = fp::config::fixture_effect_params::kConfig;
     RawHostEditor hosted;
-    if (!hosted.showWindow({config.editorWidth, config.editorHeight + 38}))
-        GTEST_SKIP() << "no X display";
-    HostWindow& window = *hosted.window;
-
-    gHostDisplay = XOpenDisplay(nullptr);
-    ASSERT_NE(gHostDisplay, nullptr);
-    Display* d = gHostDisplay;
-    gHostErrors = 0;
-    gForeignErrors = 0;
-    XSetErrorHandler(recordingHostHandler);
-
-    ASSERT_TRUE(hosted.load()) << hosted.failure();
-    RawHost& host = *hosted.host;
-    host.start();
-    ASSERT_TRUE(hosted.askSize()) << hosted.failure();
-    ASSERT_TRUE(hosted.open()) << hosted.failure();
-    const Window hostWindow = (Window)reinterpret_cast<std::uintptr_t>(window.handle());
     Window editor = 0;
-    ASSERT_TRUE(idleEditorUntil(host, window, [&] { return (editor = firstChild(d, hostWindow)) != 0; }));
+    ASSERT_NO_FATAL_FAILURE(openEditorUnder(recordingHostHandler, hosted, editor));
+    if (IsSkipped())
+        return;
+    RawHost& host = *hosted.host;
+    HostWindow& window = *hosted.window;
+    Display* d = gHostDisplay;
 
     std::atomic<bool> stop{false};
     std::atomic<long> installed{0};
