@@ -103,6 +103,16 @@ bool dragFromAGoneWindow(RawHost& host, HostWindow& window, Display* d, Window e
                            });
 }
 
+// A request of the host's own that fails: the attributes of a window that is gone.
+void failOnTheHostsConnection(Display* d)
+{
+    const Window gone = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow(d, gone);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(d, gone, &attributes);
+    XSync(d, False);
+}
+
 // The host's window and its error handler come first, as in a host (neither handler has counted an
 // error yet); then the plug-in, with its editor open in that window (editor: the editor's window).
 void openEditorUnder(XErrorHandler handler, RawHostEditor& hosted, Window& editor)
@@ -143,11 +153,7 @@ TEST(ShellXErrors, AnErrorOfTheEditorsConnectionNeverReachesTheHostsHandler)
     EXPECT_EQ(gHostErrors.load(), 0);
 
     // The host's own errors still reach the host's handler.
-    XWindowAttributes attributes{};
-    const Window gone = XCreateSimpleWindow(d, root, 0, 0, 10, 10, 0, 0, 0);
-    XDestroyWindow(d, gone);
-    XGetWindowAttributes(d, gone, &attributes);
-    XSync(d, False);
+    failOnTheHostsConnection(d);
     EXPECT_EQ(gHostErrors.load(), 1);
 
     EXPECT_EQ(host.dispatch(effEditClose), 0);
@@ -233,11 +239,7 @@ TEST(ShellXErrors, AnErrorOfTheEditorsConnectionReachesNoHandlerTheHostSetsOnAno
     EXPECT_EQ(gForeignErrors.load(), 0) << "errors of the editor's connection reached the host's handler";
 
     // The host's own errors still reach its handler.
-    XWindowAttributes attributes{};
-    const Window gone = XCreateSimpleWindow(d, root, 0, 0, 10, 10, 0, 0, 0);
-    XDestroyWindow(d, gone);
-    XGetWindowAttributes(d, gone, &attributes);
-    XSync(d, False);
+    failOnTheHostsConnection(d);
     EXPECT_EQ(gHostErrors.load(), 1);
 
     EXPECT_EQ(host.dispatch(effEditClose), 0);
