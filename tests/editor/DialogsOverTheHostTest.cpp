@@ -81,17 +81,6 @@ XWindowState readXWindow(unsigned long window)
     return state;
 }
 
-void mapXWindow(unsigned long window, bool mapped)
-{
-    Display* d = XOpenDisplay(nullptr);
-    ASSERT_NE(d, nullptr);
-    if (mapped)
-        XMapWindow(d, window);
-    else
-        XUnmapWindow(d, window);
-    XCloseDisplay(d);
-}
-
 // What a window manager does to a window that is withdrawn: it forgets the window's state.
 void forgetWindowState(unsigned long window)
 {
@@ -111,11 +100,11 @@ void expectBelongsTo(unsigned long window, unsigned long owner, unsigned long ho
     EXPECT_FALSE(state.above) << "the window stays above every window";
     EXPECT_TRUE(state.skipTaskbar) << "the window shows on the task bar";
 
-    mapXWindow(host, false);
+    ASSERT_TRUE(nelvo::test::mapWindow((void*)host, false));
     EXPECT_EQ(IsUnmapped, readWhen([&] { return readXWindow(window).mapState; },
                                    [](int mapState) { return mapState == IsUnmapped; }));
     forgetWindowState(window);
-    mapXWindow(host, true);
+    ASSERT_TRUE(nelvo::test::mapWindow((void*)host, true));
     EXPECT_EQ(IsViewable, readWhen([&] { return readXWindow(window).mapState; },
                                    [](int mapState) { return mapState == IsViewable; }));
     EXPECT_TRUE(readXWindow(window).skipTaskbar)

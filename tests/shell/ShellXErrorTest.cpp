@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 using nelvo::test::HostWindow;
 using nelvo::test::idleEditorUntil;
@@ -40,6 +41,18 @@ int fatalHostHandler(Display* display, XErrorEvent* event)
     std::fprintf(stderr, "X error of another connection (request %d, error %d) reached the host's handler\n",
                  (int)event->request_code, (int)event->error_code);
     std::abort();
+}
+
+// A host's handler that notes, instead of ending the process, the errors of connections other
+// than its own.
+std::atomic<int> gForeignErrors{0};
+int recordingHostHandler(Display* display, XErrorEvent*)
+{
+    if (display == gHostDisplay)
+        ++gHostErrors;
+    else
+        ++gForeignErrors;
+    return 0;
 }
 
 // A drag from the window source enters the window target (XDND version 3, the one JUCE speaks); withTypeList says
@@ -68,57 +81,79 @@ Window firstChild(Display* d, Window parent)
         XFree(children);
     return child;
 }
+// A drag from a source window that is gone (JUCE's requests about it fail on its connection), then
+// one from source, which lives: JUCE answers the second one's drag with a status message, so once
+// that arrives, the first one has been handled too. False when no answer comes.
+bool dragFromAGoneWindow(RawHost& host, HostWindow& window, Display* d, Window editor, Window source)
+{
+    const Window gone = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow(d, gone);
+    sendDragEnter(d, editor, gone, true);
+    sendDragEnter(d, editor, source, false);
+    XSync(d, False);
+    const Atom status = XInternAtom(d, "XdndStatus", False);
+    bool answered = false;
+    return idleEditorUntil(host, window,
+                           [&]
+                           {
+                               XEvent event{};
+                               while (XCheckTypedWindowEvent(d, source, ClientMessage, &event))
+                                   answered = answered || event.xclient.message_type == status;
+                               return answered;
+                           });
+}
+
+// A request of the host's own that fails: the attributes of a window that is gone.
+void failOnTheHostsConnection(Display* d)
+{
+    const Window gone = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow(d, gone);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(d, gone, &attributes);
+    XSync(d, False);
+}
+
+// The host's window and its error handler come first, as in a host (neither handler has counted an
+// error yet); then the plug-in, with its editor open in that window (editor: the editor's window).
+void openEditorUnder(XErrorHandler handler, RawHostEditor& hosted, Window& editor)
+{
+    const auto& config = fp::config::fixture_effect_params::kConfig;
+    if (!hosted.showWindow({config.editorWidth, config.editorHeight + 38}))
+        GTEST_SKIP() << "no X display";
+    gHostDisplay = XOpenDisplay(nullptr);
+    ASSERT_NE(gHostDisplay, nullptr);
+    gHostErrors = 0;
+    gForeignErrors = 0;
+    XSetErrorHandler(handler);
+
+    ASSERT_TRUE(hosted.load()) << hosted.failure();
+    hosted.host->start();
+    ASSERT_TRUE(hosted.askSize()) << hosted.failure();
+    ASSERT_TRUE(hosted.open()) << hosted.failure();
+    const Window hostWindow = (Window)reinterpret_cast<std::uintptr_t>(hosted.window->handle());
+    ASSERT_TRUE(idleEditorUntil(*hosted.host, *hosted.window,
+                                [&] { return (editor = firstChild(gHostDisplay, hostWindow)) != 0; }));
+}
 } // namespace
 
 TEST(ShellXErrors, AnErrorOfTheEditorsConnectionNeverReachesTheHostsHandler)
 {
-    // The host's window and its handler come first, as in a host; then the plug-in.
-    const auto& config = fp::config::fixture_effect_params::kConfig;
     RawHostEditor hosted;
-    if (!hosted.showWindow({config.editorWidth, config.editorHeight + 38}))
-        GTEST_SKIP() << "no X display";
-    HostWindow& window = *hosted.window;
-
-    gHostDisplay = XOpenDisplay(nullptr);
-    ASSERT_NE(gHostDisplay, nullptr);
-    Display* d = gHostDisplay;
-    XSetErrorHandler(fatalHostHandler);
-
-    ASSERT_TRUE(hosted.load()) << hosted.failure();
-    RawHost& host = *hosted.host;
-    host.start();
-    ASSERT_TRUE(hosted.askSize()) << hosted.failure();
-    ASSERT_TRUE(hosted.open()) << hosted.failure();
-    const Window hostWindow = (Window)reinterpret_cast<std::uintptr_t>(window.handle());
     Window editor = 0;
-    ASSERT_TRUE(idleEditorUntil(host, window, [&] { return (editor = firstChild(d, hostWindow)) != 0; }));
+    ASSERT_NO_FATAL_FAILURE(openEditorUnder(fatalHostHandler, hosted, editor));
+    if (IsSkipped())
+        return;
+    RawHost& host = *hosted.host;
+    HostWindow& window = *hosted.window;
+    Display* d = gHostDisplay;
 
-    // A source window that is gone, then one that lives: JUCE answers the second one's drag with
-    // a status message, so once that arrives, the first one has been handled too.
     const Window root = DefaultRootWindow(d);
-    const Window gone = XCreateSimpleWindow(d, root, 0, 0, 10, 10, 0, 0, 0);
-    XDestroyWindow(d, gone);
     const Window source = XCreateSimpleWindow(d, root, 0, 0, 10, 10, 0, 0, 0);
-    sendDragEnter(d, editor, gone, true);
-    sendDragEnter(d, editor, source, false);
-    XSync(d, False);
-
-    const Atom status = XInternAtom(d, "XdndStatus", False);
-    bool answered = false;
-    EXPECT_TRUE(idleEditorUntil(host, window,
-                                [&]
-                                {
-                                    XEvent event{};
-                                    while (XCheckTypedWindowEvent(d, source, ClientMessage, &event))
-                                        answered = answered || event.xclient.message_type == status;
-                                    return answered;
-                                }));
+    EXPECT_TRUE(dragFromAGoneWindow(host, window, d, editor, source));
     EXPECT_EQ(gHostErrors.load(), 0);
 
     // The host's own errors still reach the host's handler.
-    XWindowAttributes attributes{};
-    XGetWindowAttributes(d, gone, &attributes);
-    XSync(d, False);
+    failOnTheHostsConnection(d);
     EXPECT_EQ(gHostErrors.load(), 1);
 
     EXPECT_EQ(host.dispatch(effEditClose), 0);
@@ -155,4 +190,60 @@ TEST(ShellXErrors, AnErrorInTheFirstCallIntoTheEditorNeverReachesTheHostsHandler
     host.dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>((std::uintptr_t)gone));
     host.dispatch(effEditClose);
     EXPECT_EQ(gHostErrors.load(), 0);
+}
+
+// Ardour's GTK thread sets Xlib's handler again and again on a thread of its own while its plug-in
+// GUI thread calls the editor: an error of the editor's connection (a drag from a window that is
+// gone, in every idle of many) reaches none of the handlers the host installs meanwhile, and the
+// host's own errors still reach the one it installed last.
+TEST(ShellXErrors, AnErrorOfTheEditorsConnectionReachesNoHandlerTheHostSetsOnAnotherThread)
+{
+    RawHostEditor hosted;
+    Window editor = 0;
+    ASSERT_NO_FATAL_FAILURE(openEditorUnder(recordingHostHandler, hosted, editor));
+    if (IsSkipped())
+        return;
+    RawHost& host = *hosted.host;
+    HostWindow& window = *hosted.window;
+    Display* d = gHostDisplay;
+
+    std::atomic<bool> stop{false};
+    std::atomic<long> installed{0};
+    std::thread gtk(
+        [&]
+        {
+            while (!stop.load())
+            {
+                XSetErrorHandler(recordingHostHandler);
+                ++installed;
+                std::this_thread::yield();
+            }
+        });
+
+    const Window root = DefaultRootWindow(d);
+    const Window source = XCreateSimpleWindow(d, root, 0, 0, 10, 10, 0, 0, 0);
+    constexpr int kRounds = 30;
+    int answeredRounds = 0;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        // The host's thread has set its handler again since the last round.
+        const long before = installed.load();
+        while (installed.load() == before)
+            std::this_thread::yield();
+        answeredRounds += dragFromAGoneWindow(host, window, d, editor, source) ? 1 : 0;
+    }
+    stop = true;
+    gtk.join();
+    EXPECT_EQ(answeredRounds, kRounds);
+    EXPECT_GT(installed.load(), 0);
+    EXPECT_EQ(gForeignErrors.load(), 0) << "errors of the editor's connection reached the host's handler";
+
+    // The host's own errors still reach its handler.
+    failOnTheHostsConnection(d);
+    EXPECT_EQ(gHostErrors.load(), 1);
+
+    EXPECT_EQ(host.dispatch(effEditClose), 0);
+    XDestroyWindow(d, source);
+    XSync(d, False);
+    EXPECT_EQ(gForeignErrors.load(), 0);
 }

@@ -366,4 +366,17 @@ bool setKeyboardFocus(void* nativeWindow)
     XSync(h.d, False);
     return true;
 }
+
+bool mapWindow(void* nativeWindow, bool mapped)
+{
+    DisplayHandle h;
+    if (h.d == nullptr || nativeWindow == nullptr)
+        return false;
+    if (mapped)
+        XMapWindow(h.d, (Window)(uintptr_t)nativeWindow);
+    else
+        XUnmapWindow(h.d, (Window)(uintptr_t)nativeWindow);
+    XSync(h.d, False);
+    return true;
+}
 } // namespace nelvo::test

@@ -79,4 +79,8 @@ FileDropAnswers fakeFileDrop(void* nativeWindow, int screenX, int screenY,
 // Gives a window (a native handle) the X server's keyboard focus, as a window manager or a host
 // gives it.
 bool setKeyboardFocus(void* nativeWindow);
+
+// Maps or unmaps a window (a native handle) from a connection of the test's own, as a host shows
+// and hides its plug-in window. False without a display.
+bool mapWindow(void* nativeWindow, bool mapped);
 }

@@ -1,27 +1,25 @@
-// Keeping X errors of our own connections away from the host's handler, in whatever order the
-// host installs its handlers: errors of a watched display stay with the trap, every other error
-// reaches the handler installed before it, and a handler installed while a trap is in place stays
-// installed after it.
+// Keeping X errors of our own connections away from the host's handler, whatever handler the host
+// installs, when and on which thread: errors of a display a trap has watched stay with it (the trap
+// counts them), during the trap and after it, and every other display's errors reach the handler
+// installed at the moment they are read.
+#include "HostXErrorHandlers.h"
 #include "XErrorTrap.h"
 
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XShm.h>
 
 #include <cstdlib>
+#include <thread>
+
+using nelvo::test::firstHostErrors;
+using nelvo::test::firstHostHandler;
+using nelvo::test::secondHostErrors;
+using nelvo::test::secondHostHandler;
 
 namespace
 {
-int gFirstHostErrors = 0, gSecondHostErrors = 0;
-int firstHostHandler(Display*, XErrorEvent*)
-{
-    return ++gFirstHostErrors, 0;
-}
-int secondHostHandler(Display*, XErrorEvent*)
-{
-    return ++gSecondHostErrors, 0;
-}
-
 // A request that fails: the attributes of a window that does not exist.
 void failOn(Display* d)
 {
@@ -30,11 +28,18 @@ void failOn(Display* d)
     XSync(d, False);
 }
 
-XErrorHandler currentHandler()
+// Installs a handler on another thread, as a GTK host's main thread does while its plug-in GUI
+// thread calls the plug-in.
+void installOnAnotherThread(XErrorHandler handler)
 {
-    const XErrorHandler current = XSetErrorHandler(firstHostHandler);
-    XSetErrorHandler(current);
-    return current;
+    std::thread([handler] { XSetErrorHandler(handler); }).join();
+}
+
+// A handler of the plug-in's own code, as JUCE installs for a probe of its own.
+int gOwnErrors = 0;
+int ownHandler(Display*, XErrorEvent*)
+{
+    return ++gOwnErrors, 0;
 }
 
 struct XErrorTraps : ::testing::Test
@@ -48,12 +53,15 @@ struct XErrorTraps : ::testing::Test
         ASSERT_NE(ours, nullptr);
         ASSERT_NE(host, nullptr);
         XSetErrorHandler(firstHostHandler);
-        gFirstHostErrors = gSecondHostErrors = 0;
+        firstHostErrors = secondHostErrors = gOwnErrors = 0;
     }
     void TearDown() override
     {
         if (ours != nullptr)
+        {
             XCloseDisplay(ours);
+            Nelvo::XErrorTrap::Forget(ours);
+        }
         if (host != nullptr)
             XCloseDisplay(host);
     }
@@ -62,81 +70,99 @@ struct XErrorTraps : ::testing::Test
 };
 } // namespace
 
-TEST_F(XErrorTraps, ErrorsOfTheWatchedDisplayStayWithTheTrapAndOthersReachTheHostsHandler)
+TEST_F(XErrorTraps, ErrorsOfAWatchedDisplayReachNoHandlerTheHostInstallsOnAnyThread)
 {
     {
         Nelvo::XErrorTrap trap(ours);
         EXPECT_TRUE(trap.Sound());
         failOn(ours);
         EXPECT_FALSE(trap.Sound());
-        EXPECT_EQ(gFirstHostErrors, 0);
-
+        EXPECT_EQ(firstHostErrors, 0);
         failOn(host);
-        EXPECT_EQ(gFirstHostErrors, 1);
+        EXPECT_EQ(firstHostErrors, 1);
+
+        // The host's other thread puts its handler in place while the trap is there.
+        installOnAnotherThread(secondHostHandler);
+        failOn(ours);
+        EXPECT_EQ(secondHostErrors, 0) << "an error of ours reached the handler the host installed meanwhile";
+        failOn(host);
+        EXPECT_EQ(secondHostErrors, 1);
 
         // A nested trap (a capture inside a call of the host, on a connection of its own or on
-        // the same one) keeps its own display's errors and changes nothing of the outer trap's:
-        // ours stay with the traps, the host's reach its handler, during the inner trap and after.
+        // the same one) counts its own display's errors and changes nothing of the outer trap's.
         for (const bool sameDisplay : {false, true})
         {
             SCOPED_TRACE(sameDisplay ? "inner trap on the outer trap's display" : "inner trap on a display of its own");
             Display* capture = sameDisplay ? ours : XOpenDisplay(nullptr);
             ASSERT_NE(capture, nullptr);
-            const int hostErrorsBefore = gFirstHostErrors;
             {
                 Nelvo::XErrorTrap inner(capture);
                 EXPECT_TRUE(inner.Sound());
                 failOn(capture);
                 EXPECT_FALSE(inner.Sound());
                 failOn(ours);
-                EXPECT_EQ(gFirstHostErrors, hostErrorsBefore);
-                failOn(host);
-                EXPECT_EQ(gFirstHostErrors, hostErrorsBefore + 1);
             }
             failOn(ours);
             EXPECT_FALSE(trap.Sound());
-            EXPECT_EQ(gFirstHostErrors, hostErrorsBefore + 1);
-            failOn(host);
-            EXPECT_EQ(gFirstHostErrors, hostErrorsBefore + 2);
             if (!sameDisplay)
             {
-                // The inner trap's display is watched no more: its errors go to the host's handler.
+                // Watched no more, the display still keeps its errors to itself.
+                installOnAnotherThread(firstHostHandler);
                 failOn(capture);
-                EXPECT_EQ(gFirstHostErrors, hostErrorsBefore + 3);
                 XCloseDisplay(capture);
+                Nelvo::XErrorTrap::Forget(capture);
             }
+            failOn(host);
         }
-        EXPECT_EQ(gFirstHostErrors, 6);
+        EXPECT_EQ(firstHostErrors + secondHostErrors, 4) << "only the host's own errors reach its handlers";
     }
-    // Afterwards the host's handler is installed again, alone.
-    EXPECT_EQ(currentHandler(), firstHostHandler);
-    failOn(host);
-    EXPECT_EQ(gFirstHostErrors, 7);
 
-    // A trap that watches no display installs nothing.
+    // After the trap, the host's handler stays as it last installed it and gets only the host's
+    // errors; ours go nowhere.
+    installOnAnotherThread(secondHostHandler);
+    const int before = firstHostErrors + secondHostErrors;
+    failOn(ours);
+    EXPECT_EQ(firstHostErrors + secondHostErrors, before);
+    failOn(host);
+    EXPECT_EQ(secondHostErrors + firstHostErrors, before + 1);
+    EXPECT_EQ(XSetErrorHandler(firstHostHandler), secondHostHandler);
+
+    // A trap that watches no display touches nothing.
     {
         Nelvo::XErrorTrap idle(nullptr);
-        EXPECT_EQ(currentHandler(), firstHostHandler);
+        EXPECT_FALSE(idle.Sound());
     }
+    EXPECT_EQ(XSetErrorHandler(firstHostHandler), firstHostHandler);
 }
 
-TEST_F(XErrorTraps, AHandlerTheHostInstallsLaterStaysAndGetsTheErrorsAtTheNextTrap)
+// JUCE puts a handler of its own in place for the length of its probe of shared memory, on the
+// thread that reads its connection: the probe learns of the error its extension's request met.
+// Every other error of ours, and any error while the host's handler is in place, stays ours.
+TEST_F(XErrorTraps, AHandlerOfThePluginsOwnCodeGetsTheErrorOfItsProbe)
 {
+    int major = 0, minor = 0;
+    Bool pixmaps = False;
+    if (!XShmQueryVersion(ours, &major, &minor, &pixmaps))
+        GTEST_SKIP() << "the X server has no shared memory extension";
+    // A segment that does not exist: the server refuses to attach it.
+    const auto attachNothing = [&]
     {
-        Nelvo::XErrorTrap trap(ours);
-        // The host installs another handler while the trap is in place (another thread, or code
-        // the plug-in called).
-        XSetErrorHandler(secondHostHandler);
-    }
-    EXPECT_EQ(currentHandler(), secondHostHandler);
+        XShmSegmentInfo segment{};
+        segment.shmid = -1;
+        XShmAttach(ours, &segment);
+        XSync(ours, False);
+    };
 
-    {
-        Nelvo::XErrorTrap trap(ours);
-        failOn(ours);
-        failOn(host);
-        EXPECT_FALSE(trap.Sound());
-    }
-    EXPECT_EQ(gFirstHostErrors, 0);
-    EXPECT_EQ(gSecondHostErrors, 1);
-    EXPECT_EQ(currentHandler(), secondHostHandler);
+    Nelvo::XErrorTrap trap(ours);
+    const XErrorHandler hosts = XSetErrorHandler(ownHandler);
+    attachNothing();
+    EXPECT_EQ(gOwnErrors, 1) << "the probe did not learn of its error";
+    failOn(ours);
+    EXPECT_EQ(gOwnErrors, 1);
+    XSetErrorHandler(hosts);
+    attachNothing();
+    failOn(ours);
+    EXPECT_EQ(gOwnErrors, 1);
+    EXPECT_EQ(firstHostErrors, 0);
+    EXPECT_FALSE(trap.Sound());
 }

@@ -21,8 +21,9 @@ public:
 
     explicit HostGuiCall(Kind kind = Kind::Other);
     // When this call is the last holder of the host's thread (the last editor has closed), JUCE's
-    // own message thread reads the connection from now on, without the trap: every answer to what
-    // the editor asked of the X server is read here first.
+    // own message thread reads the connection from now on: every answer to what the editor asked
+    // of the X server is read here first, while the trap still counts the errors (the connection
+    // keeps them from the host's handler after the trap as well).
     ~HostGuiCall();
 
     HostGuiCall(const HostGuiCall&) = delete;

@@ -2,14 +2,24 @@
 // itself); the library is opened with the first display.
 #include "LazyLibrary.h"
 
-#include <X11/Xlib.h>
+// Xlibint.h for a connection's error hook (it defines min and max as macros).
+#include <X11/Xlibint.h>
+#undef min
+#undef max
 
 namespace
 {
 Nelvo::LazyLibrary x11("libX11.so.6");
-}
+using WireToError = Bool (*)(Display*, XErrorEvent*, xError*);
+} // namespace
 
+NELVO_LAZY_FUNCTION(x11, int, XChangeProperty,
+                    (Display * display, Window w, Atom property, Atom type, int format, int mode,
+                     _Xconst unsigned char* data, int nelements),
+                    (display, w, property, type, format, mode, data, nelements))
 NELVO_LAZY_FUNCTION(x11, int, XCloseDisplay, (Display * display), (display))
+NELVO_LAZY_FUNCTION(x11, WireToError, XESetWireToError, (Display * display, int error_number, WireToError proc),
+                    (display, error_number, proc))
 NELVO_LAZY_FUNCTION(x11, int, XFree, (void* data), (data))
 NELVO_LAZY_FUNCTION(x11, XImage*, XGetImage,
                     (Display * display, Drawable d, int x, int y, unsigned int width, unsigned int height,
@@ -31,7 +41,10 @@ NELVO_LAZY_FUNCTION(x11, Status, XQueryTree,
                     (Display * display, Window w, Window* root_return, Window* parent_return,
                      Window** children_return, unsigned int* nchildren_return),
                     (display, w, root_return, parent_return, children_return, nchildren_return))
-NELVO_LAZY_FUNCTION(x11, XErrorHandler, XSetErrorHandler, (XErrorHandler handler), (handler))
+NELVO_LAZY_FUNCTION(x11, int, XRaiseWindow, (Display * display, Window w), (display, w))
+NELVO_LAZY_FUNCTION(x11, Status, XSendEvent,
+                    (Display * display, Window w, Bool propagate, long event_mask, XEvent* event_send),
+                    (display, w, propagate, event_mask, event_send))
 NELVO_LAZY_FUNCTION(x11, int, XSetTransientForHint, (Display * display, Window w, Window prop_window),
                     (display, w, prop_window))
 NELVO_LAZY_FUNCTION(x11, int, XSync, (Display * display, Bool discard), (display, discard))

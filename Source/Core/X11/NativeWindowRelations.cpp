@@ -71,6 +71,41 @@ bool SetTransientFor(unsigned long window, unsigned long owner)
     return px.Sound();
 }
 
+bool KeepUnmanagedWindowAbove(unsigned long window, unsigned long owner)
+{
+    PrivateXDisplay px;
+    if (px.display == nullptr || window == 0)
+        return false;
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    Status queried = XQueryTree(px.display, (::Window)window, &root, &parent, &children, &count);
+    if (children != nullptr)
+        XFree(children);
+    if (!queried || !px.Sound())
+        return false;
+    if (parent != root)
+        return true;
+    // The screen's top-level windows, bottom first.
+    ::Window rootAgain = 0, none = 0;
+    children = nullptr;
+    queried = XQueryTree(px.display, root, &rootAgain, &none, &children, &count);
+    int ownIndex = -1, ownerIndex = -1;
+    for (unsigned int i = 0; queried && children != nullptr && i < count; ++i)
+    {
+        if (children[i] == (::Window)window)
+            ownIndex = (int)i;
+        if (children[i] == (::Window)owner)
+            ownerIndex = (int)i;
+    }
+    if (children != nullptr)
+        XFree(children);
+    if (!queried || !px.Sound())
+        return false;
+    if (ownIndex >= 0 && ownIndex < ownerIndex)
+        XRaiseWindow(px.display, (::Window)window);
+    return px.Sound();
+}
+
 bool SetSkipTaskbar(unsigned long window)
 {
     PrivateXDisplay px;

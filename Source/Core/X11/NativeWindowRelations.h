@@ -18,6 +18,12 @@ unsigned long HostTopLevelWindowOf(unsigned long window);
 // owner, not above other windows. False when that cannot be set.
 bool SetTransientFor(unsigned long window, unsigned long owner);
 
+// Raises one of our top-level windows when it lies below owner (the top-level window it belongs
+// to) and no window manager has taken it into a frame of its own (a window manager keeps a window
+// above the one it belongs to). Only our own window and the screen's root are asked and changed.
+// False when that cannot be read or done.
+bool KeepUnmanagedWindowAbove(unsigned long window, unsigned long owner);
+
 // Keeps window off the task bar (_NET_WM_STATE_SKIP_TASKBAR). A window manager forgets the state
 // of a window that is withdrawn (hidden), so this belongs before every mapping: an unmapped
 // window gets it in its state property, a mapped one asks the window manager for it. False when

@@ -21,5 +21,6 @@ PrivateXDisplay::~PrivateXDisplay()
     XSync(display, False);
     trap.reset();
     XCloseDisplay(display);
+    XErrorTrap::Forget(display);
 }
 } // namespace Nelvo

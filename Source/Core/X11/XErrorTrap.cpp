@@ -1,18 +1,35 @@
 #include "XErrorTrap.h"
 
-#include <X11/Xlib.h>
-
 #include <dlfcn.h>
 
 #include <atomic>
 #include <mutex>
 
+// Xlib's own declarations of a connection's hooks (after the standard headers: it defines min and
+// max as macros).
+#include <X11/Xlibint.h>
+#undef min
+#undef max
+
 namespace Nelvo
 {
 namespace
 {
-// The watched displays, one per trap that watches one (traps nest a few deep at most). The
-// handler runs on whichever thread reads the connection that failed, so it only reads atomics.
+using WireToError = Bool (*)(Display*, XErrorEvent*, xError*);
+constexpr int kCodes = 256;
+
+// The displays that carry our hook, with the hooks that were there before (an extension's, or
+// Xlib's default). The hook runs on whichever thread reads the display, with the display locked:
+// it only reads atomics and what was written before the display was hooked.
+struct Hooked
+{
+    std::atomic<Display*> display{nullptr};
+    WireToError previous[kCodes] = {};
+};
+constexpr int kHooked = 16;
+Hooked gHooked[kHooked];
+
+// The watched displays, one per trap that watches one (traps nest a few deep at most).
 struct Slot
 {
     std::atomic<Display*> display{nullptr};
@@ -21,48 +38,91 @@ struct Slot
 constexpr int kSlots = 16;
 Slot gSlots[kSlots];
 
-// The handler that was installed before ours; kept after ours is taken out, for a handler that
-// was installed above ours and passes errors on to it.
-std::atomic<XErrorHandler> gPrevious{nullptr};
-
-// Installing and taking out, and claiming slots.
+// Hooking displays, claiming slots.
 std::mutex gMutex;
-int gTraps = 0;
 
-int trapHandler(Display* display, XErrorEvent* event)
+// Where Xlib keeps the process's handler (read only, never set), once a display was hooked.
+std::atomic<XErrorHandler*> gProcessHandler{nullptr};
+
+Bool dropError(Display* display, XErrorEvent* event, xError* wire);
+
+// Whether code lies in the file this code was loaded from (JUCE is built into it).
+bool isOwnCode(const void* code)
 {
-    bool own = false;
-    for (auto& slot : gSlots)
-        if (slot.display.load(std::memory_order_acquire) == display)
-        {
-            slot.errors.fetch_add(1, std::memory_order_relaxed);
-            own = true;
-        }
-    if (own)
-        return 0;
-
-    // A handler before ours that passes errors on to ours would bring the error back here: it has
-    // then been offered to every handler once.
-    thread_local bool forwarding = false;
-    const XErrorHandler previous = gPrevious.load(std::memory_order_acquire);
-    if (forwarding || previous == nullptr || previous == trapHandler)
-        return 0;
-    forwarding = true;
-    const int result = previous(display, event);
-    forwarding = false;
-    return result;
+    static const void* const ownBase = []() -> const void*
+    {
+        Dl_info info{};
+        return dladdr(reinterpret_cast<void*>(&dropError), &info) != 0 ? info.dli_fbase : nullptr;
+    }();
+    Dl_info info{};
+    return code != nullptr && ownBase != nullptr && dladdr(code, &info) != 0 && info.dli_fbase == ownBase;
 }
 
-// Keeps this code loaded for as long as the process lives: a handler installed above ours may
-// call ours after the host has unloaded the plug-in.
-void keepCodeLoaded()
+Bool dropError(Display* display, XErrorEvent* event, xError* wire)
 {
-    static bool kept = false;
-    if (kept)
+    for (auto& hooked : gHooked)
+        if (hooked.display.load(std::memory_order_acquire) == display)
+        {
+            const WireToError previous = hooked.previous[event->error_code];
+            // A hook before ours may take the error itself (an extension's).
+            if (previous != nullptr && previous != dropError && !previous(display, event, wire))
+                return False;
+            break;
+        }
+
+    // JUCE probes an extension (whether shared memory can be used) with a handler of its own in
+    // place for a moment: the probe asked for the error of its extension's request.
+    auto* where = gProcessHandler.load(std::memory_order_acquire);
+    if (event->request_code >= 128 && where != nullptr)
+        if (const XErrorHandler current = __atomic_load_n(where, __ATOMIC_ACQUIRE); isOwnCode((const void*)current))
+        {
+            current(display, event);
+            return False;
+        }
+
+    for (auto& slot : gSlots)
+        if (slot.display.load(std::memory_order_acquire) == display)
+            slot.errors.fetch_add(1, std::memory_order_relaxed);
+    return False;
+}
+
+void findProcessHandler()
+{
+    if (gProcessHandler.load(std::memory_order_acquire) != nullptr)
         return;
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&trapHandler), &info) != 0 && info.dli_fname != nullptr)
-        kept = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
+    // Xlib is loaded: the display is open.
+    if (void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))
+    {
+        gProcessHandler.store(static_cast<XErrorHandler*>(dlsym(x11, "_XErrorFunction")), std::memory_order_release);
+        dlclose(x11);
+    }
+}
+
+// Puts our hook on every error code of display, once for the display's life. Under gMutex.
+void hook(Display* display)
+{
+    findProcessHandler();
+    const WireToError first = XESetWireToError(display, 1, dropError);
+    if (first == dropError)
+        return;
+    // The record of a display closed at this address (JUCE closes its connection when it shuts
+    // down, without telling us), else a free one, else the oldest: a record only passes errors
+    // on to the hooks that were there before ours, and the hook drops them without one too.
+    static int next = 0;
+    Hooked* entry = nullptr;
+    for (auto& hooked : gHooked)
+        if (hooked.display.load(std::memory_order_relaxed) == display)
+            entry = &hooked;
+    for (int i = 0; i < kHooked && entry == nullptr; ++i)
+        if (gHooked[i].display.load(std::memory_order_relaxed) == nullptr)
+            entry = &gHooked[i];
+    if (entry == nullptr)
+        entry = &gHooked[next++ % kHooked];
+    entry->display.store(nullptr, std::memory_order_release);
+    entry->previous[1] = first;
+    for (int code = 2; code < kCodes; ++code)
+        entry->previous[code] = XESetWireToError(display, code, dropError);
+    entry->display.store(display, std::memory_order_release);
 }
 
 int claimSlot(Display* display)
@@ -87,19 +147,8 @@ XErrorTrap::XErrorTrap(void* display)
 
 XErrorTrap::~XErrorTrap()
 {
-    if (slot < 0)
-        return;
-    const std::lock_guard<std::mutex> lock(gMutex);
-    gSlots[slot].display.store(nullptr, std::memory_order_release);
-    if (--gTraps > 0)
-        return;
-    const XErrorHandler current = XSetErrorHandler(gPrevious.load(std::memory_order_acquire));
-    if (current != trapHandler)
-    {
-        // Somebody installed a handler while ours was in place: it stays.
-        XSetErrorHandler(current);
-        keepCodeLoaded();
-    }
+    if (slot >= 0)
+        gSlots[slot].display.store(nullptr, std::memory_order_release);
 }
 
 void XErrorTrap::Watch(void* display)
@@ -107,14 +156,8 @@ void XErrorTrap::Watch(void* display)
     if (slot >= 0 || display == nullptr)
         return;
     const std::lock_guard<std::mutex> lock(gMutex);
+    hook(static_cast<Display*>(display));
     slot = claimSlot(static_cast<Display*>(display));
-    if (slot < 0 || gTraps++ > 0)
-        return;
-    const XErrorHandler before = XSetErrorHandler(trapHandler);
-    // Ours may still be installed from an earlier trap (a handler above ours put it back): the
-    // one before it is then already known.
-    if (before != trapHandler)
-        gPrevious.store(before, std::memory_order_release);
 }
 
 bool XErrorTrap::Sound()
@@ -123,5 +166,15 @@ bool XErrorTrap::Sound()
         return false;
     XSync(gSlots[slot].display.load(std::memory_order_acquire), False);
     return gSlots[slot].errors.load(std::memory_order_relaxed) == 0;
+}
+
+void XErrorTrap::Forget(void* display)
+{
+    if (display == nullptr)
+        return;
+    const std::lock_guard<std::mutex> lock(gMutex);
+    for (auto& hooked : gHooked)
+        if (hooked.display.load(std::memory_order_relaxed) == display)
+            hooked.display.store(nullptr, std::memory_order_release);
 }
 } // namespace Nelvo

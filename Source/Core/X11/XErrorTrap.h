@@ -2,19 +2,22 @@
 //
 // Xlib has one error handler per process, whichever connection an error comes from. In a host
 // that handler is the host's, and GTK's ends the process on any error, also on one of a plug-in's
-// own connection (a window that another client destroyed while we asked about it is enough).
-// While a trap exists, an X error of a display that a trap watches is noted and goes no further;
-// an error of any other display (the host's own, the wrapped plug-in's) goes on to the handler
-// that was installed before, as if no trap were there.
+// own connection (a window that another client destroyed while we asked about it is enough). A
+// host may set that handler at any moment and from any thread (Ardour's GTK thread sets it again
+// and again while its plug-in GUI thread calls the editor), so no handler of ours installed there
+// could keep our errors from it. Our connections keep their errors to themselves instead: before
+// Xlib hands an error to the process's handler it asks the connection's own hook for that error
+// code (the one Xlib extensions convert their errors with), and on a connection a trap has watched
+// that hook takes every error, whatever the process's handler is then. Errors of other connections
+// (the host's own, the wrapped plug-in's) never meet the hook and reach the process's handler as
+// before.
 //
-// The first trap that watches a display installs the handler and the last one puts back the one
-// it found, so a trap belongs inside one call of the host into the plug-in, on the thread that
-// makes it (the host's GUI thread, which is also JUCE's message thread then, and the only thread
-// that reads our connections): the host's own changes of the handler, made on that thread between
-// its calls, never race ours; a handler the host installs later becomes the one before at our
-// next call; and when the host unloads the plug-in, no handler of ours is left installed. Should
-// another handler have been installed above ours during a trap, it stays, and this code is kept
-// loaded, as that handler may pass errors on to ours.
+// The hook stays with the connection until the connection is closed: an error that arrives after
+// the trap (JUCE's own message thread reading JUCE's connection while no editor is open) is
+// dropped too. While a trap watches the connection, it counts the errors (Sound). An error of an
+// extension's request that comes while a handler of the plug-in's own code is the process's
+// handler goes to that handler: JUCE sets one for the length of its probe of shared memory, on the
+// thread that reads the connection, and learns so what it asked.
 #pragma once
 
 namespace Nelvo
@@ -37,6 +40,9 @@ public:
     // Waits until the X server has answered every request of the watched display; true when none
     // of them failed since the trap began to watch it (false when it watches none).
     bool Sound();
+
+    // Frees what is kept of a display that has been closed (its hook went with it).
+    static void Forget(void* display);
 
 private:
     int slot = -1;

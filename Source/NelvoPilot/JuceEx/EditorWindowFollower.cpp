@@ -36,7 +36,8 @@ void EditorWindowFollower::Opened(juce::Component* part)
         stopTimer();
         return;
     }
-    Nelvo::SetTransientFor(NativeWindow(*own), Nelvo::HostTopLevelWindowOf(followed));
+    owner = Nelvo::HostTopLevelWindowOf(followed);
+    Nelvo::SetTransientFor(NativeWindow(*own), owner);
     startTimer(intervalMs);
 }
 
@@ -53,10 +54,32 @@ void EditorWindowFollower::timerCallback()
     bool viewable = false;
     Nelvo::ReadNativeWindowViewable(followed, viewable);
     if (viewable == onScreen)
+    {
+        bool ownViewable = false;
+        if (onScreen)
+            // JUCE stacks a modal window behind the window it blocks whenever it brings that one
+            // to the front, and a host may raise its own window over ours.
+            Nelvo::KeepUnmanagedWindowAbove(NativeWindow(*own), owner);
+        // JUCE also maps a modal window again on the way (while the window it belongs to is off
+        // the screen): off the screen again.
+        else if (Nelvo::ReadNativeWindowViewable(NativeWindow(*own), ownViewable) && ownViewable)
+            own->setVisible(false);
         return;
+    }
     onScreen = viewable;
-    // The window manager forgot the state of the window while it was withdrawn.
-    if (viewable)
+    if (!viewable)
+        hiddenAt = window.getScreenPosition();
+    else
+    {
+        // Where it was: JUCE may have moved it while it was off the screen (placed anew by a
+        // window manager after JUCE mapped it on the way), and a window manager places it by the
+        // position JUCE gives it.
+        if (window.getScreenPosition() != hiddenAt)
+            window.setTopLeftPosition(hiddenAt);
+        // The window manager forgot the state of the window while it was withdrawn.
         Nelvo::SetSkipTaskbar(NativeWindow(*own));
+        // Above the window it belongs to, which came back before it.
+        Nelvo::KeepUnmanagedWindowAbove(NativeWindow(*own), owner);
+    }
     own->setVisible(viewable);
 }

@@ -2,9 +2,11 @@
 // window that holds the editor, or another of our windows (a dialog opened from a dialog). A host
 // may hide its plug-in window instead of closing the editor: the window is then taken off the
 // screen, and it comes back when that window shows again; the window's own state (shown or
-// hidden) stays as it was. And the window manager is told that the window belongs to that window
-// (WM_TRANSIENT_FOR), so that it stays above that window only, not above other applications'
-// windows or the host's own dialogs; and at every mapping that the window stays off the task bar.
+// hidden) stays as it was, and so does its position. The window manager is told that the window
+// belongs to that window (WM_TRANSIENT_FOR), so that it stays above that window only, not above
+// other applications' windows or the host's own dialogs (without a window manager the window is
+// raised whenever it lies below that window); and at every mapping that the window stays off the
+// task bar.
 // Message thread.
 #pragma once
 
@@ -31,5 +33,9 @@ private:
 
     juce::Component& window;
     juce::Component::SafePointer<juce::Component> followedPart;
+    // The top-level window that holds followedPart.
+    unsigned long owner = 0;
     bool onScreen = true;
+    // Where the window was when it left the screen.
+    juce::Point<int> hiddenAt;
 };

@@ -1,0 +1,312 @@
+// The host hides its plug-in window and shows it again, many times, while JUCE's file chooser and
+// its "New Folder" question are open over the editor, beside one of our own dialogs: each window
+// comes back where it was, and in its stacking order (the question above the chooser it belongs
+// to, the chooser above the host's window), with a window manager and without one. Reads the X
+// server's view of the windows, so Xlib's macros stay in this file.
+#include "EditorHarness.h"
+#include "GuiEnvironment.h"
+#include "ImportBanksAndPresetsComponent.h"
+#include "MessagePump.h"
+#include "NelvoEditor.h"
+#include "ScreenProbe.h"
+#include "TempFolder.h"
+#include "TestPictures.h"
+#include "TestWindowManager.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <X11/Xlib.h>
+
+using nelvo::test::readWhen;
+using nelvo::test::runMessagesUntil;
+
+namespace
+{
+unsigned long nativeWindow(juce::Component& c)
+{
+    auto* peer = c.getPeer();
+    return peer != nullptr ? (unsigned long)(juce::pointer_sized_uint)peer->getNativeHandle() : 0;
+}
+
+// What the X server shows of a few windows: where each one's top-left corner lies on the screen,
+// whether it shows, and the order of the screen's top-level windows that hold them (bottom first).
+struct ScreenView
+{
+    struct Window
+    {
+        int x = 0, y = 0;
+        bool viewable = false;
+        int stackIndex = -1; // of the top-level window that holds it
+    };
+    std::vector<Window> windows;
+
+    bool operator==(const ScreenView&) const = default;
+};
+
+ScreenView readScreen(const std::vector<unsigned long>& windows)
+{
+    ScreenView screen;
+    Display* d = XOpenDisplay(nullptr);
+    if (d == nullptr)
+        return screen;
+    const ::Window root = DefaultRootWindow(d);
+    std::vector<::Window> stack;
+    {
+        ::Window rootReturn = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(d, root, &rootReturn, &parent, &children, &count))
+            stack.assign(children, children + count);
+        if (children != nullptr)
+            XFree(children);
+    }
+    for (const auto w : windows)
+    {
+        ScreenView::Window s;
+        XWindowAttributes a{};
+        ::Window child = 0;
+        s.viewable = XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
+        XTranslateCoordinates(d, w, root, 0, 0, &s.x, &s.y, &child);
+        ::Window current = w;
+        for (int depth = 0; depth < 16; ++depth)
+        {
+            ::Window rootReturn = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            const bool read = XQueryTree(d, current, &rootReturn, &parent, &children, &count);
+            if (children != nullptr)
+                XFree(children);
+            if (!read || parent == 0)
+                break;
+            if (parent == root)
+            {
+                for (size_t i = 0; i < stack.size(); ++i)
+                    if (stack[i] == current)
+                        s.stackIndex = (int)i;
+                break;
+            }
+            current = parent;
+        }
+        screen.windows.push_back(s);
+    }
+    XCloseDisplay(d);
+    return screen;
+}
+
+std::string describe(const ScreenView& screen, const std::vector<const char*>& names)
+{
+    std::string text;
+    for (size_t i = 0; i < screen.windows.size() && i < names.size(); ++i)
+    {
+        const auto& w = screen.windows[i];
+        text += std::string(names[i]) + " at " + std::to_string(w.x) + "," + std::to_string(w.y)
+                + (w.viewable ? " shown" : " hidden") + ", stacked " + std::to_string(w.stackIndex) + "; ";
+    }
+    return text;
+}
+
+// The newest window of a kind on the desktop, once it is on screen.
+template <typename T>
+T* awaitOnScreen()
+{
+    T* shown = nullptr;
+    runMessagesUntil(
+        [&]
+        {
+            shown = nullptr;
+            auto& desktop = juce::Desktop::getInstance();
+            for (int i = desktop.getNumComponents(); --i >= 0 && shown == nullptr;)
+                if (auto* found = dynamic_cast<T*>(desktop.getComponent(i)); found != nullptr)
+                    shown = nelvo::test::isOnScreen(*found) ? found : nullptr;
+            return shown != nullptr;
+        });
+    return shown;
+}
+
+juce::TextButton* buttonOf(juce::Component& window, const juce::String& text)
+{
+    std::vector<juce::Component*> open{&window};
+    while (!open.empty())
+    {
+        auto* c = open.back();
+        open.pop_back();
+        if (auto* button = dynamic_cast<juce::TextButton*>(c); button != nullptr && button->getButtonText() == text)
+            return button;
+        for (auto* child : c->getChildren())
+            open.push_back(child);
+    }
+    return nullptr;
+}
+
+// Whether the screen shows the window's own pixels (most of them: a caret may blink), that is the
+// window has been painted since it came back.
+bool screenShows(juce::Component& window)
+{
+    const auto area = window.getScreenBounds();
+    std::vector<uint32_t> pixels;
+    if (!nelvo::test::grabScreenRect(area.getX(), area.getY(), area.getWidth(), area.getHeight(), pixels))
+        return false;
+    // Of the pixels that differ from the window's most common colour (its text, its frames).
+    const auto own = nelvo::test::Snapshot(window);
+    std::map<uint32_t, long> counts;
+    for (int y = 0; y < area.getHeight(); ++y)
+        for (int x = 0; x < area.getWidth(); ++x)
+            ++counts[own.getPixelAt(x, y).getARGB() & 0xFFFFFFu];
+    uint32_t background = 0;
+    long most = 0;
+    for (const auto& [colour, count] : counts)
+        if (count > most)
+            most = count, background = colour;
+    long drawn = 0, same = 0;
+    for (int y = 0; y < area.getHeight(); ++y)
+        for (int x = 0; x < area.getWidth(); ++x)
+        {
+            const uint32_t expected = own.getPixelAt(x, y).getARGB() & 0xFFFFFFu;
+            if (expected == background)
+                continue;
+            ++drawn;
+            same += expected == (pixels[(size_t)(y * area.getWidth() + x)] & 0xFFFFFFu);
+        }
+    return drawn > 0 && same * 100 >= 90 * drawn;
+}
+
+void takeScreenPicture(const char* name)
+{
+    int width = 0, height = 0;
+    {
+        Display* d = XOpenDisplay(nullptr);
+        if (d == nullptr)
+            return;
+        width = DisplayWidth(d, DefaultScreen(d));
+        height = DisplayHeight(d, DefaultScreen(d));
+        XCloseDisplay(d);
+    }
+    std::vector<uint32_t> pixels;
+    if (!nelvo::test::grabScreenRect(0, 0, width, height, pixels))
+        return;
+    juce::Image image(juce::Image::RGB, width, height, false);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixelAt(x, y, juce::Colour(0xFF000000u | pixels[(size_t)(y * width + x)]));
+    // A stream opened on a file writes after what it holds: the old picture goes first.
+    juce::File file(nelvo::test::picturePath(name));
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    if (out.openedOk())
+        juce::PNGImageFormat().writeImageToStream(image, out);
+}
+} // namespace
+
+TEST(WindowsComeBack, WhereTheyWereAndInTheirOrderAfterTheHostHidesAndShowsItsWindow)
+{
+    constexpr int kCycles = 6;
+    for (const bool withWindowManager : {false, true})
+    {
+        SCOPED_TRACE(withWindowManager ? "with a window manager" : "without a window manager");
+        std::optional<nelvo::test::TestWindowManager> manager;
+        if (withWindowManager)
+        {
+            manager.emplace();
+            ASSERT_TRUE(manager->running());
+        }
+        EditorHarness h{NELVO_EDITOR_FIXTURE_SCRIPT};
+        NelvoEditor* editor = h.Open(60, 60);
+        ASSERT_NE(editor, nullptr);
+        auto& bar = editor->GetPilot();
+        const unsigned long host = nativeWindow(*h.window);
+        nelvo::test::TempFolder folder;
+
+        // One of our own dialogs, waiting for its job to start (moved aside), then "Save preset
+        // as...": JUCE's chooser, and its question for a new folder's name.
+        auto& import = *bar.importComponent;
+        import.setSize(520, 160);
+        import.startJob({"/presets/Warm.fxp"}, false, -1, nullptr, {});
+        Qyb_JuceEx::DialogEx* dialog = nullptr;
+        ASSERT_TRUE(runMessagesUntil(
+            [&]
+            {
+                dialog = import.jobDialog.get();
+                return dialog != nullptr && nelvo::test::isOnScreen(*dialog);
+            }));
+        dialog->setTopLeftPosition(700, 620);
+
+        bar.ShowFileChooser(FileChooserRequest{false, false, false, false}, folder / "Lead.fxp");
+        auto* chooser = awaitOnScreen<juce::FileChooserDialogBox>();
+        ASSERT_NE(chooser, nullptr);
+        auto* newFolder = buttonOf(*chooser, "New Folder");
+        ASSERT_NE(newFolder, nullptr);
+        newFolder->triggerClick();
+        juce::Component::SafePointer<juce::AlertWindow> question = awaitOnScreen<juce::AlertWindow>();
+        ASSERT_NE(question.getComponent(), nullptr);
+        ASSERT_EQ("New Folder", question->getName());
+
+        const std::vector<unsigned long> windows{host, nativeWindow(*dialog), nativeWindow(*chooser),
+                                                 nativeWindow(*question)};
+        const std::vector<const char*> names{"host", "import dialog", "chooser", "question"};
+        if (manager)
+            ASSERT_TRUE(manager->settle());
+        // Shown as they were opened: each above the window it belongs to, the question on top.
+        const auto rightOrder = [](const ScreenView& s)
+        {
+            const auto& w = s.windows;
+            return w[0].stackIndex >= 0 && w[0].stackIndex < w[2].stackIndex && w[2].stackIndex < w[3].stackIndex
+                   && w[0].stackIndex < w[1].stackIndex;
+        };
+        const ScreenView before = readWhen([&] { return readScreen(windows); },
+                                       [&](const ScreenView& s) { return rightOrder(s); });
+        ASSERT_TRUE(rightOrder(before)) << describe(before, names);
+        for (const auto& w : before.windows)
+            ASSERT_TRUE(w.viewable);
+
+        for (int cycle = 0; cycle < kCycles; ++cycle)
+        {
+            SCOPED_TRACE("cycle " + std::to_string(cycle));
+            ASSERT_TRUE(nelvo::test::mapWindow((void*)host, false));
+            const ScreenView hidden = readWhen([&] { return readScreen(windows); },
+                                           [](const ScreenView& s)
+                                           {
+                                               for (const auto& w : s.windows)
+                                                   if (w.viewable)
+                                                       return false;
+                                               return true;
+                                           });
+            for (const auto& w : hidden.windows)
+                ASSERT_FALSE(w.viewable) << describe(hidden, names);
+            // Once, JUCE moves its windows while they are off the screen (as when it maps one on
+            // the way and a window manager places it anew, or it takes a position at the
+            // screen's corner from the server): they still come back where they were.
+            if (cycle == 1)
+            {
+                chooser->setTopLeftPosition(0, 0);
+                question->setTopLeftPosition(0, 0);
+            }
+
+            ASSERT_TRUE(nelvo::test::mapWindow((void*)host, true));
+            const auto cameBack = [&](const ScreenView& s)
+            {
+                for (size_t i = 0; i < s.windows.size(); ++i)
+                    if (!s.windows[i].viewable || s.windows[i].x != before.windows[i].x
+                        || s.windows[i].y != before.windows[i].y)
+                        return false;
+                return rightOrder(s);
+            };
+            const ScreenView shown = readWhen([&] { return readScreen(windows); }, cameBack);
+            ASSERT_TRUE(cameBack(shown)) << "before: " << describe(before, names)
+                                         << "\nafter: " << describe(shown, names);
+        }
+        // The question, on top, painted again as a person sees it.
+        EXPECT_TRUE(runMessagesUntil([&] { return screenShows(*question); })) << "the question is not painted";
+        takeScreenPicture(withWindowManager ? "windows_come_back_with_window_manager.png"
+                                            : "windows_come_back_without_window_manager.png");
+
+        // The question still answers: it is the one on top.
+        question->triggerButtonClick("Cancel");
+        ASSERT_TRUE(runMessagesUntil([&] { return question == nullptr; }));
+        chooser->exitModalState(0);
+        import.cancelJob();
+        ASSERT_TRUE(runMessagesUntil([&] { return !import.isJobRunning(); }));
+    }
+}
