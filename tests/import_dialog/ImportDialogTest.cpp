@@ -380,7 +380,9 @@ TEST_F(ImportDialogTest, TheCountdownCountsWholeSecondsAndStartsOnTime)
     c->clockNs = [&] { return nowMs * 1000000; };
     const std::int64_t startMs = nowMs;
     c->startJob({preset}, false, 5, &harness->editor, {});
-    ASSERT_TRUE(runMessagesUntil([&] { return c->jobDialog != nullptr; }, 3000));
+    // The dialog's own timer may tick before it is stopped when the machine is slow: the test's
+    // clock has not moved then, and such a tick shows nothing.
+    ASSERT_TRUE(runMessagesUntil([&] { return c->jobDialog != nullptr; }));
     c->stopTimer(); // the ticks below are the only ones
     EXPECT_TRUE(c->timeRemainingLabel.getText().isEmpty()) << "nothing during the first second";
 
@@ -441,7 +443,7 @@ TEST_F(ImportDialogTest, AJobDialogTheUserClosedStaysClosedUntilTheJobEnds)
 {
     auto c = MakeComponent();
     c->startJob({"/a.fxp", "/b.fxp"}, false, -1, &harness->editor, {});
-    ASSERT_TRUE(runMessagesUntil([&] { return c->jobDialog != nullptr; }, 3000));
+    ASSERT_TRUE(runMessagesUntil([&] { return c->jobDialog != nullptr; }));
     c->jobDialog->closeButtonPressed();
     ASSERT_EQ(nullptr, c->jobDialog.get());
     // Progress that was queued before the close arrives afterwards.
@@ -462,7 +464,7 @@ TEST_F(ImportDialogTest, AJobDialogTheUserClosedStaysClosedUntilTheJobEnds)
 
     // The next job shows its dialog again.
     c->startJob({"/c.fxp"}, false, -1, &harness->editor, {});
-    ASSERT_TRUE(runMessagesUntil([&] { return c->jobDialog != nullptr; }, 3000));
+    ASSERT_TRUE(runMessagesUntil([&] { return c->jobDialog != nullptr; }));
     EXPECT_TRUE(c->cancelJob());
     ASSERT_TRUE(WaitForEnd(*c, 2, 5000));
 }
