@@ -278,6 +278,50 @@ TEST(PickerActionsWindow, ADropDuringAnImportIsRefusedAndLogged)
     EXPECT_EQ(std::count(started.begin(), started.end(), "Start importing of 1 dropped file."), 1);
 }
 
+// A folder dropped on the picker, named like a preset file, is not imported: the user is told that
+// it is a folder (not that it does not exist), and no import starts for it; a preset file dropped
+// with it is imported alone.
+TEST(PickerActionsWindow, ADroppedFolderIsToldAsAFolderAndNotImported)
+{
+    PickerHarness p(95);
+    p.Fill(3);
+    p.bar->ReadCompatibilityMap();
+    auto& picker = p.MakePicker();
+    ASSERT_TRUE(PickerHarness::Open(picker, {640, 512}));
+    const juce::File folder((p.h.folder.path() / "x.fxp").string());
+    ASSERT_TRUE(folder.createDirectory());
+    const auto preset = juce::String(p.h.folder.write(
+        "Dropped.fxp", fximages::parameterPreset(0x4E667850, "Dropped", {0.2f, 0.4f, 0.6f})));
+    const auto drop = [&](const std::vector<std::string>& paths)
+    {
+        auto& list = *picker.presetsChooser;
+        const auto at = list.localPointToGlobal(list.getLocalBounds().getCentre());
+        const auto answers = nelvo::test::fakeFileDrop(
+            picker.getWindowHandle(), at.x, at.y, paths, [] { nelvo::test::runMessagesFor(5); },
+            nelvo::test::kWaitMilliseconds);
+        EXPECT_TRUE(answers.finished) << "the window ends the drop";
+        ASSERT_TRUE(nelvo::test::runPostedMessages());
+    };
+
+    drop({folder.getFullPathName().toStdString()});
+    EXPECT_FALSE(p.bar->IsImportJobRunning()) << "an import started for a folder";
+    EXPECT_TRUE(picker.areChoosersEnabled());
+    EXPECT_EQ(p.h.Logged(SLogEntry::Warning),
+              std::vector<std::string>{
+                  "1 dropped folder was not imported, because only bank and preset files can be imported."});
+    EXPECT_TRUE(p.h.Logged(SLogEntry::Error).empty());
+
+    drop({folder.getFullPathName().toStdString(), preset.toStdString()});
+    ASSERT_TRUE(p.bar->IsImportJobRunning()) << "the preset file is not imported";
+    const auto started = p.h.Logged(SLogEntry::Info);
+    EXPECT_EQ(std::count(started.begin(), started.end(), "Start importing of 1 dropped file."), 1);
+    auto& dialog = *p.bar->importComponent;
+    ASSERT_EQ(dialog.cancelButton.getButtonText(), "Start");
+    dialog.cancelButton.triggerClick();
+    ASSERT_TRUE(runMessagesUntil([&] { return !p.bar->IsImportJobRunning(); }, 20000));
+    EXPECT_TRUE(p.h.Logged(SLogEntry::Error).empty());
+}
+
 // The bar's filter caption names the bank the presets are filtered by: at once after the bank was
 // renamed in the picker, and, without a picker, after an import added a bank that the list shows
 // above it (the rows Filter < > steps from stay on the chosen bank too).
