@@ -29,6 +29,16 @@ bool Click()
     return nelvo::test::fakeMouseButton(1, true) && nelvo::test::fakeMouseButton(1, false);
 }
 
+// The clicks given have been handled (either outcome of a double click is a valid one; a slow
+// machine only takes the other branch of the steps that follow).
+bool Settle()
+{
+    if (!nelvo::test::runPostedMessages())
+        return false;
+    nelvo::test::runMessagesFor(150);
+    return nelvo::test::runPostedMessages();
+}
+
 juce::Point<int> CellCentre(PresetPicker& picker, int cell)
 {
     auto& table = picker.presetsChooser->getTable();
@@ -89,8 +99,8 @@ TEST(PickerAfterDoubleClicks, AShownPickerLoadsAClickedPresetAndTakesADrop)
             if (namePace == Pace::AfterTheFirstActed)
                 ASSERT_TRUE(h.PumpUntil(pickerShows)) << "the first click opens the picker";
             ASSERT_TRUE(Click());
-            ASSERT_TRUE(nelvo::test::runPostedMessages());
-            if (!h.PumpUntil(pickerShows))
+            ASSERT_TRUE(Settle());
+            if (!pickerShows())
             {
                 ASSERT_TRUE(MoveTo(name.getScreenBounds().getCentre()));
                 ASSERT_TRUE(Click());
@@ -108,9 +118,7 @@ TEST(PickerAfterDoubleClicks, AShownPickerLoadsAClickedPresetAndTakesADrop)
             ASSERT_TRUE(Click());
             ASSERT_TRUE(nelvo::test::runPostedMessages());
             EXPECT_TRUE(h.PumpUntil([&] { return filter.currentPresetId == targetId; })) << "the click loads";
-            // Settled: the pointer back where it was, every click handled.
-            nelvo::test::runMessagesFor(100);
-            ASSERT_TRUE(nelvo::test::runPostedMessages());
+            ASSERT_TRUE(Settle());
 
             // Whatever the clicks left, the picker is opened now if it is not open.
             if (!pickerShows())
