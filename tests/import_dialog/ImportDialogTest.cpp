@@ -22,6 +22,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 using namespace Nelvo;
@@ -376,15 +377,23 @@ TEST_F(ImportDialogTest, TheCountdownCountsWholeSecondsAndStartsOnTime)
         WriteFile(files / "Warm.fxp", fximages::parameterPreset(fixtureId, "Warm", {0.1f, 0.2f, 0.3f}));
     auto c = MakeComponent();
     // The countdown's clock is the test's: each tick comes a little early, as JUCE's timer does.
+    // On a slow machine the dialog's own timer may tick before the test stops it: the label is
+    // read as that tick reads the clock, before the tick writes it.
     std::int64_t nowMs = 1000000;
-    c->clockNs = [&] { return nowMs * 1000000; };
+    std::optional<juce::String> beforeFirstTick;
+    c->clockNs = [&]
+    {
+        if (c->isTimerRunning() && !beforeFirstTick)
+            beforeFirstTick = c->timeRemainingLabel.getText();
+        return nowMs * 1000000;
+    };
     const std::int64_t startMs = nowMs;
     c->startJob({preset}, false, 5, &harness->editor, {});
-    // The dialog's own timer may tick before it is stopped when the machine is slow: the test's
-    // clock has not moved then, and such a tick shows nothing.
     ASSERT_TRUE(runMessagesUntil([&] { return c->jobDialog != nullptr; }));
+    EXPECT_EQ(1000, c->getTimerInterval());
     c->stopTimer(); // the ticks below are the only ones
-    EXPECT_TRUE(c->timeRemainingLabel.getText().isEmpty()) << "nothing during the first second";
+    EXPECT_TRUE(beforeFirstTick.value_or(c->timeRemainingLabel.getText()).isEmpty())
+        << "nothing during the first second";
 
     struct Tick
     {

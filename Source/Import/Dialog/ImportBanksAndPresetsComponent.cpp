@@ -398,10 +398,6 @@ void ImportBanksAndPresetsComponent::timerCallback()
     const std::int64_t elapsedMs = (now() - countdownStartNs) / 1000000;
     const std::int64_t tickMs = (elapsedMs + 500) / 1000 * 1000;
     const std::int32_t delayMs = job.jobStartDelayMs.load();
-    // A tick nearer the countdown's start than its first whole second counts no second: during
-    // the first second the label keeps what the job's start left in it.
-    if (tickMs == 0)
-        return;
     if (tickMs >= delayMs)
         startImport();
     else
