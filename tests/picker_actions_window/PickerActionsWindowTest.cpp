@@ -278,10 +278,9 @@ TEST(PickerActionsWindow, ADropDuringAnImportIsRefusedAndLogged)
     EXPECT_EQ(std::count(started.begin(), started.end(), "Start importing of 1 dropped file."), 1);
 }
 
-// A folder dropped on the picker, named like a preset file, is not imported: the user is told that
-// it is a folder (not that it does not exist), and no import starts for it; a preset file dropped
-// with it is imported alone.
-TEST(PickerActionsWindow, ADroppedFolderIsToldAsAFolderAndNotImported)
+// A folder dropped on the picker, named like a preset file, goes the way of every dropped file: the
+// import dialog waits for Start, and the import's file test tells that no preset file is there.
+TEST(PickerActionsWindow, ADroppedFolderIsToldAsNoPresetFileByTheImport)
 {
     PickerHarness p(95);
     p.Fill(3);
@@ -290,36 +289,25 @@ TEST(PickerActionsWindow, ADroppedFolderIsToldAsAFolderAndNotImported)
     ASSERT_TRUE(PickerHarness::Open(picker, {640, 512}));
     const juce::File folder((p.h.folder.path() / "x.fxp").string());
     ASSERT_TRUE(folder.createDirectory());
-    const auto preset = juce::String(p.h.folder.write(
-        "Dropped.fxp", fximages::parameterPreset(0x4E667850, "Dropped", {0.2f, 0.4f, 0.6f})));
-    const auto drop = [&](const std::vector<std::string>& paths)
-    {
-        auto& list = *picker.presetsChooser;
-        const auto at = list.localPointToGlobal(list.getLocalBounds().getCentre());
-        const auto answers = nelvo::test::fakeFileDrop(
-            picker.getWindowHandle(), at.x, at.y, paths, [] { nelvo::test::runMessagesFor(5); },
-            nelvo::test::kWaitMilliseconds);
-        EXPECT_TRUE(answers.finished) << "the window ends the drop";
-        ASSERT_TRUE(nelvo::test::runPostedMessages());
-    };
-
-    drop({folder.getFullPathName().toStdString()});
-    EXPECT_FALSE(p.bar->IsImportJobRunning()) << "an import started for a folder";
-    EXPECT_TRUE(picker.areChoosersEnabled());
-    EXPECT_EQ(p.h.Logged(SLogEntry::Warning),
-              std::vector<std::string>{
-                  "1 dropped folder was not imported, because only bank and preset files can be imported."});
-    EXPECT_TRUE(p.h.Logged(SLogEntry::Error).empty());
-
-    drop({folder.getFullPathName().toStdString(), preset.toStdString()});
-    ASSERT_TRUE(p.bar->IsImportJobRunning()) << "the preset file is not imported";
+    auto& list = *picker.presetsChooser;
+    const auto at = list.localPointToGlobal(list.getLocalBounds().getCentre());
+    const auto answers = nelvo::test::fakeFileDrop(
+        picker.getWindowHandle(), at.x, at.y, {folder.getFullPathName().toStdString()},
+        [] { nelvo::test::runMessagesFor(5); }, nelvo::test::kWaitMilliseconds);
+    EXPECT_TRUE(answers.finished) << "the window ends the drop";
+    ASSERT_TRUE(nelvo::test::runPostedMessages());
     const auto started = p.h.Logged(SLogEntry::Info);
     EXPECT_EQ(std::count(started.begin(), started.end(), "Start importing of 1 dropped file."), 1);
+    ASSERT_TRUE(p.bar->IsImportJobRunning());
+    EXPECT_TRUE(p.h.Logged(SLogEntry::Warning).empty());
     auto& dialog = *p.bar->importComponent;
-    ASSERT_EQ(dialog.cancelButton.getButtonText(), "Start");
+    ASSERT_TRUE(runMessagesUntil([&] { return dialog.cancelButton.getButtonText() == "Start"; }));
     dialog.cancelButton.triggerClick();
     ASSERT_TRUE(runMessagesUntil([&] { return !p.bar->IsImportJobRunning(); }, 20000));
-    EXPECT_TRUE(p.h.Logged(SLogEntry::Error).empty());
+    EXPECT_EQ(p.h.Logged(SLogEntry::Error),
+              std::vector<std::string>{"The preset file '" + folder.getFullPathName().toStdString()
+                                       + "' does not exist (anymore)."});
+    EXPECT_TRUE(picker.areChoosersEnabled());
 }
 
 // The bar's filter caption names the bank the presets are filtered by: at once after the bank was

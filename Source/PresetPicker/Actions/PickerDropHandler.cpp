@@ -287,34 +287,13 @@ void PickerDropHandler::filesDropped(const juce::StringArray& files)
     }
     if (files.isEmpty() || !host.areChoosersEnabled())
         return;
-    // Folders (whatever their names end with) hold no bank or preset of their own: they are not
-    // imported, and the user is told so.
-    juce::StringArray bankAndPresetFiles;
-    int folders = 0;
-    for (const auto& path : files)
-    {
-        if (juce::File::isAbsolutePath(path) && juce::File(path).isDirectory())
-            ++folders;
-        else
-            bankAndPresetFiles.add(path);
-    }
-    if (folders > 0)
-    {
-        const std::string text = std::to_string(folders) + " dropped folder"
-                                 + (folders == 1 ? " was" : "s were")
-                                 + " not imported, because only bank and preset files can be imported.";
-        LogWarning(text.c_str(), host.bar().GetInstance());
-    }
-    const auto count = bankAndPresetFiles.size();
-    if (count == 0)
-        return;
     host.setChoosersEnabled(false);
     const std::string text =
-        "Start importing of " + std::to_string(count) + " dropped file" + (count == 1 ? "" : "s") + ".";
+        "Start importing of " + std::to_string(n) + " dropped file" + (n == 1 ? "" : "s") + ".";
     LogInfo(text.c_str(), host.bar().GetInstance());
     // A job of the picker: the bar switches the picker's lists back on and refreshes them when the
     // job ends. A job that could not start gives them back now.
-    if (!host.bar().StartImportJob(bankAndPresetFiles, nullptr, false, 1, {}, false))
+    if (!host.bar().StartImportJob(files, nullptr, false, 1, {}, false))
         host.setChoosersEnabled(true);
 }
 
