@@ -66,6 +66,8 @@ public:
     virtual void ApplyBankMode() = 0;
     virtual bool UpdateFilterType() = 0;
     virtual void RepaintPresetRowsInPicker(const std::set<long long>& presetIds) = 0;
+    // Counts the presets of each rating anew (the picker's ratings list shows the new counts).
+    virtual void UpdateRatingCounts() = 0;
     // Shows the current preset's name (as the current list holds it) on the bar's preset display.
     virtual void ShowCurrentPresetName() = 0;
 };

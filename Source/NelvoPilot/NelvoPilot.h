@@ -474,7 +474,7 @@ public:
     void UpdateFilterButtonsForRatings() override;
     void UpdateFilterButtonsForAuthors() override;
     // The ratings' preset counts anew, in the picker's ratings list too when there is a picker.
-    void UpdateRatingCounts();
+    void UpdateRatingCounts() override;
     void SelectNextOrPreviousFilterItem(bool previous);
     bool GetFilterTagGroups(std::vector<Nelvo::CDbTagGroup>& tagGroups);
     bool UpdateTagsForFilterTagGroups() override;

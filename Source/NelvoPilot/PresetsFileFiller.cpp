@@ -281,6 +281,9 @@ void PresetsFileFiller::Fill(SContext& c)
         SelectTagGroupRow(c.filter, 0, c.tagGroups.Rows[0].ID);
         FilterTagsTo(c.tags, c.tagGroups.Rows[0]);
     }
+    // The first opening has chosen, also when it found no group to choose: groups the user makes
+    // later are not chosen for him when the editor opens again.
+    c.filter.tagGroupsChosen = true;
 
     c.authors.Refresh();
     DbError error;

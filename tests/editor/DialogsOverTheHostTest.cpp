@@ -7,6 +7,9 @@
 #include "EditorHarness.h"
 #include "ImportBanksAndPresetsComponent.h"
 #include "MessagePump.h"
+#include "NelvoLookAndFeel.h"
+#include "PickerActions.h"
+#include "PresetsChooser.h"
 #include "NelvoEditor.h"
 #include "QuestionBox.h"
 #include "ScreenProbe.h"
@@ -19,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 #include <X11/Xatom.h>
@@ -122,6 +126,43 @@ unsigned long focusedXWindow()
     XGetInputFocus(d, &focus, &revert);
     XCloseDisplay(d);
     return focus;
+}
+
+// A question's icon lies whole inside its window, beside the text: in the room left of the text,
+// clear of the window's edges.
+void expectIconWholeBesideText(juce::AlertWindow& alert)
+{
+    const auto image = nelvo::test::Snapshot(alert);
+    const auto background = alert.findColour(juce::AlertWindow::backgroundColourId);
+    const int column = Nelvo::NelvoLookAndFeel::alertIconColumn;
+    // The buttons' row is left out: a narrow window's buttons may reach into the column.
+    const int bottom = image.getHeight() - 50;
+    juce::Rectangle<int> drawn;
+    for (int y = 2; y < bottom; ++y)
+        for (int x = 2; x < column && x < image.getWidth(); ++x)
+        {
+            const auto pixel = image.getPixelAt(x, y);
+            const int difference = std::abs(pixel.getRed() - background.getRed())
+                                   + std::abs(pixel.getGreen() - background.getGreen())
+                                   + std::abs(pixel.getBlue() - background.getBlue());
+            if (difference > 24)
+                drawn = drawn.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1)
+                                        : drawn.getUnion(juce::Rectangle<int>(x, y, 1, 1));
+        }
+    EXPECT_FALSE(drawn.isEmpty()) << "no icon left of the text";
+    EXPECT_GE(drawn.getX(), 4) << "the icon is cut off at the window's left edge";
+    EXPECT_GE(drawn.getY(), 4) << "the icon is cut off at the window's top edge";
+    EXPECT_LE(drawn.getRight(), column - 2) << "the icon reaches under the text";
+    EXPECT_LE(drawn.getBottom(), bottom) << "the icon reaches down to the buttons";
+}
+
+// Keys through the X server, to whichever window has the keyboard.
+bool typeKeys(std::initializer_list<const char*> keys)
+{
+    for (const char* key : keys)
+        if (!nelvo::test::fakeKey(key, true) || !nelvo::test::fakeKey(key, false))
+            return false;
+    return true;
 }
 
 struct DialogCase
@@ -285,8 +326,11 @@ TEST_F(BarDialogs, JucesWindowsBelongToTheWindowTheyAreOpenedFrom)
     // The pictures a person would look at.
     const auto takePicture = [](juce::Component& window, const char* name)
     {
-        juce::FileOutputStream out(juce::File(nelvo::test::picturePath(name)));
-        if (out.openedOk() && out.truncate().wasOk())
+        // A stream opened on a file writes after what it holds: the old picture goes first.
+        juce::File file(nelvo::test::picturePath(name));
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        if (out.openedOk())
             juce::PNGImageFormat().writeImageToStream(nelvo::test::Snapshot(window), out);
     };
 
@@ -322,7 +366,9 @@ TEST_F(BarDialogs, JucesWindowsBelongToTheWindowTheyAreOpenedFrom)
         return inside(window, static_cast<juce::TextButton*>(nullptr),
                       [&](juce::TextButton& button) { return button.getButtonText() == text; });
     };
-    for (const auto& [name, made] : {std::pair{"Lead.fxp", false}, std::pair{"Pads", true}})
+    // The name is typed through the X server where a folder is made: the field has the keyboard
+    // as the question opens, and Return on an empty field makes nothing and keeps the question.
+    for (const auto& [name, made] : {std::pair{"Lead.fxp", false}, std::pair{"pads", true}})
     {
         SCOPED_TRACE(name);
         auto* newFolder = buttonOf(*chooser, "New Folder");
@@ -333,19 +379,38 @@ TEST_F(BarDialogs, JucesWindowsBelongToTheWindowTheyAreOpenedFrom)
         ASSERT_NE(nullptr, asked.getComponent());
         EXPECT_EQ("New Folder", asked->getName());
         if (!made)
+        {
             takePicture(*asked, "new_folder_question.png");
-        expectBelongsTo(nativeWindow(*asked), nativeWindow(*chooser), host);
-        ASSERT_NE(nullptr, asked->getTextEditor("Folder Name"));
-        asked->getTextEditor("Folder Name")->setText(name);
-        asked->triggerButtonClick("Create Folder");
+            expectBelongsTo(nativeWindow(*asked), nativeWindow(*chooser), host);
+        }
+        auto* field = asked->getTextEditor("Folder Name");
+        ASSERT_NE(nullptr, field);
+        if (made)
+        {
+            EXPECT_TRUE(runMessagesUntil([&] { return field->hasKeyboardFocus(false); }))
+                << "the field has no keyboard";
+            ASSERT_TRUE(typeKeys({"Return"}));
+            ASSERT_TRUE(nelvo::test::runPostedMessages());
+            nelvo::test::runMessagesFor(100);
+            ASSERT_NE(nullptr, asked.getComponent()) << "Return on an empty name closed the question";
+            ASSERT_TRUE(typeKeys({"p", "a", "d", "s"}));
+            EXPECT_TRUE(runMessagesUntil([&] { return field->getText() == "pads"; })) << field->getText();
+            ASSERT_TRUE(typeKeys({"Return"}));
+        }
+        else
+        {
+            field->setText(name);
+            asked->triggerButtonClick("Create Folder");
+        }
         ASSERT_TRUE(runMessagesUntil([&] { return asked == nullptr; }));
-        EXPECT_EQ(made, (folder / "Pads").isDirectory());
+        EXPECT_EQ(made, (folder / "pads").isDirectory());
         if (made)
             continue;
         juce::Component::SafePointer<juce::AlertWindow> notice =
             awaitOnScreen(static_cast<juce::AlertWindow*>(nullptr));
         ASSERT_NE(nullptr, notice.getComponent());
         takePicture(*notice, "new_folder_notice.png");
+        expectIconWholeBesideText(*notice);
         expectBelongsTo(nativeWindow(*notice), nativeWindow(*chooser), host);
         notice->triggerButtonClick("OK");
         ASSERT_TRUE(runMessagesUntil([&] { return notice == nullptr; }));
@@ -364,6 +429,8 @@ TEST_F(BarDialogs, JucesWindowsBelongToTheWindowTheyAreOpenedFrom)
     {
         SCOPED_TRACE("overwrite question");
         EXPECT_EQ("File already exists", question->getName());
+        takePicture(*question, "overwrite_question.png");
+        expectIconWholeBesideText(*question);
         expectBelongsTo(nativeWindow(*question), host, host);
     }
     question->triggerButtonClick("Cancel");
@@ -381,7 +448,20 @@ TEST_F(BarDialogs, JucesWindowsBelongToTheWindowTheyAreOpenedFrom)
     {
         SCOPED_TRACE("donation question");
         takePicture(*question, "donation_question.png");
+        expectIconWholeBesideText(*question);
         expectBelongsTo(nativeWindow(*question), nativeWindow(picker), host);
+    }
+    question->triggerButtonClick("No");
+
+    // The picker's question before presets are deleted.
+    picker.pickerActions->dialogs.askDeletePresets("Delete 1 selected preset?", picker.presetsChooser.get());
+    question = awaitOnScreen(static_cast<juce::AlertWindow*>(nullptr));
+    ASSERT_NE(nullptr, question);
+    {
+        SCOPED_TRACE("delete question");
+        EXPECT_EQ("Delete presets?", question->getName());
+        takePicture(*question, "delete_presets_question.png");
+        expectIconWholeBesideText(*question);
     }
     question->triggerButtonClick("No");
     picker.closeWithResult(0);

@@ -53,8 +53,9 @@ std::set<int> SelectedCells(CellTable& table)
 }
 } // namespace
 
-// An effect with the tag group "Space" (Hall, Cave) and a preset tagged Hall. In the picker the
-// lone group is clicked off ("All groups") and the tag Cave chosen: the list empties. After the
+// An effect with the tag group "Space" (Hall, Cave), made after the presets file's first opening,
+// and a preset tagged Hall. The editor opened again chooses no group for the user ("All groups");
+// in the picker the tag Cave is chosen: the list empties. After the
 // editor closes and opens again, the bar shows the same filter, the picker highlights Cave among
 // all groups' tags, and the list is still filtered by Cave.
 TEST(FilterAcrossEditors, TheChosenTagStaysWhatTheBarThePickerAndTheQueryUse)
@@ -76,7 +77,7 @@ TEST(FilterAcrossEditors, TheChosenTagStaysWhatTheBarThePickerAndTheQueryUse)
     }
     h.Close();
 
-    // The first opening with a tag group chooses it for the filter.
+    // Opened again: the group is there, and not chosen.
     auto* editor = h.Open();
     ASSERT_NE(editor, nullptr);
     auto& filter = *h.processor->presetFilter;
@@ -84,11 +85,15 @@ TEST(FilterAcrossEditors, TheChosenTagStaysWhatTheBarThePickerAndTheQueryUse)
     {
         auto& bar = editor->GetPilot();
         bar.ApplyBankMode();
-        ASSERT_EQ(filter.selectedTagGroupRows.size(), 1u);
+        // The group was made after the first opening: it is not chosen for the user ("All
+        // groups").
+        EXPECT_TRUE(filter.selectedTagGroupRows.empty()) << "a group the user never chose";
+        EXPECT_TRUE(filter.selectedTagGroupIds.empty()) << "a group the user never chose";
         bar.OpenPresetPicker(false);
         ASSERT_NE(bar.presetPicker, nullptr);
         auto& picker = *bar.presetPicker;
-        Click(*picker.tagGroupsChooser, static_cast<int>(*filter.selectedTagGroupRows.begin()));
+        EXPECT_EQ(picker.tagGroupsChooser->getTable().getSelectedCells().size(), 0)
+            << "the picker shows a group as chosen";
         ASSERT_TRUE(filter.selectedTagGroupRows.empty()) << "All groups";
         ASSERT_EQ(RowOfTag(bar.GetTags().Rows, "<no Space>"), -1);
         Click(*picker.tagsChooser, RowOfTag(bar.GetTags().Rows, "Cave"));

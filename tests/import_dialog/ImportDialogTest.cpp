@@ -22,6 +22,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 using namespace Nelvo;
@@ -376,13 +377,23 @@ TEST_F(ImportDialogTest, TheCountdownCountsWholeSecondsAndStartsOnTime)
         WriteFile(files / "Warm.fxp", fximages::parameterPreset(fixtureId, "Warm", {0.1f, 0.2f, 0.3f}));
     auto c = MakeComponent();
     // The countdown's clock is the test's: each tick comes a little early, as JUCE's timer does.
+    // On a slow machine the dialog's own timer may tick before the test stops it: the label is
+    // read as that tick reads the clock, before the tick writes it.
     std::int64_t nowMs = 1000000;
-    c->clockNs = [&] { return nowMs * 1000000; };
+    std::optional<juce::String> beforeFirstTick;
+    c->clockNs = [&]
+    {
+        if (c->isTimerRunning() && !beforeFirstTick)
+            beforeFirstTick = c->timeRemainingLabel.getText();
+        return nowMs * 1000000;
+    };
     const std::int64_t startMs = nowMs;
     c->startJob({preset}, false, 5, &harness->editor, {});
-    ASSERT_TRUE(runMessagesUntil([&] { return c->jobDialog != nullptr; }, 3000));
+    ASSERT_TRUE(runMessagesUntil([&] { return c->jobDialog != nullptr; }));
+    EXPECT_EQ(1000, c->getTimerInterval());
     c->stopTimer(); // the ticks below are the only ones
-    EXPECT_TRUE(c->timeRemainingLabel.getText().isEmpty()) << "nothing during the first second";
+    EXPECT_TRUE(beforeFirstTick.value_or(c->timeRemainingLabel.getText()).isEmpty())
+        << "nothing during the first second";
 
     struct Tick
     {
@@ -441,7 +452,7 @@ TEST_F(ImportDialogTest, AJobDialogTheUserClosedStaysClosedUntilTheJobEnds)
 {
     auto c = MakeComponent();
     c->startJob({"/a.fxp", "/b.fxp"}, false, -1, &harness->editor, {});
-    ASSERT_TRUE(runMessagesUntil([&] { return c->jobDialog != nullptr; }, 3000));
+    ASSERT_TRUE(runMessagesUntil([&] { return c->jobDialog != nullptr; }));
     c->jobDialog->closeButtonPressed();
     ASSERT_EQ(nullptr, c->jobDialog.get());
     // Progress that was queued before the close arrives afterwards.
@@ -462,7 +473,7 @@ TEST_F(ImportDialogTest, AJobDialogTheUserClosedStaysClosedUntilTheJobEnds)
 
     // The next job shows its dialog again.
     c->startJob({"/c.fxp"}, false, -1, &harness->editor, {});
-    ASSERT_TRUE(runMessagesUntil([&] { return c->jobDialog != nullptr; }, 3000));
+    ASSERT_TRUE(runMessagesUntil([&] { return c->jobDialog != nullptr; }));
     EXPECT_TRUE(c->cancelJob());
     ASSERT_TRUE(WaitForEnd(*c, 2, 5000));
 }

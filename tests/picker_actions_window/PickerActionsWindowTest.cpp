@@ -55,6 +55,18 @@ std::size_t RowOf(const std::vector<Nelvo::CDbAuthor>& rows, long long id)
             return i;
     return rows.size();
 }
+
+// A file manager's drop of one path on the picker's presets list, through the X server.
+void DropOnPresetsList(PresetPicker& picker, const std::string& path)
+{
+    auto& list = *picker.presetsChooser;
+    const auto at = list.localPointToGlobal(list.getLocalBounds().getCentre());
+    const auto answers = nelvo::test::fakeFileDrop(
+        picker.getWindowHandle(), at.x, at.y, {path}, [] { nelvo::test::runMessagesFor(5); },
+        nelvo::test::kWaitMilliseconds);
+    EXPECT_TRUE(answers.finished) << "the window ends the drop";
+    ASSERT_TRUE(nelvo::test::runPostedMessages());
+}
 } // namespace
 
 TEST(PickerActionsWindow, ARightClickOpensTheMenuOfTheChooserAndDisablesTheChoosers)
@@ -233,16 +245,7 @@ TEST(PickerActionsWindow, ADropDuringAnImportIsRefusedAndLogged)
     const auto first = presetFile("First drop");
     const auto second = presetFile("Second drop");
     // A file manager's drop on the presets list, through the X server.
-    const auto drop = [&](const juce::String& path)
-    {
-        auto& list = *picker.presetsChooser;
-        const auto at = list.localPointToGlobal(list.getLocalBounds().getCentre());
-        const auto answers = nelvo::test::fakeFileDrop(
-            picker.getWindowHandle(), at.x, at.y, {path.toStdString()},
-            [] { nelvo::test::runMessagesFor(5); }, nelvo::test::kWaitMilliseconds);
-        EXPECT_TRUE(answers.finished) << "the window ends the drop";
-        ASSERT_TRUE(nelvo::test::runPostedMessages());
-    };
+    const auto drop = [&](const juce::String& path) { DropOnPresetsList(picker, path.toStdString()); };
     const auto warnings = [&] { return p.h.Logged(SLogEntry::Warning); };
 
     drop(first);
@@ -276,6 +279,32 @@ TEST(PickerActionsWindow, ADropDuringAnImportIsRefusedAndLogged)
     EXPECT_EQ(stored("Second drop"), 0);
     const auto started = p.h.Logged(SLogEntry::Info);
     EXPECT_EQ(std::count(started.begin(), started.end(), "Start importing of 1 dropped file."), 1);
+}
+
+// A folder dropped on the picker, named like a preset file, goes the way of every dropped file: the
+// import dialog waits for Start, and the import's file test tells that no preset file is there.
+TEST(PickerActionsWindow, ADroppedFolderIsToldAsNoPresetFileByTheImport)
+{
+    PickerHarness p(95);
+    p.Fill(3);
+    p.bar->ReadCompatibilityMap();
+    auto& picker = p.MakePicker();
+    ASSERT_TRUE(PickerHarness::Open(picker, {640, 512}));
+    const juce::File folder((p.h.folder.path() / "x.fxp").string());
+    ASSERT_TRUE(folder.createDirectory());
+    DropOnPresetsList(picker, folder.getFullPathName().toStdString());
+    const auto started = p.h.Logged(SLogEntry::Info);
+    EXPECT_EQ(std::count(started.begin(), started.end(), "Start importing of 1 dropped file."), 1);
+    ASSERT_TRUE(p.bar->IsImportJobRunning());
+    EXPECT_TRUE(p.h.Logged(SLogEntry::Warning).empty());
+    auto& dialog = *p.bar->importComponent;
+    ASSERT_TRUE(runMessagesUntil([&] { return dialog.cancelButton.getButtonText() == "Start"; }));
+    dialog.cancelButton.triggerClick();
+    ASSERT_TRUE(runMessagesUntil([&] { return !p.bar->IsImportJobRunning(); }, 20000));
+    EXPECT_EQ(p.h.Logged(SLogEntry::Error),
+              std::vector<std::string>{"The preset file '" + folder.getFullPathName().toStdString()
+                                       + "' does not exist (anymore)."});
+    EXPECT_TRUE(picker.areChoosersEnabled());
 }
 
 // The bar's filter caption names the bank the presets are filtered by: at once after the bank was

@@ -191,6 +191,31 @@ TEST(PickerSelectionWindow, AfterReopeningThePanelShowsAndEditsTheSelectedPreset
     EXPECT_NE(comment, std::optional<std::string>("Long tail")) << "Big Room keeps its comment";
 }
 
+// A rating given to every preset with the panel's Apply: the ratings list counts them all under
+// that rating at once, as after a rating from the presets menu.
+TEST(PickerSelectionWindow, ARatingAppliedInThePanelIsCountedInTheRatingsList)
+{
+    PickerHarness p(104);
+    NameFivePresets(p);
+    auto& picker = p.MakePicker();
+    ASSERT_TRUE(PickerHarness::Open(picker, {640, 512}));
+    PickerHarness::Select(*picker.presetsChooser, {0, 1, 2, 3, 4});
+    ASSERT_EQ(picker.infoComponent->selectionGroup.getText(), "5 selected presets");
+    auto& info = *picker.infoComponent;
+    const long long given = 3;
+    info.propertiesComponent->ratingComboBox.setSelectedId(static_cast<int>(given) + 1,
+                                                           juce::sendNotificationSync);
+    ASSERT_TRUE(runMessagesUntil([&] { return info.applyButton.isEnabled(); }));
+    info.buttonClicked(&info.applyButton);
+    ASSERT_TRUE(runPostedMessages());
+    ASSERT_FALSE(p.bar->GetRatings().empty());
+    for (const auto& rating : p.bar->GetRatings())
+    {
+        SCOPED_TRACE(rating.ID);
+        EXPECT_EQ(rating.PresetsCount, rating.ID == given ? 5 : 0);
+    }
+}
+
 // A rating, a tag or an author given from the presets menu: the panel shows the presets as they are
 // now stored, with Apply off.
 TEST(PickerSelectionWindow, ThePanelFollowsTheMenuCommands)

@@ -155,11 +155,21 @@ TEST_F(PresetsFileFillTest, AnotherOpeningKeepsTheUsersTagGroupChoice)
     }
 }
 
+// An effect's new file: no built-ins and no tag group chosen; a group the user makes afterwards is
+// not chosen for him when the file is opened again (the editor closed and opened).
 TEST_F(PresetsFileFillTest, NewFileOfAnEffectGetsNoBuiltIns)
 {
     OpenAndFill(ownUid, false);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM TagGroups"), 0u);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Tags"), 0u);
+    EXPECT_TRUE(filter.selectedTagGroupIds.empty());
+    EXPECT_TRUE(filter.selectedTagGroupRows.empty());
+
+    DbError error;
+    ASSERT_TRUE(tagGroups.Insert(false, std::nullopt, "Mood", error)) << error.ToString();
+    ASSERT_TRUE(db.Close(error));
+    OpenAndFill(ownUid, false);
+    ASSERT_EQ(Count("SELECT COUNT(*) FROM TagGroups"), 1u);
     EXPECT_TRUE(filter.selectedTagGroupIds.empty());
     EXPECT_TRUE(filter.selectedTagGroupRows.empty());
 }

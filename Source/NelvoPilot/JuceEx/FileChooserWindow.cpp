@@ -43,6 +43,23 @@ void FileChooserWindow::AskForNewFolder()
                 MakeFolder(folderQuestion->getTextEditorContents(folderField));
         },
         folderField);
+    // No folder without a name: Create Folder (and Return) does nothing until the field holds a
+    // name that can be a folder's, and the question stays open meanwhile.
+    auto* question = folderQuestion.getComponent();
+    auto* field = question != nullptr ? question->getTextEditor(folderField) : nullptr;
+    if (field == nullptr)
+        return;
+    juce::Button* create = nullptr;
+    for (auto* child : question->getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*>(child);
+            button != nullptr && button->getButtonText() == TRANS("Create Folder"))
+            create = button;
+    if (create == nullptr)
+        return;
+    const auto nameAllowed = [field, create]
+    { create->setEnabled(juce::File::createLegalFileName(field->getText()).isNotEmpty()); };
+    nameAllowed();
+    field->onTextChange = nameAllowed;
 }
 
 void FileChooserWindow::MakeFolder(const juce::String& typedName)

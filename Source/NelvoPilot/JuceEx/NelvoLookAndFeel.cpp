@@ -282,4 +282,55 @@ juce::Button* NelvoLookAndFeel::createDocumentWindowButton(int buttonType)
     button->setColour(juce::TextButton::textColourOffId, juce::Colour(0xffff0000));
     return button;
 }
+
+juce::Rectangle<int> NelvoLookAndFeel::AlertIconArea()
+{
+    constexpr int size = 48;
+    return {(alertIconColumn - size) / 2, alertTextTop - 4, size, size};
+}
+
+void NelvoLookAndFeel::drawAlertBox(juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>&,
+                                    juce::TextLayout& textLayout)
+{
+    const auto bounds = alert.getLocalBounds();
+    g.fillAll(alert.findColour(juce::AlertWindow::backgroundColourId));
+    g.setColour(alert.findColour(juce::AlertWindow::outlineColourId));
+    g.drawRect(bounds, 1);
+
+    int textX = 0;
+    const auto type = alert.getAlertType();
+    if (type != juce::MessageBoxIconType::NoIcon)
+    {
+        const auto area = AlertIconArea().toFloat();
+        const bool warning = type == juce::MessageBoxIconType::WarningIcon;
+        const juce::Colour fill = warning ? juce::Colour(0xffe8912d) : juce::Colour(0xff3d85c6);
+        juce::Path shape;
+        if (warning)
+        {
+            // A triangle with rounded corners standing on the area's bottom edge.
+            shape.addTriangle(area.getCentreX(), area.getY() + 2.0f, area.getRight() - 1.0f,
+                              area.getBottom() - 3.0f, area.getX() + 1.0f, area.getBottom() - 3.0f);
+            shape = shape.createPathWithRoundedCorners(4.0f);
+        }
+        else
+            shape.addEllipse(area.reduced(1.0f));
+        g.setColour(fill);
+        g.fillPath(shape);
+
+        const juce::String mark =
+            warning ? "!" : (type == juce::MessageBoxIconType::QuestionIcon ? "?" : "i");
+        g.setColour(juce::Colours::white);
+        g.setFont(juce::Font(area.getHeight() * 0.62f, juce::Font::bold));
+        auto markArea = area;
+        if (warning)
+            markArea = markArea.withTrimmedTop(area.getHeight() * 0.22f);
+        g.drawText(mark, markArea, juce::Justification::centred, false);
+        textX = alertIconColumn;
+    }
+
+    g.setColour(alert.findColour(juce::AlertWindow::textColourId));
+    textLayout.draw(g, juce::Rectangle<int>(textX, alertTextTop, bounds.getWidth() - textX,
+                                            bounds.getHeight() - getAlertWindowButtonHeight() - 20)
+                           .toFloat());
+}
 } // namespace Nelvo

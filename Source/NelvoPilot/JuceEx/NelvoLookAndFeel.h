@@ -41,6 +41,10 @@ public:
                                     int titleSpaceX, int titleSpaceW, const juce::Image* icon,
                                     bool drawTitleTextOnLeft) override;
     juce::Button* createDocumentWindowButton(int buttonType) override;
+    // A question's or notice's window: its icon whole inside the window, in the room JUCE's
+    // alert window leaves left of the text, level with the title.
+    void drawAlertBox(juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
+                      juce::TextLayout& textLayout) override;
 
     virtual void drawComboBoxRatingsLabel(juce::Graphics& g, ComboBoxRatingsLabel& label);
 
@@ -49,5 +53,10 @@ public:
     static juce::Colour HoverThumbColour(juce::Colour thumb);
     // True when the scheme equals JUCE's dark V4 scheme in all nine colours.
     static bool IsDarkScheme(const juce::LookAndFeel_V4::ColourScheme& scheme);
+    // Where an alert window's icon is drawn (window coordinates): left of the text, whatever the
+    // window's size.
+    static juce::Rectangle<int> AlertIconArea();
+    // The room JUCE's alert window keeps for the icon left of the text, and the top of the text.
+    static constexpr int alertIconColumn = 80, alertTextTop = 30;
 };
 } // namespace Nelvo

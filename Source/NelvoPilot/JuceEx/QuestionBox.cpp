@@ -12,12 +12,42 @@ namespace
 class Question : public juce::AlertWindow
 {
 public:
-    Question(const QuestionBox::Texts& texts, juce::MessageBoxIconType icon, juce::Component* associated)
-        : juce::AlertWindow(texts.title, texts.message, icon, associated)
+    Question(const QuestionBox::Texts& texts, juce::MessageBoxIconType icon, juce::Component* associated,
+             const juce::String& fieldName)
+        : juce::AlertWindow(texts.title, texts.message, icon, associated), field(fieldName)
     {
+        if (field.isNotEmpty())
+            addTextEditor(field, {}, {}, false);
+    }
+
+    // A question with a field hands the keyboard on to the field whenever the window gets it (JUCE
+    // gives it to the window itself), so that typing goes there at once.
+    void focusGained(FocusChangeType) override
+    {
+        if (auto* editor = fieldEditor())
+            editor->grabKeyboardFocus();
+    }
+
+    // The X server takes a window's keyboard only once the window is on the screen, which comes
+    // after JUCE's modal state asked for it: the field asks again when its window is mapped
+    // (without a window manager nobody else gives it the keyboard).
+    void broughtToFront() override
+    {
+        juce::AlertWindow::broughtToFront();
+        auto* editor = fieldEditor();
+        if (keyboardTaken || editor == nullptr || !isShowing() || !isCurrentlyModal())
+            return;
+        editor->grabKeyboardFocus();
+        keyboardTaken = editor->hasKeyboardFocus(false);
     }
 
     EditorWindowFollower follower{*this};
+
+private:
+    juce::TextEditor* fieldEditor() { return field.isNotEmpty() ? getTextEditor(field) : nullptr; }
+
+    juce::String field;
+    bool keyboardTaken = false;
 };
 } // namespace
 
@@ -26,9 +56,7 @@ void QuestionBox::Ask(const Texts& texts, juce::MessageBoxIconType icon, juce::C
                       std::function<void(bool)> answered, const juce::String& field)
 {
     delete holder.getComponent();
-    auto* alert = new Question(texts, icon, associated);
-    if (field.isNotEmpty())
-        alert->addTextEditor(field, {}, {}, false);
+    auto* alert = new Question(texts, icon, associated, field);
     if (texts.no.isNotEmpty())
     {
         alert->addButton(texts.yes, 1, juce::KeyPress(juce::KeyPress::returnKey));

@@ -234,6 +234,8 @@ void CInfoComponent::applyChanges()
         pilot->RepaintPresetRowsInPicker(ids);
         if (renamed)
             pilot->ShowCurrentPresetName();
+        if (rated)
+            pilot->UpdateRatingCounts();
     }
 
     CPresetsPropertiesComponent::Presets rebuilt;

@@ -1,0 +1,162 @@
+// Double clicks through the X server, as a hurried user gives them: the bar's preset name
+// double-clicked (the picker opens), then at once a preset double-clicked (it loads, the picker
+// closes and the second click may land on the name again and reopen it). Whatever the clicks
+// did, a picker that shows acts on the next click on a preset and on files dropped on it.
+#include "CPresetFilter.h"
+#include "EditorHarness.h"
+#include "ImportBanksAndPresetsComponent.h"
+#include "NelvoDb.h"
+#include "PresetPicker.h"
+#include "PresetsChooser.h"
+#include "ScreenProbe.h"
+
+#include <FixturePaths.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+bool MoveTo(juce::Point<int> point)
+{
+    return nelvo::test::fakeMouseMove(point.x, point.y)
+           && EditorHarness::PumpUntil([&] { return juce::Desktop::getMousePosition() == point; });
+}
+
+bool Click()
+{
+    return nelvo::test::fakeMouseButton(1, true) && nelvo::test::fakeMouseButton(1, false);
+}
+
+// The clicks given have been handled (either outcome of a double click is a valid one; a slow
+// machine only takes the other branch of the steps that follow).
+bool Settle()
+{
+    if (!nelvo::test::runPostedMessages())
+        return false;
+    nelvo::test::runMessagesFor(150);
+    return nelvo::test::runPostedMessages();
+}
+
+juce::Point<int> CellCentre(PresetPicker& picker, int cell)
+{
+    auto& table = picker.presetsChooser->getTable();
+    return table.localPointToGlobal(table.getCellPosition(cell).getCentre());
+}
+
+// How the second click of each double click comes: with the first, before the program has seen
+// either (a busy message thread), or once the first has done what it does (a quick one).
+enum class Pace
+{
+    Together,
+    AfterTheFirstActed
+};
+} // namespace
+
+TEST(PickerAfterDoubleClicks, AShownPickerLoadsAClickedPresetAndTakesADrop)
+{
+    EditorHarness h(NELVO_EDITOR_FIXTURE_SCRIPT);
+    ASSERT_NE(h.Open(), nullptr);
+    std::vector<long long> ids;
+    {
+        auto& db = h.editor->GetPilot().GetDb();
+        DbError error;
+        const std::uint8_t data[] = {0, 0, 0, 0, 0, 0, 0, 0};
+        for (const char* name : {"Amber", "Birch", "Cedar", "Dune"})
+        {
+            long long id = 0;
+            ASSERT_TRUE(db.InsertPreset(name, 1, data, sizeof(data), error, db.CurrentUser.ID, 1700000000, &id))
+                << error.ToString();
+            ids.push_back(id);
+        }
+    }
+    h.Close();
+    auto* editor = h.Open(60, 60);
+    ASSERT_NE(editor, nullptr);
+    auto& bar = editor->GetPilot();
+    auto& filter = *h.processor->presetFilter;
+    filter.mode = 0;
+    bar.ApplyBankMode();
+    ASSERT_EQ(bar.dbPresets.size(), ids.size());
+    auto& name = bar.presetDisplay;
+    ASSERT_TRUE(h.PumpUntil([&] { return name.isShowing() && name.isEnabled(); }));
+    const auto fxp = juce::File::createTempFile(".fxp");
+    ASSERT_TRUE(fxp.replaceWithText("not a preset"));
+
+    const auto pickerShows = [&] { return bar.presetPicker != nullptr && nelvo::test::isOnScreen(*bar.presetPicker); };
+    int round = 0;
+    const Pace paces[] = {Pace::Together, Pace::AfterTheFirstActed};
+    for (const auto namePace : paces)
+        for (const auto presetPace : paces)
+        for (int repeat = 0; repeat < 5; ++repeat, ++round)
+        {
+            SCOPED_TRACE("round " + std::to_string(round));
+            // The bar's name double-clicked: the picker opens (and may be closed by the second
+            // click again, when the pointer was put on the current preset).
+            ASSERT_TRUE(MoveTo(name.getScreenBounds().getCentre()));
+            ASSERT_TRUE(Click());
+            if (namePace == Pace::AfterTheFirstActed)
+                ASSERT_TRUE(h.PumpUntil(pickerShows)) << "the first click opens the picker";
+            ASSERT_TRUE(Click());
+            ASSERT_TRUE(Settle());
+            if (!pickerShows())
+            {
+                ASSERT_TRUE(MoveTo(name.getScreenBounds().getCentre()));
+                ASSERT_TRUE(Click());
+                ASSERT_TRUE(h.PumpUntil(pickerShows)) << "a click on the name opens the picker";
+            }
+            auto& picker = *bar.presetPicker;
+
+            // A preset other than the current one double-clicked.
+            const int target = static_cast<int>((round + 1) % ids.size());
+            const auto targetId = ids[static_cast<std::size_t>(target)];
+            ASSERT_TRUE(MoveTo(CellCentre(picker, target)));
+            ASSERT_TRUE(Click());
+            if (presetPace == Pace::AfterTheFirstActed)
+                ASSERT_TRUE(h.PumpUntil([&] { return !picker.isVisible(); })) << "the click closes the picker";
+            ASSERT_TRUE(Click());
+            ASSERT_TRUE(nelvo::test::runPostedMessages());
+            EXPECT_TRUE(h.PumpUntil([&] { return filter.currentPresetId == targetId; })) << "the click loads";
+            ASSERT_TRUE(Settle());
+
+            // Whatever the clicks left, the picker is opened now if it is not open.
+            if (!pickerShows())
+            {
+                ASSERT_TRUE(MoveTo(name.getScreenBounds().getCentre()));
+                ASSERT_TRUE(Click());
+                ASSERT_TRUE(h.PumpUntil(pickerShows)) << "a click on the name opens the picker";
+            }
+            // A click on another preset loads it.
+            const int next = static_cast<int>((round + 2) % ids.size());
+            ASSERT_TRUE(MoveTo(CellCentre(picker, next)));
+            ASSERT_TRUE(Click());
+            EXPECT_TRUE(h.PumpUntil([&] { return filter.currentPresetId == ids[static_cast<std::size_t>(next)]; }))
+                << "the shown picker ignores a click on a preset";
+            EXPECT_TRUE(h.PumpUntil([&] { return !picker.isVisible(); }));
+
+            if (round % 5 == 4)
+            {
+                // A file dropped on the shown picker starts an import (the dialog then waits).
+                ASSERT_TRUE(MoveTo(name.getScreenBounds().getCentre()));
+                ASSERT_TRUE(Click());
+                ASSERT_TRUE(h.PumpUntil(pickerShows));
+                auto& list = *picker.presetsChooser;
+                const auto at = list.localPointToGlobal(list.getLocalBounds().getCentre());
+                nelvo::test::fakeFileDrop(
+                    picker.getWindowHandle(), at.x, at.y, {fxp.getFullPathName().toStdString()},
+                    [] { nelvo::test::runMessagesFor(5); }, nelvo::test::kWaitMilliseconds);
+                EXPECT_TRUE(h.PumpUntil([&] { return bar.IsImportJobRunning(); }))
+                    << "the shown picker ignores a drop";
+                ASSERT_TRUE(h.PumpUntil([&]
+                                        { return bar.importComponent != nullptr
+                                                 && bar.importComponent->jobDialog != nullptr; }));
+                bar.importComponent->jobDialog->closeButtonPressed();
+                ASSERT_TRUE(h.PumpUntil([&] { return !bar.IsImportJobRunning(); }, 20000));
+                picker.setVisible(false);
+                ASSERT_TRUE(h.PumpUntil([&] { return !picker.isVisible(); }));
+                ASSERT_TRUE(nelvo::test::runPostedMessages());
+            }
+        }
+    fxp.deleteFile();
+}
