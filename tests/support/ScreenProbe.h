@@ -79,4 +79,8 @@ FileDropAnswers fakeFileDrop(void* nativeWindow, int screenX, int screenY,
 // Gives a window (a native handle) the X server's keyboard focus, as a window manager or a host
 // gives it.
 bool setKeyboardFocus(void* nativeWindow);
+
+// True when the X server gives the keyboard to the window (a native handle). Read on a connection
+// of the test's own, so that JUCE's connection keeps its events for JUCE's loop.
+bool hasKeyboardFocus(void* nativeWindow);
 }
