@@ -715,3 +715,38 @@ TEST_F(ImportDialogTest, ProgressLabels)
     EXPECT_TRUE(recorder.results[0].canceled);
 }
 } // namespace
+
+// The host hides the window that holds the editor and shows it again: the dialog that waits for
+// Start leaves and comes back with it, with the keyboard it had, so that Escape still closes it.
+TEST_F(ImportDialogTest, EscapeReachesTheWaitingDialogAfterTheHostHidAndShowedItsWindow)
+{
+    auto& host = harness->editor;
+    host.setBounds(100, 100, 600, 400);
+    host.addToDesktop(0);
+    host.setVisible(true);
+    ASSERT_TRUE(runMessagesUntil([&] { return nelvo::test::isOnScreen(host); }));
+    auto c = MakeComponent();
+    c->startJob({"/a.fxp", "/b.fxp"}, false, -1, &host, {});
+    ASSERT_TRUE(
+        runMessagesUntil([&] { return c->jobDialog != nullptr && nelvo::test::isOnScreen(*c->jobDialog); }));
+    // The pointer over no window: keys go to the window that has the keyboard, or nowhere.
+    ASSERT_TRUE(nelvo::test::fakeMouseMove(1, 1));
+    auto* dialogWindow = c->jobDialog->getPeer()->getNativeHandle();
+    ASSERT_TRUE(runMessagesUntil([&] { return nelvo::test::hasKeyboardFocus(dialogWindow); }));
+
+    host.getPeer()->setVisible(false);
+    ASSERT_TRUE(runMessagesUntil([&] { return !nelvo::test::windowIsViewable(dialogWindow); }));
+    host.getPeer()->setVisible(true);
+    ASSERT_TRUE(runMessagesUntil([&] { return nelvo::test::windowIsViewable(dialogWindow); }));
+    // JUCE's loop reads the window's events as the next event reaches its connection: the
+    // pointer passes over the dialog and back.
+    const auto over = c->jobDialog->getScreenBounds().getCentre();
+    ASSERT_TRUE(nelvo::test::fakeMouseMove(over.x, over.y) && nelvo::test::fakeMouseMove(1, 1));
+    EXPECT_TRUE(runMessagesUntil([&] { return nelvo::test::hasKeyboardFocus(dialogWindow); }))
+        << "the dialog did not get the keyboard back";
+
+    ASSERT_TRUE(nelvo::test::fakeKey("Escape", true) && nelvo::test::fakeKey("Escape", false));
+    ASSERT_TRUE(WaitForEnd(*c, 1, 5000)) << "Escape did not reach the dialog";
+    EXPECT_TRUE(recorder.results[0].canceled);
+    host.removeFromDesktop();
+}

@@ -379,4 +379,15 @@ bool mapWindow(void* nativeWindow, bool mapped)
     XSync(h.d, False);
     return true;
 }
+
+bool hasKeyboardFocus(void* nativeWindow)
+{
+    DisplayHandle h;
+    if (h.d == nullptr || nativeWindow == nullptr)
+        return false;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(h.d, &focus, &revert);
+    return focus == (Window)(uintptr_t)nativeWindow;
+}
 } // namespace nelvo::test

@@ -83,4 +83,8 @@ bool setKeyboardFocus(void* nativeWindow);
 // Maps or unmaps a window (a native handle) from a connection of the test's own, as a host shows
 // and hides its plug-in window. False without a display.
 bool mapWindow(void* nativeWindow, bool mapped);
+
+// True when the X server gives the keyboard to the window (a native handle). Read on a connection
+// of the test's own, so that JUCE's connection keeps its events for JUCE's loop.
+bool hasKeyboardFocus(void* nativeWindow);
 }

@@ -151,4 +151,18 @@ bool SetSkipTaskbar(unsigned long window)
                         reinterpret_cast<const unsigned char*>(&skip), 1);
     return px.Sound();
 }
+bool ReadKeyboardUnheld(bool& unheld)
+{
+    unheld = false;
+    PrivateXDisplay px;
+    if (px.display == nullptr)
+        return false;
+    ::Window focus = None;
+    int revertTo = 0;
+    XGetInputFocus(px.display, &focus, &revertTo);
+    if (!px.Sound())
+        return false;
+    unheld = focus == None || focus == PointerRoot || focus == DefaultRootWindow(px.display);
+    return true;
+}
 } // namespace Nelvo

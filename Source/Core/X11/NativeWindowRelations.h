@@ -29,4 +29,9 @@ bool KeepUnmanagedWindowAbove(unsigned long window, unsigned long owner);
 // window gets it in its state property, a mapped one asks the window manager for it. False when
 // that cannot be set.
 bool SetSkipTaskbar(unsigned long window);
+
+// Whether no window holds the keyboard: the input focus is none, the pointer's window or the
+// screen's root, as after the window that held it left the screen without a window manager.
+// False, with unheld false, when there is no display.
+bool ReadKeyboardUnheld(bool& unheld);
 } // namespace Nelvo

@@ -8,6 +8,7 @@
 #include "ImportJobReport.h"
 #include "ListenerList.h"
 #include "LogFunctions.h"
+#include "NativeWindowRelations.h"
 #include "NelvoDb.h"
 #include "SLogEntry.h"
 #include "TagComponent.h"
@@ -336,6 +337,7 @@ void ImportBanksAndPresetsComponent::showDialog()
         jobDialog = new Qyb_JuceEx::DialogEx(this, 100, 100, onDialogClosed, this, options);
 
     jobDialog->addKeyListener(&escapeKey);
+    jobDialog->addComponentListener(&keyboardOnReturn);
 
     if (job.jobStartDelayMs.load() > 0 && !loadMode)
     {
@@ -351,6 +353,18 @@ bool ImportBanksAndPresetsComponent::EscapeKey::keyPressed(const juce::KeyPress&
         return false;
     c.jobDialog->closeWithResult(Qyb_JuceEx::DialogEx::resultCancel);
     return true;
+}
+
+void ImportBanksAndPresetsComponent::KeyboardOnReturn::componentBroughtToFront(juce::Component& window)
+{
+    // The dialog stays our active window while the keyboard is outside our windows; a keyboard
+    // that another window holds stays there.
+    auto* dialog = dynamic_cast<juce::TopLevelWindow*>(&window);
+    auto* peer = window.getPeer();
+    bool unheld = false;
+    if (dialog != nullptr && peer != nullptr && dialog->isActiveWindow() && window.isShowing()
+        && Nelvo::ReadKeyboardUnheld(unheld) && unheld)
+        peer->grabFocus();
 }
 
 void ImportBanksAndPresetsComponent::startImport()
