@@ -1,7 +1,10 @@
 // Double clicks through the X server, as a hurried user gives them: the bar's preset name
 // double-clicked (the picker opens), then at once a preset double-clicked (it loads, the picker
 // closes and the second click may land on the name again and reopen it). Whatever the clicks
-// did, a picker that shows acts on the next click on a preset and on files dropped on it.
+// did, a hidden picker leaves no window on the screen, and a picker that shows acts on the next
+// click on a preset and on files dropped on it. With a window manager too (run the program
+// under one), each click comes once it has handled the windows that came and went, as a
+// person's click does.
 #include "CPresetFilter.h"
 #include "EditorHarness.h"
 #include "ImportBanksAndPresetsComponent.h"
@@ -26,7 +29,8 @@ bool MoveTo(juce::Point<int> point)
 
 bool Click()
 {
-    return nelvo::test::fakeMouseButton(1, true) && nelvo::test::fakeMouseButton(1, false);
+    return nelvo::test::windowManagerCaughtUp(nelvo::test::kWaitMilliseconds)
+           && nelvo::test::fakeMouseButton(1, true) && nelvo::test::fakeMouseButton(1, false);
 }
 
 // The clicks given have been handled (either outcome of a double click is a valid one; a slow
@@ -85,6 +89,15 @@ TEST(PickerAfterDoubleClicks, AShownPickerLoadsAClickedPresetAndTakesADrop)
     ASSERT_TRUE(fxp.replaceWithText("not a preset"));
 
     const auto pickerShows = [&] { return bar.presetPicker != nullptr && nelvo::test::isOnScreen(*bar.presetPicker); };
+    // A hidden picker leaves nothing on the screen: a window of it still mapped (or not yet let
+    // go by the window manager) would take the clicks and drops meant for what lies below.
+    const auto pickerGone = [&]
+    {
+        return bar.presetPicker == nullptr
+               || (!bar.presetPicker->isVisible()
+                   && (bar.presetPicker->getPeer() == nullptr
+                       || nelvo::test::windowIsWithdrawn(bar.presetPicker->getPeer()->getNativeHandle())));
+    };
     int round = 0;
     const Pace paces[] = {Pace::Together, Pace::AfterTheFirstActed};
     for (const auto namePace : paces)
@@ -94,6 +107,7 @@ TEST(PickerAfterDoubleClicks, AShownPickerLoadsAClickedPresetAndTakesADrop)
             SCOPED_TRACE("round " + std::to_string(round));
             // The bar's name double-clicked: the picker opens (and may be closed by the second
             // click again, when the pointer was put on the current preset).
+            ASSERT_TRUE(h.PumpUntil(pickerGone)) << "the hidden picker's window stays on the screen";
             ASSERT_TRUE(MoveTo(name.getScreenBounds().getCentre()));
             ASSERT_TRUE(Click());
             if (namePace == Pace::AfterTheFirstActed)
@@ -102,6 +116,7 @@ TEST(PickerAfterDoubleClicks, AShownPickerLoadsAClickedPresetAndTakesADrop)
             ASSERT_TRUE(Settle());
             if (!pickerShows())
             {
+                ASSERT_TRUE(h.PumpUntil(pickerGone)) << "the hidden picker's window stays on the screen";
                 ASSERT_TRUE(MoveTo(name.getScreenBounds().getCentre()));
                 ASSERT_TRUE(Click());
                 ASSERT_TRUE(h.PumpUntil(pickerShows)) << "a click on the name opens the picker";
@@ -123,6 +138,7 @@ TEST(PickerAfterDoubleClicks, AShownPickerLoadsAClickedPresetAndTakesADrop)
             // Whatever the clicks left, the picker is opened now if it is not open.
             if (!pickerShows())
             {
+                ASSERT_TRUE(h.PumpUntil(pickerGone)) << "the hidden picker's window stays on the screen";
                 ASSERT_TRUE(MoveTo(name.getScreenBounds().getCentre()));
                 ASSERT_TRUE(Click());
                 ASSERT_TRUE(h.PumpUntil(pickerShows)) << "a click on the name opens the picker";
@@ -138,6 +154,7 @@ TEST(PickerAfterDoubleClicks, AShownPickerLoadsAClickedPresetAndTakesADrop)
             if (round % 5 == 4)
             {
                 // A file dropped on the shown picker starts an import (the dialog then waits).
+                ASSERT_TRUE(h.PumpUntil(pickerGone)) << "the hidden picker's window stays on the screen";
                 ASSERT_TRUE(MoveTo(name.getScreenBounds().getCentre()));
                 ASSERT_TRUE(Click());
                 ASSERT_TRUE(h.PumpUntil(pickerShows));
