@@ -122,6 +122,31 @@ bool windowIsViewable(void* nativeWindow)
            && attributes.map_state == IsViewable;
 }
 
+namespace
+{
+bool windowManagerRunsOn(Display* d)
+{
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool runs = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format,
+                                         &items, &after, &data)
+                          == Success
+                      && items == 1;
+    if (data != nullptr)
+        XFree(data);
+    return runs;
+}
+} // namespace
+
+bool windowManagerRuns()
+{
+    DisplayHandle h;
+    return h.d != nullptr && windowManagerRunsOn(h.d);
+}
+
 bool windowManagerCaughtUp(int waitMilliseconds)
 {
     DisplayHandle h;
@@ -129,17 +154,7 @@ bool windowManagerCaughtUp(int waitMilliseconds)
         return false;
     Display* d = h.d;
     const Window root = DefaultRootWindow(d);
-    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    const bool managed = XGetWindowProperty(d, root, check, 0, 1, False, XA_WINDOW, &type, &format, &items,
-                                            &after, &data) == Success
-                         && items == 1;
-    if (data != nullptr)
-        XFree(data);
-    if (!managed)
+    if (!windowManagerRunsOn(d))
         return true;
     const Window probe = XCreateSimpleWindow(d, root, 0, 0, 1, 1, 0, 0, 0);
     XSelectInput(d, probe, PropertyChangeMask);
