@@ -122,31 +122,6 @@ bool windowIsViewable(void* nativeWindow)
            && attributes.map_state == IsViewable;
 }
 
-namespace
-{
-bool windowManagerRunsOn(Display* d)
-{
-    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    const bool runs = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format,
-                                         &items, &after, &data)
-                          == Success
-                      && items == 1;
-    if (data != nullptr)
-        XFree(data);
-    return runs;
-}
-} // namespace
-
-bool windowManagerRuns()
-{
-    DisplayHandle h;
-    return h.d != nullptr && windowManagerRunsOn(h.d);
-}
-
 bool windowManagerCaughtUp(int waitMilliseconds)
 {
     DisplayHandle h;
@@ -154,7 +129,17 @@ bool windowManagerCaughtUp(int waitMilliseconds)
         return false;
     Display* d = h.d;
     const Window root = DefaultRootWindow(d);
-    if (!windowManagerRunsOn(d))
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool managed = XGetWindowProperty(d, root, check, 0, 1, False, XA_WINDOW, &type, &format, &items,
+                                            &after, &data) == Success
+                         && items == 1;
+    if (data != nullptr)
+        XFree(data);
+    if (!managed)
         return true;
     const Window probe = XCreateSimpleWindow(d, root, 0, 0, 1, 1, 0, 0, 0);
     XSelectInput(d, probe, PropertyChangeMask);

@@ -69,8 +69,6 @@ bool fakeMouseMove(int screenX, int screenY);
 // that comes or goes, as no person's click does. True at once without a window manager; false
 // when one does not answer within waitMilliseconds.
 bool windowManagerCaughtUp(int waitMilliseconds);
-// True while a window manager runs on the display (it names its check window on the root).
-bool windowManagerRuns();
 bool fakeMouseButton(int button, bool down);
 bool fakeKey(const char* keysymName, bool down);
 
