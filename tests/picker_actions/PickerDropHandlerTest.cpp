@@ -226,8 +226,8 @@ TEST_F(DropTest, DroppedFilesStartAnImport)
     host.choosersEnabled = false;
     drops.filesDropped({"/a/one.fxp"});
     EXPECT_TRUE(host.takeCalls().empty());
-    EXPECT_TRUE(log.Has(SLogEntry::Warning, "1 dropped file was not imported, because a menu or dialog of the "
-                                            "picker is open."));
+    EXPECT_TRUE(log.Has(SLogEntry::Warning,
+                        "1 dropped file was not imported, because a menu or dialog of the picker is open."));
 
     host.choosersEnabled = true;
     host.importStarts = false;

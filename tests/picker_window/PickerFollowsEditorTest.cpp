@@ -88,6 +88,7 @@ TEST(PickerWindow, FollowsTheEditorsWindowAndBelongsToIt)
 
     // Closed while the editor shows, it leaves the screen as before (its native window goes).
     picker.setVisible(false);
-    EXPECT_TRUE(runMessagesUntil([&] { return picker.getPeer() == nullptr || readXWindow(picker).mapState == IsUnmapped; }));
+    EXPECT_TRUE(runMessagesUntil(
+        [&] { return picker.getPeer() == nullptr || readXWindow(picker).mapState == IsUnmapped; }));
     p.bar->removeFromDesktop();
 }

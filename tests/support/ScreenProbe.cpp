@@ -134,9 +134,10 @@ bool windowManagerCaughtUp(int waitMilliseconds)
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
-    const bool managed = XGetWindowProperty(d, root, check, 0, 1, False, XA_WINDOW, &type, &format, &items,
-                                            &after, &data) == Success
-                         && items == 1;
+    const bool managed =
+        XGetWindowProperty(d, root, check, 0, 1, False, XA_WINDOW, &type, &format, &items, &after, &data)
+            == Success
+        && items == 1;
     if (data != nullptr)
         XFree(data);
     if (!managed)
