@@ -122,26 +122,49 @@ bool windowIsViewable(void* nativeWindow)
            && attributes.map_state == IsViewable;
 }
 
+namespace
+{
+bool windowManagerRunsOn(Display* d)
+{
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool runs = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type,
+                                         &format, &items, &after, &data)
+                          == Success
+                      && items == 1;
+    if (data != nullptr)
+        XFree(data);
+    return runs;
+}
+} // namespace
+
+bool windowManagerRuns()
+{
+    DisplayHandle h;
+    return h.d != nullptr && windowManagerRunsOn(h.d);
+}
+
+void forgetWindowManager()
+{
+    DisplayHandle h;
+    if (h.d == nullptr)
+        return;
+    XDeleteProperty(h.d, DefaultRootWindow(h.d), XInternAtom(h.d, "_NET_SUPPORTING_WM_CHECK", False));
+    XSync(h.d, False);
+}
+
 bool windowManagerCaughtUp(int waitMilliseconds)
 {
     DisplayHandle h;
     if (h.d == nullptr)
         return false;
     Display* d = h.d;
-    const Window root = DefaultRootWindow(d);
-    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    const bool managed =
-        XGetWindowProperty(d, root, check, 0, 1, False, XA_WINDOW, &type, &format, &items, &after, &data)
-            == Success
-        && items == 1;
-    if (data != nullptr)
-        XFree(data);
-    if (!managed)
+    if (!windowManagerRunsOn(d))
         return true;
+    const Window root = DefaultRootWindow(d);
     const Window probe = XCreateSimpleWindow(d, root, 0, 0, 1, 1, 0, 0, 0);
     XSelectInput(d, probe, PropertyChangeMask);
     const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);

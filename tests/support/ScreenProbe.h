@@ -69,6 +69,10 @@ bool fakeMouseMove(int screenX, int screenY);
 // that comes or goes, as no person's click does. True at once without a window manager; false
 // when one does not answer within waitMilliseconds.
 bool windowManagerCaughtUp(int waitMilliseconds);
+// True while a window manager runs on the display (it names its check window on the root).
+bool windowManagerRuns();
+// After a window manager of the test's own was killed: the root no longer names its check window.
+void forgetWindowManager();
 bool fakeMouseButton(int button, bool down);
 bool fakeKey(const char* keysymName, bool down);
 
