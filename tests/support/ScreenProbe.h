@@ -63,6 +63,9 @@ bool grabScreenRect(int x, int y, int width, int height, std::vector<uint32_t>& 
 // window is under the pointer or has the X focus). Buttons: 1 left, 2 middle, 3 right. Key names
 // are X keysym names ("Escape", "Return", "a", "Alt_L"). False without a display or the extension.
 bool fakeMouseMove(int screenX, int screenY);
+bool fakeMouseButton(int button, bool down);
+bool fakeKey(const char* keysymName, bool down);
+
 // Returns once a running window manager has handled what the server told it so far (maps,
 // unmaps, focus changes of our windows): it is asked for a new window's frame extents, and it
 // answers in turn. A click given before that may meet a window manager still busy with a window
@@ -73,8 +76,6 @@ bool windowManagerCaughtUp(int waitMilliseconds);
 bool windowManagerRuns();
 // After a window manager of the test's own was killed: the root no longer names its check window.
 void forgetWindowManager();
-bool fakeMouseButton(int button, bool down);
-bool fakeKey(const char* keysymName, bool down);
 
 // What the drag source of fakeFileDrop heard from the window it dropped on.
 struct FileDropAnswers
