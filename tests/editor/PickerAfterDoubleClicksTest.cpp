@@ -1,8 +1,12 @@
 // Double clicks through the X server, as a hurried user gives them: the bar's preset name
 // double-clicked (the picker opens), then at once a preset double-clicked (it loads, the picker
 // closes and the second click may land on the name again and reopen it). Whatever the clicks
-// did, a picker that shows acts on the next click on a preset and on files dropped on it.
+// did, a hidden picker leaves no window on the screen, and a picker that shows acts on the next
+// click on a preset and on files dropped on it. With a window manager too (run the program
+// under one), each click comes once it has handled the windows that came and went, as a
+// person's click does.
 #include "CPresetFilter.h"
+#include "ChildProcess.h"
 #include "EditorHarness.h"
 #include "ImportBanksAndPresetsComponent.h"
 #include "NelvoDb.h"
@@ -13,6 +17,11 @@
 #include <FixturePaths.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,7 +35,8 @@ bool MoveTo(juce::Point<int> point)
 
 bool Click()
 {
-    return nelvo::test::fakeMouseButton(1, true) && nelvo::test::fakeMouseButton(1, false);
+    return nelvo::test::windowManagerCaughtUp(nelvo::test::kWaitMilliseconds)
+           && nelvo::test::fakeMouseButton(1, true) && nelvo::test::fakeMouseButton(1, false);
 }
 
 // The clicks given have been handled (either outcome of a double click is a valid one; a slow
@@ -52,9 +62,58 @@ enum class Pace
     Together,
     AfterTheFirstActed
 };
-} // namespace
 
-TEST(PickerAfterDoubleClicks, AShownPickerLoadsAClickedPresetAndTakesADrop)
+// Openbox (a common window manager that takes the clicks on its windows first) on the test's
+// display while the object lives; the test is skipped where it is not installed.
+class OwnWindowManager
+{
+public:
+    static constexpr const char* path = "/usr/bin/openbox";
+
+    OwnWindowManager()
+    {
+        if (access(path, X_OK) != 0)
+            return;
+        // Only async-signal-safe calls between fork and exec. The window manager starts with the
+        // signal mask and handlers of a new process (with the signals that the test process
+        // blocks, openbox now and then lost a click), and its messages go nowhere.
+        process = std::make_unique<nelvo::test::ChildProcess>(
+            []
+            {
+                sigset_t none;
+                sigemptyset(&none);
+                sigprocmask(SIG_SETMASK, &none, nullptr);
+                for (int sig = 1; sig < 32; ++sig)
+                    signal(sig, SIG_DFL);
+                const int quiet = open("/dev/null", O_WRONLY);
+                if (quiet >= 0)
+                {
+                    dup2(quiet, 1);
+                    dup2(quiet, 2);
+                }
+                execl(path, "openbox", "--sm-disable", static_cast<char*>(nullptr));
+                return 127;
+            });
+    }
+
+    ~OwnWindowManager()
+    {
+        process.reset();
+        nelvo::test::forgetWindowManager();
+    }
+
+    bool installed() const { return process != nullptr; }
+    bool runs() const
+    {
+        return process != nullptr && process->started()
+               && EditorHarness::PumpUntil([] { return nelvo::test::windowManagerRuns(); });
+    }
+
+private:
+    std::unique_ptr<nelvo::test::ChildProcess> process;
+};
+
+void DoubleClickRounds()
 {
     EditorHarness h(NELVO_EDITOR_FIXTURE_SCRIPT);
     ASSERT_NE(h.Open(), nullptr);
@@ -85,6 +144,15 @@ TEST(PickerAfterDoubleClicks, AShownPickerLoadsAClickedPresetAndTakesADrop)
     ASSERT_TRUE(fxp.replaceWithText("not a preset"));
 
     const auto pickerShows = [&] { return bar.presetPicker != nullptr && nelvo::test::isOnScreen(*bar.presetPicker); };
+    // A hidden picker leaves nothing on the screen: a window of it still mapped (or not yet let
+    // go by the window manager) would take the clicks and drops meant for what lies below.
+    const auto pickerGone = [&]
+    {
+        return bar.presetPicker == nullptr
+               || (!bar.presetPicker->isVisible()
+                   && (bar.presetPicker->getPeer() == nullptr
+                       || nelvo::test::windowIsWithdrawn(bar.presetPicker->getPeer()->getNativeHandle())));
+    };
     int round = 0;
     const Pace paces[] = {Pace::Together, Pace::AfterTheFirstActed};
     for (const auto namePace : paces)
@@ -94,6 +162,7 @@ TEST(PickerAfterDoubleClicks, AShownPickerLoadsAClickedPresetAndTakesADrop)
             SCOPED_TRACE("round " + std::to_string(round));
             // The bar's name double-clicked: the picker opens (and may be closed by the second
             // click again, when the pointer was put on the current preset).
+            ASSERT_TRUE(h.PumpUntil(pickerGone)) << "the hidden picker's window stays on the screen";
             ASSERT_TRUE(MoveTo(name.getScreenBounds().getCentre()));
             ASSERT_TRUE(Click());
             if (namePace == Pace::AfterTheFirstActed)
@@ -102,6 +171,7 @@ TEST(PickerAfterDoubleClicks, AShownPickerLoadsAClickedPresetAndTakesADrop)
             ASSERT_TRUE(Settle());
             if (!pickerShows())
             {
+                ASSERT_TRUE(h.PumpUntil(pickerGone)) << "the hidden picker's window stays on the screen";
                 ASSERT_TRUE(MoveTo(name.getScreenBounds().getCentre()));
                 ASSERT_TRUE(Click());
                 ASSERT_TRUE(h.PumpUntil(pickerShows)) << "a click on the name opens the picker";
@@ -123,6 +193,7 @@ TEST(PickerAfterDoubleClicks, AShownPickerLoadsAClickedPresetAndTakesADrop)
             // Whatever the clicks left, the picker is opened now if it is not open.
             if (!pickerShows())
             {
+                ASSERT_TRUE(h.PumpUntil(pickerGone)) << "the hidden picker's window stays on the screen";
                 ASSERT_TRUE(MoveTo(name.getScreenBounds().getCentre()));
                 ASSERT_TRUE(Click());
                 ASSERT_TRUE(h.PumpUntil(pickerShows)) << "a click on the name opens the picker";
@@ -138,6 +209,7 @@ TEST(PickerAfterDoubleClicks, AShownPickerLoadsAClickedPresetAndTakesADrop)
             if (round % 5 == 4)
             {
                 // A file dropped on the shown picker starts an import (the dialog then waits).
+                ASSERT_TRUE(h.PumpUntil(pickerGone)) << "the hidden picker's window stays on the screen";
                 ASSERT_TRUE(MoveTo(name.getScreenBounds().getCentre()));
                 ASSERT_TRUE(Click());
                 ASSERT_TRUE(h.PumpUntil(pickerShows));
@@ -159,4 +231,19 @@ TEST(PickerAfterDoubleClicks, AShownPickerLoadsAClickedPresetAndTakesADrop)
             }
         }
     fxp.deleteFile();
+}
+} // namespace
+
+TEST(PickerAfterDoubleClicks, AShownPickerLoadsAClickedPresetAndTakesADrop)
+{
+    DoubleClickRounds();
+}
+
+TEST(PickerAfterDoubleClicks, AShownPickerLoadsAClickedPresetAndTakesADropUnderAWindowManager)
+{
+    OwnWindowManager manager;
+    if (!manager.installed())
+        GTEST_SKIP() << OwnWindowManager::path << " is not installed (scripts/install-deps.sh installs it)";
+    ASSERT_TRUE(manager.runs());
+    DoubleClickRounds();
 }

@@ -222,9 +222,12 @@ TEST_F(DropTest, DroppedFilesStartAnImport)
     EXPECT_TRUE(log.Has(SLogEntry::Warning, "2 dropped files were not imported, because another import has "
                                             "not ended yet."));
     host.jobRunning = false;
+    // So is one while a menu or dialog of the picker is open (the lists are disabled).
     host.choosersEnabled = false;
     drops.filesDropped({"/a/one.fxp"});
     EXPECT_TRUE(host.takeCalls().empty());
+    EXPECT_TRUE(log.Has(SLogEntry::Warning,
+                        "1 dropped file was not imported, because a menu or dialog of the picker is open."));
 
     host.choosersEnabled = true;
     host.importStarts = false;

@@ -24,8 +24,10 @@ XWindowState readXWindow(juce::Component& c)
 {
     XWindowState state;
     auto* peer = c.getPeer();
+    if (peer == nullptr)
+        return state;
     Display* d = XOpenDisplay(nullptr);
-    if (peer == nullptr || d == nullptr)
+    if (d == nullptr)
         return state;
     const auto window = (Window)(juce::pointer_sized_uint)peer->getNativeHandle();
     XWindowAttributes attributes{};
@@ -84,10 +86,9 @@ TEST(PickerWindow, FollowsTheEditorsWindowAndBelongsToIt)
                                     [](int state) { return state == IsViewable; }),
               IsViewable);
 
-    // Closed while the editor shows, it leaves the screen as before.
+    // Closed while the editor shows, it leaves the screen as before (its native window goes).
     picker.setVisible(false);
-    EXPECT_EQ(nelvo::test::readWhen([&] { return readXWindow(picker).mapState; },
-                                    [](int state) { return state == IsUnmapped; }),
-              IsUnmapped);
+    EXPECT_TRUE(runMessagesUntil(
+        [&] { return picker.getPeer() == nullptr || readXWindow(picker).mapState == IsUnmapped; }));
     p.bar->removeFromDesktop();
 }

@@ -1,5 +1,6 @@
 #include "ScreenProbe.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -119,6 +120,105 @@ bool windowIsViewable(void* nativeWindow)
     XWindowAttributes attributes{};
     return XGetWindowAttributes(h.d, (Window)(uintptr_t)nativeWindow, &attributes) != 0
            && attributes.map_state == IsViewable;
+}
+
+namespace
+{
+bool windowManagerRunsOn(Display* d)
+{
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool runs = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type,
+                                         &format, &items, &after, &data)
+                          == Success
+                      && items == 1;
+    if (data != nullptr)
+        XFree(data);
+    return runs;
+}
+} // namespace
+
+bool windowManagerRuns()
+{
+    DisplayHandle h;
+    return h.d != nullptr && windowManagerRunsOn(h.d);
+}
+
+void forgetWindowManager()
+{
+    DisplayHandle h;
+    if (h.d == nullptr)
+        return;
+    XDeleteProperty(h.d, DefaultRootWindow(h.d), XInternAtom(h.d, "_NET_SUPPORTING_WM_CHECK", False));
+    XSync(h.d, False);
+}
+
+bool windowManagerCaughtUp(int waitMilliseconds)
+{
+    DisplayHandle h;
+    if (h.d == nullptr)
+        return false;
+    Display* d = h.d;
+    if (!windowManagerRunsOn(d))
+        return true;
+    const Window root = DefaultRootWindow(d);
+    const Window probe = XCreateSimpleWindow(d, root, 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(d, probe, PropertyChangeMask);
+    const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = probe;
+    request.xclient.message_type = XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    XSendEvent(d, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XFlush(d);
+    bool answered = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
+    while (!answered && std::chrono::steady_clock::now() < end)
+    {
+        XEvent event{};
+        if (XCheckTypedWindowEvent(d, probe, PropertyNotify, &event))
+            answered = event.xproperty.atom == extents;
+        else
+            usleep(1000);
+    }
+    XDestroyWindow(d, probe);
+    XSync(d, False);
+    return answered;
+}
+
+bool windowIsWithdrawn(void* nativeWindow)
+{
+    DisplayHandle h;
+    if (h.d == nullptr || nativeWindow == nullptr)
+        return false;
+    const auto window = (Window)(uintptr_t)nativeWindow;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(h.d, window, &attributes) == 0 || attributes.map_state != IsUnmapped)
+        return false;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(h.d, window, &root, &parent, &children, &count) == 0)
+        return false;
+    if (children != nullptr)
+        XFree(children);
+    if (parent != root)
+        return false;
+    const Atom wmState = XInternAtom(h.d, "WM_STATE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(h.d, window, wmState, 0, 2, False, wmState, &type, &format, &items, &after, &data)
+        != Success)
+        return false;
+    const bool withdrawn = type == None || items < 1 || format != 32 || reinterpret_cast<long*>(data)[0] == 0;
+    if (data != nullptr)
+        XFree(data);
+    return withdrawn;
 }
 
 bool withoutBackingStore(void* nativeWindow)

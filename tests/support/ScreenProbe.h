@@ -29,6 +29,12 @@ bool haveDisplay();
 // ancestor mapped. Until then nothing painted into it reaches the screen, and no input reaches it.
 bool windowIsViewable(void* nativeWindow);
 
+// True when a top-level window that was hidden is gone from the screen for the window manager too:
+// unmapped, a child of the root again (a window manager's frame let go of it), and its WM_STATE
+// removed or Withdrawn. Without a window manager, true once the window is unmapped. The frame of a
+// window that is not withdrawn yet may still stand on the screen and take the clicks there.
+bool windowIsWithdrawn(void* nativeWindow);
+
 // Xvfb keeps the contents of every window and restores them itself when a window above goes;
 // a display without that (most desktops) tells the window to paint the uncovered area again. This
 // makes the window (a JUCE peer's native handle) one that is told so. False without a display.
@@ -59,6 +65,17 @@ bool grabScreenRect(int x, int y, int width, int height, std::vector<uint32_t>& 
 bool fakeMouseMove(int screenX, int screenY);
 bool fakeMouseButton(int button, bool down);
 bool fakeKey(const char* keysymName, bool down);
+
+// Returns once a running window manager has handled what the server told it so far (maps,
+// unmaps, focus changes of our windows): it is asked for a new window's frame extents, and it
+// answers in turn. A click given before that may meet a window manager still busy with a window
+// that comes or goes, as no person's click does. True at once without a window manager; false
+// when one does not answer within waitMilliseconds.
+bool windowManagerCaughtUp(int waitMilliseconds);
+// True while a window manager runs on the display (it names its check window on the root).
+bool windowManagerRuns();
+// After a window manager of the test's own was killed: the root no longer names its check window.
+void forgetWindowManager();
 
 // What the drag source of fakeFileDrop heard from the window it dropped on.
 struct FileDropAnswers

@@ -277,16 +277,20 @@ bool PickerDropHandler::paintDropTarget(CellTableExBase* table, juce::Graphics& 
 void PickerDropHandler::filesDropped(const juce::StringArray& files)
 {
     const auto n = files.size();
-    if (n > 0 && host.bar().IsImportJobRunning())
+    if (n == 0)
+        return;
+    // One job at a time, and none while a menu or dialog of the picker waits for the user (the
+    // lists are disabled then): the drop is not kept for later, and the user is told.
+    const char* refusal = host.bar().IsImportJobRunning() ? "another import has not ended yet"
+                          : !host.areChoosersEnabled()    ? "a menu or dialog of the picker is open"
+                                                          : nullptr;
+    if (refusal != nullptr)
     {
-        // One job at a time: the drop is not kept for later.
         const std::string text = std::to_string(n) + " dropped file" + (n == 1 ? " was" : "s were")
-                                 + " not imported, because another import has not ended yet.";
+                                 + " not imported, because " + refusal + ".";
         LogWarning(text.c_str(), host.bar().GetInstance());
         return;
     }
-    if (files.isEmpty() || !host.areChoosersEnabled())
-        return;
     host.setChoosersEnabled(false);
     const std::string text =
         "Start importing of " + std::to_string(n) + " dropped file" + (n == 1 ? "" : "s") + ".";

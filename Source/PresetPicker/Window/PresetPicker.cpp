@@ -194,6 +194,7 @@ PresetPicker::PresetPicker(IPresetPickerBar* bar, const SAboutInfo& details, juc
     banksChooser->addDragAndDropTargetListener(this);
     gui->listeners.addIfNotAlreadyThere(this);
     presetsChooser->addListener(this);
+    presetsChooser->getTable().addMouseListener(&closeOnRelease, true);
 
     updateSearchEditorColours();
     setMouseClickGrabsKeyboardFocus(false);
@@ -223,6 +224,7 @@ PresetPicker::~PresetPicker()
     authorsBanksTabs->listeners.removeAllInstancesOf(this);
     gui->listeners.removeAllInstancesOf(this);
     presetsChooser->removeListener(this);
+    presetsChooser->getTable().removeMouseListener(&closeOnRelease);
     if (logComponent != nullptr)
         logComponent->removeComponentListener(this);
 
@@ -266,14 +268,22 @@ std::vector<Nelvo::CDbPreset>* PresetPicker::rowsOfView()
 
 void PresetPicker::open(juce::Point<int> anchor, bool fromPresetLabel, bool showLogWindow)
 {
+    closeOnRelease.pending = false;
+    // Each showing has a native window of its own (see setVisible).
+    if (isOnDesktop() && !isVisible())
+        removeFromDesktop();
+    if (!isOnDesktop())
+        addToDesktop();
     restoreLayout();
     restoreSelections();
     savedMousePosition = juce::Desktop::getMousePosition();
 
     const int left = isInternalBankView() ? 0 : gui->leftPanel.getWidth() + 2;
-    const int x = anchor.x - gui->mainPanel.getWidth() / 2 - left - 4;
-    const int y = anchor.y - gui->getHeight() / 2;
-    show(gui.get(), x, y, dialogResultCallback, this);
+    // The window is placed whole on the screen before it is shown: a window manager that is
+    // asked for another place while it maps the window may keep the first one.
+    const auto place = wholeOnScreen({anchor.x - gui->mainPanel.getWidth() / 2 - left - 4,
+                                      anchor.y - gui->getHeight() / 2, gui->getWidth(), gui->getHeight()});
+    show(gui.get(), place.getX(), place.getY(), dialogResultCallback, this);
     setBounds(wholeOnScreen(getBounds()));
 
     auto& options = pilot->GetOptions();
@@ -305,6 +315,14 @@ void PresetPicker::open(juce::Point<int> anchor, bool fromPresetLabel, bool show
         toCell(*authorsChooser, *f.authorItem);
     else if (f.bankItem.has_value())
         toCell(*banksChooser, *f.bankItem);
+}
+
+void PresetPicker::CloseOnRelease::mouseUp(const juce::MouseEvent&)
+{
+    if (!pending || juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+        return;
+    pending = false;
+    window.setVisible(false);
 }
 
 void PresetPicker::moveMouseToCell(CellTable& table, int cell)
@@ -595,6 +613,21 @@ void PresetPicker::setLogViewVisible(bool visible)
 }
 
 // ---- Keys and the log view ----------------------------------------------------------------------
+
+// A hidden window lets go of its native window. JUCE maps a window again when it handles a button
+// press on it (to bring it to the front), also one given before the window was hidden, as the
+// second click of a double click: the window would then stand on the screen while the picker is
+// hidden and take the clicks and drops there. And a window manager may not have withdrawn a
+// window yet when it is mapped again at once. A window made anew for the next showing has
+// neither, and the events left for the old one are dropped. While a button is held (the press
+// that hid the window), the window stays until the next showing, so that the release is not lost.
+void PresetPicker::setVisible(bool shouldBeVisible)
+{
+    Qyb_JuceEx::DialogEx::setVisible(shouldBeVisible);
+    if (!shouldBeVisible && !isVisible() && isOnDesktop()
+        && !juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+        removeFromDesktop();
+}
 
 bool PresetPicker::keyPressed(const juce::KeyPress& key)
 {

@@ -123,6 +123,7 @@ public:
 
     // ---- juce::Component, listeners --------------------------------------------------------
     bool keyPressed(const juce::KeyPress& key) override;
+    void setVisible(bool shouldBeVisible) override;
     void buttonClicked(juce::Button* button) override;
     void componentVisibilityChanged(juce::Component& component) override;
     void changeListenerCallback(juce::ChangeBroadcaster* source) override; // actions
@@ -169,7 +170,21 @@ public:
     void deleteSelectedPresets(bool onlyForget);                                                         // actions
 
     // ---- Members ---------------------------------------------------------------------------
+    // Hides the window once the button that chose a preset is let go (a click on the presets
+    // list; see cellTableExCellClicked).
+    class CloseOnRelease : public juce::MouseListener
+    {
+    public:
+        explicit CloseOnRelease(juce::Component& window) : window(window) {}
+        void mouseUp(const juce::MouseEvent& event) override;
+        bool pending = false;
+
+    private:
+        juce::Component& window;
+    };
+
     juce::Point<int> savedMousePosition{0, 0};
+    CloseOnRelease closeOnRelease{*this};
     std::set<std::int64_t> presetsToDelete;
     IPresetPickerBar* pilot;
     CPresetFilter* presetFilter;

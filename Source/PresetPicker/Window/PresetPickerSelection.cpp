@@ -277,6 +277,14 @@ void PresetPicker::cellTableExCellClicked(CellTableExBase* table, int cell, cons
         cellTable.setSelectedCells(cells, juce::sendNotification);
         loadPresetOfRow(static_cast<CPresetFilter::Row>(cell));
     }
+    // The window goes when the button is let go, not while it is held on it: the release then
+    // reaches the window it was pressed on, and the hidden window can let go of its native window
+    // at once (see setVisible).
+    if (event.source.isDragging())
+    {
+        closeOnRelease.pending = true;
+        return;
+    }
     setVisible(false);
 }
 
