@@ -38,10 +38,11 @@ bool visibleRect(PrivateXDisplay& px, ::Window window, const XWindowAttributes& 
     {
         ::Window root = 0, parent = 0, *children = nullptr;
         unsigned int count = 0;
-        if (!XQueryTree(d, current, &root, &parent, &children, &count) || !px.Sound())
-            return false;
+        const Status queried = XQueryTree(d, current, &root, &parent, &children, &count);
         if (children != nullptr)
             XFree(children);
+        if (!queried || !px.Sound())
+            return false;
         if (parent == 0 || parent == root)
             return true;
         XWindowAttributes parentAttributes;
