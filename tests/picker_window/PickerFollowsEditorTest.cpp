@@ -90,5 +90,21 @@ TEST(PickerWindow, FollowsTheEditorsWindowAndBelongsToIt)
     picker.setVisible(false);
     EXPECT_TRUE(runMessagesUntil(
         [&] { return picker.getPeer() == nullptr || readXWindow(picker).mapState == IsUnmapped; }));
+
+    // Opened again (on a native window of its own), it still belongs to the host's window, goes
+    // and comes back with it, where it was.
+    ASSERT_TRUE(PickerHarness::Open(picker, {600, 480}));
+    EXPECT_EQ(readXWindow(picker).transientFor, barWindow);
+    const auto shownAt = picker.getScreenPosition();
+    mapXWindow(*p.bar, false);
+    EXPECT_EQ(nelvo::test::readWhen([&] { return readXWindow(picker).mapState; },
+                                    [](int state) { return state == IsUnmapped; }),
+              IsUnmapped);
+    mapXWindow(*p.bar, true);
+    EXPECT_EQ(nelvo::test::readWhen([&] { return readXWindow(picker).mapState; },
+                                    [](int state) { return state == IsViewable; }),
+              IsViewable);
+    EXPECT_EQ(picker.getScreenPosition(), shownAt);
+    picker.setVisible(false);
     p.bar->removeFromDesktop();
 }
