@@ -3,6 +3,7 @@
 // window. Reads the X server's view of the windows, so Xlib's macros stay in this file.
 #include "MessagePump.h"
 #include "PickerHarness.h"
+#include "ScreenProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,18 @@ XWindowState readXWindow(juce::Component& c)
         state.transientFor = owner;
     XCloseDisplay(d);
     return state;
+}
+
+Window focusedXWindow()
+{
+    Display* d = XOpenDisplay(nullptr);
+    if (d == nullptr)
+        return 0;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    XCloseDisplay(d);
+    return focus;
 }
 
 void mapXWindow(juce::Component& c, bool mapped)
@@ -95,6 +108,9 @@ TEST(PickerWindow, FollowsTheEditorsWindowAndBelongsToIt)
     // and comes back with it, where it was.
     ASSERT_TRUE(PickerHarness::Open(picker, {600, 480}));
     EXPECT_EQ(readXWindow(picker).transientFor, barWindow);
+    // It has the keyboard.
+    const auto pickerWindow = (Window)(juce::pointer_sized_uint)picker.getPeer()->getNativeHandle();
+    EXPECT_TRUE(runMessagesUntil([&] { return focusedXWindow() == pickerWindow; }));
     const auto shownAt = picker.getScreenPosition();
     mapXWindow(*p.bar, false);
     EXPECT_EQ(nelvo::test::readWhen([&] { return readXWindow(picker).mapState; },
@@ -105,6 +121,10 @@ TEST(PickerWindow, FollowsTheEditorsWindowAndBelongsToIt)
                                     [](int state) { return state == IsViewable; }),
               IsViewable);
     EXPECT_EQ(picker.getScreenPosition(), shownAt);
+
+    // Escape typed through the X server closes it.
+    ASSERT_TRUE(nelvo::test::fakeKey("Escape", true) && nelvo::test::fakeKey("Escape", false));
+    EXPECT_TRUE(runMessagesUntil([&] { return !picker.isVisible(); }));
     picker.setVisible(false);
     p.bar->removeFromDesktop();
 }
