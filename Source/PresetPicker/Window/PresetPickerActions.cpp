@@ -215,8 +215,8 @@ void PresetPicker::cellTableExPaintDropTarget(CellTableExBase* table, juce::Grap
 }
 
 // Bank and preset files dropped on the window. JUCE delivers drops also to a disabled window: the
-// drop handler refuses a drop during a job (and tells the user) and ignores one while the window
-// or its lists are disabled otherwise.
+// drop handler refuses a drop during a job or while a menu or dialog of the picker is open (the
+// lists are disabled then), and tells the user.
 void PresetPicker::filesDropped(Nelvo::IFilesDroppedBroadcasterComponent* source,
                                 const juce::StringArray& files, int, int)
 {
