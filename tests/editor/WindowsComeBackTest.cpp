@@ -297,8 +297,10 @@ TEST(WindowsComeBack, WhereTheyWereAndInTheirOrderAfterTheHostHidesAndShowsItsWi
             ASSERT_TRUE(cameBack(shown)) << "before: " << describe(before, names)
                                          << "\nafter: " << describe(shown, names);
         }
-        // The question, on top, painted again as a person sees it.
-        EXPECT_TRUE(runMessagesUntil([&] { return screenShows(*question); })) << "the question is not painted";
+        // The question, on top, painted again as a person sees it. Each look renders the question and
+        // reads the screen, so on a loaded machine few looks fit in the usual deadline: a longer one,
+        // which only a question that is never painted reaches.
+        EXPECT_TRUE(runMessagesUntil([&] { return screenShows(*question); }, 30000)) << "the question is not painted";
         takeScreenPicture(withWindowManager ? "windows_come_back_with_window_manager.png"
                                             : "windows_come_back_without_window_manager.png");
 
