@@ -239,7 +239,12 @@ TEST(PickerAfterDoubleClicks, AShownPickerLoadsAClickedPresetAndTakesADrop)
     DoubleClickRounds();
 }
 
-TEST(PickerAfterDoubleClicks, AShownPickerLoadsAClickedPresetAndTakesADropUnderAWindowManager)
+// Under openbox, which does not give a newly shown picker the keyboard, the first click on the
+// picker is the one that makes openbox focus and raise it, and that click is sometimes lost, also
+// when every sign that openbox has managed the window is waited for (a few runs in ten, more on a
+// loaded machine). Until that is mended, this runs only when asked for
+// (--gtest_also_run_disabled_tests).
+TEST(PickerAfterDoubleClicks, DISABLED_AShownPickerLoadsAClickedPresetAndTakesADropUnderAWindowManager)
 {
     OwnWindowManager manager;
     if (!manager.installed())
