@@ -389,11 +389,12 @@ TEST_F(BarDialogs, JucesWindowsBelongToTheWindowTheyAreOpenedFrom)
         {
             EXPECT_TRUE(runMessagesUntil([&] { return field->hasKeyboardFocus(false); }))
                 << "the field has no keyboard";
-            ASSERT_TRUE(typeKeys({"Return"}));
-            ASSERT_TRUE(nelvo::test::runPostedMessages());
-            nelvo::test::runMessagesFor(100);
+            // Keys arrive in the order typed: once the field shows the key typed after Return, Return
+            // has been handled.
+            ASSERT_TRUE(typeKeys({"Return", "p"}));
+            EXPECT_TRUE(runMessagesUntil([&] { return asked.getComponent() == nullptr || field->getText() == "p"; }));
             ASSERT_NE(nullptr, asked.getComponent()) << "Return on an empty name closed the question";
-            ASSERT_TRUE(typeKeys({"p", "a", "d", "s"}));
+            ASSERT_TRUE(typeKeys({"a", "d", "s"}));
             EXPECT_TRUE(runMessagesUntil([&] { return field->getText() == "pads"; })) << field->getText();
             ASSERT_TRUE(typeKeys({"Return"}));
         }
