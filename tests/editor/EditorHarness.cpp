@@ -2,6 +2,7 @@
 
 #include "FixtureModel.h"
 #include "GuiEnvironment.h"
+#include "HostGuiCall.h"
 #include "MessagePump.h"
 
 #include <dlfcn.h>
@@ -39,6 +40,11 @@ NelvoEditor* EditorHarness::Open(int x, int y)
     if (!PumpUntil([this] { return editor->isTimerRunning(); }))
         return nullptr;
     return editor;
+}
+
+void EditorHarness::HandleKeptBackEvents()
+{
+    HostGuiCall::dispatchKeptBackEvents();
 }
 
 void EditorHarness::Close()

@@ -25,11 +25,24 @@ public:
     static constexpr int kColourAttemptsSchedule = 3500;
     // Runs the message loop (the editor's timers, the wrapped plug-in's idle) until the condition
     // holds, for at most the usual deadline plus extraMilliseconds (a schedule of the editor's own).
+    // Before each look at the condition it handles the X events that JUCE's loop leaves, as the
+    // shell does in each effEditIdle (HandleKeptBackEvents).
     template <typename Condition>
     static bool PumpUntil(Condition condition, int extraMilliseconds = 0)
     {
-        return nelvo::test::runMessagesUntil(condition, nelvo::test::kWaitMilliseconds + extraMilliseconds);
+        return nelvo::test::runMessagesUntil(
+            [&]
+            {
+                HandleKeptBackEvents();
+                return condition();
+            },
+            nelvo::test::kWaitMilliseconds + extraMilliseconds);
     }
+    // What the shell does in effEditIdle after JUCE's loop: handles the X events that Xlib has
+    // already read from JUCE's connection while it waited for an answer of the server. JUCE's loop
+    // reads the connection only when more comes in: without this, a click that a window manager
+    // passed on at such a moment would wait here until the pointer moved.
+    static void HandleKeptBackEvents();
     // True once the automatic layout is done and applied: the colours are settled and the bar has
     // its room beside the wrapped editor (the editor lays them out on its next timer tick).
     bool AutomaticLayoutApplied() const;

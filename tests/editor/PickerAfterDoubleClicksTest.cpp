@@ -2,9 +2,12 @@
 // double-clicked (the picker opens), then at once a preset double-clicked (it loads, the picker
 // closes and the second click may land on the name again and reopen it). Whatever the clicks
 // did, a hidden picker leaves no window on the screen, and a picker that shows acts on the next
-// click on a preset and on files dropped on it. With a window manager too (run the program
-// under one), each click comes once it has handled the windows that came and went, as a
-// person's click does.
+// click on a preset and on files dropped on it. With a window manager too (openbox, started by the
+// test), each click comes once it has handled the windows that came and went, as a person's click
+// does. Openbox takes each click on a window first and passes it on; when the button is up before
+// it has done so (a quick click, a busy machine), the window gets the press and the release at
+// once, and JUCE's loop may leave both waiting: the harness then handles them as the shell's idle
+// does.
 #include "CPresetFilter.h"
 #include "ChildProcess.h"
 #include "EditorHarness.h"
@@ -21,6 +24,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,14 +43,42 @@ bool Click()
            && nelvo::test::fakeMouseButton(1, true) && nelvo::test::fakeMouseButton(1, false);
 }
 
-// The clicks given have been handled (either outcome of a double click is a valid one; a slow
-// machine only takes the other branch of the steps that follow).
-bool Settle()
+// A quick click that reaches the picker while the message thread waits for an answer of the X
+// server (JUCE asks it where the pointer is on its timers, and waits for it when it paints): Xlib
+// then holds the press and the release for JUCE's connection, and nothing more comes in. With a
+// window manager, one held up (pause stops it and lets it go on) until the button is up again, so
+// that it passes the press and the release on together, as it does on a busy machine.
+bool QuickClickDuringAWait(const std::function<void(bool)>& pause)
 {
-    if (!nelvo::test::runPostedMessages())
+    if (!nelvo::test::windowManagerCaughtUp(nelvo::test::kWaitMilliseconds))
         return false;
-    nelvo::test::runMessagesFor(150);
-    return nelvo::test::runPostedMessages();
+    if (pause)
+        pause(true);
+    const bool given = nelvo::test::fakeMouseButton(1, true) && nelvo::test::fakeMouseButton(1, false);
+    if (pause)
+        pause(false);
+    // Once the window manager has answered a request sent after the click, it has passed the
+    // click on; then the wait.
+    if (!given || !nelvo::test::windowManagerCaughtUp(nelvo::test::kWaitMilliseconds))
+        return false;
+    juce::Desktop::getMousePosition();
+    return true;
+}
+
+// The clicks given have been handled and what they did has come to rest (either outcome of a
+// double click is a valid one; a slow machine only takes the other branch of the steps that
+// follow): a window manager has passed them on (it handles what reaches it in turn, and answers a
+// request sent after them); JUCE's connection has read every event that the X server sent it
+// before an answer to a request of its own (the pointer's position); JUCE has handled those
+// events and the messages they posted; and then atRest holds.
+template <typename AtRest>
+bool Settle(AtRest atRest)
+{
+    if (!nelvo::test::windowManagerCaughtUp(nelvo::test::kWaitMilliseconds))
+        return false;
+    juce::Desktop::getMousePosition();
+    EditorHarness::HandleKeptBackEvents();
+    return nelvo::test::runPostedMessages() && EditorHarness::PumpUntil(atRest);
 }
 
 juce::Point<int> CellCentre(PresetPicker& picker, int cell)
@@ -103,6 +135,7 @@ public:
     }
 
     bool installed() const { return process != nullptr; }
+    void pause(bool paused) { process->pause(paused); }
     bool runs() const
     {
         return process != nullptr && process->started()
@@ -113,7 +146,8 @@ private:
     std::unique_ptr<nelvo::test::ChildProcess> process;
 };
 
-void DoubleClickRounds()
+// pauseWindowManager: stops the test's window manager and lets it go on (empty without one).
+void DoubleClickRounds(const std::function<void(bool)>& pauseWindowManager)
 {
     EditorHarness h(NELVO_EDITOR_FIXTURE_SCRIPT);
     ASSERT_NE(h.Open(), nullptr);
@@ -153,6 +187,8 @@ void DoubleClickRounds()
                    && (bar.presetPicker->getPeer() == nullptr
                        || nelvo::test::windowIsWithdrawn(bar.presetPicker->getPeer()->getNativeHandle())));
     };
+    // Where a double click leaves the picker: shown and on the screen, or hidden and off it.
+    const auto pickerAtRest = [&] { return pickerShows() || pickerGone(); };
     int round = 0;
     const Pace paces[] = {Pace::Together, Pace::AfterTheFirstActed};
     for (const auto namePace : paces)
@@ -168,7 +204,7 @@ void DoubleClickRounds()
             if (namePace == Pace::AfterTheFirstActed)
                 ASSERT_TRUE(h.PumpUntil(pickerShows)) << "the first click opens the picker";
             ASSERT_TRUE(Click());
-            ASSERT_TRUE(Settle());
+            ASSERT_TRUE(Settle(pickerAtRest));
             if (!pickerShows())
             {
                 ASSERT_TRUE(h.PumpUntil(pickerGone)) << "the hidden picker's window stays on the screen";
@@ -188,7 +224,7 @@ void DoubleClickRounds()
             ASSERT_TRUE(Click());
             ASSERT_TRUE(nelvo::test::runPostedMessages());
             EXPECT_TRUE(h.PumpUntil([&] { return filter.currentPresetId == targetId; })) << "the click loads";
-            ASSERT_TRUE(Settle());
+            ASSERT_TRUE(Settle(pickerAtRest));
 
             // Whatever the clicks left, the picker is opened now if it is not open.
             if (!pickerShows())
@@ -198,10 +234,11 @@ void DoubleClickRounds()
                 ASSERT_TRUE(Click());
                 ASSERT_TRUE(h.PumpUntil(pickerShows)) << "a click on the name opens the picker";
             }
-            // A click on another preset loads it.
+            // A click on another preset loads it, also one that comes while the message thread
+            // waits for the X server.
             const int next = static_cast<int>((round + 2) % ids.size());
             ASSERT_TRUE(MoveTo(CellCentre(picker, next)));
-            ASSERT_TRUE(Click());
+            ASSERT_TRUE(QuickClickDuringAWait(pauseWindowManager));
             EXPECT_TRUE(h.PumpUntil([&] { return filter.currentPresetId == ids[static_cast<std::size_t>(next)]; }))
                 << "the shown picker ignores a click on a preset";
             EXPECT_TRUE(h.PumpUntil([&] { return !picker.isVisible(); }));
@@ -217,7 +254,12 @@ void DoubleClickRounds()
                 const auto at = list.localPointToGlobal(list.getLocalBounds().getCentre());
                 nelvo::test::fakeFileDrop(
                     picker.getWindowHandle(), at.x, at.y, {fxp.getFullPathName().toStdString()},
-                    [] { nelvo::test::runMessagesFor(5); }, nelvo::test::kWaitMilliseconds);
+                    []
+                    {
+                        nelvo::test::runMessagesFor(5);
+                        EditorHarness::HandleKeptBackEvents();
+                    },
+                    nelvo::test::kWaitMilliseconds);
                 EXPECT_TRUE(h.PumpUntil([&] { return bar.IsImportJobRunning(); }))
                     << "the shown picker ignores a drop";
                 ASSERT_TRUE(h.PumpUntil([&]
@@ -236,19 +278,14 @@ void DoubleClickRounds()
 
 TEST(PickerAfterDoubleClicks, AShownPickerLoadsAClickedPresetAndTakesADrop)
 {
-    DoubleClickRounds();
+    DoubleClickRounds({});
 }
 
-// Under openbox, which does not give a newly shown picker the keyboard, the first click on the
-// picker is the one that makes openbox focus and raise it, and that click is sometimes lost, also
-// when every sign that openbox has managed the window is waited for (a few runs in ten, more on a
-// loaded machine). Until that is mended, this runs only when asked for
-// (--gtest_also_run_disabled_tests).
-TEST(PickerAfterDoubleClicks, DISABLED_AShownPickerLoadsAClickedPresetAndTakesADropUnderAWindowManager)
+TEST(PickerAfterDoubleClicks, AShownPickerLoadsAClickedPresetAndTakesADropUnderAWindowManager)
 {
     OwnWindowManager manager;
     if (!manager.installed())
         GTEST_SKIP() << OwnWindowManager::path << " is not installed (scripts/install-deps.sh installs it)";
     ASSERT_TRUE(manager.runs());
-    DoubleClickRounds();
+    DoubleClickRounds([&](bool paused) { manager.pause(paused); });
 }

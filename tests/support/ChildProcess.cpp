@@ -149,6 +149,12 @@ void ChildProcess::kill()
         ::kill(pid, SIGKILL);
 }
 
+void ChildProcess::pause(bool paused)
+{
+    if (started() && end.empty())
+        ::kill(pid, paused ? SIGSTOP : SIGCONT);
+}
+
 void ChildProcess::release()
 {
     closeFd(releaseWrite);

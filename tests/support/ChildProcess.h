@@ -66,6 +66,10 @@ public:
     // Kills the child (waitForEnd then gives "signal 9").
     void kill();
 
+    // Stops the child where it is (as a loaded machine may leave a process without the processor
+    // for a while), or lets a stopped one go on.
+    void pause(bool paused);
+
     // Waits for the child's end: "exit N", "signal N", or, at the deadline (the child is then
     // killed), "still running".
     std::string waitForEnd(int timeoutMilliseconds = kChildWaitMilliseconds);

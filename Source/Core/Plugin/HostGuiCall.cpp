@@ -4,6 +4,8 @@
 
 #include "HostGuiCall.h"
 
+#include "SharedMessageThread.h"
+
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
 namespace
@@ -29,10 +31,19 @@ void* openedJuceDisplay()
 // not readable for them, and JUCE's loop, which handles a descriptor only when it is readable,
 // leaves them there until the server sends something else (the pointer moving over a window).
 // The exposures of what a closed menu or dialog covered are among them: those areas would keep the
-// old pixels. Here they are handled too, and the areas they ask for are painted in the same idle.
+// old pixels. So are a click's press and release that a window manager passed on while this
+// thread waited so (a window manager that takes the clicks on windows first passes both on at
+// once, when the button came up before it had handled the press): the click would do nothing
+// until the pointer moved. Here they are handled too, and the areas they ask for are painted in
+// the same idle.
 void HostGuiCall::processPendingEvents()
 {
     loop.processPendingEvents();
+    dispatchKeptBackEvents();
+}
+
+void HostGuiCall::dispatchKeptBackEvents()
+{
     auto* display = static_cast<::Display*>(juceDisplay());
     if (display == nullptr)
         return;
@@ -42,7 +53,7 @@ void HostGuiCall::processPendingEvents()
     for (int round = 0; round < 4 && x11->xEventsQueued(display, QueuedAlready) > 0; ++round)
     {
         juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(x11->xConnectionNumber(display));
-        loop.processPendingEvents();
+        SharedMessageThread::dispatchPending();
         for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
             if (auto* peer = juce::ComponentPeer::getPeer(i))
                 peer->performAnyPendingRepaintsNow();

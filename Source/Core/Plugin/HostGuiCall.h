@@ -33,6 +33,12 @@ public:
     // events that had been kept back asked for.
     void processPendingEvents();
 
+    // The second half of processPendingEvents, on a thread that is JUCE's message thread: handles
+    // the X events that Xlib has already read from JUCE's connection (which JUCE's loop leaves
+    // until the server sends something more), the messages they post, and the paints they ask for.
+    // Without a connection, nothing. A test program that stands in for the host calls it too.
+    static void dispatchKeptBackEvents();
+
 private:
     HostEventLoop loop;
     Nelvo::XErrorTrap trap;
