@@ -58,7 +58,7 @@ bool QuickClickDuringAWait(const std::function<void(bool)>& pause)
     if (pause)
         pause(false);
     // Once the window manager has answered a request sent after the click, it has passed the
-    // click on; then the wait.
+    // click on. Then the message thread waits for the server (it asks where the pointer is).
     if (!given || !nelvo::test::windowManagerCaughtUp(nelvo::test::kWaitMilliseconds))
         return false;
     juce::Desktop::getMousePosition();
