@@ -31,11 +31,10 @@ void* openedJuceDisplay()
 // not readable for them, and JUCE's loop, which handles a descriptor only when it is readable,
 // leaves them there until the server sends something else (the pointer moving over a window).
 // The exposures of what a closed menu or dialog covered are among them: those areas would keep the
-// old pixels. So are a click's press and release that a window manager passed on while this
-// thread waited so (a window manager that takes the clicks on windows first passes both on at
-// once, when the button came up before it had handled the press): the click would do nothing
-// until the pointer moved. Here they are handled too, and the areas they ask for are painted in
-// the same idle.
+// old pixels. So are the press and the release of a click that came while this thread waited (a
+// window manager that takes the clicks on windows first passes both on at once when the button
+// was up before it had handled the press): the click would do nothing until the pointer moved.
+// Here they are handled too, and the areas they ask for are painted in the same idle.
 void HostGuiCall::processPendingEvents()
 {
     loop.processPendingEvents();
