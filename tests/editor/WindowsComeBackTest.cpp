@@ -312,3 +312,53 @@ TEST(WindowsComeBack, WhereTheyWereAndInTheirOrderAfterTheHostHidesAndShowsItsWi
         ASSERT_TRUE(runMessagesUntil([&] { return !import.isJobRunning(); }));
     }
 }
+
+// Without a window manager nobody gives the keyboard back to a window that comes back on the
+// screen: the host hides and shows its window while the "New Folder" question waits for a name,
+// and the name typed then (the pointer over no window) still goes into the question's field and
+// makes the folder.
+TEST(WindowsComeBack, TheNewFolderQuestionTakesTheTypingAgainAfterTheHostHidAndShowedItsWindow)
+{
+    EditorHarness h{NELVO_EDITOR_FIXTURE_SCRIPT};
+    NelvoEditor* editor = h.Open(60, 60);
+    ASSERT_NE(editor, nullptr);
+    auto& bar = editor->GetPilot();
+    const unsigned long host = nativeWindow(*h.window);
+    nelvo::test::TempFolder folder;
+
+    bar.ShowFileChooser(FileChooserRequest{false, false, false, false}, folder / "Lead.fxp");
+    auto* chooser = awaitOnScreen<juce::FileChooserDialogBox>();
+    ASSERT_NE(chooser, nullptr);
+    auto* newFolder = buttonOf(*chooser, "New Folder");
+    ASSERT_NE(newFolder, nullptr);
+    newFolder->triggerClick();
+    juce::Component::SafePointer<juce::AlertWindow> question = awaitOnScreen<juce::AlertWindow>();
+    ASSERT_NE(question.getComponent(), nullptr);
+    ASSERT_TRUE(nelvo::test::fakeMouseMove(1, 1));
+    auto* questionWindow = question->getPeer()->getNativeHandle();
+    ASSERT_TRUE(runMessagesUntil([&] { return nelvo::test::hasKeyboardFocus(questionWindow); }));
+
+    ASSERT_TRUE(nelvo::test::mapWindow((void*)host, false));
+    ASSERT_TRUE(runMessagesUntil([&] { return !nelvo::test::windowIsViewable(questionWindow); }));
+    ASSERT_TRUE(nelvo::test::mapWindow((void*)host, true));
+    ASSERT_TRUE(runMessagesUntil([&] { return nelvo::test::windowIsViewable(questionWindow); }));
+    // JUCE's loop reads the window's events as the next event reaches its connection: the pointer
+    // passes over the question and back.
+    const auto over = question->getScreenBounds().getCentre();
+    ASSERT_TRUE(nelvo::test::fakeMouseMove(over.x, over.y) && nelvo::test::fakeMouseMove(1, 1));
+    EXPECT_TRUE(runMessagesUntil([&] { return nelvo::test::hasKeyboardFocus(questionWindow); }))
+        << "the question did not get the keyboard back";
+
+    for (const char* key : {"s", "u", "b"})
+        ASSERT_TRUE(nelvo::test::fakeKey(key, true) && nelvo::test::fakeKey(key, false));
+    EXPECT_TRUE(runMessagesUntil(
+        [&] { return question != nullptr && question->getTextEditorContents("Folder Name") == "sub"; }))
+        << "the typing did not reach the field";
+    ASSERT_TRUE(nelvo::test::fakeKey("Return", true) && nelvo::test::fakeKey("Return", false));
+    EXPECT_TRUE(runMessagesUntil([&] { return (folder / "sub").isDirectory(); })) << "no folder made";
+
+    if (question != nullptr)
+        question->triggerButtonClick("Cancel");
+    ASSERT_TRUE(runMessagesUntil([&] { return question == nullptr; }));
+    chooser->exitModalState(0);
+}

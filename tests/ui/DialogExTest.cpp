@@ -469,6 +469,50 @@ TEST(DialogEx, AClickElsewhereWhileActive)
     nelvo::test::MovePointerAway();
 }
 
+// A host hides the window the dialog belongs to, and a window manager gives the keyboard to
+// another window: the focus leaves the dialog while the pointer is outside it, but nobody clicked
+// elsewhere, so even a dialog that closes on such a click stays open, and comes back with the
+// window it belongs to.
+TEST(DialogEx, TheHostHidingTheWindowItBelongsToIsNoClickElsewhere)
+{
+    juce::TextEditor otherEditor;
+    otherEditor.setSize(200, 24);
+    juce::DocumentWindow other("Other", juce::Colours::white, 0, true);
+    other.setContentNonOwned(&otherEditor, true);
+    other.setTopLeftPosition(700, 600);
+    juce::DocumentWindow host("Host", juce::Colours::grey, 0, true);
+    host.setBounds(60, 60, 400, 300);
+    ASSERT_TRUE(nelvo::test::ShowAndWait(other));
+    ASSERT_TRUE(nelvo::test::ShowAndWait(host));
+
+    auto o = Defaults();
+    o.onFocusLost = 0;
+    o.belongsTo = &host;
+    Content content(200, 100);
+    content.setWantsKeyboardFocus(true);
+    Recorder recorder;
+    auto dialog = std::make_unique<DialogEx>(&content, 120, 120, recorder.callback(), nullptr, o);
+    ASSERT_TRUE(nelvo::test::ShowAndWait(*dialog));
+    Click(content, 100, 50);
+    ASSERT_TRUE(runMessagesUntil([&] { return dialog->isActiveWindow(); }, 1000));
+    ASSERT_TRUE(nelvo::test::fakeMouseMove(1, 1));
+
+    auto* hostWindow = host.getPeer()->getNativeHandle();
+    auto* dialogWindow = dialog->getPeer()->getNativeHandle();
+    ASSERT_TRUE(nelvo::test::mapWindow(hostWindow, false));
+    ASSERT_TRUE(nelvo::test::setKeyboardFocus(other.getPeer()->getNativeHandle()));
+    ASSERT_TRUE(runMessagesUntil([&] { return !nelvo::test::windowIsViewable(dialogWindow); }));
+    EXPECT_TRUE(recorder.results.empty()) << "the dialog closed";
+
+    ASSERT_TRUE(nelvo::test::mapWindow(hostWindow, true));
+    EXPECT_TRUE(runMessagesUntil([&] { return nelvo::test::windowIsViewable(dialogWindow); }))
+        << "the dialog did not come back";
+    EXPECT_TRUE(recorder.results.empty());
+    dialog.reset();
+    other.clearContentComponent();
+    nelvo::test::MovePointerAway();
+}
+
 TEST(DialogEx, CentredOverAnotherComponent)
 {
     juce::Component anchor;

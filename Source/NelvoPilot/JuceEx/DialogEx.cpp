@@ -1,6 +1,7 @@
 #include "DialogEx.h"
 
 #include "DialogExContentBridge.h"
+#include "NativeWindowRelations.h"
 
 #include <algorithm>
 
@@ -275,7 +276,8 @@ void DialogEx::show(juce::Component* content, int x, int y, ResultCallback resul
     setResizable(options.resizable, true);
 
     // The window manager learns which window this one belongs to before the window is mapped.
-    follower.Opened(options.belongsTo != nullptr ? options.belongsTo : ownerComponent);
+    belongsToPart = options.belongsTo != nullptr ? options.belongsTo : ownerComponent;
+    follower.Opened(belongsToPart.getComponent());
     toFront(options.grabKeyboardFocus);
     setVisible(true);
 
@@ -341,6 +343,17 @@ void DialogEx::closeButtonPressed()
     closeWithResult(answer == 1 ? resultOk : resultCancel);
 }
 
+bool DialogEx::BelongingWindowOffScreen() const
+{
+    auto* peer = belongsToPart != nullptr ? belongsToPart->getPeer() : nullptr;
+    if (peer == nullptr || peer == getPeer())
+        return false;
+    bool viewable = true;
+    return Nelvo::ReadNativeWindowViewable((unsigned long)(juce::pointer_sized_uint)peer->getNativeHandle(),
+                                           viewable)
+           && !viewable;
+}
+
 int DialogEx::getDesktopWindowStyleFlags() const
 {
     int flags = 0;
@@ -374,8 +387,10 @@ void DialogEx::focusOfChildComponentChanged(FocusChangeType cause)
 
     // The focus left the window while the pointer is outside it: a click elsewhere. The keyboard
     // stays where that click put it (the host's window as much as another of ours); only a dialog
-    // that closes on such a click does something.
-    if (isActiveWindow() && options.onFocusLost == 0)
+    // that closes on such a click does something. When the window the dialog belongs to has left
+    // the screen (a host hid its plug-in window, and a window manager gave the keyboard to
+    // another window) nobody clicked: the dialog leaves and comes back with that window.
+    if (isActiveWindow() && options.onFocusLost == 0 && !BelongingWindowOffScreen())
     {
         const int count = juce::TopLevelWindow::getNumTopLevelWindows();
         if (count > 0 && juce::TopLevelWindow::getTopLevelWindow(count - 1) == this)

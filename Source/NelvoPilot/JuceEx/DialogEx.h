@@ -112,10 +112,14 @@ private:
     void FocusContainer();
     // Removes the dialog from the listeners of a content that is a bridge.
     void StopListeningTo(juce::Component* content);
+    // Whether the window that holds the part the dialog belongs to is known to be off the screen.
+    bool BelongingWindowOffScreen() const;
 
     Options options;
     ResultCallback callback;
     juce::WeakReference<juce::Component> owner;
+    // The part of another window that the dialog belongs to (Options::belongsTo, else the owner).
+    juce::Component::SafePointer<juce::Component> belongsToPart;
     std::unique_ptr<ContainerWithButtons> container;
     Nelvo::SharedLookAndFeel lookAndFeel;
     EditorWindowFollower follower{*this};

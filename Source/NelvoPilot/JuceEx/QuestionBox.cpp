@@ -1,6 +1,7 @@
 #include "QuestionBox.h"
 
 #include "EditorWindowFollower.h"
+#include "NativeWindowRelations.h"
 
 namespace Nelvo
 {
@@ -30,15 +31,25 @@ public:
 
     // The X server takes a window's keyboard only once the window is on the screen, which comes
     // after JUCE's modal state asked for it: the field asks again when its window is mapped
-    // (without a window manager nobody else gives it the keyboard).
+    // (without a window manager nobody else gives it the keyboard). The same holds when the
+    // window comes back with the window it belongs to (the host hid and showed that): it takes
+    // back the keyboard that nobody holds then; a keyboard that another window took stays there.
     void broughtToFront() override
     {
         juce::AlertWindow::broughtToFront();
         auto* editor = fieldEditor();
-        if (keyboardTaken || editor == nullptr || !isShowing() || !isCurrentlyModal())
+        auto* peer = getPeer();
+        if (editor == nullptr || peer == nullptr || !isShowing() || !isCurrentlyModal())
             return;
+        if (keyboardTaken)
+        {
+            bool unheld = false;
+            if (!Nelvo::ReadKeyboardUnheld(unheld) || !unheld)
+                return;
+            peer->grabFocus();
+        }
         editor->grabKeyboardFocus();
-        keyboardTaken = editor->hasKeyboardFocus(false);
+        keyboardTaken = keyboardTaken || editor->hasKeyboardFocus(false);
     }
 
     EditorWindowFollower follower{*this};
