@@ -1,8 +1,9 @@
 // The host hides its plug-in window and shows it again, many times, while JUCE's file chooser and
 // its "New Folder" question are open over the editor, beside one of our own dialogs: each window
 // comes back where it was, and in its stacking order (the question above the chooser it belongs
-// to, the chooser above the host's window), with a window manager and without one. Reads the X
-// server's view of the windows, so Xlib's macros stay in this file.
+// to, the chooser above our dialog opened before it, all above the host's window), with a window
+// manager and without one. Reads the X server's view of the windows, so Xlib's macros stay in this
+// file.
 #include "EditorHarness.h"
 #include "GuiEnvironment.h"
 #include "ImportBanksAndPresetsComponent.h"
@@ -248,12 +249,13 @@ TEST(WindowsComeBack, WhereTheyWereAndInTheirOrderAfterTheHostHidesAndShowsItsWi
         const std::vector<const char*> names{"host", "import dialog", "chooser", "question"};
         if (manager)
             ASSERT_TRUE(manager->settle());
-        // Shown as they were opened: each above the window it belongs to, the question on top.
+        // Shown as they were opened, bottom first: the host's window, our dialog, the chooser and
+        // its question on top; each above the window it belongs to.
         const auto rightOrder = [](const ScreenView& s)
         {
             const auto& w = s.windows;
-            return w[0].stackIndex >= 0 && w[0].stackIndex < w[2].stackIndex && w[2].stackIndex < w[3].stackIndex
-                   && w[0].stackIndex < w[1].stackIndex;
+            return w[0].stackIndex >= 0 && w[0].stackIndex < w[1].stackIndex && w[1].stackIndex < w[2].stackIndex
+                   && w[2].stackIndex < w[3].stackIndex;
         };
         const ScreenView before = readWhen([&] { return readScreen(windows); },
                                        [&](const ScreenView& s) { return rightOrder(s); });
