@@ -130,14 +130,21 @@ void EditorWindowFollower::Walk::timerCallback()
                 step.known = true;
             }
 
-    // Where the windows that leave the screen now are stacked, read before any of them leaves.
-    std::vector<unsigned long> leaving;
+    // Where the windows that stay on the screen are stacked: those that leave it later come back
+    // in that order. Read while the window they belong to still shows, since a window manager
+    // restacks what belonged to a window that is gone.
+    std::vector<unsigned long> shown;
+    std::vector<EditorWindowFollower*> shownFollowers;
     for (auto& step : steps)
-        if (!step.viewable && step.follower->onScreen)
-            leaving.push_back(NativeWindow(*step.own));
+        if (step.viewable && step.follower->onScreen)
+        {
+            shown.push_back(NativeWindow(*step.own));
+            shownFollowers.push_back(step.follower);
+        }
     std::vector<int> ranks;
-    if (!leaving.empty())
-        Nelvo::ReadStackingRanks(leaving, ranks);
+    if (!shown.empty() && Nelvo::ReadStackingRanks(shown, ranks))
+        for (size_t i = 0; i < shownFollowers.size(); ++i)
+            shownFollowers[i]->stackRank = ranks[i];
 
     std::vector<Step*> comingBack;
     for (auto& step : steps)
@@ -154,8 +161,6 @@ void EditorWindowFollower::Walk::timerCallback()
         {
             f.onScreen = false;
             f.hiddenAt = f.window.getScreenPosition();
-            const auto at = std::find(leaving.begin(), leaving.end(), own) - leaving.begin();
-            f.hiddenStackRank = (size_t)at < ranks.size() ? ranks[(size_t)at] : -1;
             step.own->setVisible(false);
         }
         else
@@ -177,8 +182,8 @@ void EditorWindowFollower::Walk::timerCallback()
                      {
                          const auto& fa = *a->follower;
                          const auto& fb = *b->follower;
-                         if (fa.hiddenStackRank >= 0 && fb.hiddenStackRank >= 0)
-                             return fa.hiddenStackRank < fb.hiddenStackRank;
+                         if (fa.stackRank >= 0 && fb.stackRank >= 0)
+                             return fa.stackRank < fb.stackRank;
                          return DesktopIndex(fa.window) < DesktopIndex(fb.window);
                      });
     while (!comingBack.empty())
@@ -225,7 +230,7 @@ unsigned long EditorWindowFollower::FollowedWindow() const
 void EditorWindowFollower::Opened(juce::Component* part)
 {
     onScreen = true;
-    hiddenStackRank = -1;
+    stackRank = -1;
     auto* own = window.getPeer();
     followedPart = part != nullptr && part->getPeer() != own ? part : nullptr;
     if (own != nullptr)

@@ -42,9 +42,10 @@ private:
     // The top-level window that holds followedPart.
     unsigned long owner = 0;
     bool onScreen = true;
-    // Where the window was when it left the screen, and where it was stacked then (-1: unknown).
+    // Where the window was when it left the screen.
     juce::Point<int> hiddenAt;
-    int hiddenStackRank = -1;
+    // Where it was stacked among the screen's windows when last seen there (-1: not known).
+    int stackRank = -1;
     std::shared_ptr<Walk> walk;
 
     JUCE_DECLARE_NON_COPYABLE(EditorWindowFollower)
