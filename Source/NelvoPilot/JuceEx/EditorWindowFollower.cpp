@@ -186,21 +186,16 @@ void EditorWindowFollower::Walk::timerCallback()
                              return fa.stackRank < fb.stackRank;
                          return DesktopIndex(fa.window) < DesktopIndex(fb.window);
                      });
-    while (!comingBack.empty())
+    // A window whose own window comes back in this walk too (a question over a chooser) comes
+    // back in the next one, on top: JUCE stacks a modal window behind the window it blocks when it
+    // learns that this one is mapped, which it learns after this walk.
+    for (auto* step : comingBack)
     {
-        auto next = std::find_if(comingBack.begin(), comingBack.end(),
-                                 [&](const Step* step)
-                                 {
-                                     return std::none_of(comingBack.begin(), comingBack.end(),
-                                                         [&](const Step* other)
-                                                         { return step->leader >= 0 && &steps[(size_t)step->leader] == other; });
-                                 });
-        if (next == comingBack.end())
-            next = comingBack.begin();
-        Step& step = **next;
-        comingBack.erase(next);
-        auto& f = *step.follower;
-        const auto own = NativeWindow(*step.own);
+        if (step->leader >= 0
+            && std::find(comingBack.begin(), comingBack.end(), &steps[(size_t)step->leader]) != comingBack.end())
+            continue;
+        auto& f = *step->follower;
+        const auto own = NativeWindow(*step->own);
         f.onScreen = true;
         // Where it was: JUCE may have moved it while it was off the screen (placed anew by a
         // window manager after JUCE mapped it on the way), and a window manager places it by the
@@ -209,7 +204,7 @@ void EditorWindowFollower::Walk::timerCallback()
             f.window.setTopLeftPosition(f.hiddenAt);
         // The window manager forgot the state of the window while it was withdrawn.
         Nelvo::SetSkipTaskbar(own);
-        MapOnTop(*step.own);
+        MapOnTop(*step->own);
     }
 }
 
