@@ -1,7 +1,8 @@
 // The host hides its plug-in window and shows it again, many times, while JUCE's file chooser and
 // its "New Folder" question are open over the editor, beside one of our own dialogs: each window
 // comes back where it was, and in its stacking order (the question above the chooser it belongs
-// to, the chooser above the host's window), with a window manager and without one. Reads the X
+// to, the chooser above our dialog opened before it, all above the host's window), with a window
+// manager and without one. The loop runs as the shell runs it at the host's idle calls. Reads the X
 // server's view of the windows, so Xlib's macros stay in this file.
 #include "EditorHarness.h"
 #include "GuiEnvironment.h"
@@ -22,11 +23,34 @@
 
 #include <X11/Xlib.h>
 
-using nelvo::test::readWhen;
-using nelvo::test::runMessagesUntil;
-
 namespace
 {
+// The loop as the shell runs it at the host's idle calls: JUCE's loop step, then the events that
+// Xlib has read ahead for JUCE (EditorHarness::HandleKeptBackEvents).
+template <typename Condition>
+bool idleUntil(Condition condition, int timeoutMilliseconds = nelvo::test::kWaitMilliseconds)
+{
+    return nelvo::test::runMessagesUntil(
+        [&]
+        {
+            EditorHarness::HandleKeptBackEvents();
+            return condition();
+        },
+        timeoutMilliseconds);
+}
+
+template <typename Read, typename Accept>
+auto readWhenIdle(Read read, Accept accept)
+{
+    return nelvo::test::readWhen(
+        [&]
+        {
+            EditorHarness::HandleKeptBackEvents();
+            return read();
+        },
+        accept);
+}
+
 unsigned long nativeWindow(juce::Component& c)
 {
     auto* peer = c.getPeer();
@@ -113,7 +137,7 @@ template <typename T>
 T* awaitOnScreen()
 {
     T* shown = nullptr;
-    runMessagesUntil(
+    idleUntil(
         [&]
         {
             shown = nullptr;
@@ -225,7 +249,7 @@ TEST(WindowsComeBack, WhereTheyWereAndInTheirOrderAfterTheHostHidesAndShowsItsWi
         import.setSize(520, 160);
         import.startJob({"/presets/Warm.fxp"}, false, -1, nullptr, {});
         Qyb_JuceEx::DialogEx* dialog = nullptr;
-        ASSERT_TRUE(runMessagesUntil(
+        ASSERT_TRUE(idleUntil(
             [&]
             {
                 dialog = import.jobDialog.get();
@@ -248,14 +272,15 @@ TEST(WindowsComeBack, WhereTheyWereAndInTheirOrderAfterTheHostHidesAndShowsItsWi
         const std::vector<const char*> names{"host", "import dialog", "chooser", "question"};
         if (manager)
             ASSERT_TRUE(manager->settle());
-        // Shown as they were opened: each above the window it belongs to, the question on top.
+        // Shown as they were opened, bottom first: the host's window, our dialog, the chooser and
+        // its question on top; each above the window it belongs to.
         const auto rightOrder = [](const ScreenView& s)
         {
             const auto& w = s.windows;
-            return w[0].stackIndex >= 0 && w[0].stackIndex < w[2].stackIndex && w[2].stackIndex < w[3].stackIndex
-                   && w[0].stackIndex < w[1].stackIndex;
+            return w[0].stackIndex >= 0 && w[0].stackIndex < w[1].stackIndex && w[1].stackIndex < w[2].stackIndex
+                   && w[2].stackIndex < w[3].stackIndex;
         };
-        const ScreenView before = readWhen([&] { return readScreen(windows); },
+        const ScreenView before = readWhenIdle([&] { return readScreen(windows); },
                                        [&](const ScreenView& s) { return rightOrder(s); });
         ASSERT_TRUE(rightOrder(before)) << describe(before, names);
         for (const auto& w : before.windows)
@@ -265,7 +290,7 @@ TEST(WindowsComeBack, WhereTheyWereAndInTheirOrderAfterTheHostHidesAndShowsItsWi
         {
             SCOPED_TRACE("cycle " + std::to_string(cycle));
             ASSERT_TRUE(nelvo::test::mapWindow((void*)host, false));
-            const ScreenView hidden = readWhen([&] { return readScreen(windows); },
+            const ScreenView hidden = readWhenIdle([&] { return readScreen(windows); },
                                            [](const ScreenView& s)
                                            {
                                                for (const auto& w : s.windows)
@@ -293,23 +318,23 @@ TEST(WindowsComeBack, WhereTheyWereAndInTheirOrderAfterTheHostHidesAndShowsItsWi
                         return false;
                 return rightOrder(s);
             };
-            const ScreenView shown = readWhen([&] { return readScreen(windows); }, cameBack);
+            const ScreenView shown = readWhenIdle([&] { return readScreen(windows); }, cameBack);
             ASSERT_TRUE(cameBack(shown)) << "before: " << describe(before, names)
                                          << "\nafter: " << describe(shown, names);
         }
         // The question, on top, painted again as a person sees it. Each look renders the question and
         // reads the screen, so on a loaded machine few looks fit in the usual deadline: a longer one,
         // which only a question that is never painted reaches.
-        EXPECT_TRUE(runMessagesUntil([&] { return screenShows(*question); }, 30000)) << "the question is not painted";
+        EXPECT_TRUE(idleUntil([&] { return screenShows(*question); }, 30000)) << "the question is not painted";
         takeScreenPicture(withWindowManager ? "windows_come_back_with_window_manager.png"
                                             : "windows_come_back_without_window_manager.png");
 
         // The question still answers: it is the one on top.
         question->triggerButtonClick("Cancel");
-        ASSERT_TRUE(runMessagesUntil([&] { return question == nullptr; }));
+        ASSERT_TRUE(idleUntil([&] { return question == nullptr; }));
         chooser->exitModalState(0);
         import.cancelJob();
-        ASSERT_TRUE(runMessagesUntil([&] { return !import.isJobRunning(); }));
+        ASSERT_TRUE(idleUntil([&] { return !import.isJobRunning(); }));
     }
 }
 

@@ -106,6 +106,42 @@ bool KeepUnmanagedWindowAbove(unsigned long window, unsigned long owner)
     return px.Sound();
 }
 
+bool ReadStackingRanks(const std::vector<unsigned long>& windows, std::vector<int>& ranks)
+{
+    ranks.assign(windows.size(), -1);
+    PrivateXDisplay px;
+    if (px.display == nullptr)
+        return false;
+    const ::Window root = DefaultRootWindow(px.display);
+    ::Window rootAgain = 0, none = 0, *children = nullptr;
+    unsigned int count = 0;
+    const Status queried = XQueryTree(px.display, root, &rootAgain, &none, &children, &count);
+    std::vector<::Window> stack;
+    if (queried && children != nullptr)
+        stack.assign(children, children + count);
+    if (children != nullptr)
+        XFree(children);
+    if (!queried || !px.Sound())
+        return false;
+    for (size_t i = 0; i < windows.size(); ++i)
+    {
+        ::Window parent = 0;
+        children = nullptr;
+        const Status read = windows[i] != 0
+                                ? XQueryTree(px.display, (::Window)windows[i], &rootAgain, &parent, &children, &count)
+                                : 0;
+        if (children != nullptr)
+            XFree(children);
+        if (!read || !px.Sound() || parent == 0)
+            continue;
+        const ::Window top = parent == root ? (::Window)windows[i] : parent;
+        for (size_t s = 0; s < stack.size(); ++s)
+            if (stack[s] == top)
+                ranks[i] = (int)s;
+    }
+    return true;
+}
+
 bool SetSkipTaskbar(unsigned long window)
 {
     PrivateXDisplay px;

@@ -3,6 +3,8 @@
 // Xlib's macros. Message thread.
 #pragma once
 
+#include <vector>
+
 namespace Nelvo
 {
 // Whether window can be seen: it and every window above it up to the screen are mapped. False,
@@ -23,6 +25,12 @@ bool SetTransientFor(unsigned long window, unsigned long owner);
 // above the one it belongs to). Only our own window and the screen's root are asked and changed.
 // False when that cannot be read or done.
 bool KeepUnmanagedWindowAbove(unsigned long window, unsigned long owner);
+
+// Where each of our top-level windows stands among the screen's top-level windows, the
+// bottom one 0: by the window itself, or by the frame a window manager holds it in. -1 for a
+// window that is not found there (nested deeper, or gone). Only our own windows and the screen's
+// root are asked. False when there is no display or the root cannot be read.
+bool ReadStackingRanks(const std::vector<unsigned long>& windows, std::vector<int>& ranks);
 
 // Keeps window off the task bar (_NET_WM_STATE_SKIP_TASKBAR). A window manager forgets the state
 // of a window that is withdrawn (hidden), so this belongs before every mapping: an unmapped

@@ -1,13 +1,13 @@
+// The X11 declarations of JUCE's windowing, for requests on JUCE's connection.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include "EditorWindowFollower.h"
 
 #include "NativeWindowRelations.h"
 
-EditorWindowFollower::EditorWindowFollower(juce::Component& w) : window(w) {}
-
-EditorWindowFollower::~EditorWindowFollower()
-{
-    stopTimer();
-}
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -15,7 +15,206 @@ unsigned long NativeWindow(juce::ComponentPeer& peer)
 {
     return (unsigned long)(juce::pointer_sized_uint)peer.getNativeHandle();
 }
+
+// Maps one of our top-level windows on top of its siblings (a window manager is asked to raise
+// it, also when JUCE has mapped it already), on JUCE's connection: after what JUCE asked for the
+// window before (its position), and before the next window of the walk.
+void MapOnTop(juce::ComponentPeer& peer)
+{
+    auto* windowing = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* display = windowing != nullptr ? windowing->getDisplay() : nullptr;
+    if (display == nullptr)
+    {
+        peer.setVisible(true);
+        return;
+    }
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    juce::X11Symbols::getInstance()->xMapRaised(display, (::Window)NativeWindow(peer));
+}
+
+// Where JUCE has the window among its top-level windows, the backmost first.
+int DesktopIndex(const juce::Component& window)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (desktop.getComponent(i) == &window)
+            return i;
+    return -1;
+}
 } // namespace
+
+// The one timer of every follower in the process.
+class EditorWindowFollower::Walk : private juce::Timer
+{
+public:
+    ~Walk() override { stopTimer(); }
+
+    static std::shared_ptr<Walk> Shared()
+    {
+        static std::weak_ptr<Walk> shared;
+        auto walk = shared.lock();
+        if (walk == nullptr)
+        {
+            walk = std::make_shared<Walk>();
+            shared = walk;
+        }
+        return walk;
+    }
+
+    void Add(EditorWindowFollower& follower)
+    {
+        followers.addIfNotAlreadyThere(&follower);
+        if (!isTimerRunning())
+            startTimer(intervalMs);
+    }
+
+    void Remove(EditorWindowFollower& follower)
+    {
+        followers.removeAllInstancesOf(&follower);
+        if (followers.isEmpty())
+            stopTimer();
+    }
+
+private:
+    struct Step
+    {
+        EditorWindowFollower* follower = nullptr;
+        juce::ComponentPeer* own = nullptr;
+        unsigned long followed = 0;
+        // The step whose window this one follows, when that is one of ours in this walk.
+        int leader = -1;
+        bool viewable = false;
+        bool known = false;
+    };
+
+    void timerCallback() override;
+
+    juce::Array<EditorWindowFollower*> followers;
+};
+
+void EditorWindowFollower::Walk::timerCallback()
+{
+    std::vector<Step> steps;
+    for (auto* follower : juce::Array<EditorWindowFollower*>(followers))
+    {
+        auto* own = follower->window.getPeer();
+        const auto followed = follower->FollowedWindow();
+        if (!follower->window.isVisible() || own == nullptr || followed == 0)
+        {
+            Remove(*follower);
+            continue;
+        }
+        steps.push_back({follower, own, followed});
+    }
+    if (steps.empty())
+        return;
+
+    // Whether each followed window shows. One of our windows that this walk takes off the screen
+    // or brings back counts as it will be: the server has not seen JUCE's request yet.
+    for (auto& step : steps)
+        for (size_t i = 0; i < steps.size(); ++i)
+            if (NativeWindow(*steps[i].own) == step.followed)
+                step.leader = (int)i;
+    for (auto& step : steps)
+        if (step.leader < 0)
+        {
+            // A followed window that cannot be read any more is not on the screen either.
+            Nelvo::ReadNativeWindowViewable(step.followed, step.viewable);
+            step.known = true;
+        }
+    for (size_t round = 0; round < steps.size(); ++round)
+        for (auto& step : steps)
+            if (!step.known && steps[(size_t)step.leader].known)
+            {
+                step.viewable = steps[(size_t)step.leader].viewable;
+                step.known = true;
+            }
+
+    // Where the windows that stay on the screen are stacked: those that leave it later come back
+    // in that order. Read while the window they belong to still shows, since a window manager
+    // restacks what belonged to a window that is gone.
+    std::vector<unsigned long> shown;
+    std::vector<EditorWindowFollower*> shownFollowers;
+    for (auto& step : steps)
+        if (step.viewable && step.follower->onScreen)
+        {
+            shown.push_back(NativeWindow(*step.own));
+            shownFollowers.push_back(step.follower);
+        }
+    std::vector<int> ranks;
+    if (!shown.empty() && Nelvo::ReadStackingRanks(shown, ranks))
+        for (size_t i = 0; i < shownFollowers.size(); ++i)
+            shownFollowers[i]->stackRank = ranks[i];
+
+    std::vector<Step*> comingBack;
+    for (auto& step : steps)
+    {
+        auto& f = *step.follower;
+        const auto own = NativeWindow(*step.own);
+        if (step.viewable && f.onScreen)
+            // JUCE stacks a modal window behind the window it blocks whenever it brings that one
+            // to the front, and a host may raise its own window over ours.
+            Nelvo::KeepUnmanagedWindowAbove(own, f.owner);
+        else if (step.viewable)
+            comingBack.push_back(&step);
+        else if (f.onScreen)
+        {
+            f.onScreen = false;
+            f.hiddenAt = f.window.getScreenPosition();
+            step.own->setVisible(false);
+        }
+        else
+        {
+            // JUCE also maps a modal window again on the way (while the window it belongs to is
+            // off the screen): off the screen again.
+            bool ownViewable = false;
+            if (Nelvo::ReadNativeWindowViewable(own, ownViewable) && ownViewable)
+                step.own->setVisible(false);
+        }
+    }
+
+    // Back in the order they were stacked when they left, bottom first (JUCE's order of its
+    // windows where the server's is not known), each window after the one it belongs to, each
+    // mapped on top of the ones before it: without a window manager it is then exposed whole; a
+    // window manager raises the ones that JUCE has mapped again on the way too.
+    std::stable_sort(comingBack.begin(), comingBack.end(),
+                     [](const Step* a, const Step* b)
+                     {
+                         const auto& fa = *a->follower;
+                         const auto& fb = *b->follower;
+                         if (fa.stackRank >= 0 && fb.stackRank >= 0)
+                             return fa.stackRank < fb.stackRank;
+                         return DesktopIndex(fa.window) < DesktopIndex(fb.window);
+                     });
+    // A window whose own window comes back in this walk too (a question over a chooser) comes
+    // back in the next one, on top: JUCE stacks a modal window behind the window it blocks when it
+    // learns that this one is mapped, which it learns after this walk.
+    for (auto* step : comingBack)
+    {
+        if (step->leader >= 0
+            && std::find(comingBack.begin(), comingBack.end(), &steps[(size_t)step->leader]) != comingBack.end())
+            continue;
+        auto& f = *step->follower;
+        const auto own = NativeWindow(*step->own);
+        f.onScreen = true;
+        // Where it was: JUCE may have moved it while it was off the screen (placed anew by a
+        // window manager after JUCE mapped it on the way), and a window manager places it by the
+        // position JUCE gives it.
+        if (f.window.getScreenPosition() != f.hiddenAt)
+            f.window.setTopLeftPosition(f.hiddenAt);
+        // The window manager forgot the state of the window while it was withdrawn.
+        Nelvo::SetSkipTaskbar(own);
+        MapOnTop(*step->own);
+    }
+}
+
+EditorWindowFollower::EditorWindowFollower(juce::Component& w) : window(w) {}
+
+EditorWindowFollower::~EditorWindowFollower()
+{
+    if (walk != nullptr)
+        walk->Remove(*this);
+}
 
 unsigned long EditorWindowFollower::FollowedWindow() const
 {
@@ -26,6 +225,7 @@ unsigned long EditorWindowFollower::FollowedWindow() const
 void EditorWindowFollower::Opened(juce::Component* part)
 {
     onScreen = true;
+    stackRank = -1;
     auto* own = window.getPeer();
     followedPart = part != nullptr && part->getPeer() != own ? part : nullptr;
     if (own != nullptr)
@@ -33,53 +233,13 @@ void EditorWindowFollower::Opened(juce::Component* part)
     const auto followed = FollowedWindow();
     if (followed == 0 || own == nullptr)
     {
-        stopTimer();
+        if (walk != nullptr)
+            walk->Remove(*this);
         return;
     }
     owner = Nelvo::HostTopLevelWindowOf(followed);
     Nelvo::SetTransientFor(NativeWindow(*own), owner);
-    startTimer(intervalMs);
-}
-
-void EditorWindowFollower::timerCallback()
-{
-    auto* own = window.getPeer();
-    const auto followed = FollowedWindow();
-    if (!window.isVisible() || own == nullptr || followed == 0)
-    {
-        stopTimer();
-        return;
-    }
-    // A followed window that cannot be read any more is not on the screen either.
-    bool viewable = false;
-    Nelvo::ReadNativeWindowViewable(followed, viewable);
-    if (viewable == onScreen)
-    {
-        bool ownViewable = false;
-        if (onScreen)
-            // JUCE stacks a modal window behind the window it blocks whenever it brings that one
-            // to the front, and a host may raise its own window over ours.
-            Nelvo::KeepUnmanagedWindowAbove(NativeWindow(*own), owner);
-        // JUCE also maps a modal window again on the way (while the window it belongs to is off
-        // the screen): off the screen again.
-        else if (Nelvo::ReadNativeWindowViewable(NativeWindow(*own), ownViewable) && ownViewable)
-            own->setVisible(false);
-        return;
-    }
-    onScreen = viewable;
-    if (!viewable)
-        hiddenAt = window.getScreenPosition();
-    else
-    {
-        // Where it was: JUCE may have moved it while it was off the screen (placed anew by a
-        // window manager after JUCE mapped it on the way), and a window manager places it by the
-        // position JUCE gives it.
-        if (window.getScreenPosition() != hiddenAt)
-            window.setTopLeftPosition(hiddenAt);
-        // The window manager forgot the state of the window while it was withdrawn.
-        Nelvo::SetSkipTaskbar(NativeWindow(*own));
-        // Above the window it belongs to, which came back before it.
-        Nelvo::KeepUnmanagedWindowAbove(NativeWindow(*own), owner);
-    }
-    own->setVisible(viewable);
+    if (walk == nullptr)
+        walk = Walk::Shared();
+    walk->Add(*this);
 }

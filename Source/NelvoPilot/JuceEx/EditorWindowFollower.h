@@ -7,28 +7,34 @@
 // other applications' windows or the host's own dialogs (without a window manager the window is
 // raised whenever it lies below that window); and at every mapping that the window stays off the
 // task bar.
+// Every follower of the process is looked at in one walk on one timer, so that windows that come
+// back together come back in the order they were stacked when they left: each is mapped on top of
+// the ones before it, bottom first, and after the window it belongs to.
 // Message thread.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class EditorWindowFollower : private juce::Timer
+#include <memory>
+
+class EditorWindowFollower
 {
 public:
     // window: the window that follows.
     explicit EditorWindowFollower(juce::Component& window);
-    ~EditorWindowFollower() override;
+    ~EditorWindowFollower();
 
     // The window is about to show (called before each showing), belonging to the top-level
     // window that holds part (any component of the editor, or of another of our windows). Null,
     // or a part of the window itself, leaves the window on its own.
     void Opened(juce::Component* part);
 
-    // How often the followed window is looked at while the window shows.
+    // How often the followed windows are looked at while a window follows one.
     static constexpr int intervalMs = 250;
 
 private:
-    void timerCallback() override;
+    class Walk;
+
     unsigned long FollowedWindow() const;
 
     juce::Component& window;
@@ -38,4 +44,9 @@ private:
     bool onScreen = true;
     // Where the window was when it left the screen.
     juce::Point<int> hiddenAt;
+    // Where it was stacked among the screen's windows when last seen there (-1: not known).
+    int stackRank = -1;
+    std::shared_ptr<Walk> walk;
+
+    JUCE_DECLARE_NON_COPYABLE(EditorWindowFollower)
 };
