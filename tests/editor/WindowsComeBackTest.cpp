@@ -361,29 +361,25 @@ TEST(WindowsComeBack, TheNewFolderQuestionTakesTheTypingAgainAfterTheHostHidAndS
     ASSERT_NE(question.getComponent(), nullptr);
     ASSERT_TRUE(nelvo::test::fakeMouseMove(1, 1));
     auto* questionWindow = question->getPeer()->getNativeHandle();
-    ASSERT_TRUE(runMessagesUntil([&] { return nelvo::test::hasKeyboardFocus(questionWindow); }));
+    ASSERT_TRUE(idleUntil([&] { return nelvo::test::hasKeyboardFocus(questionWindow); }));
 
     ASSERT_TRUE(nelvo::test::mapWindow((void*)host, false));
-    ASSERT_TRUE(runMessagesUntil([&] { return !nelvo::test::windowIsViewable(questionWindow); }));
+    ASSERT_TRUE(idleUntil([&] { return !nelvo::test::windowIsViewable(questionWindow); }));
     ASSERT_TRUE(nelvo::test::mapWindow((void*)host, true));
-    ASSERT_TRUE(runMessagesUntil([&] { return nelvo::test::windowIsViewable(questionWindow); }));
-    // JUCE's loop reads the window's events as the next event reaches its connection: the pointer
-    // passes over the question and back.
-    const auto over = question->getScreenBounds().getCentre();
-    ASSERT_TRUE(nelvo::test::fakeMouseMove(over.x, over.y) && nelvo::test::fakeMouseMove(1, 1));
-    EXPECT_TRUE(runMessagesUntil([&] { return nelvo::test::hasKeyboardFocus(questionWindow); }))
+    ASSERT_TRUE(idleUntil([&] { return nelvo::test::windowIsViewable(questionWindow); }));
+    EXPECT_TRUE(idleUntil([&] { return nelvo::test::hasKeyboardFocus(questionWindow); }))
         << "the question did not get the keyboard back";
 
     for (const char* key : {"s", "u", "b"})
         ASSERT_TRUE(nelvo::test::fakeKey(key, true) && nelvo::test::fakeKey(key, false));
-    EXPECT_TRUE(runMessagesUntil(
+    EXPECT_TRUE(idleUntil(
         [&] { return question != nullptr && question->getTextEditorContents("Folder Name") == "sub"; }))
         << "the typing did not reach the field";
     ASSERT_TRUE(nelvo::test::fakeKey("Return", true) && nelvo::test::fakeKey("Return", false));
-    EXPECT_TRUE(runMessagesUntil([&] { return (folder / "sub").isDirectory(); })) << "no folder made";
+    EXPECT_TRUE(idleUntil([&] { return (folder / "sub").isDirectory(); })) << "no folder made";
 
     if (question != nullptr)
         question->triggerButtonClick("Cancel");
-    ASSERT_TRUE(runMessagesUntil([&] { return question == nullptr; }));
+    ASSERT_TRUE(idleUntil([&] { return question == nullptr; }));
     chooser->exitModalState(0);
 }
