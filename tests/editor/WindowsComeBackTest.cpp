@@ -5,8 +5,10 @@
 // manager and without one. The loop runs as the shell runs it at the host's idle calls. Reads the X
 // server's view of the windows, so Xlib's macros stay in this file.
 #include "EditorHarness.h"
+#include "EditorWindowFollower.h"
 #include "GuiEnvironment.h"
 #include "ImportBanksAndPresetsComponent.h"
+#include "JuceXEvents.h"
 #include "MessagePump.h"
 #include "NelvoEditor.h"
 #include "ScreenProbe.h"
@@ -131,6 +133,36 @@ std::string describe(const ScreenView& screen, const std::vector<const char*>& n
     }
     return text;
 }
+
+// Waits, without running the loop (no timer of the editor's runs), until the server shows window's
+// top-left corner at x, y.
+bool serverShowsAt(Display* d, unsigned long window, int x, int y)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32)nelvo::test::kWaitMilliseconds;
+    for (;;)
+    {
+        int rootX = 0, rootY = 0;
+        ::Window child = 0;
+        XSync(d, False);
+        if (XTranslateCoordinates(d, (::Window)window, DefaultRootWindow(d), 0, 0, &rootX, &rootY, &child)
+            && rootX == x && rootY == y)
+            return true;
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+        juce::Thread::sleep(2);
+    }
+}
+
+// Counts its firings at the interval of the walk over the windows that follow others: JUCE fires
+// timers that are due in the order they fall due, so once it has fired twice, the walk has run
+// since it was started.
+struct AfterWalks : private juce::Timer
+{
+    AfterWalks() { startTimer(EditorWindowFollower::intervalMs); }
+    ~AfterWalks() override { stopTimer(); }
+    void timerCallback() override { ++fired; }
+    int fired = 0;
+};
 
 // The newest window of a kind on the desktop, once it is on screen.
 template <typename T>
@@ -336,6 +368,93 @@ TEST(WindowsComeBack, WhereTheyWereAndInTheirOrderAfterTheHostHidesAndShowsItsWi
         import.cancelJob();
         ASSERT_TRUE(idleUntil([&] { return !import.isJobRunning(); }));
     }
+}
+
+// A window manager takes a window that is mapped into a frame that it places only afterwards
+// (openbox makes the frame at the screen's corner, takes the window in, then moves the frame where
+// the window asked to be, and tells the window nothing: it did not move from where it asked to
+// be). JUCE, reading the window's place in between, takes the window for one at the corner while
+// it shows where it was. The host then hides and shows its window: the window comes back where it
+// showed, not where JUCE took it to be.
+TEST(WindowsComeBack, WhereTheyShowedWhenJuceReadTheirPlaceBeforeTheirFrameWasPlaced)
+{
+    using Manager = nelvo::test::TestWindowManager;
+    Manager manager;
+    ASSERT_TRUE(manager.running());
+    EditorHarness h{NELVO_EDITOR_FIXTURE_SCRIPT};
+    NelvoEditor* editor = h.Open(60, 60);
+    ASSERT_NE(editor, nullptr);
+    auto& bar = editor->GetPilot();
+    const unsigned long host = nativeWindow(*h.window);
+    nelvo::test::TempFolder folder;
+    bar.ShowFileChooser(FileChooserRequest{false, false, false, false}, folder / "Lead.fxp");
+    auto* chooser = awaitOnScreen<juce::FileChooserDialogBox>();
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_TRUE(manager.settle());
+    const std::vector<unsigned long> windows{host, nativeWindow(*chooser)};
+    const std::vector<const char*> names{"host", "chooser"};
+    const auto bothShow = [](const ScreenView& s) { return s.windows[0].viewable && s.windows[1].viewable; };
+    const ScreenView before = readWhenIdle([&] { return readScreen(windows); }, bothShow);
+    ASSERT_TRUE(bothShow(before)) << describe(before, names);
+    const juce::Point<int> shownAt(before.windows[1].x, before.windows[1].y);
+    ASSERT_NE(juce::Point<int>(Manager::kBorder, Manager::kTitle + Manager::kBorder), shownAt);
+    // The chooser has been on the screen a while.
+    {
+        AfterWalks walks;
+        ASSERT_TRUE(idleUntil([&] { return walks.fired >= 2; }));
+    }
+
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    ::Window root = 0, frame = 0, *children = nullptr;
+    unsigned count = 0;
+    ASSERT_TRUE(XQueryTree(d, (::Window)windows[1], &root, &frame, &children, &count));
+    if (children != nullptr)
+        XFree(children);
+    ASSERT_NE(frame, root) << "the chooser has no frame";
+    XWindowAttributes placed{};
+    ASSERT_TRUE(XGetWindowAttributes(d, frame, &placed));
+    // The frame at the corner for a moment, and JUCE reading the window's place then (from JUCE's
+    // own handling of a configure event; nothing else of the loop runs meanwhile).
+    XMoveWindow(d, frame, 0, 0);
+    ASSERT_TRUE(serverShowsAt(d, windows[1], Manager::kBorder, Manager::kTitle + Manager::kBorder));
+    {
+        XEvent e{};
+        e.xconfigure.type = ConfigureNotify;
+        e.xconfigure.event = (::Window)windows[1];
+        e.xconfigure.window = (::Window)windows[1];
+        e.xconfigure.x = Manager::kBorder;
+        e.xconfigure.y = Manager::kTitle + Manager::kBorder;
+        e.xconfigure.width = chooser->getWidth();
+        e.xconfigure.height = chooser->getHeight();
+        XSendEvent(d, (::Window)windows[1], False, StructureNotifyMask, &e);
+        XSync(d, False);
+    }
+    nelvo::test::handleJuceXEventsOnly();
+    ASSERT_EQ(juce::Point<int>(Manager::kBorder, Manager::kTitle + Manager::kBorder), chooser->getScreenPosition())
+        << "JUCE did not read the window's place at the corner";
+    XMoveWindow(d, frame, placed.x, placed.y);
+    ASSERT_TRUE(serverShowsAt(d, windows[1], shownAt.x, shownAt.y));
+    XCloseDisplay(d);
+
+    ASSERT_TRUE(nelvo::test::mapWindow((void*)host, false));
+    const ScreenView hidden = readWhenIdle([&] { return readScreen(windows); },
+                                           [](const ScreenView& s) { return !s.windows[1].viewable; });
+    ASSERT_FALSE(hidden.windows[1].viewable) << describe(hidden, names);
+    ASSERT_TRUE(nelvo::test::mapWindow((void*)host, true));
+    // JUCE maps its modal chooser again itself when the host's window comes back; the followers'
+    // walk that sees the host's window back comes before a timer of the same interval started now
+    // fires twice.
+    AfterWalks walks;
+    ASSERT_TRUE(idleUntil([&] { return walks.fired >= 2; }));
+    const auto cameBack = [&](const ScreenView& s)
+    { return bothShow(s) && s.windows[1].x == shownAt.x && s.windows[1].y == shownAt.y; };
+    const ScreenView shown = readWhenIdle([&] { return readScreen(windows); }, cameBack);
+    takeScreenPicture("windows_come_back_where_they_showed.png");
+    EXPECT_TRUE(cameBack(shown)) << "before: " << describe(before, names) << "\nafter: " << describe(shown, names);
+    EXPECT_TRUE(idleUntil([&] { return chooser->getScreenPosition() == shownAt; }))
+        << "JUCE takes the chooser for one at " << chooser->getScreenPosition().toString();
+    chooser->exitModalState(0);
 }
 
 // Without a window manager nobody gives the keyboard back to a window that comes back on the

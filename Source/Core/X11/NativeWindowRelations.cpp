@@ -36,6 +36,23 @@ bool ReadNativeWindowViewable(unsigned long window, bool& viewable)
     return true;
 }
 
+bool ReadNativeWindowPlace(unsigned long window, bool& viewable, int& x, int& y)
+{
+    viewable = false;
+    x = y = 0;
+    PrivateXDisplay px;
+    if (px.display == nullptr || window == 0)
+        return false;
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(px.display, (::Window)window, &attributes) || !px.Sound())
+        return false;
+    ::Window child = 0;
+    if (!XTranslateCoordinates(px.display, (::Window)window, attributes.root, 0, 0, &x, &y, &child) || !px.Sound())
+        return false;
+    viewable = attributes.map_state == IsViewable;
+    return true;
+}
+
 unsigned long HostTopLevelWindowOf(unsigned long window)
 {
     PrivateXDisplay px;

@@ -11,6 +11,11 @@ namespace Nelvo
 // with viewable false, when there is no display or the window cannot be read (gone).
 bool ReadNativeWindowViewable(unsigned long window, bool& viewable);
 
+// Whether one of our windows can be seen, and where the server has its top-left corner on the
+// screen (also inside a window manager's frame). Only the window itself is asked. False, with
+// viewable false, when there is no display or the window cannot be read.
+bool ReadNativeWindowPlace(unsigned long window, bool& viewable, int& x, int& y);
+
 // The host's top-level window that holds window: the nearest ancestor (or window itself) that a
 // window manager manages (it has WM_STATE), else, without a window manager, the ancestor right
 // below the screen's root. 0 when there is none or the tree cannot be read.

@@ -152,15 +152,26 @@ void EditorWindowFollower::Walk::timerCallback()
         auto& f = *step.follower;
         const auto own = NativeWindow(*step.own);
         if (step.viewable && f.onScreen)
+        {
             // JUCE stacks a modal window behind the window it blocks whenever it brings that one
             // to the front, and a host may raise its own window over ours.
             Nelvo::KeepUnmanagedWindowAbove(own, f.owner);
+            bool ownViewable = false;
+            int x = 0, y = 0;
+            if (Nelvo::ReadNativeWindowPlace(own, ownViewable, x, y) && ownViewable)
+            {
+                f.hiddenAt = juce::Desktop::getInstance().getDisplays().physicalToLogical(juce::Point<int>(x, y));
+                f.placeKnown = true;
+            }
+        }
         else if (step.viewable)
             comingBack.push_back(&step);
         else if (f.onScreen)
         {
             f.onScreen = false;
-            f.hiddenAt = f.window.getScreenPosition();
+            if (!f.placeKnown)
+                f.hiddenAt = f.window.getScreenPosition();
+            f.placeKnown = true;
             step.own->setVisible(false);
         }
         else
@@ -226,6 +237,7 @@ void EditorWindowFollower::Opened(juce::Component* part)
 {
     onScreen = true;
     stackRank = -1;
+    placeKnown = false;
     auto* own = window.getPeer();
     followedPart = part != nullptr && part->getPeer() != own ? part : nullptr;
     if (own != nullptr)

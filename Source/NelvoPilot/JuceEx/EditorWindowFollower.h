@@ -42,8 +42,11 @@ private:
     // The top-level window that holds followedPart.
     unsigned long owner = 0;
     bool onScreen = true;
-    // Where the window was when it left the screen.
+    // Where the server showed the window at the last walk that saw it in place (the window it
+    // belongs to shown), kept while it is off the screen: JUCE's own idea of its position can be
+    // stale, read while a window manager was still taking the window into a frame.
     juce::Point<int> hiddenAt;
+    bool placeKnown = false;
     // Where it was stacked among the screen's windows when last seen there (-1: not known).
     int stackRank = -1;
     std::shared_ptr<Walk> walk;

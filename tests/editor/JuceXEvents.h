@@ -1,0 +1,10 @@
+// JUCE's handling of X events, apart from the rest of the loop.
+#pragma once
+
+namespace nelvo::test
+{
+// Lets JUCE handle the X events that have come in on its connection so far, and nothing else of
+// the loop (no timer, no posted message): for a test that has JUCE read a state of the server
+// that lasts only for that moment.
+void handleJuceXEventsOnly();
+} // namespace nelvo::test
