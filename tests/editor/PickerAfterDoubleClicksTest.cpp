@@ -13,6 +13,7 @@
 #include "EditorHarness.h"
 #include "ImportBanksAndPresetsComponent.h"
 #include "NelvoDb.h"
+#include "OwnWindowManager.h"
 #include "PresetPicker.h"
 #include "PresetsChooser.h"
 #include "ScreenProbe.h"
@@ -93,57 +94,6 @@ enum class Pace
 {
     Together,
     AfterTheFirstActed
-};
-
-// Openbox (a common window manager that takes the clicks on its windows first) on the test's
-// display while the object lives; the test is skipped where it is not installed.
-class OwnWindowManager
-{
-public:
-    static constexpr const char* path = "/usr/bin/openbox";
-
-    OwnWindowManager()
-    {
-        if (access(path, X_OK) != 0)
-            return;
-        // Only async-signal-safe calls between fork and exec. The window manager starts with the
-        // signal mask and handlers of a new process (with the signals that the test process
-        // blocks, openbox now and then lost a click), and its messages go nowhere.
-        process = std::make_unique<nelvo::test::ChildProcess>(
-            []
-            {
-                sigset_t none;
-                sigemptyset(&none);
-                sigprocmask(SIG_SETMASK, &none, nullptr);
-                for (int sig = 1; sig < 32; ++sig)
-                    signal(sig, SIG_DFL);
-                const int quiet = open("/dev/null", O_WRONLY);
-                if (quiet >= 0)
-                {
-                    dup2(quiet, 1);
-                    dup2(quiet, 2);
-                }
-                execl(path, "openbox", "--sm-disable", static_cast<char*>(nullptr));
-                return 127;
-            });
-    }
-
-    ~OwnWindowManager()
-    {
-        process.reset();
-        nelvo::test::forgetWindowManager();
-    }
-
-    bool installed() const { return process != nullptr; }
-    void pause(bool paused) { process->pause(paused); }
-    bool runs() const
-    {
-        return process != nullptr && process->started()
-               && EditorHarness::PumpUntil([] { return nelvo::test::windowManagerRuns(); });
-    }
-
-private:
-    std::unique_ptr<nelvo::test::ChildProcess> process;
 };
 
 // pauseWindowManager: stops the test's window manager and lets it go on (empty without one).
@@ -283,9 +233,9 @@ TEST(PickerAfterDoubleClicks, AShownPickerLoadsAClickedPresetAndTakesADrop)
 
 TEST(PickerAfterDoubleClicks, AShownPickerLoadsAClickedPresetAndTakesADropUnderAWindowManager)
 {
-    OwnWindowManager manager;
+    nelvo::test::OwnWindowManager manager;
     if (!manager.installed())
-        GTEST_SKIP() << OwnWindowManager::path << " is not installed (scripts/install-deps.sh installs it)";
+        GTEST_SKIP() << nelvo::test::OwnWindowManager::path << " is not installed (scripts/install-deps.sh installs it)";
     ASSERT_TRUE(manager.runs());
     DoubleClickRounds([&](bool paused) { manager.pause(paused); });
 }

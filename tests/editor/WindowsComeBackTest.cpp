@@ -2,7 +2,7 @@
 // its "New Folder" question are open over the editor, beside one of our own dialogs: each window
 // comes back where it was, and in its stacking order (the question above the chooser it belongs
 // to, the chooser above our dialog opened before it, all above the host's window), with a window
-// manager and without one. The loop runs as the shell runs it at the host's idle calls. Reads the X
+// manager (the tests' own, and openbox where it is installed) and without one. The loop runs as the shell runs it at the host's idle calls. Reads the X
 // server's view of the windows, so Xlib's macros stay in this file.
 #include "EditorHarness.h"
 #include "EditorWindowFollower.h"
@@ -11,6 +11,7 @@
 #include "JuceXEvents.h"
 #include "MessagePump.h"
 #include "NelvoEditor.h"
+#include "OwnWindowManager.h"
 #include "ScreenProbe.h"
 #include "TempFolder.h"
 #include "TestPictures.h"
@@ -259,14 +260,29 @@ void takeScreenPicture(const char* name)
 TEST(WindowsComeBack, WhereTheyWereAndInTheirOrderAfterTheHostHidesAndShowsItsWindow)
 {
     constexpr int kCycles = 6;
-    for (const bool withWindowManager : {false, true})
+    enum class Manager
     {
-        SCOPED_TRACE(withWindowManager ? "with a window manager" : "without a window manager");
-        std::optional<nelvo::test::TestWindowManager> manager;
-        if (withWindowManager)
+        Without,
+        Tests,
+        Openbox
+    };
+    for (const auto kind : {Manager::Without, Manager::Tests, Manager::Openbox})
+    {
+        const char* modes[] = {"without a window manager", "with the tests' window manager", "with openbox"};
+        SCOPED_TRACE(modes[(int)kind]);
+        std::optional<nelvo::test::TestWindowManager> testsManager;
+        std::optional<nelvo::test::OwnWindowManager> openbox;
+        if (kind == Manager::Tests)
         {
-            manager.emplace();
-            ASSERT_TRUE(manager->running());
+            testsManager.emplace();
+            ASSERT_TRUE(testsManager->running());
+        }
+        if (kind == Manager::Openbox)
+        {
+            openbox.emplace();
+            if (!openbox->installed())
+                continue;
+            ASSERT_TRUE(openbox->runs());
         }
         EditorHarness h{NELVO_EDITOR_FIXTURE_SCRIPT};
         NelvoEditor* editor = h.Open(60, 60);
@@ -302,8 +318,9 @@ TEST(WindowsComeBack, WhereTheyWereAndInTheirOrderAfterTheHostHidesAndShowsItsWi
         const std::vector<unsigned long> windows{host, nativeWindow(*dialog), nativeWindow(*chooser),
                                                  nativeWindow(*question)};
         const std::vector<const char*> names{"host", "import dialog", "chooser", "question"};
-        if (manager)
-            ASSERT_TRUE(manager->settle());
+        if (testsManager)
+            ASSERT_TRUE(testsManager->settle());
+
         // Shown as they were opened, bottom first: the host's window, our dialog, the chooser and
         // its question on top; each above the window it belongs to.
         const auto rightOrder = [](const ScreenView& s)
@@ -317,6 +334,12 @@ TEST(WindowsComeBack, WhereTheyWereAndInTheirOrderAfterTheHostHidesAndShowsItsWi
         ASSERT_TRUE(rightOrder(before)) << describe(before, names);
         for (const auto& w : before.windows)
             ASSERT_TRUE(w.viewable);
+        // They have been on the screen a while, as a person sees them before the host hides its
+        // window.
+        {
+            AfterWalks walks;
+            ASSERT_TRUE(idleUntil([&] { return walks.fired >= 2; }));
+        }
 
         for (int cycle = 0; cycle < kCycles; ++cycle)
         {
@@ -358,8 +381,9 @@ TEST(WindowsComeBack, WhereTheyWereAndInTheirOrderAfterTheHostHidesAndShowsItsWi
         // reads the screen, so on a loaded machine few looks fit in the usual deadline: a longer one,
         // which only a question that is never painted reaches.
         EXPECT_TRUE(idleUntil([&] { return screenShows(*question); }, 30000)) << "the question is not painted";
-        takeScreenPicture(withWindowManager ? "windows_come_back_with_window_manager.png"
-                                            : "windows_come_back_without_window_manager.png");
+        const char* pictures[] = {"windows_come_back_without_window_manager.png",
+                                  "windows_come_back_with_window_manager.png", "windows_come_back_with_openbox.png"};
+        takeScreenPicture(pictures[(int)kind]);
 
         // The question still answers: it is the one on top.
         question->triggerButtonClick("Cancel");

@@ -123,6 +123,15 @@ bool KeepUnmanagedWindowAbove(unsigned long window, unsigned long owner)
     return px.Sound();
 }
 
+bool RaiseOwnWindow(unsigned long window)
+{
+    PrivateXDisplay px;
+    if (px.display == nullptr || window == 0)
+        return false;
+    XRaiseWindow(px.display, (::Window)window);
+    return px.Sound();
+}
+
 bool ReadStackingRanks(const std::vector<unsigned long>& windows, std::vector<int>& ranks)
 {
     ranks.assign(windows.size(), -1);

@@ -31,6 +31,10 @@ bool SetTransientFor(unsigned long window, unsigned long owner);
 // False when that cannot be read or done.
 bool KeepUnmanagedWindowAbove(unsigned long window, unsigned long owner);
 
+// Raises one of our top-level windows above its siblings (a window manager is asked to). Only our
+// own window is asked. False when that cannot be done.
+bool RaiseOwnWindow(unsigned long window);
+
 // Where each of our top-level windows stands among the screen's top-level windows, the
 // bottom one 0: by the window itself, or by the frame a window manager holds it in. -1 for a
 // window that is not found there (nested deeper, or gone). Only our own windows and the screen's

@@ -89,7 +89,18 @@ private:
 
     void timerCallback() override;
 
+    // Whether a was stacked below b when they were last seen on the screen (JUCE's order of its
+    // windows where the server's is not known).
+    static bool StackedBelow(const EditorWindowFollower& a, const EditorWindowFollower& b)
+    {
+        if (a.stackRank >= 0 && b.stackRank >= 0)
+            return a.stackRank < b.stackRank;
+        return DesktopIndex(a.window) < DesktopIndex(b.window);
+    }
+
     juce::Array<EditorWindowFollower*> followers;
+    // Walks left that look at the order of windows that came back.
+    int settling = 0;
 };
 
 void EditorWindowFollower::Walk::timerCallback()
@@ -143,8 +154,32 @@ void EditorWindowFollower::Walk::timerCallback()
         }
     std::vector<int> ranks;
     if (!shown.empty() && Nelvo::ReadStackingRanks(shown, ranks))
-        for (size_t i = 0; i < shownFollowers.size(); ++i)
-            shownFollowers[i]->stackRank = ranks[i];
+    {
+        // While windows come back, and for two walks after the last came back, the windows on
+        // the screen stand in the order they left in, else they are raised in that order, bottom
+        // first: JUCE maps a modal window again itself as soon as the window it blocks shows,
+        // before this walk maps the others, and stacks it below a modal window of its own that
+        // comes back on top of it; a window manager takes each window in above the ones before.
+        if (settling > 0)
+        {
+            --settling;
+            std::vector<size_t> order;
+            for (size_t i = 0; i < shownFollowers.size(); ++i)
+                if (ranks[i] >= 0)
+                    order.push_back(i);
+            std::stable_sort(order.begin(), order.end(),
+                             [&](size_t a, size_t b) { return StackedBelow(*shownFollowers[a], *shownFollowers[b]); });
+            bool inOrder = true;
+            for (size_t k = 1; k < order.size(); ++k)
+                inOrder = inOrder && ranks[order[k - 1]] < ranks[order[k]];
+            if (!inOrder)
+                for (const auto i : order)
+                    Nelvo::RaiseOwnWindow(shown[i]);
+        }
+        else
+            for (size_t i = 0; i < shownFollowers.size(); ++i)
+                shownFollowers[i]->stackRank = ranks[i];
+    }
 
     std::vector<Step*> comingBack;
     for (auto& step : steps)
@@ -189,14 +224,7 @@ void EditorWindowFollower::Walk::timerCallback()
     // mapped on top of the ones before it: without a window manager it is then exposed whole; a
     // window manager raises the ones that JUCE has mapped again on the way too.
     std::stable_sort(comingBack.begin(), comingBack.end(),
-                     [](const Step* a, const Step* b)
-                     {
-                         const auto& fa = *a->follower;
-                         const auto& fb = *b->follower;
-                         if (fa.stackRank >= 0 && fb.stackRank >= 0)
-                             return fa.stackRank < fb.stackRank;
-                         return DesktopIndex(fa.window) < DesktopIndex(fb.window);
-                     });
+                     [](const Step* a, const Step* b) { return StackedBelow(*a->follower, *b->follower); });
     // A window whose own window comes back in this walk too (a question over a chooser) comes
     // back in the next one, on top: JUCE stacks a modal window behind the window it blocks when it
     // learns that this one is mapped, which it learns after this walk.
@@ -208,6 +236,8 @@ void EditorWindowFollower::Walk::timerCallback()
         auto& f = *step->follower;
         const auto own = NativeWindow(*step->own);
         f.onScreen = true;
+        settling = 3;
+
         // Where it was: JUCE may have moved it while it was off the screen (placed anew by a
         // window manager after JUCE mapped it on the way), and a window manager places it by the
         // position JUCE gives it.
