@@ -155,8 +155,8 @@ void EditorWindowFollower::Walk::timerCallback()
     std::vector<int> ranks;
     if (!shown.empty() && Nelvo::ReadStackingRanks(shown, ranks))
     {
-        // While windows come back, and for two walks after the last came back, the windows on
-        // the screen stand in the order they left in, else they are raised in that order, bottom
+        // For three walks after one came back, the windows on the screen stand in the order they
+        // left in, else they are raised in that order, bottom
         // first: JUCE maps a modal window again itself as soon as the window it blocks shows,
         // before this walk maps the others, and stacks it below a modal window of its own that
         // comes back on top of it; a window manager takes each window in above the ones before.
@@ -237,7 +237,6 @@ void EditorWindowFollower::Walk::timerCallback()
         const auto own = NativeWindow(*step->own);
         f.onScreen = true;
         settling = 3;
-
         // Where it was: JUCE may have moved it while it was off the screen (placed anew by a
         // window manager after JUCE mapped it on the way), and a window manager places it by the
         // position JUCE gives it.
