@@ -156,10 +156,10 @@ void EditorWindowFollower::Walk::timerCallback()
     if (!shown.empty() && Nelvo::ReadStackingRanks(shown, ranks))
     {
         // For three walks after one came back, the windows on the screen stand in the order they
-        // left in, else they are raised in that order, bottom
-        // first: JUCE maps a modal window again itself as soon as the window it blocks shows,
-        // before this walk maps the others, and stacks it below a modal window of its own that
-        // comes back on top of it; a window manager takes each window in above the ones before.
+        // left in, else they are raised in that order, bottom first: JUCE maps a modal window
+        // again itself as soon as the window it blocks shows, before this walk maps the others,
+        // and stacks it below a modal window of its own that comes back on top of it; a window
+        // manager takes each window in above the ones before.
         if (settling > 0)
         {
             --settling;
