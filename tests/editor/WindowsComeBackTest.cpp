@@ -422,10 +422,10 @@ TEST(WindowsComeBack, WhereTheyShowedWhenJuceReadTheirPlaceBeforeTheirFrameWasPl
     ASSERT_TRUE(bothShow(before)) << describe(before, names);
     const juce::Point<int> shownAt(before.windows[1].x, before.windows[1].y);
     ASSERT_NE(juce::Point<int>(Manager::kBorder, Manager::kTitle + Manager::kBorder), shownAt);
-    // The chooser has been on the screen a while.
+    // The chooser has been on the screen a while (a few walks).
     {
         AfterWalks walks;
-        ASSERT_TRUE(idleUntil([&] { return walks.fired >= 2; }));
+        ASSERT_TRUE(idleUntil([&] { return walks.fired >= 3; }));
     }
 
     Display* d = XOpenDisplay(nullptr);

@@ -195,8 +195,16 @@ void EditorWindowFollower::Walk::timerCallback()
             int x = 0, y = 0;
             if (Nelvo::ReadNativeWindowPlace(own, ownViewable, x, y) && ownViewable)
             {
-                f.hiddenAt = juce::Desktop::getInstance().getDisplays().physicalToLogical(juce::Point<int>(x, y));
-                f.placeKnown = true;
+                // Taken when two walks in a row read it: a window manager that has just taken the
+                // window in may not have placed its frame yet.
+                const auto at = juce::Desktop::getInstance().getDisplays().physicalToLogical(juce::Point<int>(x, y));
+                if (f.readOnce && f.lastRead == at)
+                {
+                    f.hiddenAt = at;
+                    f.placeKnown = true;
+                }
+                f.lastRead = at;
+                f.readOnce = true;
             }
         }
         else if (step.viewable)
@@ -207,6 +215,7 @@ void EditorWindowFollower::Walk::timerCallback()
             if (!f.placeKnown)
                 f.hiddenAt = f.window.getScreenPosition();
             f.placeKnown = true;
+            f.readOnce = false;
             step.own->setVisible(false);
         }
         else
@@ -236,6 +245,7 @@ void EditorWindowFollower::Walk::timerCallback()
         auto& f = *step->follower;
         const auto own = NativeWindow(*step->own);
         f.onScreen = true;
+        f.readOnce = false;
         settling = 3;
         // Where it was: JUCE may have moved it while it was off the screen (placed anew by a
         // window manager after JUCE mapped it on the way), and a window manager places it by the
@@ -267,6 +277,7 @@ void EditorWindowFollower::Opened(juce::Component* part)
     onScreen = true;
     stackRank = -1;
     placeKnown = false;
+    readOnce = false;
     auto* own = window.getPeer();
     followedPart = part != nullptr && part->getPeer() != own ? part : nullptr;
     if (own != nullptr)

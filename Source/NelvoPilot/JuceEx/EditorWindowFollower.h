@@ -47,6 +47,9 @@ private:
     // stale, read while a window manager was still taking the window into a frame.
     juce::Point<int> hiddenAt;
     bool placeKnown = false;
+    // The place read at the last walk that saw the window in place, if that walk read one.
+    juce::Point<int> lastRead;
+    bool readOnce = false;
     // Where it was stacked among the screen's windows when last seen there (-1: not known).
     int stackRank = -1;
     std::shared_ptr<Walk> walk;
