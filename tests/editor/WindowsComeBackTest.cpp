@@ -28,20 +28,8 @@
 
 namespace
 {
-// The loop as the shell runs it at the host's idle calls: JUCE's loop step, then the events that
-// Xlib has read ahead for JUCE (EditorHarness::HandleKeptBackEvents).
-template <typename Condition>
-bool idleUntil(Condition condition, int timeoutMilliseconds = nelvo::test::kWaitMilliseconds)
-{
-    return nelvo::test::runMessagesUntil(
-        [&]
-        {
-            EditorHarness::HandleKeptBackEvents();
-            return condition();
-        },
-        timeoutMilliseconds);
-}
-
+// Reads the screen once it is accepted, running the loop as the shell runs it at the host's idle
+// calls (as EditorHarness::PumpUntil does).
 template <typename Read, typename Accept>
 auto readWhenIdle(Read read, Accept accept)
 {
@@ -170,7 +158,7 @@ template <typename T>
 T* awaitOnScreen()
 {
     T* shown = nullptr;
-    idleUntil(
+    EditorHarness::PumpUntil(
         [&]
         {
             shown = nullptr;
@@ -196,6 +184,27 @@ juce::TextButton* buttonOf(juce::Component& window, const juce::String& text)
             open.push_back(child);
     }
     return nullptr;
+}
+
+// "Save preset as...": JUCE's chooser, and its question for a new folder's name, each once on the
+// screen (null where it did not show).
+struct NewFolderQuestion
+{
+    juce::FileChooserDialogBox* chooser = nullptr;
+    juce::Component::SafePointer<juce::AlertWindow> question;
+};
+
+NewFolderQuestion openNewFolderQuestion(NelvoPilot& bar, const juce::File& target)
+{
+    NewFolderQuestion opened;
+    bar.ShowFileChooser(FileChooserRequest{false, false, false, false}, target);
+    opened.chooser = awaitOnScreen<juce::FileChooserDialogBox>();
+    auto* newFolder = opened.chooser != nullptr ? buttonOf(*opened.chooser, "New Folder") : nullptr;
+    if (newFolder == nullptr)
+        return opened;
+    newFolder->triggerClick();
+    opened.question = awaitOnScreen<juce::AlertWindow>();
+    return opened;
 }
 
 // Whether the screen shows the window's own pixels (most of them: a caret may blink), that is the
@@ -297,7 +306,7 @@ TEST(WindowsComeBack, WhereTheyWereAndInTheirOrderAfterTheHostHidesAndShowsItsWi
         import.setSize(520, 160);
         import.startJob({"/presets/Warm.fxp"}, false, -1, nullptr, {});
         Qyb_JuceEx::DialogEx* dialog = nullptr;
-        ASSERT_TRUE(idleUntil(
+        ASSERT_TRUE(EditorHarness::PumpUntil(
             [&]
             {
                 dialog = import.jobDialog.get();
@@ -305,13 +314,10 @@ TEST(WindowsComeBack, WhereTheyWereAndInTheirOrderAfterTheHostHidesAndShowsItsWi
             }));
         dialog->setTopLeftPosition(700, 620);
 
-        bar.ShowFileChooser(FileChooserRequest{false, false, false, false}, folder / "Lead.fxp");
-        auto* chooser = awaitOnScreen<juce::FileChooserDialogBox>();
+        const auto opened = openNewFolderQuestion(bar, folder / "Lead.fxp");
+        auto* chooser = opened.chooser;
+        juce::Component::SafePointer<juce::AlertWindow> question = opened.question;
         ASSERT_NE(chooser, nullptr);
-        auto* newFolder = buttonOf(*chooser, "New Folder");
-        ASSERT_NE(newFolder, nullptr);
-        newFolder->triggerClick();
-        juce::Component::SafePointer<juce::AlertWindow> question = awaitOnScreen<juce::AlertWindow>();
         ASSERT_NE(question.getComponent(), nullptr);
         ASSERT_EQ("New Folder", question->getName());
 
@@ -338,7 +344,7 @@ TEST(WindowsComeBack, WhereTheyWereAndInTheirOrderAfterTheHostHidesAndShowsItsWi
         // window.
         {
             AfterWalks walks;
-            ASSERT_TRUE(idleUntil([&] { return walks.fired >= 2; }));
+            ASSERT_TRUE(EditorHarness::PumpUntil([&] { return walks.fired >= 2; }));
         }
 
         for (int cycle = 0; cycle < kCycles; ++cycle)
@@ -380,17 +386,18 @@ TEST(WindowsComeBack, WhereTheyWereAndInTheirOrderAfterTheHostHidesAndShowsItsWi
         // The question, on top, painted again as a person sees it. Each look renders the question and
         // reads the screen, so on a loaded machine few looks fit in the usual deadline: a longer one,
         // which only a question that is never painted reaches.
-        EXPECT_TRUE(idleUntil([&] { return screenShows(*question); }, 30000)) << "the question is not painted";
+        EXPECT_TRUE(EditorHarness::PumpUntil([&] { return screenShows(*question); }, 25000))
+            << "the question is not painted";
         const char* pictures[] = {"windows_come_back_without_window_manager.png",
                                   "windows_come_back_with_window_manager.png", "windows_come_back_with_openbox.png"};
         takeScreenPicture(pictures[(int)kind]);
 
         // The question still answers: it is the one on top.
         question->triggerButtonClick("Cancel");
-        ASSERT_TRUE(idleUntil([&] { return question == nullptr; }));
+        ASSERT_TRUE(EditorHarness::PumpUntil([&] { return question == nullptr; }));
         chooser->exitModalState(0);
         import.cancelJob();
-        ASSERT_TRUE(idleUntil([&] { return !import.isJobRunning(); }));
+        ASSERT_TRUE(EditorHarness::PumpUntil([&] { return !import.isJobRunning(); }));
     }
 }
 
@@ -425,7 +432,7 @@ TEST(WindowsComeBack, WhereTheyShowedWhenJuceReadTheirPlaceBeforeTheirFrameWasPl
     // The chooser has been on the screen a while (a few walks).
     {
         AfterWalks walks;
-        ASSERT_TRUE(idleUntil([&] { return walks.fired >= 3; }));
+        ASSERT_TRUE(EditorHarness::PumpUntil([&] { return walks.fired >= 3; }));
     }
 
     Display* d = XOpenDisplay(nullptr);
@@ -470,13 +477,13 @@ TEST(WindowsComeBack, WhereTheyShowedWhenJuceReadTheirPlaceBeforeTheirFrameWasPl
     // walk that sees the host's window back comes before a timer of the same interval started now
     // fires twice.
     AfterWalks walks;
-    ASSERT_TRUE(idleUntil([&] { return walks.fired >= 2; }));
+    ASSERT_TRUE(EditorHarness::PumpUntil([&] { return walks.fired >= 2; }));
     const auto cameBack = [&](const ScreenView& s)
     { return bothShow(s) && s.windows[1].x == shownAt.x && s.windows[1].y == shownAt.y; };
     const ScreenView shown = readWhenIdle([&] { return readScreen(windows); }, cameBack);
     takeScreenPicture("windows_come_back_where_they_showed.png");
     EXPECT_TRUE(cameBack(shown)) << "before: " << describe(before, names) << "\nafter: " << describe(shown, names);
-    EXPECT_TRUE(idleUntil([&] { return chooser->getScreenPosition() == shownAt; }))
+    EXPECT_TRUE(EditorHarness::PumpUntil([&] { return chooser->getScreenPosition() == shownAt; }))
         << "JUCE takes the chooser for one at " << chooser->getScreenPosition().toString();
     chooser->exitModalState(0);
 }
@@ -494,35 +501,32 @@ TEST(WindowsComeBack, TheNewFolderQuestionTakesTheTypingAgainAfterTheHostHidAndS
     const unsigned long host = nativeWindow(*h.window);
     nelvo::test::TempFolder folder;
 
-    bar.ShowFileChooser(FileChooserRequest{false, false, false, false}, folder / "Lead.fxp");
-    auto* chooser = awaitOnScreen<juce::FileChooserDialogBox>();
+    const auto opened = openNewFolderQuestion(bar, folder / "Lead.fxp");
+    auto* chooser = opened.chooser;
+    juce::Component::SafePointer<juce::AlertWindow> question = opened.question;
     ASSERT_NE(chooser, nullptr);
-    auto* newFolder = buttonOf(*chooser, "New Folder");
-    ASSERT_NE(newFolder, nullptr);
-    newFolder->triggerClick();
-    juce::Component::SafePointer<juce::AlertWindow> question = awaitOnScreen<juce::AlertWindow>();
     ASSERT_NE(question.getComponent(), nullptr);
     ASSERT_TRUE(nelvo::test::fakeMouseMove(1, 1));
     auto* questionWindow = question->getPeer()->getNativeHandle();
-    ASSERT_TRUE(idleUntil([&] { return nelvo::test::hasKeyboardFocus(questionWindow); }));
+    ASSERT_TRUE(EditorHarness::PumpUntil([&] { return nelvo::test::hasKeyboardFocus(questionWindow); }));
 
     ASSERT_TRUE(nelvo::test::mapWindow((void*)host, false));
-    ASSERT_TRUE(idleUntil([&] { return !nelvo::test::windowIsViewable(questionWindow); }));
+    ASSERT_TRUE(EditorHarness::PumpUntil([&] { return !nelvo::test::windowIsViewable(questionWindow); }));
     ASSERT_TRUE(nelvo::test::mapWindow((void*)host, true));
-    ASSERT_TRUE(idleUntil([&] { return nelvo::test::windowIsViewable(questionWindow); }));
-    EXPECT_TRUE(idleUntil([&] { return nelvo::test::hasKeyboardFocus(questionWindow); }))
+    ASSERT_TRUE(EditorHarness::PumpUntil([&] { return nelvo::test::windowIsViewable(questionWindow); }));
+    EXPECT_TRUE(EditorHarness::PumpUntil([&] { return nelvo::test::hasKeyboardFocus(questionWindow); }))
         << "the question did not get the keyboard back";
 
     for (const char* key : {"s", "u", "b"})
         ASSERT_TRUE(nelvo::test::fakeKey(key, true) && nelvo::test::fakeKey(key, false));
-    EXPECT_TRUE(idleUntil(
+    EXPECT_TRUE(EditorHarness::PumpUntil(
         [&] { return question != nullptr && question->getTextEditorContents("Folder Name") == "sub"; }))
         << "the typing did not reach the field";
     ASSERT_TRUE(nelvo::test::fakeKey("Return", true) && nelvo::test::fakeKey("Return", false));
-    EXPECT_TRUE(idleUntil([&] { return (folder / "sub").isDirectory(); })) << "no folder made";
+    EXPECT_TRUE(EditorHarness::PumpUntil([&] { return (folder / "sub").isDirectory(); })) << "no folder made";
 
     if (question != nullptr)
         question->triggerButtonClick("Cancel");
-    ASSERT_TRUE(idleUntil([&] { return question == nullptr; }));
+    ASSERT_TRUE(EditorHarness::PumpUntil([&] { return question == nullptr; }));
     chooser->exitModalState(0);
 }

@@ -508,6 +508,13 @@ TEST(DialogEx, TheHostHidingTheWindowItBelongsToIsNoClickElsewhere)
     EXPECT_TRUE(runMessagesUntil([&] { return nelvo::test::windowIsViewable(dialogWindow); }))
         << "the dialog did not come back";
     EXPECT_TRUE(recorder.results.empty());
+
+    // With the window it belongs to on the screen, a click elsewhere closes it again.
+    Click(content, 100, 50);
+    ASSERT_TRUE(runMessagesUntil([&] { return dialog->isActiveWindow(); }, 1000));
+    Click(otherEditor, 5, 5);
+    EXPECT_TRUE(runMessagesUntil([&] { return recorder.results == std::vector<int>{0}; }))
+        << "a click elsewhere left the dialog open";
     dialog.reset();
     other.clearContentComponent();
     nelvo::test::MovePointerAway();
