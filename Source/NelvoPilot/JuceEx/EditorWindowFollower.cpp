@@ -89,13 +89,22 @@ private:
 
     void timerCallback() override;
 
-    // Whether a was stacked below b when they were last seen on the screen (JUCE's order of its
-    // windows where the server's is not known).
-    static bool StackedBelow(const EditorWindowFollower& a, const EditorWindowFollower& b)
+    // Sorts items bottom first by where their followers' windows were stacked when last seen on
+    // the screen; by JUCE's order of its windows when the server's is not known for every one of
+    // them (one key for the whole set: two keys mixed can contradict each other).
+    template <typename Item, typename FollowerOf>
+    static void SortBottomFirst(std::vector<Item>& items, FollowerOf followerOf)
     {
-        if (a.stackRank >= 0 && b.stackRank >= 0)
-            return a.stackRank < b.stackRank;
-        return DesktopIndex(a.window) < DesktopIndex(b.window);
+        const bool ranked = std::all_of(items.begin(), items.end(),
+                                        [&](const Item& item) { return followerOf(item).stackRank >= 0; });
+        std::stable_sort(items.begin(), items.end(),
+                         [&](const Item& a, const Item& b)
+                         {
+                             const auto& fa = followerOf(a);
+                             const auto& fb = followerOf(b);
+                             return ranked ? fa.stackRank < fb.stackRank
+                                           : DesktopIndex(fa.window) < DesktopIndex(fb.window);
+                         });
     }
 
     juce::Array<EditorWindowFollower*> followers;
@@ -105,6 +114,9 @@ private:
 
 void EditorWindowFollower::Walk::timerCallback()
 {
+    // What JUCE calls while a window is moved back may close windows, their followers with them,
+    // and with the last of them the walk.
+    const auto keep = Shared();
     std::vector<Step> steps;
     for (auto* follower : juce::Array<EditorWindowFollower*>(followers))
     {
@@ -167,8 +179,7 @@ void EditorWindowFollower::Walk::timerCallback()
             for (size_t i = 0; i < shownFollowers.size(); ++i)
                 if (ranks[i] >= 0)
                     order.push_back(i);
-            std::stable_sort(order.begin(), order.end(),
-                             [&](size_t a, size_t b) { return StackedBelow(*shownFollowers[a], *shownFollowers[b]); });
+            SortBottomFirst(order, [&](size_t i) -> const EditorWindowFollower& { return *shownFollowers[i]; });
             bool inOrder = true;
             for (size_t k = 1; k < order.size(); ++k)
                 inOrder = inOrder && ranks[order[k - 1]] < ranks[order[k]];
@@ -232,13 +243,14 @@ void EditorWindowFollower::Walk::timerCallback()
     // windows where the server's is not known), each window after the one it belongs to, each
     // mapped on top of the ones before it: without a window manager it is then exposed whole; a
     // window manager raises the ones that JUCE has mapped again on the way too.
-    std::stable_sort(comingBack.begin(), comingBack.end(),
-                     [](const Step* a, const Step* b) { return StackedBelow(*a->follower, *b->follower); });
+    SortBottomFirst(comingBack, [](const Step* step) -> const EditorWindowFollower& { return *step->follower; });
     // A window whose own window comes back in this walk too (a question over a chooser) comes
     // back in the next one, on top: JUCE stacks a modal window behind the window it blocks when it
     // learns that this one is mapped, which it learns after this walk.
     for (auto* step : comingBack)
     {
+        if (!followers.contains(step->follower))
+            continue;
         if (step->leader >= 0
             && std::find(comingBack.begin(), comingBack.end(), &steps[(size_t)step->leader]) != comingBack.end())
             continue;
@@ -251,7 +263,11 @@ void EditorWindowFollower::Walk::timerCallback()
         // window manager after JUCE mapped it on the way), and a window manager places it by the
         // position JUCE gives it.
         if (f.window.getScreenPosition() != f.hiddenAt)
+        {
             f.window.setTopLeftPosition(f.hiddenAt);
+            if (!followers.contains(&f) || f.window.getPeer() != step->own)
+                continue;
+        }
         // The window manager forgot the state of the window while it was withdrawn.
         Nelvo::SetSkipTaskbar(own);
         MapOnTop(*step->own);
