@@ -530,3 +530,48 @@ TEST(WindowsComeBack, TheNewFolderQuestionTakesTheTypingAgainAfterTheHostHidAndS
     ASSERT_TRUE(EditorHarness::PumpUntil([&] { return question == nullptr; }));
     chooser->exitModalState(0);
 }
+
+// A host that shows its window again at once, before the walk has seen it hidden: openbox forgets
+// what belonged to a window while it is withdrawn and takes it in above our windows again.
+TEST(WindowsComeBack, AboveTheHostsWindowWhenItShowsAgainAtOnceUnderOpenbox)
+{
+    nelvo::test::OwnWindowManager openbox;
+    if (!openbox.installed())
+        GTEST_SKIP() << nelvo::test::OwnWindowManager::path << " is not installed (scripts/install-deps.sh installs it)";
+    ASSERT_TRUE(openbox.runs());
+    EditorHarness h{NELVO_EDITOR_FIXTURE_SCRIPT};
+    NelvoEditor* editor = h.Open(60, 60);
+    ASSERT_NE(editor, nullptr);
+    const unsigned long host = nativeWindow(*h.window);
+    auto& import = *editor->GetPilot().importComponent;
+    import.setSize(520, 160);
+    import.startJob({"/presets/Warm.fxp"}, false, -1, nullptr, {});
+    Qyb_JuceEx::DialogEx* dialog = nullptr;
+    ASSERT_TRUE(EditorHarness::PumpUntil(
+        [&]
+        {
+            dialog = import.jobDialog.get();
+            return dialog != nullptr && nelvo::test::isOnScreen(*dialog);
+        }));
+
+    const std::vector<unsigned long> windows{host, nativeWindow(*dialog)};
+    const std::vector<const char*> names{"host", "import dialog"};
+    const auto dialogAbove = [](const ScreenView& s)
+    { return s.windows[0].viewable && s.windows[1].viewable && s.windows[1].stackIndex > s.windows[0].stackIndex; };
+    ASSERT_TRUE(dialogAbove(readWhenIdle([&] { return readScreen(windows); }, dialogAbove)));
+    for (int cycle = 0; cycle < 3; ++cycle)
+    {
+        ASSERT_TRUE(nelvo::test::mapWindow((void*)host, false) && nelvo::test::mapWindow((void*)host, true));
+        AfterWalks walks;
+        ASSERT_TRUE(EditorHarness::PumpUntil(
+            [&]
+            {
+                const auto s = readScreen(windows);
+                return walks.fired >= 3 && s.windows[0].viewable;
+            }));
+        const ScreenView shown = readWhenIdle([&] { return readScreen(windows); }, dialogAbove);
+        EXPECT_TRUE(dialogAbove(shown)) << "cycle " << cycle << ": " << describe(shown, names);
+    }
+    import.cancelJob();
+    ASSERT_TRUE(EditorHarness::PumpUntil([&] { return !import.isJobRunning(); }));
+}

@@ -132,6 +132,49 @@ bool RaiseOwnWindow(unsigned long window)
     return px.Sound();
 }
 
+bool ReadAnyStackedBelowOwner(const std::vector<unsigned long>& windows, const std::vector<unsigned long>& owners,
+                              bool& any)
+{
+    any = false;
+    PrivateXDisplay px;
+    if (px.display == nullptr || windows.size() != owners.size())
+        return false;
+    const Atom stacking = XInternAtom(px.display, "_NET_CLIENT_LIST_STACKING", True);
+    if (stacking == None)
+        return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    // A window manager's list of its clients, bottom first; far more than any screen holds.
+    const int read = XGetWindowProperty(px.display, DefaultRootWindow(px.display), stacking, 0, 65536, False,
+                                        XA_WINDOW, &type, &format, &count, &after, &data);
+    std::vector<unsigned long> clients;
+    if (read == Success && data != nullptr && type == XA_WINDOW && format == 32)
+    {
+        const auto* list = reinterpret_cast<const unsigned long*>(data);
+        clients.assign(list, list + count);
+    }
+    if (data != nullptr)
+        XFree(data);
+    if (read != Success || !px.Sound() || clients.empty())
+        return false;
+    const auto indexOf = [&](unsigned long window)
+    {
+        for (size_t i = 0; i < clients.size(); ++i)
+            if (clients[i] == window)
+                return (int)i;
+        return -1;
+    };
+    for (size_t i = 0; i < windows.size(); ++i)
+    {
+        const int own = indexOf(windows[i]);
+        const int owner = owners[i] != 0 ? indexOf(owners[i]) : -1;
+        any = any || (own >= 0 && owner >= 0 && own < owner);
+    }
+    return true;
+}
+
 bool ReadStackingRanks(const std::vector<unsigned long>& windows, std::vector<int>& ranks)
 {
     ranks.assign(windows.size(), -1);

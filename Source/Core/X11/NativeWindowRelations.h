@@ -35,6 +35,13 @@ bool KeepUnmanagedWindowAbove(unsigned long window, unsigned long owner);
 // own window is asked. False when that cannot be done.
 bool RaiseOwnWindow(unsigned long window);
 
+// Whether a window manager stacks any of our windows below the window it belongs to (owners[i]
+// for windows[i]), by the stacking order of its clients that it publishes on the screen's root
+// (_NET_CLIENT_LIST_STACKING). Only the root is asked. False, with any false, when there is no
+// window manager that publishes it.
+bool ReadAnyStackedBelowOwner(const std::vector<unsigned long>& windows, const std::vector<unsigned long>& owners,
+                              bool& any);
+
 // Where each of our top-level windows stands among the screen's top-level windows, the
 // bottom one 0: by the window itself, or by the frame a window manager holds it in. -1 for a
 // window that is not found there (nested deeper, or gone). Only our own windows and the screen's

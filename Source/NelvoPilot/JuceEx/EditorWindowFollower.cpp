@@ -192,6 +192,26 @@ void EditorWindowFollower::Walk::timerCallback()
                 shownFollowers[i]->stackRank = ranks[i];
     }
 
+    // A host that showed its window again before a walk saw it hidden: a window manager that
+    // forgot what belonged to that window while it was withdrawn takes it in above ours. Ours are
+    // told again whose they are and raised, bottom first.
+    std::vector<unsigned long> owners;
+    for (auto* f : shownFollowers)
+        owners.push_back(f->owner);
+    bool belowOwner = false;
+    if (!shown.empty() && Nelvo::ReadAnyStackedBelowOwner(shown, owners, belowOwner) && belowOwner)
+    {
+        std::vector<size_t> order;
+        for (size_t i = 0; i < shownFollowers.size(); ++i)
+            order.push_back(i);
+        SortBottomFirst(order, [&](size_t i) -> const EditorWindowFollower& { return *shownFollowers[i]; });
+        for (const auto i : order)
+        {
+            Nelvo::SetTransientFor(shown[i], owners[i]);
+            Nelvo::RaiseOwnWindow(shown[i]);
+        }
+    }
+
     std::vector<Step*> comingBack;
     for (auto& step : steps)
     {
