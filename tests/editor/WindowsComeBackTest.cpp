@@ -194,6 +194,22 @@ struct NewFolderQuestion
     juce::Component::SafePointer<juce::AlertWindow> question;
 };
 
+// One of our own dialogs: the import dialog, waiting for its job to start; null when it does not
+// show.
+Qyb_JuceEx::DialogEx* openWaitingImportDialog(Nelvo::ImportBanksAndPresetsComponent& import)
+{
+    import.setSize(520, 160);
+    import.startJob({"/presets/Warm.fxp"}, false, -1, nullptr, {});
+    Qyb_JuceEx::DialogEx* dialog = nullptr;
+    const bool shows = EditorHarness::PumpUntil(
+        [&]
+        {
+            dialog = import.jobDialog.get();
+            return dialog != nullptr && nelvo::test::isOnScreen(*dialog);
+        });
+    return shows ? dialog : nullptr;
+}
+
 NewFolderQuestion openNewFolderQuestion(NelvoPilot& bar, const juce::File& target)
 {
     NewFolderQuestion opened;
@@ -303,15 +319,8 @@ TEST(WindowsComeBack, WhereTheyWereAndInTheirOrderAfterTheHostHidesAndShowsItsWi
         // One of our own dialogs, waiting for its job to start (moved aside), then "Save preset
         // as...": JUCE's chooser, and its question for a new folder's name.
         auto& import = *bar.importComponent;
-        import.setSize(520, 160);
-        import.startJob({"/presets/Warm.fxp"}, false, -1, nullptr, {});
-        Qyb_JuceEx::DialogEx* dialog = nullptr;
-        ASSERT_TRUE(EditorHarness::PumpUntil(
-            [&]
-            {
-                dialog = import.jobDialog.get();
-                return dialog != nullptr && nelvo::test::isOnScreen(*dialog);
-            }));
+        Qyb_JuceEx::DialogEx* dialog = openWaitingImportDialog(import);
+        ASSERT_NE(dialog, nullptr);
         dialog->setTopLeftPosition(700, 620);
 
         const auto opened = openNewFolderQuestion(bar, folder / "Lead.fxp");
@@ -544,15 +553,8 @@ TEST(WindowsComeBack, AboveTheHostsWindowWhenItShowsAgainAtOnceUnderOpenbox)
     ASSERT_NE(editor, nullptr);
     const unsigned long host = nativeWindow(*h.window);
     auto& import = *editor->GetPilot().importComponent;
-    import.setSize(520, 160);
-    import.startJob({"/presets/Warm.fxp"}, false, -1, nullptr, {});
-    Qyb_JuceEx::DialogEx* dialog = nullptr;
-    ASSERT_TRUE(EditorHarness::PumpUntil(
-        [&]
-        {
-            dialog = import.jobDialog.get();
-            return dialog != nullptr && nelvo::test::isOnScreen(*dialog);
-        }));
+    Qyb_JuceEx::DialogEx* dialog = openWaitingImportDialog(import);
+    ASSERT_NE(dialog, nullptr);
 
     const std::vector<unsigned long> windows{host, nativeWindow(*dialog)};
     const std::vector<const char*> names{"host", "import dialog"};

@@ -25,15 +25,8 @@ bool hasProperty(PrivateXDisplay& px, ::Window window, Atom property)
 
 bool ReadNativeWindowViewable(unsigned long window, bool& viewable)
 {
-    viewable = false;
-    PrivateXDisplay px;
-    if (px.display == nullptr || window == 0)
-        return false;
-    XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(px.display, (::Window)window, &attributes) || !px.Sound())
-        return false;
-    viewable = attributes.map_state == IsViewable;
-    return true;
+    int x = 0, y = 0;
+    return ReadNativeWindowPlace(window, viewable, x, y);
 }
 
 bool ReadNativeWindowPlace(unsigned long window, bool& viewable, int& x, int& y)
