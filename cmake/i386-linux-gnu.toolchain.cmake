@@ -28,14 +28,7 @@ unset(ENV{PKG_CONFIG_PATH})
 set(JUCE_DIR "${CMAKE_CURRENT_LIST_DIR}/juce-any-bitness" CACHE PATH "JUCE's CMake package")
 
 # Some kernels run no 32-bit programs (IA-32 emulation switched off, as in some virtual machines):
-# there the tests and their discovery run under qemu-i386 (Debian's qemu-user), which the install
-# script adds on such a machine. i386's dynamic loader answers --version where the kernel can.
-execute_process(COMMAND /lib/ld-linux.so.2 --version RESULT_VARIABLE _nelvo_i386_runs OUTPUT_QUIET ERROR_QUIET)
-if(NOT _nelvo_i386_runs EQUAL 0)
-  find_program(NELVO_QEMU_I386 qemu-i386)
-  if(NELVO_QEMU_I386)
-    set(CMAKE_CROSSCOMPILING_EMULATOR "${NELVO_QEMU_I386}")
-  else()
-    message(WARNING "This machine runs no i386 programs and has no qemu-i386: the 32-bit tests cannot run")
-  endif()
-endif()
+# there the tests and their discovery run under qemu-i386 (Debian's qemu-user, which the install
+# script adds). The launcher chooses the way each time it runs a program, and can be told to use
+# qemu-i386 where the kernel runs i386 programs itself.
+set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/run-i386-program.sh")

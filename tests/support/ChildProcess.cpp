@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <thread>
@@ -88,7 +89,13 @@ ChildProcess::ChildProcess(const std::string& role, const std::vector<std::strin
     char self[4096];
     const auto length = ::readlink("/proc/self/exe", self, sizeof self - 1);
     self[length > 0 ? length : 0] = '\0';
-    std::vector<std::string> texts{self, kChildOption, role};
+    // The child starts as this program was started: under the emulator that runs it, if any
+    // (cmake/run-i386-program.sh names it), otherwise by the kernel. Under qemu-i386 the link above
+    // names the i386 program, which a kernel without IA-32 emulation refuses (ENOEXEC).
+    std::vector<std::string> texts;
+    if (const char* emulator = std::getenv("NELVO_EMULATOR"); emulator != nullptr && *emulator != '\0')
+        texts.push_back(emulator);
+    texts.insert(texts.end(), {self, kChildOption, role});
     texts.insert(texts.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& text : texts)
@@ -100,7 +107,7 @@ ChildProcess::ChildProcess(const std::string& role, const std::vector<std::strin
     {
         if (::dup2(releasing[0], STDIN_FILENO) < 0 || ::dup2(report[1], kReportFd) < 0)
             ::_exit(126);
-        ::execve(self, argv.data(), environ);
+        ::execve(argv[0], argv.data(), environ);
         ::_exit(127);
     }
     ::close(report[1]);
