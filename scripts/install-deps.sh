@@ -53,9 +53,16 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libx11-dev:i386 libxext-dev:i386 libxrandr-dev:i386 libxinerama-dev:i386 libxcursor-dev:i386 libxtst-dev:i386 \
   libfreetype-dev:i386 libfontconfig-dev:i386 libpng-dev:i386 libjpeg-dev:i386 \
   libgtest-dev:i386 libgmock-dev:i386 libgl1:i386 >/dev/null
-# A kernel without IA-32 emulation runs no i386 program: the 32-bit tests then run under qemu-i386.
-if ! /lib/ld-linux.so.2 --version >/dev/null 2>&1; then
-  $SUDO apt-get install -y -qq --no-install-recommends qemu-user >/dev/null
+# qemu-i386: a kernel without IA-32 emulation runs no i386 program, and the 32-bit tests then run
+# under it; where the kernel runs them, the tests run under it as well (scripts/test.sh).
+$SUDO apt-get install -y -qq --no-install-recommends qemu-user >/dev/null
+
+# Run as root (as CI runs), the test programs that touch owners, modes and permissions run once
+# more as this user, who has no privileges (tests/support/as-unprivileged-user.sh): a test that
+# assumes root fails there. A user who is not root runs every test without privileges already.
+if [ "$(id -u)" = "0" ] && ! getent passwd nelvotrix-tests >/dev/null; then
+  useradd --system --user-group --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin \
+    nelvotrix-tests
 fi
 
 mkdir -p "$cache"

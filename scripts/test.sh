@@ -56,12 +56,24 @@ unset GTEST_RANDOM_SEED
 stage_done "normal tests"
 
 # The i386 build after the 64-bit suite: the 32-bit plug-in and only the tests that need it
-# (tests/deliverables), including the 64-bit test program of the build above.
+# (tests/deliverables), including the 64-bit test program of the build above. The 32-bit programs
+# run natively where this kernel runs i386 programs, and under qemu-i386 on every machine (the
+# only way where the kernel runs none): a test program under an emulator starts its children
+# under it, which only a run under qemu-i386 shows (cmake/run-i386-program.sh).
 if [ "${NELVO_SKIP_I386:-0}" != "1" ]; then
   scripts/build-i386.sh "$here/build-i386" "$here/build"
   stage_done "i386 build"
-  run_tests "$here/build-i386" "i386 tests" --schedule-random
-  stage_done "i386 tests"
+  if /lib/ld-linux.so.2 --version >/dev/null 2>&1; then
+    echo "== i386 tests, run natively"
+    NELVO_I386_RUN=native run_tests "$here/build-i386" "i386 tests (native)" --schedule-random
+    stage_done "i386 tests (native)"
+    echo "== i386 tests, run under qemu-i386 (the x86-64 program among them ran above)"
+    NELVO_I386_RUN=qemu run_tests "$here/build-i386" "i386 tests (qemu-i386)" --schedule-random -LE x86-64
+  else
+    echo "== i386 tests, run under qemu-i386 (this kernel runs no i386 program)"
+    NELVO_I386_RUN=qemu run_tests "$here/build-i386" "i386 tests (qemu-i386)" --schedule-random
+  fi
+  stage_done "i386 tests (qemu-i386)"
 fi
 
 # The sanitizer build: the test programs and what their tests run (no benchmarks, no tools).

@@ -57,49 +57,64 @@ WholeFileWriter::Outcome WriteNew(const fs::path& path, int* error = nullptr)
     return WholeFileWriter::Write(juce::File(path.string()), newContent.data(), newContent.size(), error);
 }
 
-// Each file is replaced whole and keeps its mode, owner and group; the folder holds nothing else
-// afterwards. A new file gets 0666 less the umask.
+struct ReplaceCase
+{
+    const char* what;
+    std::string name;
+    bool exists;
+    mode_t mode;
+    uid_t owner;
+    gid_t group;
+};
+
+// The file (when it exists, made beforehand with the case's mode, owner and group) is replaced
+// whole and keeps its mode, owner and group; the folder holds nothing else afterwards. A new file
+// gets 0666 less the umask.
+void ExpectReplacedKeepingModeOwnerAndGroup(const ReplaceCase& c)
+{
+    SCOPED_TRACE(c.what);
+    const mode_t oldMask = ::umask(022);
+    nelvo::test::TempFolder t;
+    const fs::path target = t.path() / c.name;
+    if (c.exists)
+    {
+        std::ofstream(target) << "old";
+        EXPECT_EQ(0, ::chmod(target.c_str(), c.mode));
+        EXPECT_EQ(0, ::chown(target.c_str(), c.owner, c.group)) << std::strerror(errno);
+    }
+    int error = 0;
+    EXPECT_EQ(WholeFileWriter::Outcome::Replaced, WriteNew(target, &error)) << std::strerror(error);
+    ::umask(oldMask);
+    EXPECT_EQ(newContent, nelvo::test::readWholeFile(target.string()));
+    const struct stat status = Status(target);
+    EXPECT_EQ(c.mode, status.st_mode & 07777);
+    EXPECT_EQ(c.owner, status.st_uid);
+    EXPECT_EQ(c.group, status.st_gid);
+    EXPECT_EQ(std::set<std::string>{c.name}, Names(t.path()));
+}
+
+// The writer's own files, for any user.
 TEST(WholeFileWriter, ReplacesAnyNameKeepingModeOwnerAndGroup)
 {
-    struct Case
-    {
-        const char* what;
-        std::string name;
-        bool exists;
-        mode_t mode;
-        uid_t owner;
-        gid_t group;
-    };
-    const std::vector<Case> cases{
-        {"a name of 248 bytes", std::string(244, 'b') + ".fxb", true, 0644, 0, 0},
-        {"a name of 255 bytes", std::string(251, 'c') + ".fxp", true, 0644, 0, 0},
-        {"mode 0600", "Private.fxb", true, 0600, 0, 0},
-        {"mode 0640, another owner and group", "Theirs.fxb", true, 0640, nobody, nogroup},
-        {"mode 0444", "ReadOnly.fxp", true, 0444, 0, 0},
-        {"a new file", "New.fxb", false, 0644, ::geteuid(), ::getegid()},
-    };
-    const mode_t oldMask = ::umask(022);
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        nelvo::test::TempFolder t;
-        const fs::path target = t.path() / c.name;
-        if (c.exists)
-        {
-            std::ofstream(target) << "old";
-            ASSERT_EQ(0, ::chmod(target.c_str(), c.mode));
-            ASSERT_EQ(0, ::chown(target.c_str(), c.owner, c.group));
-        }
-        int error = 0;
-        EXPECT_EQ(WholeFileWriter::Outcome::Replaced, WriteNew(target, &error)) << std::strerror(error);
-        EXPECT_EQ(newContent, nelvo::test::readWholeFile(target.string()));
-        const struct stat status = Status(target);
-        EXPECT_EQ(c.mode, status.st_mode & 07777);
-        EXPECT_EQ(c.owner, status.st_uid);
-        EXPECT_EQ(c.group, status.st_gid);
-        EXPECT_EQ(std::set<std::string>{c.name}, Names(t.path()));
-    }
-    ::umask(oldMask);
+    const uid_t me = ::geteuid();
+    const gid_t myGroup = ::getegid();
+    for (const ReplaceCase& c : {
+             ReplaceCase{"a name of 248 bytes", std::string(244, 'b') + ".fxb", true, 0644, me, myGroup},
+             ReplaceCase{"a name of 255 bytes", std::string(251, 'c') + ".fxp", true, 0644, me, myGroup},
+             ReplaceCase{"mode 0600", "Private.fxb", true, 0600, me, myGroup},
+             ReplaceCase{"mode 0444", "ReadOnly.fxp", true, 0444, me, myGroup},
+             ReplaceCase{"a new file", "New.fxb", false, 0644, me, myGroup},
+         })
+        ExpectReplacedKeepingModeOwnerAndGroup(c);
+}
+
+// Another user's file that root replaces stays that user's, in that user's group.
+TEST(WholeFileWriter, ReplacesAnotherUsersFileKeepingOwnerAndGroup)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a file to another user";
+    ExpectReplacedKeepingModeOwnerAndGroup(
+        {"mode 0640, another owner and group", "Theirs.fxb", true, 0640, nobody, nogroup});
 }
 
 // As a user without rights over others' files: its own file keeps mode and group.
@@ -296,8 +311,8 @@ std::string NameOfTheNewFile(const fs::path& folder)
 }
 
 // What a crashed write left is removed at the next write in that folder; whatever looks alike but
-// was not made so (another user's, a link, a second name, a folder, another name, one a writer
-// still holds) stays, and so does what it points to.
+// was not made so (a link, a second name, a folder, another name, one a writer still holds) stays,
+// and so does what it points to.
 TEST(WholeFileWriter, RemovesItsOwnLeftoversOnly)
 {
     nelvo::test::TempFolder t;
@@ -316,7 +331,6 @@ TEST(WholeFileWriter, RemovesItsOwnLeftoversOnly)
         ".nelvotrix-0123456789abcdef.tmp~",
         ".nelvotrix-012345.tmp",
         ".Bank.fxb.0123456789abcdef.tmp",
-        ".nelvotrix-1111111111111111.tmp", // another user's
         ".nelvotrix-2222222222222222.tmp", // a link to the victim
         ".nelvotrix-3333333333333333.tmp", // a second name of the document
         ".nelvotrix-4444444444444444.tmp", // a folder
@@ -325,14 +339,12 @@ TEST(WholeFileWriter, RemovesItsOwnLeftoversOnly)
     };
     for (int i = 0; i < 5; ++i)
         std::ofstream(folder / kept[static_cast<std::size_t>(i)]) << "x";
-    std::ofstream(folder / kept[5]) << "theirs";
-    ASSERT_EQ(0, ::chown((folder / kept[5]).c_str(), nobody, nogroup));
-    fs::create_symlink(folder / "victim", folder / kept[6]);
-    fs::create_hard_link(folder / "document", folder / kept[7]);
-    fs::create_directory(folder / kept[8]);
-    ASSERT_EQ(0, ::mkfifo((folder / kept[9]).c_str(), 0600));
-    std::ofstream(folder / kept[10]) << "being written";
-    const int held = ::open((folder / kept[10]).c_str(), O_WRONLY | O_CLOEXEC);
+    fs::create_symlink(folder / "victim", folder / kept[5]);
+    fs::create_hard_link(folder / "document", folder / kept[6]);
+    fs::create_directory(folder / kept[7]);
+    ASSERT_EQ(0, ::mkfifo((folder / kept[8]).c_str(), 0600));
+    std::ofstream(folder / kept[9]) << "being written";
+    const int held = ::open((folder / kept[9]).c_str(), O_WRONLY | O_CLOEXEC);
     ASSERT_GE(held, 0);
     ASSERT_TRUE(AdvisoryLock::TryLock(held, 0, AdvisoryLock::Kind::Exclusive));
 
@@ -344,7 +356,20 @@ TEST(WholeFileWriter, RemovesItsOwnLeftoversOnly)
     EXPECT_EQ(expected, Names(folder));
     EXPECT_EQ("someone's document", nelvo::test::readWholeFile((folder / "document").string()));
     EXPECT_EQ("someone's other file", nelvo::test::readWholeFile((folder / "victim").string()));
-    EXPECT_EQ("theirs", nelvo::test::readWholeFile((folder / kept[5]).string()));
+}
+
+// A file named as the writer's leftovers are but another user's stays, with its content.
+TEST(WholeFileWriter, LeavesAnotherUsersFileNamedAsALeftover)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a file to another user";
+    nelvo::test::TempFolder t;
+    const std::string theirs = ".nelvotrix-1111111111111111.tmp";
+    std::ofstream(t.path() / theirs) << "theirs";
+    ASSERT_EQ(0, ::chown((t.path() / theirs).c_str(), nobody, nogroup));
+    EXPECT_EQ(WholeFileWriter::Outcome::Replaced, WriteNew(t.path() / "Bank.fxb"));
+    EXPECT_EQ((std::set<std::string>{theirs, "Bank.fxb"}), Names(t.path()));
+    EXPECT_EQ("theirs", nelvo::test::readWholeFile((t.path() / theirs).string()));
 }
 
 // In a process whose files may hold at most limit bytes (`ulimit -f`), with SIGXFSZ as the host
