@@ -43,7 +43,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libfreetype-dev libfontconfig-dev \
   libasound2-dev libcurl4-openssl-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
-  xvfb xauth x11-apps openbox imagemagick valgrind clang libclang-rt-14-dev \
+  acl xvfb xauth x11-apps openbox imagemagick valgrind clang libclang-rt-14-dev \
   dpf-plugins-vst dragonfly-reverb-vst zynaddsubfx-vst zam-plugins libsqlite3-dev >/dev/null
 $SUDO apt-get install -y -qq -t bookworm-backports sqlcipher >/dev/null
 # The i386 build and its tests: -m32 compilers, the :i386 development packages, and the

@@ -48,11 +48,36 @@ stage_done "normal build"
 # depends on another's state or order fails here. NELVO_TEST_SEED=<n> repeats an order. (CTest
 # starts these longest first, from the times of its last run: the longest programs bound the
 # stage.)
+# Run as root, the programs that touch owners, modes and permissions run once more as the user
+# nelvotrix-tests (tests/support/as-unprivileged-user.sh). Where a folder above the work tree lets
+# no other user in (a clone in /root), that user alone is let through it (search only, no listing)
+# for the normal stage, and each such folder's access list is put back as it was after it.
+let_in=()
+if [ "$(id -u)" = 0 ] && getent passwd nelvotrix-tests >/dev/null; then
+  folder="$here/build"
+  while [ "$folder" != / ]; do
+    if ! setpriv --reuid=nelvotrix-tests --regid=nelvotrix-tests --init-groups -- test -x "$folder"; then
+      let_in+=("$folder")
+    fi
+    folder="$(dirname "$folder")"
+  done
+  if [ ${#let_in[@]} -gt 0 ]; then
+    acl_saved="$(mktemp)"
+    getfacl --absolute-names "${let_in[@]}" > "$acl_saved" 2>/dev/null
+    trap 'setfacl --restore="$acl_saved" && rm -f "$acl_saved"' EXIT
+    setfacl -m u:nelvotrix-tests:x "${let_in[@]}" \
+      && echo "== let nelvotrix-tests through ${let_in[*]} for this run (search only)"
+  fi
+fi
 seed="${NELVO_TEST_SEED:-$(( (RANDOM << 15 | RANDOM) % 99999 + 1 ))}"
 echo "== normal tests in shuffled order, seed $seed (repeat: NELVO_TEST_SEED=$seed scripts/test.sh)"
 export GTEST_RANDOM_SEED="$seed"
 run_tests "$here/build" "normal tests (seed $seed)" -C Shuffled -L whole
 unset GTEST_RANDOM_SEED
+if [ -n "${acl_saved:-}" ]; then
+  setfacl --restore="$acl_saved" && rm -f "$acl_saved"
+  trap - EXIT
+fi
 stage_done "normal tests"
 
 # The i386 build after the 64-bit suite: the 32-bit plug-in and only the tests that need it

@@ -20,7 +20,7 @@ as_user() {
   setpriv --reuid="$user" --regid="$user" --init-groups -- "$@"
 }
 if ! as_user test -x "$1"; then
-  echo "as-unprivileged-user.sh: $user cannot run $1: the work tree must lie in folders that others may enter" >&2
+  echo "as-unprivileged-user.sh: $user cannot run $1: a folder above the work tree lets it through only while scripts/test.sh runs its normal stage" >&2
   exit 1
 fi
 scratch="$(mktemp -d)" || exit 1
