@@ -51,31 +51,47 @@ stage_done "normal build"
 # Run as root, the programs that touch owners, modes and permissions run once more as the user
 # nelvotrix-tests (tests/support/as-unprivileged-user.sh). Where a folder above the work tree lets
 # no other user in (a clone in /root), that user alone is let through it (search only, no listing)
-# for the normal stage, and each such folder's access list is put back as it was after it.
-let_in=()
+# for the normal stage, and each such folder's access list is put back as it was after it. The
+# folders are taken from the top down and only those whose own rights stop the user get the entry:
+# in a folder that others may read, an entry of the user's own would take reading from the user.
+acl_saved=""
+put_back_access_lists() {
+  if setfacl --restore="$acl_saved"; then
+    rm -f "$acl_saved"
+  else
+    echo "== could not put back the access lists of the folders above the work tree:" \
+      "setfacl --restore=$acl_saved" >&2
+    return 1
+  fi
+}
 if [ "$(id -u)" = 0 ] && getent passwd nelvotrix-tests >/dev/null; then
+  above=()
   folder="$here/build"
   while [ "$folder" != / ]; do
-    if ! setpriv --reuid=nelvotrix-tests --regid=nelvotrix-tests --init-groups -- test -x "$folder"; then
-      let_in+=("$folder")
-    fi
+    above=("$folder" "${above[@]}")
     folder="$(dirname "$folder")"
   done
-  if [ ${#let_in[@]} -gt 0 ]; then
-    acl_saved="$(mktemp)"
-    getfacl --absolute-names "${let_in[@]}" > "$acl_saved" 2>/dev/null
-    trap 'setfacl --restore="$acl_saved" && rm -f "$acl_saved"' EXIT
-    setfacl -m u:nelvotrix-tests:x "${let_in[@]}" \
-      && echo "== let nelvotrix-tests through ${let_in[*]} for this run (search only)"
-  fi
+  for folder in "${above[@]}"; do
+    setpriv --reuid=nelvotrix-tests --regid=nelvotrix-tests --init-groups -- test -x "$folder" && continue
+    if [ -z "$acl_saved" ]; then
+      acl_saved="$(mktemp)"
+      trap put_back_access_lists EXIT
+    fi
+    if getfacl --absolute-names "$folder" >> "$acl_saved" && setfacl -m u:nelvotrix-tests:x "$folder"; then
+      echo "== let nelvotrix-tests through $folder for the normal tests (search only)"
+    else
+      echo "== could not let nelvotrix-tests through $folder: its runs of the tests fail" >&2
+      break
+    fi
+  done
 fi
 seed="${NELVO_TEST_SEED:-$(( (RANDOM << 15 | RANDOM) % 99999 + 1 ))}"
 echo "== normal tests in shuffled order, seed $seed (repeat: NELVO_TEST_SEED=$seed scripts/test.sh)"
 export GTEST_RANDOM_SEED="$seed"
 run_tests "$here/build" "normal tests (seed $seed)" -C Shuffled -L whole
 unset GTEST_RANDOM_SEED
-if [ -n "${acl_saved:-}" ]; then
-  setfacl --restore="$acl_saved" && rm -f "$acl_saved"
+if [ -n "$acl_saved" ]; then
+  put_back_access_lists || failed+=("access lists above the work tree not put back ($acl_saved)")
   trap - EXIT
 fi
 stage_done "normal tests"
