@@ -24,7 +24,11 @@ if ! as_user test -x "$1"; then
   exit 1
 fi
 scratch="$(mktemp -d)" || exit 1
+# Removed at the end, also when this run is ended by a signal (after the program it waits for).
 trap 'rm -rf "$scratch"' EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 chmod 0755 "$scratch"
 mkdir "$scratch/home" "$scratch/tmp"
 chown "$user:" "$scratch/home" "$scratch/tmp"
