@@ -3,8 +3,8 @@
 // A test process may already run threads (JUCE's, SQLite's, a plug-in's), so after fork the child
 // only moves two pipe ends into place and calls exec: the role runs in a fresh program, never in a
 // copy of the threaded one. A program run under an emulator (the i386 tests under qemu-i386) starts
-// its children under the same emulator. Every wait of the parent has a deadline; a child still running when its
-// ChildProcess goes is killed and reaped.
+// its children under the same emulator. Every wait of the parent has a deadline; a child still
+// running when its ChildProcess goes is killed and reaped.
 //
 //   // In the test file, at namespace scope:
 //   const nelvo::test::ChildRole holdsFileOpen("HoldsFileOpen", [](const std::vector<std::string>& args) {
