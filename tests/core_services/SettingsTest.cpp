@@ -7,12 +7,14 @@
 #include "SLogEntry.h"
 #include "MessagePump.h"
 #include "TempFolder.h"
+#include "TestSeams.h"
 #include "WriteWithinSizeLimit.h"
 
 #include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -430,6 +432,47 @@ TEST(CSettings, ASaveItsReaderWouldRefuseIsNotWritten)
         CSettings settings;
         EXPECT_TRUE(settings.OpenLocalSettings(file, "Synth"));
         EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(t.path()), {}));
+    }
+}
+
+// A folder that cannot be synced after the rename (EIO) leaves the new values in the file, which a
+// power cut may still undo: the save is told as it is, and counts as done.
+TEST(CSettings, AFolderNotSyncedIsToldAsItIs)
+{
+    static int answer = 0;
+    const TestSeam<int(int)>::Scoped seam(TestSeams::syncFolder, [](int)
+    {
+        errno = answer;
+        return answer == 0 ? 0 : -1;
+    });
+    for (const int failure : {0, EIO})
+    {
+        SCOPED_TRACE(failure);
+        answer = failure;
+        nelvo::test::TempFolder t;
+        const auto file = t / "SynthVo.vld";
+        WriteSettings(file, Values({{"Id", "Synth"}}));
+        CapturingLogger log(7);
+        {
+            LocalSettingsFile settings(file, -1, false);
+            settings.instance = 7;
+            settings.setValue("Id", "Synth");
+            settings.setValue("LRUBD", "banks");
+            EXPECT_TRUE(settings.save());
+            EXPECT_FALSE(settings.needsToBeSaved());
+        }
+        EXPECT_EQ("banks", ReadSettings(file)["LRUBD"]);
+        if (failure == 0)
+        {
+            EXPECT_TRUE(log.entries.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, log.entries.size());
+        EXPECT_EQ(SLogEntry::Warning, log.entries[0].level);
+        EXPECT_EQ("The local settings file '" + file.getFullPathName()
+                      + "' was written, but its folder could not be synced (Input/output error), so a power "
+                        "cut may still undo the write.",
+                  log.entries[0].text);
     }
 }
 
