@@ -200,7 +200,7 @@ TEST(LogFileSharing, ProcessesOpeningAtOnceEachKeepTheirLines)
     }
 }
 // A process whose files may hold at most args[1] bytes (`ulimit -f`; SIGXFSZ as a host left it,
-// ending the process) logs 100 lines into the log args[0]: the lines beyond the limit are left out.
+// ending the process) logs args[2] lines into the log args[0].
 const nelvo::test::ChildRole logsWithinSizeLimit("LogFileSharing.LogsWithinSizeLimit",
                                                  [](const std::vector<std::string>& args)
                                                  {
@@ -211,7 +211,7 @@ const nelvo::test::ChildRole logsWithinSizeLimit("LogFileSharing.LogsWithinSizeL
                                                      const rlimit limit{bytes, bytes};
                                                      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                                                          return 3;
-                                                     for (int i = 0; i < 100; ++i)
+                                                     for (int i = std::stoi(args.at(2)); i > 0; --i)
                                                          logger.Log(SLogEntry(1, "a line of the log", SLogEntry::Info));
                                                      return 0;
                                                  });
@@ -220,30 +220,14 @@ TEST(LogFileSharing, LinesBeyondTheFileSizeLimitAreLeftOut)
 {
     TempFolder folder;
     const std::string logFile = folder.file("SynthVo.log");
-    nelvo::test::ChildProcess child("LogFileSharing.LogsWithinSizeLimit", {logFile, "1024"});
+    // 100 lines: those beyond the limit are left out.
+    nelvo::test::ChildProcess child("LogFileSharing.LogsWithinSizeLimit", {logFile, "1024", "100"});
     EXPECT_EQ(child.waitForEnd(), "exit 0");
     const auto content = nelvo::test::readWholeFile(logFile);
     EXPECT_LE(content.size(), 1024u);
     EXPECT_GT(content.size(), 900u);
     EXPECT_EQ(content.back(), '\n'); // whole lines only
 }
-
-// A process whose files may hold at most args[1] bytes (SIGXFSZ as a host left it, ending the
-// process) logs args[2] lines into the log args[0].
-const nelvo::test::ChildRole logsBesideAnAppender("LogFileSharing.LogsBesideAnAppender",
-                                                  [](const std::vector<std::string>& args)
-                                                  {
-                                                      Nelvo::CFileLogger logger;
-                                                      if (!logger.Open(juce::File(args.at(0))))
-                                                          return 1;
-                                                      const auto bytes = static_cast<rlim_t>(std::stoll(args.at(1)));
-                                                      const rlimit limit{bytes, bytes};
-                                                      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                                                          return 3;
-                                                      for (int i = std::stoi(args.at(2)); i > 0; --i)
-                                                          logger.Log(SLogEntry(1, "a line of the log", SLogEntry::Info));
-                                                      return 0;
-                                                  });
 
 // Another process (a host's scanner with no size limit) appends to the log near the limit of a
 // logging process, again and again: between the logger's look at the file's size and its write
@@ -268,7 +252,7 @@ TEST(LogFileSharing, AWriteThatMeetsTheLimitAfterAnotherProcessAppendedFailsWith
         });
     ::close(appenderFd);
     // Started after the appender, so that it holds none of this one's pipes.
-    nelvo::test::ChildProcess logging("LogFileSharing.LogsBesideAnAppender", {logFile, std::to_string(limit), "100000"});
+    nelvo::test::ChildProcess logging("LogFileSharing.LogsWithinSizeLimit", {logFile, std::to_string(limit), "100000"});
     EXPECT_EQ(logging.waitForEnd(), "exit 0");
     appender.kill();
     EXPECT_EQ(appender.waitForEnd(), "signal 9");

@@ -6,8 +6,8 @@
 #include "ChildProcess.h"
 #include "SLogEntry.h"
 #include "MessagePump.h"
+#include "FolderSyncAnswer.h"
 #include "TempFolder.h"
-#include "TestSeams.h"
 #include "WriteWithinSizeLimit.h"
 
 #include <juce_events/juce_events.h>
@@ -439,16 +439,11 @@ TEST(CSettings, ASaveItsReaderWouldRefuseIsNotWritten)
 // power cut may still undo: the save is told as it is, and counts as done.
 TEST(CSettings, AFolderNotSyncedIsToldAsItIs)
 {
-    static int answer = 0;
-    const TestSeam<int(int)>::Scoped seam(TestSeams::syncFolder, [](int)
-    {
-        errno = answer;
-        return answer == 0 ? 0 : -1;
-    });
+    nelvo::test::FolderSyncAnswer sync;
     for (const int failure : {0, EIO})
     {
         SCOPED_TRACE(failure);
-        answer = failure;
+        sync.error = failure;
         nelvo::test::TempFolder t;
         const auto file = t / "SynthVo.vld";
         WriteSettings(file, Values({{"Id", "Synth"}}));
@@ -462,17 +457,10 @@ TEST(CSettings, AFolderNotSyncedIsToldAsItIs)
             EXPECT_FALSE(settings.needsToBeSaved());
         }
         EXPECT_EQ("banks", ReadSettings(file)["LRUBD"]);
-        if (failure == 0)
-        {
-            EXPECT_TRUE(log.entries.empty());
-            continue;
-        }
-        ASSERT_EQ(1u, log.entries.size());
-        EXPECT_EQ(SLogEntry::Warning, log.entries[0].level);
-        EXPECT_EQ("The local settings file '" + file.getFullPathName()
-                      + "' was written, but its folder could not be synced (Input/output error), so a power "
-                        "cut may still undo the write.",
-                  log.entries[0].text);
+        EXPECT_EQ(failure == 0 ? ""
+                               : "Warning: The local settings file '" + file.getFullPathName().toStdString() + "' "
+                                     + nelvo::test::folderNotSyncedWithEio + "\n",
+                  log.Lines());
     }
 }
 

@@ -4,12 +4,12 @@
 #include "../support/WithoutFileRightsOverride.h"
 #include "CGuiLayout.h"
 #include "CapturingLogger.h"
+#include "FolderSyncAnswer.h"
 #include "ChildProcess.h"
 #include "GuiEnvironment.h"
 #include "TempFolder.h"
 #include "ThreadStartFailure.h"
 #include "TestPictures.h"
-#include "TestSeams.h"
 #include "WriteWithinSizeLimit.h"
 
 #include <gtest/gtest.h>
@@ -499,16 +499,11 @@ TEST(GuiLayout, AFailedWriteKeepsTheFileAndIsLogged)
 // power cut may still undo: the write is told as it is, and counts as done.
 TEST(GuiLayout, AFolderNotSyncedIsToldAsItIs)
 {
-    static int answer = 0;
-    const TestSeam<int(int)>::Scoped seam(TestSeams::syncFolder, [](int)
-    {
-        errno = answer;
-        return answer == 0 ? 0 : -1;
-    });
+    nelvo::test::FolderSyncAnswer sync;
     for (const int failure : {0, EIO})
     {
         SCOPED_TRACE(failure);
-        answer = failure;
+        sync.error = failure;
         TempFolder temp;
         const auto file = temp / "SynthVo-GUI.xml";
         ASSERT_TRUE(file.replaceWithText("old"));
@@ -522,17 +517,10 @@ TEST(GuiLayout, AFolderNotSyncedIsToldAsItIs)
         juce::String error;
         EXPECT_TRUE(read.ReadFile(versionDiffers, error)) << error;
         EXPECT_EQ(640, read.editorWidth);
-        if (failure == 0)
-        {
-            EXPECT_TRUE(log.entries.empty());
-            continue;
-        }
-        ASSERT_EQ(1u, log.entries.size());
-        EXPECT_EQ(SLogEntry::Warning, log.entries[0].level);
-        EXPECT_EQ("The layout file '" + file.getFullPathName()
-                      + "' was written, but its folder could not be synced (Input/output error), so a power "
-                        "cut may still undo the write.",
-                  log.entries[0].text);
+        EXPECT_EQ(failure == 0 ? ""
+                               : "Warning: The layout file '" + file.getFullPathName().toStdString() + "' "
+                                     + nelvo::test::folderNotSyncedWithEio + "\n",
+                  log.Lines());
     }
 }
 
@@ -577,17 +565,11 @@ TEST(GuiLayout, ARewriteItsReaderWouldRefuseIsNotMade)
             juce::MemoryBlock after;
             ASSERT_TRUE(file.loadFileAsData(after));
             EXPECT_EQ(rewritten, before != after);
-            if (rewritten)
-                EXPECT_TRUE(log.entries.empty());
-            else
-            {
-                ASSERT_EQ(1u, log.entries.size());
-                EXPECT_EQ(SLogEntry::Warning, log.entries[0].level);
-                EXPECT_EQ("The layout file '" + file.getFullPathName()
-                              + "' could not be written, as its reader would refuse what was to be written; it "
-                                "keeps what it held before.",
-                          log.entries[0].text);
-            }
+            EXPECT_EQ(rewritten ? ""
+                                : "Warning: The layout file '" + file.getFullPathName().toStdString()
+                                      + "' could not be written, as its reader would refuse what was to be written; "
+                                        "it keeps what it held before.\n",
+                      log.Lines());
         }
 
         // The next opening reads the captions again.
