@@ -10,7 +10,7 @@
 // or beyond it makes the system raise SIGXFSZ, whose default action ends the whole host, and a
 // plug-in must not change how the host's process takes signals. So a write that would end beyond
 // the limit is not begun (Allows), and one that meets it all the same (another process made the
-// file longer since, the host lowered the limit) fails as one on a full disk (Write).
+// file longer since, the host lowered the limit) fails as one on a full disk (WriteAll).
 class FileSizeLimit
 {
 public:
