@@ -71,14 +71,18 @@ TEST(WholeFileWriter, ReplacesAnyNameKeepingModeOwnerAndGroup)
         uid_t owner;
         gid_t group;
     };
-    const std::vector<Case> cases{
-        {"a name of 248 bytes", std::string(244, 'b') + ".fxb", true, 0644, 0, 0},
-        {"a name of 255 bytes", std::string(251, 'c') + ".fxp", true, 0644, 0, 0},
-        {"mode 0600", "Private.fxb", true, 0600, 0, 0},
-        {"mode 0640, another owner and group", "Theirs.fxb", true, 0640, nobody, nogroup},
-        {"mode 0444", "ReadOnly.fxp", true, 0444, 0, 0},
-        {"a new file", "New.fxb", false, 0644, ::geteuid(), ::getegid()},
+    // The files are this user's; only root may give one to another user.
+    const uid_t me = ::geteuid();
+    const gid_t myGroup = ::getegid();
+    std::vector<Case> cases{
+        {"a name of 248 bytes", std::string(244, 'b') + ".fxb", true, 0644, me, myGroup},
+        {"a name of 255 bytes", std::string(251, 'c') + ".fxp", true, 0644, me, myGroup},
+        {"mode 0600", "Private.fxb", true, 0600, me, myGroup},
+        {"mode 0444", "ReadOnly.fxp", true, 0444, me, myGroup},
+        {"a new file", "New.fxb", false, 0644, me, myGroup},
     };
+    if (me == 0)
+        cases.push_back({"mode 0640, another owner and group", "Theirs.fxb", true, 0640, nobody, nogroup});
     const mode_t oldMask = ::umask(022);
     for (const Case& c : cases)
     {
@@ -323,7 +327,10 @@ TEST(WholeFileWriter, RemovesItsOwnLeftoversOnly)
     for (int i = 0; i < 5; ++i)
         std::ofstream(folder / kept[static_cast<std::size_t>(i)]) << "x";
     std::ofstream(folder / kept[5]) << "theirs";
-    ASSERT_EQ(0, ::chown((folder / kept[5]).c_str(), nobody, nogroup));
+    // Only root may give a file to another user: otherwise this one is this user's, a leftover.
+    const bool anotherUsers = ::geteuid() == 0;
+    if (anotherUsers)
+        ASSERT_EQ(0, ::chown((folder / kept[5]).c_str(), nobody, nogroup));
     fs::create_symlink(folder / "victim", folder / kept[6]);
     fs::create_hard_link(folder / "document", folder / kept[7]);
     fs::create_directory(folder / kept[8]);
@@ -338,10 +345,13 @@ TEST(WholeFileWriter, RemovesItsOwnLeftoversOnly)
 
     std::set<std::string> expected(kept.begin(), kept.end());
     expected.insert({"Bank.fxb", "document", "victim"});
+    if (!anotherUsers)
+        expected.erase(kept[5]);
     EXPECT_EQ(expected, Names(folder));
     EXPECT_EQ("someone's document", nelvo::test::readWholeFile((folder / "document").string()));
     EXPECT_EQ("someone's other file", nelvo::test::readWholeFile((folder / "victim").string()));
-    EXPECT_EQ("theirs", nelvo::test::readWholeFile((folder / kept[5]).string()));
+    if (anotherUsers)
+        EXPECT_EQ("theirs", nelvo::test::readWholeFile((folder / kept[5]).string()));
 }
 
 // In a process whose files may hold at most limit bytes (`ulimit -f`), with SIGXFSZ as the host
