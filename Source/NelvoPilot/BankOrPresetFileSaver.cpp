@@ -47,8 +47,12 @@ juce::String BankOrPresetFileSaver::DefaultPresetPath(const juce::String& lastPr
 }
 
 BankOrPresetFileSaver::WriteFailure BankOrPresetFileSaver::WriteReplacing(const juce::File& target,
-                                                                          const juce::MemoryBlock& data)
+                                                                          const juce::MemoryBlock& data,
+                                                                          WholeFileWriter::Outcome& outcome,
+                                                                          int& error)
 {
+    outcome = WholeFileWriter::Outcome::CannotOpen;
+    error = 0;
     const juce::String targetPath = target.getFullPathName();
     struct stat attributes
     {
@@ -57,10 +61,11 @@ BankOrPresetFileSaver::WriteFailure BankOrPresetFileSaver::WriteReplacing(const 
         && ::rmdir(targetPath.toRawUTF8()) != 0)
         return WriteFailure::CannotReplace;
 
-    int error = 0;
-    switch (WholeFileWriter::Write(target, data.getData(), data.getSize(), &error))
+    outcome = WholeFileWriter::Write(target, data.getData(), data.getSize(), &error);
+    switch (outcome)
     {
         case WholeFileWriter::Outcome::Replaced:
+        case WholeFileWriter::Outcome::FolderNotSynced:
             return WriteFailure::None;
         case WholeFileWriter::Outcome::CannotOpen:
         {
@@ -71,7 +76,6 @@ BankOrPresetFileSaver::WriteFailure BankOrPresetFileSaver::WriteReplacing(const 
             return folderLocked && inTheWay ? WriteFailure::CannotReplace : WriteFailure::CannotOpen;
         }
         case WholeFileWriter::Outcome::CannotWrite:
-        case WholeFileWriter::Outcome::FolderNotSynced:
             return WriteFailure::CannotWrite;
         case WholeFileWriter::Outcome::CannotRename:
             break;
@@ -106,7 +110,9 @@ bool BankOrPresetFileSaver::Save(std::uint16_t instance, juce::AudioPluginInstan
     if (!juce::VSTPluginFormat::saveToFXBFile(wrapped, image, bank) || image.getSize() == 0)
         return fail("the " + kind + " data couldn't be read.");
 
-    switch (WriteReplacing(juce::File(target), image))
+    WholeFileWriter::Outcome outcome = WholeFileWriter::Outcome::Replaced;
+    int error = 0;
+    switch (WriteReplacing(juce::File(target), image, outcome, error))
     {
         case WriteFailure::CannotReplace:
             return fail("an already existing file with this name couldn't be deleted prior to saving.");
@@ -114,6 +120,10 @@ bool BankOrPresetFileSaver::Save(std::uint16_t instance, juce::AudioPluginInstan
         case WriteFailure::CannotWrite: return fail("the " + kind + " data couldn't be written to the file.");
         case WriteFailure::None: break;
     }
-    LogInfo((start + "was saved successfully.").toRawUTF8(), instance);
+    // Saved, so its folder is the last one used; a folder not synced is told as it is.
+    if (outcome == WholeFileWriter::Outcome::Replaced)
+        LogInfo((start + "was saved successfully.").toRawUTF8(), instance);
+    else
+        LogWarning((start + WholeFileWriter::WhatHappened(outcome, error)).toRawUTF8(), instance);
     return true;
 }

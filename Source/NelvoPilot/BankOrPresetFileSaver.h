@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WholeFileWriter.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdint>
@@ -32,7 +34,8 @@ public:
     // missing; a preset first names the current program after the file). The file is written
     // beside the target under a temporary name and then put in its place in one step, so an
     // existing file stays whole until the new one is complete. Logs the outcome under instance;
-    // false without a message when nothing is wrapped or the path is empty.
+    // true when the file holds the data, also when its folder could not be synced afterwards (a
+    // warning says so); false without a message when nothing is wrapped or the path is empty.
     static bool Save(std::uint16_t instance, juce::AudioPluginInstance* wrapped, const juce::String& path,
                      bool bank);
 
@@ -45,6 +48,9 @@ public:
         CannotReplace // something at the target is in the way and cannot be replaced
     };
     // Writes data to target through a temporary sibling file and a rename. An empty folder at the
-    // target is removed first; any other thing there is replaced only by the rename.
-    static WriteFailure WriteReplacing(const juce::File& target, const juce::MemoryBlock& data);
+    // target is removed first; any other thing there is replaced only by the rename. outcome and
+    // error receive what the writer reported (None: Replaced, or FolderNotSynced: the file holds
+    // the data, its folder not synced).
+    static WriteFailure WriteReplacing(const juce::File& target, const juce::MemoryBlock& data,
+                                       WholeFileWriter::Outcome& outcome, int& error);
 };

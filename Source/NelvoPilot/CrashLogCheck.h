@@ -60,10 +60,6 @@ public:
     // the file the check opened.
     void Stop();
 
-    // Called by the check once the file is open with its log, before it is read through. Tests
-    // set it to hold the check there until they let it go (or stop is set); null otherwise.
-    static inline void (*checkBegins)(const std::atomic<bool>& stop) = nullptr;
-
 private:
     std::thread worker;
     std::atomic<bool> stop{false};

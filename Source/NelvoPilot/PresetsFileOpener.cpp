@@ -7,6 +7,7 @@
 #include "DbKeySetting.h"
 #include "LogFunctions.h"
 #include "NelvoDb.h"
+#include "TestSeams.h"
 
 #include <chrono>
 #include <cstdio>
@@ -74,8 +75,8 @@ CrashLogCheck::SResult CheckWithLogs(const std::string& path, const std::string&
     };
     DbError error;
     const bool opened = checked->OpenForChecks(keyText, std::vector<std::string>(fallbackKeyTexts), error);
-    if (opened && CrashLogCheck::checkBegins != nullptr)
-        CrashLogCheck::checkBegins(stop);
+    if (auto* checkBegins = TestSeams::crashLogCheckBegins.Get(); opened && checkBegins != nullptr)
+        checkBegins(stop);
     result.sound = opened && checked->CheckIntegrity(error, &stop);
     if (opened && !result.sound)
         close(FileIsDamaged(error) ? "Failed to close the presets file that its logs leave damaged. The "

@@ -5,10 +5,9 @@
 // preset's name on the bar; the chooser's result; the commands through the command manager and
 // its keys; the menus.
 #include "TestPictures.h"
-#include "AdvisoryLock.h"
 #include "BarHarness.h"
 #include "ChildProcess.h"
-#include "CrashLogCheck.h"
+#include "TestSeams.h"
 #include "DialogEx.h"
 #include "FixturePaths.h"
 #include "ImportBanksAndPresetsComponent.h"
@@ -26,6 +25,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <set>
 #include <thread>
@@ -144,11 +144,12 @@ TEST(BarPresetsFile, AnotherInstancesOpeningDoesNotHoldTheBarAndTheFileOpensWhen
     // The bar neither gives up nor reports a failure while the other holds on, and its tries on
     // the host's GUI thread do not wait for the other.
     static std::atomic<int> waits{0};
-    AdvisoryLock::waitBegins = [] { ++waits; };
-    EXPECT_FALSE(runMessagesUntil([&] { return !h.Logged(SLogEntry::Error).empty(); },
-                                  Nelvo::Db::openingWaitMs + 1500))
-        << h.Logged(SLogEntry::Error).front();
-    AdvisoryLock::waitBegins = nullptr;
+    {
+        const TestSeam<void()>::Scoped counted(TestSeams::lockWaitBegins, [] { ++waits; });
+        EXPECT_FALSE(runMessagesUntil([&] { return !h.Logged(SLogEntry::Error).empty(); },
+                                      Nelvo::Db::openingWaitMs + 1500))
+            << h.Logged(SLogEntry::Error).front();
+    }
     EXPECT_EQ(waits.load(), 0) << "a try waited for the other instance";
     const auto infos = h.Logged(SLogEntry::Info);
     EXPECT_EQ(std::count(infos.begin(), infos.end(),
@@ -208,13 +209,14 @@ struct HeldCheck
     {
         checkHeld = false;
         checkReleased = false;
-        CrashLogCheck::checkBegins = &HoldCheck;
+        held.emplace(TestSeams::crashLogCheckBegins, &HoldCheck);
     }
     ~HeldCheck()
     {
         checkReleased = true;
-        CrashLogCheck::checkBegins = nullptr;
+        held.reset();
     }
+    std::optional<TestSeam<void(const std::atomic<bool>&)>::Scoped> held;
 };
 } // namespace
 

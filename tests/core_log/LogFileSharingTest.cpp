@@ -1,7 +1,6 @@
 // The log file as other files and other processes meet it: a symbolic link at its path is never
 // followed, and a log that another process holds is never emptied under it.
 
-#include "AdvisoryLock.h"
 #include "ChildProcess.h"
 #include "CFileLogger.h"
 #include "CLogData.h"
@@ -9,6 +8,7 @@
 #include "InstanceCounters.h"
 #include "LogFunctions.h"
 #include "TempFolder.h"
+#include "TestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -150,7 +150,8 @@ TEST(LogFileSharing, AnOpeningWaitsForTheSharedHoldAndGivesUpWithoutOne)
 const nelvo::test::ChildRole opener("LogFileSharing.Opener",
                                     [](const std::vector<std::string>& args)
                                     {
-                                        AdvisoryLock::waitBegins = [] { nelvo::test::childReport('w'); };
+                                        const TestSeam<void()>::Scoped waits(
+                                            TestSeams::lockWaitBegins, [] { nelvo::test::childReport('w'); });
                                         Nelvo::CFileLogger logger;
                                         if (!logger.Open(juce::File(args.at(0)), nullptr,
                                                          std::chrono::milliseconds(nelvo::test::kChildWaitMilliseconds)))
@@ -199,7 +200,7 @@ TEST(LogFileSharing, ProcessesOpeningAtOnceEachKeepTheirLines)
     }
 }
 // A process whose files may hold at most args[1] bytes (`ulimit -f`; SIGXFSZ as a host left it,
-// ending the process) logs 100 lines into the log args[0]: the lines beyond the limit are left out.
+// ending the process) logs args[2] lines into the log args[0].
 const nelvo::test::ChildRole logsWithinSizeLimit("LogFileSharing.LogsWithinSizeLimit",
                                                  [](const std::vector<std::string>& args)
                                                  {
@@ -210,7 +211,7 @@ const nelvo::test::ChildRole logsWithinSizeLimit("LogFileSharing.LogsWithinSizeL
                                                      const rlimit limit{bytes, bytes};
                                                      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                                                          return 3;
-                                                     for (int i = 0; i < 100; ++i)
+                                                     for (int i = std::stoi(args.at(2)); i > 0; --i)
                                                          logger.Log(SLogEntry(1, "a line of the log", SLogEntry::Info));
                                                      return 0;
                                                  });
@@ -219,11 +220,41 @@ TEST(LogFileSharing, LinesBeyondTheFileSizeLimitAreLeftOut)
 {
     TempFolder folder;
     const std::string logFile = folder.file("SynthVo.log");
-    nelvo::test::ChildProcess child("LogFileSharing.LogsWithinSizeLimit", {logFile, "1024"});
+    // 100 lines: those beyond the limit are left out.
+    nelvo::test::ChildProcess child("LogFileSharing.LogsWithinSizeLimit", {logFile, "1024", "100"});
     EXPECT_EQ(child.waitForEnd(), "exit 0");
     const auto content = nelvo::test::readWholeFile(logFile);
     EXPECT_LE(content.size(), 1024u);
     EXPECT_GT(content.size(), 900u);
     EXPECT_EQ(content.back(), '\n'); // whole lines only
+}
+
+// Another process (a host's scanner with no size limit) appends to the log near the limit of a
+// logging process, again and again: between the logger's look at the file's size and its write
+// the file may have grown to the limit. Such a write fails; the logging process goes on.
+TEST(LogFileSharing, AWriteThatMeetsTheLimitAfterAnotherProcessAppendedFailsWithoutEndingTheHost)
+{
+    constexpr long long limit = 4096;
+    TempFolder folder;
+    const std::string logFile = folder.file("SynthVo.log");
+    // Cuts the log to 100 bytes below the limit and appends 200 bytes, over and over.
+    const int appenderFd = ::open(logFile.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(appenderFd, 0);
+    nelvo::test::ChildProcess appender(
+        [appenderFd]
+        {
+            static const char block[200] = {};
+            for (;;)
+            {
+                if (::ftruncate(appenderFd, limit - 100) != 0 || ::write(appenderFd, block, sizeof(block)) < 0)
+                    return 1;
+            }
+        });
+    ::close(appenderFd);
+    // Started after the appender, so that it holds none of this one's pipes.
+    nelvo::test::ChildProcess logging("LogFileSharing.LogsWithinSizeLimit", {logFile, std::to_string(limit), "100000"});
+    EXPECT_EQ(logging.waitForEnd(), "exit 0");
+    appender.kill();
+    EXPECT_EQ(appender.waitForEnd(), "signal 9");
 }
 } // namespace log_file_sharing

@@ -17,3 +17,11 @@ bool CapturingLogger::Log(const SLogEntry& entry)
     entries.push_back(entry);
     return true;
 }
+
+std::string CapturingLogger::Lines() const
+{
+    std::string lines;
+    for (const auto& entry : entries)
+        lines += (SLogEntry::GetTypeAsString(entry.level) + ": " + entry.text + "\n").toStdString();
+    return lines;
+}

@@ -2,6 +2,7 @@
 
 #include "ILogger.h"
 
+#include <string>
 #include <vector>
 
 // Registers itself as the logger of one instance number and keeps every entry it is given.
@@ -12,6 +13,9 @@ public:
     ~CapturingLogger() override;
 
     bool Log(const SLogEntry& entry) override;
+
+    // What was logged: a line "<level name>: <text>" for each entry.
+    std::string Lines() const;
 
     std::vector<SLogEntry> entries;
 };

@@ -6,6 +6,7 @@
 #include "ChildProcess.h"
 #include "SLogEntry.h"
 #include "MessagePump.h"
+#include "FolderSyncAnswer.h"
 #include "TempFolder.h"
 #include "WriteWithinSizeLimit.h"
 
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -430,6 +432,35 @@ TEST(CSettings, ASaveItsReaderWouldRefuseIsNotWritten)
         CSettings settings;
         EXPECT_TRUE(settings.OpenLocalSettings(file, "Synth"));
         EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(t.path()), {}));
+    }
+}
+
+// A folder that cannot be synced after the rename (EIO) leaves the new values in the file, which a
+// power cut may still undo: the save is told as it is, and counts as done.
+TEST(CSettings, AFolderNotSyncedIsToldAsItIs)
+{
+    nelvo::test::FolderSyncAnswer sync;
+    for (const int failure : {0, EIO})
+    {
+        SCOPED_TRACE(failure);
+        sync.error = failure;
+        nelvo::test::TempFolder t;
+        const auto file = t / "SynthVo.vld";
+        WriteSettings(file, Values({{"Id", "Synth"}}));
+        CapturingLogger log(7);
+        {
+            LocalSettingsFile settings(file, -1, false);
+            settings.instance = 7;
+            settings.setValue("Id", "Synth");
+            settings.setValue("LRUBD", "banks");
+            EXPECT_TRUE(settings.save());
+            EXPECT_FALSE(settings.needsToBeSaved());
+        }
+        EXPECT_EQ("banks", ReadSettings(file)["LRUBD"]);
+        EXPECT_EQ(failure == 0 ? ""
+                               : "Warning: The local settings file '" + file.getFullPathName().toStdString() + "' "
+                                     + nelvo::test::folderNotSyncedWithEio + "\n",
+                  log.Lines());
     }
 }
 

@@ -5,6 +5,7 @@
 #include "AdvisoryLock.h"
 #include "ChildProcess.h"
 #include "TempFolder.h"
+#include "TestSeams.h"
 #include "WholeFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -249,11 +250,7 @@ TEST(WholeFileWriter, SyncsTheFolderAfterTheRename)
     static std::string seen;
     static std::string targetPath;
     static int answer = 0;
-    struct Restore
-    {
-        ~Restore() { WholeFileWriter::syncFolder = nullptr; }
-    } const restore;
-    WholeFileWriter::syncFolder = [](int folderFd)
+    const TestSeam<int(int)>::Scoped seam(TestSeams::syncFolder, [](int folderFd)
     {
         ++syncs;
         seen = nelvo::test::readWholeFile(targetPath);
@@ -265,7 +262,7 @@ TEST(WholeFileWriter, SyncsTheFolderAfterTheRename)
         if (answer != 0)
             errno = answer;
         return answer == 0 ? 0 : -1;
-    };
+    });
     struct Case
     {
         int failure;

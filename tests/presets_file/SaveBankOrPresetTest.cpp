@@ -3,7 +3,7 @@
 
 #include "BankOrPresetFileSaver.h"
 #include "ChildProcess.h"
-#include "WholeFileWriter.h"
+#include "TestSeams.h"
 #include "../support/WithoutFileRightsOverride.h"
 #include "JuceHost.h"
 #include "LogCapture.h"
@@ -176,7 +176,8 @@ TEST_F(SaveBankOrPresetTest, FailedSaveKeepsTheOldFile)
 }
 
 // The folder is synced once the bank lies at its name, and only then is its save logged as a
-// success; a folder that cannot be synced (the rename may not survive a power cut) is a failed save.
+// success. A folder that cannot be synced (EIO) leaves the new bank at its name, which a power cut
+// may still undo: the save is told as it is, a warning and no failure, and counts as done.
 TEST_F(SaveBankOrPresetTest, SuccessIsLoggedOnlyOnceTheFolderIsSynced)
 {
     auto plugin = Load(paths::fixture_effect_params);
@@ -187,11 +188,7 @@ TEST_F(SaveBankOrPresetTest, SuccessIsLoggedOnlyOnceTheFolderIsSynced)
     static bool failSync = false;
     capture = &log;
     path = (folder.path() / "Synced.fxb").string();
-    struct Restore
-    {
-        ~Restore() { WholeFileWriter::syncFolder = nullptr; }
-    } const restore;
-    WholeFileWriter::syncFolder = [](int)
+    const TestSeam<int(int)>::Scoped seam(TestSeams::syncFolder, [](int)
     {
         ++syncs;
         EXPECT_EQ(ReadFile(path).substr(0, 4), "CcnK");
@@ -199,19 +196,24 @@ TEST_F(SaveBankOrPresetTest, SuccessIsLoggedOnlyOnceTheFolderIsSynced)
         if (failSync)
             errno = EIO;
         return failSync ? -1 : 0;
-    };
+    });
     for (const bool fail : {false, true})
     {
         SCOPED_TRACE(fail);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << "old bank";
         log.entries.clear();
         syncs = 0;
         failSync = fail;
-        EXPECT_EQ(!fail, BankOrPresetFileSaver::Save(instance, plugin.get(), path, true));
+        EXPECT_TRUE(BankOrPresetFileSaver::Save(instance, plugin.get(), path, true));
         EXPECT_EQ(1, syncs);
+        EXPECT_EQ(ReadFile(path).substr(0, 4), "CcnK");
         EXPECT_EQ(!fail, log.Has(SLogEntry::Info, "The bank '" + path + "' was saved successfully."));
-        EXPECT_EQ(fail, log.Has(SLogEntry::Error, "The bank '" + path
-                                                      + "' couldn't be saved, because the bank data couldn't be "
-                                                        "written to the file."));
+        EXPECT_EQ(fail, log.Has(SLogEntry::Warning, "The bank '" + path
+                                                        + "' was written, but its folder could not be synced "
+                                                          "(Input/output error), so a power cut may still undo "
+                                                          "the write."));
+        EXPECT_TRUE(log.TextsAt(SLogEntry::Error).empty());
+        EXPECT_EQ(1u, log.entries.size());
     }
 }
 

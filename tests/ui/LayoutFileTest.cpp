@@ -3,6 +3,8 @@
 #include "../support/FifoRead.h"
 #include "../support/WithoutFileRightsOverride.h"
 #include "CGuiLayout.h"
+#include "CapturingLogger.h"
+#include "FolderSyncAnswer.h"
 #include "ChildProcess.h"
 #include "GuiEnvironment.h"
 #include "TempFolder.h"
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <unistd.h>
 #include <filesystem>
@@ -489,6 +492,94 @@ TEST(GuiLayout, AFailedWriteKeepsTheFileAndIsLogged)
         EXPECT_TRUE(read.ReadFile(versionDiffers, error)) << error;
         EXPECT_EQ(c.replaced ? 640 : 500, read.editorWidth);
         EXPECT_EQ(1, temp.root().findChildFiles(juce::File::findFiles, false).size()); // nothing beside it
+    }
+}
+
+// A folder that cannot be synced after the rename (EIO) leaves the new layout in the file, which a
+// power cut may still undo: the write is told as it is, and counts as done.
+TEST(GuiLayout, AFolderNotSyncedIsToldAsItIs)
+{
+    nelvo::test::FolderSyncAnswer sync;
+    for (const int failure : {0, EIO})
+    {
+        SCOPED_TRACE(failure);
+        sync.error = failure;
+        TempFolder temp;
+        const auto file = temp / "SynthVo-GUI.xml";
+        ASSERT_TRUE(file.replaceWithText("old"));
+        CapturingLogger log(7);
+        CGuiLayout layout("Synth", file.getFullPathName());
+        layout.instance = 7;
+        WriteUserLayout(layout, 640);
+        EXPECT_TRUE(layout.WriteFile(true));
+        CGuiLayout read("Synth", file.getFullPathName());
+        bool versionDiffers = true;
+        juce::String error;
+        EXPECT_TRUE(read.ReadFile(versionDiffers, error)) << error;
+        EXPECT_EQ(640, read.editorWidth);
+        EXPECT_EQ(failure == 0 ? ""
+                               : "Warning: The layout file '" + file.getFullPathName().toStdString() + "' "
+                                     + nelvo::test::folderNotSyncedWithEio + "\n",
+                  log.Lines());
+    }
+}
+
+// JUCE's writer turns every quote of a caption into "&quot;", six characters its reader's bounds
+// count: a layout whose captions are quotes, read in full, could be rewritten into one the reader
+// refuses, and set aside for the defaults at the next opening. The layout is read back before it
+// replaces the file: such a rewrite is not made (a warning says so) and the user's file stays, to
+// be read again; ordinary quotes are rewritten as ever.
+TEST(GuiLayout, ARewriteItsReaderWouldRefuseIsNotMade)
+{
+    for (const int quotes : {100, CControlStyle::maxTextLength})
+    {
+        SCOPED_TRACE(quotes);
+        const juce::String caption = juce::String::repeatedString("\"", quotes);
+        TempFolder temp;
+        const auto file = temp / "SynthVo-GUI.xml";
+        {
+            // An older version's file with five captions of quotes, written between apostrophes.
+            CGuiLayout user("Synth", file.getFullPathName());
+            WriteUserLayout(user, 640);
+            ASSERT_TRUE(user.WriteFile(true));
+            auto text = file.loadFileAsString().replace("Version=\"1.1.4\"", "Version=\"1.0\"");
+            for (const auto type : {FILTER_MENU, FILTER_DISP, PRESET_MENU, PRESET_DISP, GENERAL_MENU})
+                text = text.replace("Text=\"" + user.styles.at(type).text + "\"", "Text='" + caption + "'");
+            ASSERT_TRUE(file.replaceWithText(text));
+        }
+        juce::MemoryBlock before;
+        ASSERT_TRUE(file.loadFileAsData(before));
+
+        CapturingLogger log(7);
+        {
+            // As the editor does with a file of another version: read, then rewritten.
+            CGuiLayout layout("Synth", file.getFullPathName());
+            layout.instance = 7;
+            bool versionDiffers = false;
+            juce::String error;
+            ASSERT_TRUE(layout.ReadFile(versionDiffers, error)) << error;
+            ASSERT_TRUE(versionDiffers);
+            ASSERT_EQ(caption, layout.styles.at(GENERAL_MENU).text);
+            const bool rewritten = quotes < CControlStyle::maxTextLength;
+            EXPECT_EQ(rewritten, layout.WriteFile(true));
+            juce::MemoryBlock after;
+            ASSERT_TRUE(file.loadFileAsData(after));
+            EXPECT_EQ(rewritten, before != after);
+            EXPECT_EQ(rewritten ? ""
+                                : "Warning: The layout file '" + file.getFullPathName().toStdString()
+                                      + "' could not be written, as its reader would refuse what was to be written; "
+                                        "it keeps what it held before.\n",
+                      log.Lines());
+        }
+
+        // The next opening reads the captions again.
+        CGuiLayout next("Synth", file.getFullPathName());
+        bool versionDiffers = false;
+        juce::String error;
+        EXPECT_TRUE(next.ReadFile(versionDiffers, error)) << error;
+        for (const auto type : {FILTER_MENU, FILTER_DISP, PRESET_MENU, PRESET_DISP, GENERAL_MENU})
+            EXPECT_EQ(caption, next.styles.at(type).text) << ControlTypeNames[type];
+        EXPECT_FALSE((temp / "SynthVo-GUI.xmi").exists());
     }
 }
 

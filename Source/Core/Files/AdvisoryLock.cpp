@@ -1,5 +1,7 @@
 #include "AdvisoryLock.h"
 
+#include "TestSeams.h"
+
 #include <cerrno>
 #include <thread>
 
@@ -51,7 +53,7 @@ bool AdvisoryLock::Lock(int fd, off_t byte, Kind kind, std::chrono::milliseconds
             return true;
         if (fd < 0 || (errno != EAGAIN && errno != EACCES) || std::chrono::steady_clock::now() >= deadline)
             return false;
-        if (!waiting && waitBegins != nullptr)
+        if (auto* waitBegins = TestSeams::lockWaitBegins.Get(); !waiting && waitBegins != nullptr)
             waitBegins();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

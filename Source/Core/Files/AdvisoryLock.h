@@ -21,9 +21,6 @@ public:
     static bool TryLock(int fd, off_t byte, Kind kind);
     // The same, trying again for up to timeout; false when it is still refused then.
     static bool Lock(int fd, off_t byte, Kind kind, std::chrono::milliseconds timeout);
-    // Called by Lock on the waiting thread when a lock it asks for is refused and it begins to
-    // wait, once per call. Tests set it to learn that a caller waits; it is null otherwise.
-    static inline void (*waitBegins)() = nullptr;
     // Removes this description's lock on the byte.
     static void Unlock(int fd, off_t byte);
     // Whether another description holds any lock on the byte (false when the file cannot tell).

@@ -2,6 +2,7 @@
 
 #include "AdvisoryLock.h"
 #include "FileSizeLimit.h"
+#include "TestSeams.h"
 
 #include <cerrno>
 #include <chrono>
@@ -136,25 +137,6 @@ int CreateNewFile(int folderFd, mode_t mode, std::string& name)
     return -1;
 }
 
-bool WriteAll(int fd, const char* bytes, std::size_t left)
-{
-    while (left > 0)
-    {
-        const ssize_t written = ::write(fd, bytes, left);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-        {
-            if (written == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        bytes += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 // The new file takes the mode, owner and group of the regular file it replaces; a new file keeps
 // the mode it was made with (0666 less the umask). An owner that this process may not give keeps
 // the file ours (and without set-ID bits); false only when the mode cannot be set.
@@ -181,10 +163,17 @@ bool TakeAttributesOf(int fd, int folderFd, const char* targetName)
     return ::fchmod(fd, mode) == 0;
 }
 
+// The system's own words for an error number, as errno describes it.
+juce::String ErrorText(int error)
+{
+    const char* text = ::strerrordesc_np(error);
+    return text != nullptr ? juce::String(text) : "error " + juce::String(error);
+}
+
 int SyncFolder(int folderFd)
 {
-    if (WholeFileWriter::syncFolder != nullptr)
-        return WholeFileWriter::syncFolder(folderFd);
+    if (auto* seam = TestSeams::syncFolder.Get())
+        return seam(folderFd);
     int result = 0;
     do
         result = ::fsync(folderFd);
@@ -235,7 +224,7 @@ WholeFileWriter::Outcome WholeFileWriter::Write(const juce::File& file, const vo
 
     Outcome outcome = Outcome::Replaced;
     int cause = 0;
-    if (!WriteAll(fd, static_cast<const char*>(data), size) || !TakeAttributesOf(fd, folderFd, targetName.c_str())
+    if (!FileSizeLimit::WriteAll(fd, data, size) || !TakeAttributesOf(fd, folderFd, targetName.c_str())
         || ::fsync(fd) != 0)
     {
         outcome = Outcome::CannotWrite;
@@ -259,4 +248,19 @@ WholeFileWriter::Outcome WholeFileWriter::Write(const juce::File& file, const vo
     ::close(fd);
     ::close(folderFd);
     return outcome == Outcome::Replaced ? outcome : fail(outcome, cause);
+}
+
+juce::String WholeFileWriter::WhatHappened(Outcome outcome, int error)
+{
+    switch (outcome)
+    {
+        case Outcome::Replaced: return {};
+        case Outcome::FolderNotSynced:
+            return "was written, but its folder could not be synced (" + ErrorText(error)
+                   + "), so a power cut may still undo the write.";
+        case Outcome::CannotOpen:
+        case Outcome::CannotWrite:
+        case Outcome::CannotRename: break;
+    }
+    return "could not be written (" + ErrorText(error) + "); it keeps what it held before.";
 }

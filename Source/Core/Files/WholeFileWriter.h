@@ -30,14 +30,17 @@ public:
     // error (when given) receives errno of the step that failed.
     static Outcome Write(const juce::File& file, const void* data, std::size_t size, int* error = nullptr);
 
-    // True when the file now holds exactly these bytes.
-    static bool Replace(const juce::File& file, const void* data, std::size_t size)
+    // Whether the file holds the new bytes after a write with this outcome (its folder synced or not).
+    static bool FileReplaced(Outcome outcome)
     {
-        return Write(file, data, size) == Outcome::Replaced;
+        return outcome == Outcome::Replaced || outcome == Outcome::FolderNotSynced;
     }
 
-    // The sync of the folder after the rename (fsync); tests put their own in its place.
-    static inline int (*syncFolder)(int folderFd) = nullptr;
+    // What a write with this outcome did, as the words that follow the file's name in a message
+    // ("The layout file '...' " + these), error being what Write gave: for FolderNotSynced that the
+    // file was written but its folder not synced, for a failure that the file was not written and
+    // keeps what it held. Empty for Replaced. Every message about a write is told with these.
+    static juce::String WhatHappened(Outcome outcome, int error);
 
     // The most entries of the folder looked at for leftovers at one write.
     static constexpr int maxScannedEntries = 8192;

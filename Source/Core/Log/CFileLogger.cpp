@@ -86,25 +86,16 @@ void CFileLogger::Close()
 
 bool CFileLogger::Write(const std::string& bytes)
 {
-    // A line that would make the file larger than the process may write is left out: the system
-    // would end the host instead (SIGXFSZ).
+    // A line that would make the file larger than the process may write is left out. Another
+    // process may append between this look and the write: the write then fails at the limit
+    // (cut short there at worst), and the host goes on.
     struct stat status
     {
     };
     if (::fstat(fd, &status) != 0
         || !FileSizeLimit::Allows(static_cast<std::uint64_t>(status.st_size) + bytes.size()))
         return false;
-    std::size_t done = 0;
-    while (done < bytes.size())
-    {
-        const auto written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
+    return FileSizeLimit::WriteAll(fd, bytes.data(), bytes.size());
 }
 
 bool CFileLogger::Log(const SLogEntry& entry)

@@ -83,14 +83,15 @@ bool LocalSettingsFile::save()
                    instance);
         return false;
     }
-    if (!WholeFileWriter::Replace(file, content.getData(), content.getDataSize()))
-    {
-        LogWarning(("The local settings file '" + file.getFullPathName()
-                    + "' could not be written; it keeps what it held before.")
+    int error = 0;
+    const auto outcome = WholeFileWriter::Write(file, content.getData(), content.getDataSize(), &error);
+    if (outcome != WholeFileWriter::Outcome::Replaced)
+        LogWarning(("The local settings file '" + file.getFullPathName() + "' "
+                    + WholeFileWriter::WhatHappened(outcome, error))
                        .toRawUTF8(),
                    instance);
+    if (!WholeFileWriter::FileReplaced(outcome))
         return false;
-    }
     needsWriting = false;
     return true;
 }

@@ -29,8 +29,9 @@ public:
     const juce::File& getFile() const noexcept { return file; }
 
     bool saveIfNeeded();
-    // Writes the values beside the file and renames that over it; when the writing fails, the file
-    // keeps what it held and a warning is logged for instance.
+    // Writes the values beside the file and renames that over it; true when the file holds them.
+    // When the writing fails, the file keeps what it held; that, or a folder that could not be
+    // synced after the rename, is told in a warning for instance.
     bool save();
     bool needsToBeSaved() const;
     void setNeedsToBeSaved(bool needed);

@@ -49,6 +49,24 @@ const std::pair<const char*, juce::String (*)()> placeholderTypefaces[] = {
     {"DefaultMonospaced", [] { return juce::Font::getDefaultMonospacedFontName(); }},
 };
 
+// The document element of a layout file's bytes, parsed as ReadFile parses them; none with error
+// filled when they do not parse (parsed false: they could not be parsed at all).
+std::unique_ptr<juce::XmlElement> ParseLayoutText(const juce::MemoryBlock& bytes, juce::String& error,
+                                                  bool& parsed)
+{
+    return OutsideTextParser::ParseXml(juce::MemoryInputStream(bytes, false).readEntireStreamAsString(), error,
+                                       &parsed);
+}
+
+// Whether ReadFile takes a document element as a layout: its tag, and an "Id".
+bool IsLayoutRoot(const juce::XmlElement& root)
+{
+    if (!root.getTagName().equalsIgnoreCase("Nelvotrix") && !root.getTagName().equalsIgnoreCase("Nelvo"))
+        return false;
+    const juce::String missingId = "IdAttributteDoesNotExist";
+    return root.getStringAttribute("Id", missingId) != missingId;
+}
+
 const char* JustificationName(int justification)
 {
     for (const auto& [name, value] : justificationNames)
@@ -551,8 +569,7 @@ bool CGuiLayout::ReadFile(bool& versionDiffers, juce::String& parseError)
     else
     {
         bool parsed = true;
-        root = OutsideTextParser::ParseXml(juce::MemoryInputStream(bytes, false).readEntireStreamAsString(),
-                                           parseError, &parsed);
+        root = ParseLayoutText(bytes, parseError, parsed);
         if (!parsed)
         {
             // Nothing is known of the file: it stays where it is, unread, and is never written over.
@@ -574,10 +591,7 @@ bool CGuiLayout::ReadFile(bool& versionDiffers, juce::String& parseError)
         return false;
     }
 
-    if (!root->getTagName().equalsIgnoreCase("Nelvotrix") && !root->getTagName().equalsIgnoreCase("Nelvo"))
-        return false;
-    const juce::String missingId = "IdAttributteDoesNotExist";
-    if (root->getStringAttribute("Id", missingId) == missingId)
+    if (!IsLayoutRoot(*root))
         return false;
     if (root->getStringAttribute("Version", "0.0.0") != version)
         versionDiffers = true;
@@ -624,14 +638,26 @@ bool CGuiLayout::WriteFile(bool write)
     format.newLineChars = "\r\n";
     juce::MemoryOutputStream text;
     root.writeTo(text, format);
-    // Never a file that its own reader would refuse.
-    if (text.getDataSize() > maxLayoutFileSize
-        || !WholeFileWriter::Replace(juce::File(filePath), text.getData(), text.getDataSize()))
+    const auto warn = [this](const juce::String& whatHappened)
+    { LogWarning(("The layout file '" + filePath + "' " + whatHappened).toRawUTF8(), instance); };
+    // Never a file that its own reader would refuse (JUCE's writer turns each quote, '&', '<' and
+    // '>' of a text into an entity, which the reader's bounds count): read back as ReadFile reads.
+    juce::String readBackError;
+    bool parsed = true;
+    const auto readBack = text.getDataSize() <= maxLayoutFileSize
+                              ? ParseLayoutText(text.getMemoryBlock(), readBackError, parsed)
+                              : nullptr;
+    if (readBack == nullptr || !IsLayoutRoot(*readBack))
     {
-        LogWarning(("The layout file '" + filePath + "' could not be written; it keeps what it held before.")
-                       .toRawUTF8(),
-                   instance);
+        warn(parsed ? "could not be written, as its reader would refuse what was to be written; it keeps what it "
+                      "held before."
+                    : "could not be written, as what was to be written could not be read back; it keeps what it "
+                      "held before.");
         return false;
     }
-    return true;
+    int error = 0;
+    const auto outcome = WholeFileWriter::Write(juce::File(filePath), text.getData(), text.getDataSize(), &error);
+    if (outcome != WholeFileWriter::Outcome::Replaced)
+        warn(WholeFileWriter::WhatHappened(outcome, error));
+    return WholeFileWriter::FileReplaced(outcome);
 }

@@ -30,8 +30,10 @@ public:
     // file that could not be parsed at all (no thread to parse it): it is not set aside.
     bool ReadFile(bool& versionDiffers, juce::String& parseError);
     // Writes the file when write is true, writing is enabled and no unread file is kept there;
-    // true when it was written. The file is replaced only by one written whole: a write that
-    // fails (a full disk) keeps the file as it was, and a warning is logged for instance.
+    // true when it was written. The file is replaced only by one that ReadFile would read back and
+    // that was written whole: otherwise (its reader's bounds, a full disk) the file stays as it
+    // was. Both, and a folder that could not be synced after the rename, are told in a warning
+    // for instance.
     bool WriteFile(bool write);
 
     juce::String id;
