@@ -1,15 +1,22 @@
 // The verdict on the logs beside a database file, one row of the crash story at a time: what the
 // lock file records, what the file and its logs hold on disk, and whether the logs are applied.
 
+#include "AdvisoryLock.h"
+#include "ChildProcess.h"
 #include "DbLogJudge.h"
 #include "DbLogRecord.h"
+#include "NelvoDb.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -113,7 +120,7 @@ protected:
         const std::string bytes(block, fill);
         DbLogRecord::Series series;
         series.Add(bytes.data(), static_cast<int>(bytes.size()), static_cast<std::int64_t>(n * block));
-        ASSERT_TRUE(DbLogRecord::MarkWriting(lockFd, series.First()));
+        ASSERT_EQ(DbLogRecord::MarkWriting(lockFd, series.First()), DbLogRecord::Change::Made);
         if (written)
             WriteBlock(n, fill);
         if (synced)
@@ -147,8 +154,9 @@ protected:
 
     void MarkLog(LogKind kind, const std::string& header)
     {
-        ASSERT_TRUE(DbLogRecord::MarkLog(lockFd, kind,
-                                         header.empty() ? DbLogRecord::LogId{} : IdOf(kind, header), true));
+        ASSERT_EQ(DbLogRecord::MarkLog(lockFd, kind, header.empty() ? DbLogRecord::LogId{} : IdOf(kind, header),
+                                       true),
+                  DbLogRecord::Change::Made);
     }
 
     void SettleAsItIs()
@@ -468,6 +476,129 @@ TEST_F(DbLogJudgeTest, LogsKeptByAnOpeningAreRecordedAsTheFilesOwn)
     EXPECT_EQ(DbLogJudge::Judge(lockFd, fileFd, walFd, -1), Fit::Fits);
     Log(LogKind::Wal, WalHeader(22));
     EXPECT_EQ(DbLogJudge::Judge(lockFd, fileFd, walFd, -1), Fit::Other);
+}
+
+
+// Another process that holds the lock of the record in the lock file at args[0] (as one stopped
+// while it changes the record does), reports '1' (or '0') and holds it until released.
+const nelvo::test::ChildRole holdsTheRecordsLock("DbLogJudge.HoldsTheRecordsLock",
+                                                 [](const std::vector<std::string>& args)
+                                                 {
+                                                     const int fd = ::open(args.at(0).c_str(), O_RDWR | O_CLOEXEC);
+                                                     constexpr off_t recordLockByte = 3;
+                                                     const bool held = AdvisoryLock::TryLock(
+                                                         fd, recordLockByte, AdvisoryLock::Kind::Exclusive);
+                                                     nelvo::test::childReport(held ? '1' : '0');
+                                                     nelvo::test::childAwaitRelease();
+                                                     return held ? 0 : 1;
+                                                 });
+
+// No change of the record is made while another process holds its lock: each answers busy (or
+// leaves the record as it was), and once the lock is free the record changes again.
+TEST_F(DbLogJudgeTest, TheRecordIsNeverChangedWhileAnotherHoldsItsLock)
+{
+    Reset();
+    Series(1, 'x', true, true);
+    MarkLog(LogKind::Wal, WalHeader(31));
+    Log(LogKind::Wal, WalHeader(31));
+    WriteBlock(2, 'z'); // the file as it is now is not what the record tells
+    const std::string before = LockBytes();
+
+    nelvo::test::ChildProcess probe("DbLogJudge.HoldsTheRecordsLock", {path + "-lock"});
+    char byte = 0;
+    ASSERT_TRUE(probe.awaitReport(byte)) << probe.waitForEnd(0);
+    ASSERT_EQ(byte, '1');
+
+    const std::string bytes(block, 'y');
+    DbLogRecord::Series series;
+    series.Add(bytes.data(), static_cast<int>(bytes.size()), static_cast<std::int64_t>(2 * block));
+    const std::array<unsigned char, 16> head{};
+    struct Row
+    {
+        const char* what;
+        std::function<bool()> refused;
+    };
+    const std::vector<Row> rows{
+        {"a write series marked",
+         [&] { return DbLogRecord::MarkWriting(lockFd, series.First()) == DbLogRecord::Change::Busy; }},
+        {"a write series settled",
+         [&] { return !DbLogRecord::MarkSettled(lockFd, head, static_cast<std::int64_t>(3 * block), series); }},
+        {"a log's header recorded",
+         [&]
+         {
+             return DbLogRecord::MarkLog(lockFd, LogKind::Wal, IdOf(LogKind::Wal, WalHeader(32)), true)
+                    == DbLogRecord::Change::Busy;
+         }},
+        {"no log outstanding, before the log's deletion",
+         [&]
+         { return DbLogRecord::MarkLog(lockFd, LogKind::Wal, DbLogRecord::LogId{}, false) == DbLogRecord::Change::Busy; }},
+        {"the file taken as it is",
+         [&]
+         {
+             SettleAsItIs();
+             return true;
+         }},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        EXPECT_TRUE(row.refused());
+        EXPECT_TRUE(LockBytes() == before) << "the record changed";
+    }
+
+    probe.release();
+    EXPECT_EQ(probe.waitForEnd(), "exit 0");
+    MarkLog(LogKind::Wal, WalHeader(32));
+    EXPECT_TRUE(LockBytes() != before) << "the record did not change";
+}
+
+// The same through SQLite: while another process holds the record's lock, a commit that would
+// begin a new write-ahead log (its header carries the identity the record must hold first) answers
+// busy and writes nothing, and succeeds once the lock is free.
+TEST(DbLogRecordLock, ACommitAnswersBusyWhileAnotherHoldsTheRecordsLock)
+{
+    constexpr const char* keyText = "QJX@Rec1";
+    nelvo::test::TempFolder folder;
+    const std::string path = folder.file("Presets.db");
+    {
+        Nelvo::NelvoDb made(path);
+        DbError error;
+        ASSERT_TRUE(made.Open(keyText, {}, error) && made.Execute("CREATE TABLE T(A)", error)
+                    && made.Close(error))
+            << error.ToString();
+    }
+    ASSERT_FALSE(std::filesystem::exists(path + "-wal"));
+    const auto recordOf = [&]
+    {
+        std::ifstream in(path + "-lock", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+
+    nelvo::test::ChildProcess probe("DbLogJudge.HoldsTheRecordsLock", {path + "-lock"});
+    char byte = 0;
+    ASSERT_TRUE(probe.awaitReport(byte)) << probe.waitForEnd(0);
+    ASSERT_EQ(byte, '1');
+    Nelvo::NelvoDb db(path);
+    DbError error;
+    ASSERT_TRUE(db.Open(keyText, {}, error)) << error.ToString();
+    const std::string before = recordOf();
+    EXPECT_FALSE(db.Execute("INSERT INTO T VALUES(1)", error));
+    EXPECT_EQ(error.Code, SQLITE_BUSY) << error.ToString();
+    EXPECT_TRUE(recordOf() == before) << "the record changed";
+    EXPECT_EQ(std::filesystem::file_size(path + "-wal"), 0u);
+
+    probe.release();
+    EXPECT_EQ(probe.waitForEnd(), "exit 0");
+    EXPECT_TRUE(db.Execute("INSERT INTO T VALUES(2)", error)) << error.ToString();
+    EXPECT_TRUE(recordOf() != before) << "the record did not change";
+    ASSERT_TRUE(db.Close(error)) << error.ToString();
+    ASSERT_TRUE(db.Open(keyText, {}, error)) << error.ToString();
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db.Handle, "SELECT group_concat(A) FROM T", -1, &statement, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    const unsigned char* values = sqlite3_column_text(statement, 0);
+    EXPECT_EQ(std::string(values != nullptr ? reinterpret_cast<const char*>(values) : ""), "2");
+    sqlite3_finalize(statement);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,9 +29,13 @@ constexpr char settledMark = 'S';
 // The blocks an opening samples of a file it takes as it is.
 constexpr std::int64_t blockSize = 4096;
 // The byte of the lock file whose lock each change of the record holds: the writer of a log and
-// the connection that copies the log into the file change it at the same time.
+// the connection that copies the log into the file change it at the same time. A change holds it
+// for one read and one write of the record (the sync comes after), so another change waits a
+// moment at most; the waiting runs inside SQLite's write, on whichever thread writes, and a lock
+// held longer (a process stopped while changing the record, or one that never lets it go) makes
+// the write answer busy: the record is never changed without it.
 constexpr off_t recordLockByte = 3;
-constexpr std::chrono::milliseconds recordLockWait{2000};
+constexpr std::chrono::milliseconds recordLockWait{50};
 
 using Head = std::array<unsigned char, 16>;
 
@@ -173,18 +178,36 @@ bool Read(int lockFd, Record& record)
     return record.mark == writingMark || record.mark == settledMark;
 }
 
-// Holds the record's lock for one change of it (read, then written).
+// Holds the record's lock for one change of it (read, then written); nothing is changed unless
+// held.
 struct RecordChange
 {
-    int lockFd;
-    bool held = lockFd >= 0
-                && AdvisoryLock::Lock(lockFd, recordLockByte, AdvisoryLock::Kind::Exclusive, recordLockWait);
-    ~RecordChange()
+    const int lockFd;
+    bool held;
+    explicit RecordChange(int fd)
+        : lockFd(fd),
+          held(fd >= 0 && AdvisoryLock::Lock(fd, recordLockByte, AdvisoryLock::Kind::Exclusive, recordLockWait))
     {
-        if (held)
+    }
+    ~RecordChange() { Release(); }
+    RecordChange(const RecordChange&) = delete;
+    RecordChange& operator=(const RecordChange&) = delete;
+    void Release()
+    {
+        if (std::exchange(held, false))
             AdvisoryLock::Unlock(lockFd, recordLockByte);
     }
 };
+
+// Ends a change whose write has been made (written: whether it was) and syncs the record when
+// synced is set, after the lock is given back: a change written after this one holds what this
+// one wrote, and its sync or this one takes both to disk.
+DbLogRecord::Change Ended(RecordChange& change, bool written, bool synced)
+{
+    change.Release();
+    return written && (!synced || ::fdatasync(change.lockFd) == 0) ? DbLogRecord::Change::Made
+                                                                   : DbLogRecord::Change::Failed;
+}
 
 bool ReadExactly(int fd, void* data, std::size_t size, off_t offset)
 {
@@ -323,9 +346,11 @@ std::array<DbLogRecord::Sample, 12> DbLogRecord::Series::Within(std::int64_t siz
     return within;
 }
 
-bool DbLogRecord::MarkWriting(int lockFd, const Sample& first)
+DbLogRecord::Change DbLogRecord::MarkWriting(int lockFd, const Sample& first)
 {
-    const RecordChange change{lockFd};
+    RecordChange change{lockFd};
+    if (!change.held)
+        return lockFd >= 0 ? Change::Busy : Change::Failed;
     Record record;
     const bool recorded = Read(lockFd, record);
     if (!recorded)
@@ -334,12 +359,15 @@ bool DbLogRecord::MarkWriting(int lockFd, const Sample& first)
     // first page of that one too: the file may hold that series' writes and none of this one's.
     record.firstWrites = {first, recorded && record.mark == writingMark ? record.firstWrites[0] : Sample{}};
     record.mark = writingMark;
-    return Write(lockFd, record) && ::fdatasync(lockFd) == 0;
+    const bool written = Write(lockFd, record);
+    return Ended(change, written, true);
 }
 
-void DbLogRecord::MarkSettled(int lockFd, const Head& head, std::int64_t size, const Series& series)
+bool DbLogRecord::MarkSettled(int lockFd, const Head& head, std::int64_t size, const Series& series)
 {
     const RecordChange change{lockFd};
+    if (!change.held)
+        return false;
     Record previous;
     Record record;
     if (Read(lockFd, previous))
@@ -348,12 +376,14 @@ void DbLogRecord::MarkSettled(int lockFd, const Head& head, std::int64_t size, c
     record.head = head;
     record.size = static_cast<std::uint64_t>(size);
     record.settled = series.Within(size);
-    Write(lockFd, record);
+    return Write(lockFd, record);
 }
 
-bool DbLogRecord::MarkLog(int lockFd, LogKind kind, const LogId& id, bool synced)
+DbLogRecord::Change DbLogRecord::MarkLog(int lockFd, LogKind kind, const LogId& id, bool synced)
 {
-    const RecordChange change{lockFd};
+    RecordChange change{lockFd};
+    if (!change.held)
+        return lockFd >= 0 ? Change::Busy : Change::Failed;
     Record record;
     // Nothing recorded of the file yet: it is being written, nothing of it settled.
     if (!Read(lockFd, record))
@@ -363,7 +393,8 @@ bool DbLogRecord::MarkLog(int lockFd, LogKind kind, const LogId& id, bool synced
     }
     LogState& state = kind == LogKind::Wal ? record.logs.wal : record.logs.journal;
     state = LogState{true, id};
-    return Write(lockFd, record) && (!synced || ::fdatasync(lockFd) == 0);
+    const bool written = Write(lockFd, record);
+    return Ended(change, written, synced);
 }
 
 std::size_t DbLogRecord::HeaderBytes(LogKind kind)
@@ -462,6 +493,8 @@ bool DbLogRecord::ChangedOnlyByLog(int lockFd, int fileFd, int walFd)
 void DbLogRecord::MarkSettledAsItIs(int lockFd, int fileFd, const Logs& beside)
 {
     const RecordChange change{lockFd};
+    if (!change.held)
+        return;
     Logs recorded;
     if (FileFit(lockFd, fileFd, &recorded) == Fit::Fits && recorded == beside)
         return;
