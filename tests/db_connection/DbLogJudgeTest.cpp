@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -40,14 +41,40 @@ std::array<unsigned char, 4> BigEndian(std::uint32_t value)
             static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
 }
 
-// A write-ahead log's header as SQLite writes it, with the salt given.
-std::string WalHeader(std::uint32_t salt)
+std::string BigEndianWords(std::initializer_list<std::uint32_t> words)
 {
-    std::string header;
-    for (const std::uint32_t word : {0x377f0682u, 3007000u, 4096u, 0u, salt, salt * 7919u, 0u, 0u})
+    std::string bytes;
+    for (const std::uint32_t word : words)
         for (const unsigned char byte : BigEndian(word))
-            header += static_cast<char>(byte);
-    return header;
+            bytes += static_cast<char>(byte);
+    return bytes;
+}
+
+// SQLite's checksum of a write-ahead log whose magic is 0x377f0682 (little-endian words), carried
+// on from sum over bytes.
+std::array<std::uint32_t, 2> WalChecksum(const std::string& bytes, std::array<std::uint32_t, 2> sum)
+{
+    const auto word = [&](std::size_t at)
+    {
+        std::uint32_t value = 0;
+        for (std::size_t i = 4; i-- > 0;)
+            value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+        return value;
+    };
+    for (std::size_t at = 0; at + 8 <= bytes.size(); at += 8)
+    {
+        sum[0] += word(at) + sum[1];
+        sum[1] += word(at + 4) + sum[0];
+    }
+    return sum;
+}
+
+// A write-ahead log's header as SQLite writes it, with the salt and checkpoint sequence given.
+std::string WalHeader(std::uint32_t salt, std::uint32_t sequence = 0)
+{
+    const std::string header = BigEndianWords({0x377f0682u, 3007000u, 4096u, sequence, salt, salt * 7919u});
+    const auto sum = WalChecksum(header, {});
+    return header + BigEndianWords({sum[0], sum[1]});
 }
 
 // A hot rollback journal's header with the nonce given.
@@ -140,15 +167,29 @@ protected:
     }
 
     // Appends to the write-ahead log a frame of block n full of fill, of the run whose header has
-    // the salt given.
-    void WalFrame(std::size_t n, char fill, std::uint32_t salt)
+    // the salt given, as SQLite writes it: its checksum carried on from the frame before (or the
+    // header), and marked as a commit unless told otherwise (a damaged one has a wrong checksum).
+    enum class FrameIs
     {
-        std::string frame;
-        for (const std::uint32_t word : {static_cast<std::uint32_t>(n + 1), 3u, salt, salt * 7919u, 0u, 0u})
-            for (const unsigned char byte : BigEndian(word))
-                frame += static_cast<char>(byte);
-        frame += std::string(block, fill);
+        Commit,
+        NoCommit,
+        Damaged
+    };
+    void WalFrame(std::size_t n, char fill, std::uint32_t salt, FrameIs is = FrameIs::Commit)
+    {
         const off_t end = ::lseek(walFd, 0, SEEK_END);
+        std::array<unsigned char, 8> previous{};
+        ASSERT_EQ(::pread(walFd, previous.data(), previous.size(), end == 32 ? 24 : end - 8 - static_cast<off_t>(block)),
+                  8);
+        const std::array<std::uint32_t, 2> carried{
+            static_cast<std::uint32_t>(previous[0]) << 24 | previous[1] << 16 | previous[2] << 8 | previous[3],
+            static_cast<std::uint32_t>(previous[4]) << 24 | previous[5] << 16 | previous[6] << 8 | previous[7]};
+        const std::string head = BigEndianWords({static_cast<std::uint32_t>(n + 1), is == FrameIs::NoCommit ? 0u : 3u});
+        const std::string page(block, fill);
+        auto sum = WalChecksum(page, WalChecksum(head, carried));
+        if (is == FrameIs::Damaged)
+            ++sum[1];
+        const std::string frame = head + BigEndianWords({salt, salt * 7919u, sum[0], sum[1]}) + page;
         ASSERT_EQ(::pwrite(walFd, frame.data(), frame.size(), end), static_cast<ssize_t>(frame.size()));
     }
 
@@ -308,6 +349,17 @@ TEST_F(DbLogJudgeTest, EveryCrashPointAndWhatLiesOnDiskGetsItsVerdict)
              Log(LogKind::Wal, std::string(32, '\0'));
          },
          Fit::Fits},
+        {"cut in the restart of a log, its new header torn over the last run's",
+         [&]
+         {
+             SettleAsItIs();
+             MarkLog(LogKind::Wal, walA);
+             Log(LogKind::Wal, walA);
+             const std::string restarted = WalHeader(12, 1);
+             MarkLog(LogKind::Wal, restarted);
+             Log(LogKind::Wal, restarted.substr(0, 16));
+         },
+         Fit::Fits},
         {"clean close, then an older log put back",
          [&]
          {
@@ -359,6 +411,43 @@ TEST_F(DbLogJudgeTest, EveryCrashPointAndWhatLiesOnDiskGetsItsVerdict)
              PutLockBytes(older);
          },
          Fit::Fits},
+        {"an older lock file put back, the file moved on by pages only a damaged frame of the log holds",
+         [&]
+         {
+             SettleAsItIs();
+             MarkLog(LogKind::Wal, walA);
+             Log(LogKind::Wal, walA);
+             const std::string older = LockBytes();
+             WalFrame(1, 'z', 11, FrameIs::Damaged);
+             Series(1, 'z', true, true);
+             PutLockBytes(older);
+         },
+         Fit::Other},
+        {"an older lock file put back, the file moved on by pages of the log behind a damaged frame",
+         [&]
+         {
+             SettleAsItIs();
+             MarkLog(LogKind::Wal, walA);
+             Log(LogKind::Wal, walA);
+             const std::string older = LockBytes();
+             WalFrame(2, 'y', 11, FrameIs::Damaged);
+             WalFrame(1, 'z', 11);
+             Series(1, 'z', true, true);
+             PutLockBytes(older);
+         },
+         Fit::Other},
+        {"an older lock file put back, the file moved on by pages of the log after its last commit",
+         [&]
+         {
+             SettleAsItIs();
+             MarkLog(LogKind::Wal, walA);
+             Log(LogKind::Wal, walA);
+             const std::string older = LockBytes();
+             WalFrame(1, 'z', 11, FrameIs::NoCommit);
+             Series(1, 'z', true, true);
+             PutLockBytes(older);
+         },
+         Fit::Other},
         {"an older lock file put back, the log of the same run, the file changed otherwise",
          [&]
          {

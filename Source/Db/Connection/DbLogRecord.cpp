@@ -254,43 +254,80 @@ std::uint32_t BigEndian(const unsigned char* bytes)
     return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
 }
 
+std::uint32_t LittleEndian(const unsigned char* bytes)
+{
+    return std::uint32_t{bytes[3]} << 24 | std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[1]} << 8 | bytes[0];
+}
+
+// SQLite's checksum of a write-ahead log, carried from its header through each frame: over pairs
+// of 32-bit words, read big-endian or little-endian as the header's magic tells.
+struct WalChecksum
+{
+    bool bigEndian = true;
+    std::array<std::uint32_t, 2> sum{};
+
+    void Add(const unsigned char* bytes, std::size_t size)
+    {
+        for (std::size_t at = 0; at + 8 <= size; at += 8)
+        {
+            sum[0] += (bigEndian ? BigEndian(bytes + at) : LittleEndian(bytes + at)) + sum[1];
+            sum[1] += (bigEndian ? BigEndian(bytes + at + 4) : LittleEndian(bytes + at + 4)) + sum[0];
+        }
+    }
+    bool Is(const unsigned char* stored) const
+    {
+        return sum[0] == BigEndian(stored) && sum[1] == BigEndian(stored + 4);
+    }
+};
+
 // Whether the write-ahead log open at walFd holds, in a frame of its current run, the bytes the
-// file now holds at each of the changed samples (see ChangedOnlyByLog). Reads each frame's header
-// once, as SQLite reads them all when it opens the log.
+// file now holds at each of the changed samples (see ChangedOnlyByLog). The log is read as SQLite
+// reads it when it opens it: its header checked by its checksum, then each frame of the header's
+// salts whose checksum follows on, up to the first that does not; only frames up to the last
+// commit among them count (SQLite applies nothing after it, and a checkpoint copies nothing after
+// it). The work is one read of the log, a page at a time.
 bool LogHolds(int walFd, const std::vector<DbLogRecord::Sample>& changed)
 {
     std::array<unsigned char, 32> header{};
     struct stat status
     {
     };
-    if (!ReadExactly(walFd, header.data(), header.size(), 0) || ::fstat(walFd, &status) != 0)
+    DbLogRecord::LogId id{};
+    if (!ReadExactly(walFd, header.data(), header.size(), 0) || ::fstat(walFd, &status) != 0
+        || !DbLogRecord::IdOfHeader(DbLogRecord::LogKind::Wal, header.data(), header.size(), id))
         return false;
     const std::uint32_t pageSize = BigEndian(header.data() + 8) == 1 ? 65536 : BigEndian(header.data() + 8);
     if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
         return false;
+    WalChecksum checksum{(header[3] & 1) != 0};
+    checksum.Add(header.data(), 24);
     std::vector<bool> held(changed.size(), false);
-    const off_t frameSize = 24 + static_cast<off_t>(pageSize);
-    for (off_t frame = 32; frame + frameSize <= status.st_size; frame += frameSize)
+    std::vector<bool> heldUncommitted(changed.size(), false);
+    std::vector<unsigned char> frame(24 + pageSize);
+    const off_t frameSize = static_cast<off_t>(frame.size());
+    for (off_t at = 32; at + frameSize <= status.st_size; at += frameSize)
     {
-        std::array<unsigned char, 24> frameHeader{};
-        if (!ReadExactly(walFd, frameHeader.data(), frameHeader.size(), frame)
-            || std::memcmp(frameHeader.data() + 8, header.data() + 16, 8) != 0)
+        if (!ReadExactly(walFd, frame.data(), frame.size(), at) || std::memcmp(frame.data() + 8, header.data() + 16, 8) != 0)
             break;
-        const std::uint64_t page = BigEndian(frameHeader.data());
+        const std::uint64_t page = BigEndian(frame.data());
+        checksum.Add(frame.data(), 8);
+        checksum.Add(frame.data() + 24, pageSize);
+        if (page == 0 || !checksum.Is(frame.data() + 16))
+            break;
         for (std::size_t i = 0; i < changed.size(); ++i)
         {
-            const std::uint64_t at = changed[i].end - changed[i].tail.size();
-            std::array<unsigned char, 16> bytes{};
-            if (!held[i] && page != 0 && at / pageSize + 1 == page && at % pageSize + bytes.size() <= pageSize
-                && ReadExactly(walFd, bytes.data(), bytes.size(), frame + 24 + static_cast<off_t>(at % pageSize))
-                && bytes == changed[i].tail)
-                held[i] = true;
+            const std::uint64_t offset = changed[i].end - changed[i].tail.size();
+            if (offset / pageSize + 1 == page && offset % pageSize + changed[i].tail.size() <= pageSize
+                && std::memcmp(frame.data() + 24 + offset % pageSize, changed[i].tail.data(), changed[i].tail.size())
+                       == 0)
+                heldUncommitted[i] = true;
         }
+        // A commit: the frame that tells the file's size in pages after the transaction.
+        if (BigEndian(frame.data() + 4) != 0)
+            for (std::size_t i = 0; i < changed.size(); ++i)
+                held[i] = held[i] || heldUncommitted[i];
     }
-    for (const bool each : held)
-        if (!each)
-            return false;
-    return true;
+    return std::all_of(held.begin(), held.end(), [](bool each) { return each; });
 }
 
 // The samples of the file as last settled that the file open at fileFd no longer holds, each with
@@ -410,11 +447,17 @@ bool DbLogRecord::IdOfHeader(LogKind kind, const unsigned char* bytes, std::size
     if (kind == LogKind::Wal)
     {
         // Big-endian magic (0x377f0682 or 0x377f0683) and format version 3007000; then the page
-        // size, the checkpoint sequence and the two salts, new at every restart of the log.
+        // size, the checkpoint sequence and the two salts, new at every restart of the log; then
+        // the checksum of all that, without which SQLite takes the log for empty (a header torn
+        // by a power cut).
         constexpr unsigned char walMagic[3] = {0x37, 0x7f, 0x06};
         constexpr unsigned char walVersion[4] = {0x00, 0x2d, 0xe2, 0x18};
         if (std::memcmp(bytes, walMagic, sizeof(walMagic)) != 0 || (bytes[3] != 0x82 && bytes[3] != 0x83)
             || std::memcmp(bytes + 4, walVersion, sizeof(walVersion)) != 0)
+            return false;
+        WalChecksum checksum{(bytes[3] & 1) != 0};
+        checksum.Add(bytes, 24);
+        if (!checksum.Is(bytes + 24))
             return false;
         std::memcpy(id.data(), bytes + 8, id.size());
         return true;

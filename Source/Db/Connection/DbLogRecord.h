@@ -128,8 +128,8 @@ public:
     static Fit FileFit(int lockFd, int fileFd, Logs* logs = nullptr, bool* beingWritten = nullptr);
     // Whether the file open at fileFd differs from what the lock file records as settled (of the
     // same head) only where it holds what the write-ahead log open at walFd holds in a frame of
-    // its current run (the salts of its header, up to the first frame of an earlier run): what
-    // checkpoints of that log copied there. Each write of a page is encrypted afresh, so an older
+    // its current run that SQLite would read (the salts of its header and checksums that follow
+    // on, up to the last commit among them): what checkpoints of that log copied there. Each write of a page is encrypted afresh, so an older
     // copy of the file holds pages the log never had.
     static bool ChangedOnlyByLog(int lockFd, int fileFd, int walFd);
     // Records the file open at fileFd as settled as it is now, with the logs now beside it, unless

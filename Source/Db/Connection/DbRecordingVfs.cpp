@@ -109,6 +109,27 @@ int RecordedWrite(sqlite3_file* file, const void* data, int amount, sqlite3_int6
     return Real(file)->pMethods->xWrite(Real(file), data, amount, offset);
 }
 
+// A write-ahead log restarts over its last run (every frame of it in the file by then), writing
+// its new header where the old one stands. Before the new identity is recorded, the old header is
+// made no header, synced: a cut between the record and the new header then leaves a log without a
+// header (SQLite reads none of it), never the last run's header beside a record of the new one.
+int UnheadedBeforeRestart(RecordedFile& recorded, const DbLogRecord::LogId& id)
+{
+    sqlite3_file* real = recorded.Real();
+    std::array<unsigned char, 32> header{};
+    const std::size_t headerBytes = DbLogRecord::HeaderBytes(DbLogRecord::LogKind::Wal);
+    DbLogRecord::LogId standing{};
+    // (A log shorter than its header reads as zeros: SQLITE_IOERR_SHORT_READ, no header.)
+    if (recorded.logKind != DbLogRecord::LogKind::Wal
+        || real->pMethods->xRead(real, header.data(), static_cast<int>(headerBytes), 0) != SQLITE_OK
+        || !DbLogRecord::IdOfHeader(DbLogRecord::LogKind::Wal, header.data(), headerBytes, standing)
+        || standing == id)
+        return SQLITE_OK;
+    header.fill(0);
+    const int written = real->pMethods->xWrite(real, header.data(), static_cast<int>(headerBytes), 0);
+    return written != SQLITE_OK ? written : real->pMethods->xSync(real, SQLITE_SYNC_NORMAL);
+}
+
 // A log's header, which carries its identity, is written only once that identity is recorded as
 // the log the file is writing (synced): an opening after a crash applies a log only when it is
 // the one recorded. The rest of a log passes through.
@@ -119,9 +140,13 @@ int LoggedWrite(sqlite3_file* file, const void* data, int amount, sqlite3_int64 
     if (offset == 0 && amount > 0
         && DbLogRecord::IdOfWrittenHeader(recorded.logKind, static_cast<const unsigned char*>(data),
                                           static_cast<std::size_t>(amount), id))
+    {
+        if (const int unheaded = UnheadedBeforeRestart(recorded, id); unheaded != SQLITE_OK)
+            return unheaded;
         if (const auto change = DbLogRecord::MarkLog(recorded.lockFd, recorded.logKind, id, true);
             change != DbLogRecord::Change::Made)
             return Refused(change, SQLITE_IOERR_WRITE);
+    }
     return Real(file)->pMethods->xWrite(Real(file), data, amount, offset);
 }
 
