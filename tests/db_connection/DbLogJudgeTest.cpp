@@ -568,6 +568,63 @@ TEST_F(DbLogJudgeTest, LogsKeptByAnOpeningAreRecordedAsTheFilesOwn)
 }
 
 
+// The same verdicts on a file and a write-ahead log that SQLite wrote: a lock file put back from
+// a copy made during the log's run, beside the file that a checkpoint of that log moved on, fits
+// it; once a frame of the log is damaged (SQLite reads no frame from there on), the file's new
+// pages are no longer the log's, and the log is another's.
+TEST(DbLogJudgeOnSqlitesLog, AnOlderLockFileFitsTheFileMovedOnByItsLogUntilAFrameIsDamaged)
+{
+    constexpr const char* keyText = "QJX@Log1";
+    nelvo::test::TempFolder folder;
+    const std::string path = folder.file("Presets.db");
+    const auto readAll = [](const std::string& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const auto judge = [&]
+    {
+        const int lockFd = ::open((path + "-lock").c_str(), O_RDONLY | O_CLOEXEC);
+        const int fileFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        const int walFd = ::open((path + "-wal").c_str(), O_RDONLY | O_CLOEXEC);
+        const Fit fit = DbLogJudge::Judge(lockFd, fileFd, walFd, -1);
+        for (const int fd : {lockFd, fileFd, walFd})
+            ::close(fd);
+        return fit;
+    };
+    DbError error;
+    {
+        Nelvo::NelvoDb made(path);
+        ASSERT_TRUE(made.Open(keyText, {}, error) && made.Execute("CREATE TABLE T(A)", error) && made.Close(error))
+            << error.ToString();
+    }
+    std::string older;
+    {
+        Nelvo::NelvoDb db(path);
+        ASSERT_TRUE(db.Open(keyText, {}, error)) << error.ToString();
+        for (int row = 0; row < 3; ++row)
+            ASSERT_TRUE(db.Execute(("INSERT INTO T VALUES(randomblob(3000))"), error)) << error.ToString();
+        older = readAll(path + "-lock");
+        ASSERT_EQ(sqlite3_wal_checkpoint_v2(db.Handle, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr),
+                  SQLITE_OK);
+        db.KeepLogAtClose();
+        ASSERT_TRUE(db.Close(error)) << error.ToString();
+    }
+    ASSERT_TRUE(std::filesystem::exists(path + "-wal"));
+    EXPECT_EQ(judge(), Fit::Fits);
+    std::ofstream(path + "-lock", std::ios::binary | std::ios::trunc) << older;
+    EXPECT_EQ(judge(), Fit::Fits) << "the older lock file";
+
+    // One byte of the first frame's page.
+    std::fstream wal(path + "-wal", std::ios::binary | std::ios::in | std::ios::out);
+    wal.seekg(32 + 24 + 100);
+    const char byte = static_cast<char>(wal.get());
+    wal.seekp(32 + 24 + 100);
+    wal.put(static_cast<char>(byte ^ 0x5a));
+    wal.close();
+    EXPECT_EQ(judge(), Fit::Other) << "a damaged frame";
+}
+
 // Another process that holds the lock of the record in the lock file at args[0] (as one stopped
 // while it changes the record does), reports '1' (or '0') and holds it until released.
 const nelvo::test::ChildRole holdsTheRecordsLock("DbLogJudge.HoldsTheRecordsLock",
