@@ -1,16 +1,24 @@
 // The verdict on the logs beside a database file, one row of the crash story at a time: what the
 // lock file records, what the file and its logs hold on disk, and whether the logs are applied.
 
+#include "AdvisoryLock.h"
+#include "ChildProcess.h"
 #include "DbLogJudge.h"
 #include "DbLogRecord.h"
+#include "NelvoDb.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -33,14 +41,40 @@ std::array<unsigned char, 4> BigEndian(std::uint32_t value)
             static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
 }
 
-// A write-ahead log's header as SQLite writes it, with the salt given.
-std::string WalHeader(std::uint32_t salt)
+std::string BigEndianWords(std::initializer_list<std::uint32_t> words)
 {
-    std::string header;
-    for (const std::uint32_t word : {0x377f0682u, 3007000u, 4096u, 0u, salt, salt * 7919u, 0u, 0u})
+    std::string bytes;
+    for (const std::uint32_t word : words)
         for (const unsigned char byte : BigEndian(word))
-            header += static_cast<char>(byte);
-    return header;
+            bytes += static_cast<char>(byte);
+    return bytes;
+}
+
+// SQLite's checksum of a write-ahead log whose magic is 0x377f0682 (little-endian words), carried
+// on from sum over bytes.
+std::array<std::uint32_t, 2> WalChecksum(const std::string& bytes, std::array<std::uint32_t, 2> sum)
+{
+    const auto word = [&](std::size_t at)
+    {
+        std::uint32_t value = 0;
+        for (std::size_t i = 4; i-- > 0;)
+            value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+        return value;
+    };
+    for (std::size_t at = 0; at + 8 <= bytes.size(); at += 8)
+    {
+        sum[0] += word(at) + sum[1];
+        sum[1] += word(at + 4) + sum[0];
+    }
+    return sum;
+}
+
+// A write-ahead log's header as SQLite writes it, with the salt and checkpoint sequence given.
+std::string WalHeader(std::uint32_t salt, std::uint32_t sequence = 0)
+{
+    const std::string header = BigEndianWords({0x377f0682u, 3007000u, 4096u, sequence, salt, salt * 7919u});
+    const auto sum = WalChecksum(header, {});
+    return header + BigEndianWords({sum[0], sum[1]});
 }
 
 // A hot rollback journal's header with the nonce given.
@@ -113,7 +147,7 @@ protected:
         const std::string bytes(block, fill);
         DbLogRecord::Series series;
         series.Add(bytes.data(), static_cast<int>(bytes.size()), static_cast<std::int64_t>(n * block));
-        ASSERT_TRUE(DbLogRecord::MarkWriting(lockFd, series.First()));
+        ASSERT_EQ(DbLogRecord::MarkWriting(lockFd, series.First()), DbLogRecord::Change::Made);
         if (written)
             WriteBlock(n, fill);
         if (synced)
@@ -133,22 +167,37 @@ protected:
     }
 
     // Appends to the write-ahead log a frame of block n full of fill, of the run whose header has
-    // the salt given.
-    void WalFrame(std::size_t n, char fill, std::uint32_t salt)
+    // the salt given, as SQLite writes it: its checksum carried on from the frame before (or the
+    // header), and marked as a commit unless told otherwise (a damaged one has a wrong checksum).
+    enum class FrameIs
     {
-        std::string frame;
-        for (const std::uint32_t word : {static_cast<std::uint32_t>(n + 1), 3u, salt, salt * 7919u, 0u, 0u})
-            for (const unsigned char byte : BigEndian(word))
-                frame += static_cast<char>(byte);
-        frame += std::string(block, fill);
+        Commit,
+        NoCommit,
+        Damaged
+    };
+    void WalFrame(std::size_t n, char fill, std::uint32_t salt, FrameIs is = FrameIs::Commit)
+    {
         const off_t end = ::lseek(walFd, 0, SEEK_END);
+        std::array<unsigned char, 8> previous{};
+        ASSERT_EQ(::pread(walFd, previous.data(), previous.size(), end == 32 ? 24 : end - 8 - static_cast<off_t>(block)),
+                  8);
+        const std::array<std::uint32_t, 2> carried{
+            static_cast<std::uint32_t>(previous[0]) << 24 | previous[1] << 16 | previous[2] << 8 | previous[3],
+            static_cast<std::uint32_t>(previous[4]) << 24 | previous[5] << 16 | previous[6] << 8 | previous[7]};
+        const std::string head = BigEndianWords({static_cast<std::uint32_t>(n + 1), is == FrameIs::NoCommit ? 0u : 3u});
+        const std::string page(block, fill);
+        auto sum = WalChecksum(page, WalChecksum(head, carried));
+        if (is == FrameIs::Damaged)
+            ++sum[1];
+        const std::string frame = head + BigEndianWords({salt, salt * 7919u, sum[0], sum[1]}) + page;
         ASSERT_EQ(::pwrite(walFd, frame.data(), frame.size(), end), static_cast<ssize_t>(frame.size()));
     }
 
     void MarkLog(LogKind kind, const std::string& header)
     {
-        ASSERT_TRUE(DbLogRecord::MarkLog(lockFd, kind,
-                                         header.empty() ? DbLogRecord::LogId{} : IdOf(kind, header), true));
+        ASSERT_EQ(DbLogRecord::MarkLog(lockFd, kind, header.empty() ? DbLogRecord::LogId{} : IdOf(kind, header),
+                                       true),
+                  DbLogRecord::Change::Made);
     }
 
     void SettleAsItIs()
@@ -300,6 +349,17 @@ TEST_F(DbLogJudgeTest, EveryCrashPointAndWhatLiesOnDiskGetsItsVerdict)
              Log(LogKind::Wal, std::string(32, '\0'));
          },
          Fit::Fits},
+        {"cut in the restart of a log, its new header torn over the last run's",
+         [&]
+         {
+             SettleAsItIs();
+             MarkLog(LogKind::Wal, walA);
+             Log(LogKind::Wal, walA);
+             const std::string restarted = WalHeader(12, 1);
+             MarkLog(LogKind::Wal, restarted);
+             Log(LogKind::Wal, restarted.substr(0, 16));
+         },
+         Fit::Fits},
         {"clean close, then an older log put back",
          [&]
          {
@@ -351,6 +411,43 @@ TEST_F(DbLogJudgeTest, EveryCrashPointAndWhatLiesOnDiskGetsItsVerdict)
              PutLockBytes(older);
          },
          Fit::Fits},
+        {"an older lock file put back, the file moved on by pages only a damaged frame of the log holds",
+         [&]
+         {
+             SettleAsItIs();
+             MarkLog(LogKind::Wal, walA);
+             Log(LogKind::Wal, walA);
+             const std::string older = LockBytes();
+             WalFrame(1, 'z', 11, FrameIs::Damaged);
+             Series(1, 'z', true, true);
+             PutLockBytes(older);
+         },
+         Fit::Other},
+        {"an older lock file put back, the file moved on by pages of the log behind a damaged frame",
+         [&]
+         {
+             SettleAsItIs();
+             MarkLog(LogKind::Wal, walA);
+             Log(LogKind::Wal, walA);
+             const std::string older = LockBytes();
+             WalFrame(2, 'y', 11, FrameIs::Damaged);
+             WalFrame(1, 'z', 11);
+             Series(1, 'z', true, true);
+             PutLockBytes(older);
+         },
+         Fit::Other},
+        {"an older lock file put back, the file moved on by pages of the log after its last commit",
+         [&]
+         {
+             SettleAsItIs();
+             MarkLog(LogKind::Wal, walA);
+             Log(LogKind::Wal, walA);
+             const std::string older = LockBytes();
+             WalFrame(1, 'z', 11, FrameIs::NoCommit);
+             Series(1, 'z', true, true);
+             PutLockBytes(older);
+         },
+         Fit::Other},
         {"an older lock file put back, the log of the same run, the file changed otherwise",
          [&]
          {
@@ -468,6 +565,186 @@ TEST_F(DbLogJudgeTest, LogsKeptByAnOpeningAreRecordedAsTheFilesOwn)
     EXPECT_EQ(DbLogJudge::Judge(lockFd, fileFd, walFd, -1), Fit::Fits);
     Log(LogKind::Wal, WalHeader(22));
     EXPECT_EQ(DbLogJudge::Judge(lockFd, fileFd, walFd, -1), Fit::Other);
+}
+
+
+// The same verdicts on a file and a write-ahead log that SQLite wrote: a lock file put back from
+// a copy made during the log's run, beside the file that a checkpoint of that log moved on, fits
+// it; once a frame of the log is damaged (SQLite reads no frame from there on), the file's new
+// pages are no longer the log's, and the log is another's.
+TEST(DbLogJudgeOnSqlitesLog, AnOlderLockFileFitsTheFileMovedOnByItsLogUntilAFrameIsDamaged)
+{
+    constexpr const char* keyText = "QJX@Log1";
+    nelvo::test::TempFolder folder;
+    const std::string path = folder.file("Presets.db");
+    const auto readAll = [](const std::string& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const auto judge = [&]
+    {
+        const int lockFd = ::open((path + "-lock").c_str(), O_RDONLY | O_CLOEXEC);
+        const int fileFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        const int walFd = ::open((path + "-wal").c_str(), O_RDONLY | O_CLOEXEC);
+        const Fit fit = DbLogJudge::Judge(lockFd, fileFd, walFd, -1);
+        for (const int fd : {lockFd, fileFd, walFd})
+            ::close(fd);
+        return fit;
+    };
+    DbError error;
+    {
+        Nelvo::NelvoDb made(path);
+        ASSERT_TRUE(made.Open(keyText, {}, error) && made.Execute("CREATE TABLE T(A)", error) && made.Close(error))
+            << error.ToString();
+    }
+    std::string older;
+    {
+        Nelvo::NelvoDb db(path);
+        ASSERT_TRUE(db.Open(keyText, {}, error)) << error.ToString();
+        for (int row = 0; row < 3; ++row)
+            ASSERT_TRUE(db.Execute(("INSERT INTO T VALUES(randomblob(3000))"), error)) << error.ToString();
+        older = readAll(path + "-lock");
+        ASSERT_EQ(sqlite3_wal_checkpoint_v2(db.Handle, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr),
+                  SQLITE_OK);
+        db.KeepLogAtClose();
+        ASSERT_TRUE(db.Close(error)) << error.ToString();
+    }
+    ASSERT_TRUE(std::filesystem::exists(path + "-wal"));
+    EXPECT_EQ(judge(), Fit::Fits);
+    std::ofstream(path + "-lock", std::ios::binary | std::ios::trunc) << older;
+    EXPECT_EQ(judge(), Fit::Fits) << "the older lock file";
+
+    // One byte of the first frame's page.
+    std::fstream wal(path + "-wal", std::ios::binary | std::ios::in | std::ios::out);
+    wal.seekg(32 + 24 + 100);
+    const char byte = static_cast<char>(wal.get());
+    wal.seekp(32 + 24 + 100);
+    wal.put(static_cast<char>(byte ^ 0x5a));
+    wal.close();
+    EXPECT_EQ(judge(), Fit::Other) << "a damaged frame";
+}
+
+// Another process that holds the lock of the record in the lock file at args[0] (as one stopped
+// while it changes the record does), reports '1' (or '0') and holds it until released.
+const nelvo::test::ChildRole holdsTheRecordsLock("DbLogJudge.HoldsTheRecordsLock",
+                                                 [](const std::vector<std::string>& args)
+                                                 {
+                                                     const int fd = ::open(args.at(0).c_str(), O_RDWR | O_CLOEXEC);
+                                                     constexpr off_t recordLockByte = 3;
+                                                     const bool held = AdvisoryLock::TryLock(
+                                                         fd, recordLockByte, AdvisoryLock::Kind::Exclusive);
+                                                     nelvo::test::childReport(held ? '1' : '0');
+                                                     nelvo::test::childAwaitRelease();
+                                                     return held ? 0 : 1;
+                                                 });
+
+// No change of the record is made while another process holds its lock: each answers busy (or
+// leaves the record as it was), and once the lock is free the record changes again.
+TEST_F(DbLogJudgeTest, TheRecordIsNeverChangedWhileAnotherHoldsItsLock)
+{
+    Reset();
+    Series(1, 'x', true, true);
+    MarkLog(LogKind::Wal, WalHeader(31));
+    Log(LogKind::Wal, WalHeader(31));
+    WriteBlock(2, 'z'); // the file as it is now is not what the record tells
+    const std::string before = LockBytes();
+
+    nelvo::test::ChildProcess probe("DbLogJudge.HoldsTheRecordsLock", {path + "-lock"});
+    char byte = 0;
+    ASSERT_TRUE(probe.awaitReport(byte)) << probe.waitForEnd(0);
+    ASSERT_EQ(byte, '1');
+
+    const std::string bytes(block, 'y');
+    DbLogRecord::Series series;
+    series.Add(bytes.data(), static_cast<int>(bytes.size()), static_cast<std::int64_t>(2 * block));
+    const std::array<unsigned char, 16> head{};
+    struct Row
+    {
+        const char* what;
+        std::function<bool()> refused;
+    };
+    const std::vector<Row> rows{
+        {"a write series marked",
+         [&] { return DbLogRecord::MarkWriting(lockFd, series.First()) == DbLogRecord::Change::Busy; }},
+        {"a write series settled",
+         [&] { return !DbLogRecord::MarkSettled(lockFd, head, static_cast<std::int64_t>(3 * block), series); }},
+        {"a log's header recorded",
+         [&]
+         {
+             return DbLogRecord::MarkLog(lockFd, LogKind::Wal, IdOf(LogKind::Wal, WalHeader(32)), true)
+                    == DbLogRecord::Change::Busy;
+         }},
+        {"no log outstanding, before the log's deletion",
+         [&]
+         { return DbLogRecord::MarkLog(lockFd, LogKind::Wal, DbLogRecord::LogId{}, false) == DbLogRecord::Change::Busy; }},
+        {"the file taken as it is",
+         [&]
+         {
+             SettleAsItIs();
+             return true;
+         }},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        EXPECT_TRUE(row.refused());
+        EXPECT_TRUE(LockBytes() == before) << "the record changed";
+    }
+
+    probe.release();
+    EXPECT_EQ(probe.waitForEnd(), "exit 0");
+    MarkLog(LogKind::Wal, WalHeader(32));
+    EXPECT_TRUE(LockBytes() != before) << "the record did not change";
+}
+
+// The same through SQLite: while another process holds the record's lock, a commit that would
+// begin a new write-ahead log (its header carries the identity the record must hold first) answers
+// busy and writes nothing, and succeeds once the lock is free.
+TEST(DbLogRecordLock, ACommitAnswersBusyWhileAnotherHoldsTheRecordsLock)
+{
+    constexpr const char* keyText = "QJX@Rec1";
+    nelvo::test::TempFolder folder;
+    const std::string path = folder.file("Presets.db");
+    {
+        Nelvo::NelvoDb made(path);
+        DbError error;
+        ASSERT_TRUE(made.Open(keyText, {}, error) && made.Execute("CREATE TABLE T(A)", error)
+                    && made.Close(error))
+            << error.ToString();
+    }
+    ASSERT_FALSE(std::filesystem::exists(path + "-wal"));
+    const auto recordOf = [&]
+    {
+        std::ifstream in(path + "-lock", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+
+    nelvo::test::ChildProcess probe("DbLogJudge.HoldsTheRecordsLock", {path + "-lock"});
+    char byte = 0;
+    ASSERT_TRUE(probe.awaitReport(byte)) << probe.waitForEnd(0);
+    ASSERT_EQ(byte, '1');
+    Nelvo::NelvoDb db(path);
+    DbError error;
+    ASSERT_TRUE(db.Open(keyText, {}, error)) << error.ToString();
+    const std::string before = recordOf();
+    EXPECT_FALSE(db.Execute("INSERT INTO T VALUES(1)", error));
+    EXPECT_EQ(error.Code, SQLITE_BUSY) << error.ToString();
+    EXPECT_TRUE(recordOf() == before) << "the record changed";
+    EXPECT_EQ(std::filesystem::file_size(path + "-wal"), 0u);
+
+    probe.release();
+    EXPECT_EQ(probe.waitForEnd(), "exit 0");
+    EXPECT_TRUE(db.Execute("INSERT INTO T VALUES(2)", error)) << error.ToString();
+    EXPECT_TRUE(recordOf() != before) << "the record did not change";
+    ASSERT_TRUE(db.Close(error)) << error.ToString();
+    ASSERT_TRUE(db.Open(keyText, {}, error)) << error.ToString();
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db.Handle, "SELECT group_concat(A) FROM T", -1, &statement, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    const unsigned char* values = sqlite3_column_text(statement, 0);
+    EXPECT_EQ(std::string(values != nullptr ? reinterpret_cast<const char*>(values) : ""), "2");
+    sqlite3_finalize(statement);
 }
 
 } // namespace

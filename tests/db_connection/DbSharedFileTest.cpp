@@ -358,4 +358,70 @@ TEST(DbSharedFile, AWaitToWriteIsSeenWhileItLastsAndNotAfter)
     EXPECT_EQ(Scalar(holder.Handle, "SELECT Rating FROM Presets"), 4);
 }
 
+
+// Another program that has the presets file open, as a database browser a user points at it does:
+// SQLite without this product's locks or records, on the default file layer. It writes one commit
+// into the log beside the file, reports '1' (or '0') and holds the file open until released; then
+// it closes it, which copies the log into the file and deletes the log by its name when no other
+// connection has the file open.
+const nelvo::test::ChildRole anotherProgramHoldsTheFile(
+    "DbSharedFile.AnotherProgramHoldsTheFile",
+    [](const std::vector<std::string>& args)
+    {
+        sqlite3* handle = nullptr;
+        const std::string key = Nelvo::Db::DeriveKey(keyText);
+        const bool ok = sqlite3_open_v2(args.at(0).c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+                        && sqlite3_key_v2(handle, "main", key.data(), static_cast<int>(key.size())) == SQLITE_OK
+                        && sqlite3_exec(handle, "PRAGMA journal_mode=WAL; CREATE TABLE Browsed(A);"
+                                                "INSERT INTO Browsed VALUES(42)",
+                                        nullptr, nullptr, nullptr)
+                               == SQLITE_OK;
+        nelvo::test::childReport(ok ? '1' : '0');
+        nelvo::test::childAwaitRelease();
+        return sqlite3_close(handle) == SQLITE_OK && ok ? 0 : 1;
+    });
+
+// While another program has the file open with a commit in the log beside it, an opening leaves
+// that log where it is, whatever the lock file records of it: both connections write into it, and
+// once both closed, the file holds every commit of each.
+TEST(DbSharedFile, AnotherProgramsLogStaysAndEveryCommitOfBothIsKept)
+{
+    nelvo::test::TempFolder folder;
+    const std::string path = folder.file("Synth.NelvotrixPresets");
+    CreateLibrary(path);
+    if (HasFatalFailure())
+        return;
+    nelvo::test::ChildProcess browser("DbSharedFile.AnotherProgramHoldsTheFile", {path});
+    char byte = 0;
+    ASSERT_TRUE(browser.awaitReport(byte)) << browser.waitForEnd(0);
+    ASSERT_EQ(byte, '1');
+    ASSERT_TRUE(std::filesystem::exists(path + "-wal"));
+
+    {
+        Nelvo::NelvoDb db(path);
+        std::string newPath;
+        EXPECT_EQ(db.SetAsideStrayLogs(&newPath), Nelvo::Db::StrayLogs::None) << newPath;
+        EXPECT_FALSE(db.SetAsideLogs(&newPath)) << newPath;
+        EXPECT_FALSE(db.RenameToBackup(&newPath)) << newPath;
+        DbError error;
+        ASSERT_TRUE(db.Open(keyText, {}, error)) << error.ToString();
+        ASSERT_TRUE(db.SelectCurrentUser("anna", "studio", "AT", error)) << error.ToString();
+        EXPECT_EQ(Scalar(db.Handle, "SELECT A FROM Browsed"), 42);
+        for (int item = 0; item < 5; ++item)
+            ASSERT_TRUE(ImportItem(db, item, error)) << error.ToString();
+        ASSERT_TRUE(db.Close(error)) << error.ToString();
+    }
+    browser.release();
+    EXPECT_EQ(browser.waitForEnd(), "exit 0");
+
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        EXPECT_EQ(entry.path().string().find("_("), std::string::npos) << entry.path();
+    Nelvo::NelvoDb db(path);
+    DbError error;
+    ASSERT_TRUE(db.Open(keyText, {}, error)) << error.ToString();
+    EXPECT_EQ(Scalar(db.Handle, "SELECT Count(*) FROM Presets"), 5);
+    EXPECT_EQ(Scalar(db.Handle, "SELECT Count(*) FROM Browsed WHERE A=42"), 1);
+    EXPECT_EQ(QueryText(db.Handle, "PRAGMA integrity_check"), "ok");
+}
+
 } // namespace

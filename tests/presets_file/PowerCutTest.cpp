@@ -1,7 +1,8 @@
 // Power cuts at every sync point of a presets file's checkpoint, of a transaction in rollback mode
 // and of its creation: whatever the disk then holds (the writes since the last sync dropped, kept
 // or torn), the next opening keeps every commit that was synced, holds no later commit without the
-// earlier ones, and never opens a damaged file (it may set one aside).
+// earlier ones, never opens a damaged file (it may set one aside) and never takes the logs the
+// cut left for another file's.
 
 #include "ConvertUIDStringToInt.h"
 #include "DbSnapshot.h"
@@ -162,6 +163,9 @@ protected:
         const auto names = DbSnapshot::Query(db.Handle, "SELECT Name FROM Banks WHERE ID <> 0");
         const std::set<std::string> banks(names.begin(), names.end());
         ASSERT_TRUE(db.Close(error)) << error.ToString();
+        // What a power cut leaves beside the file was written against it: its logs are its own.
+        EXPECT_FALSE(log.Has(SLogEntry::Warning, "cannot be shown to have been written against it", false))
+            << ::testing::PrintToString(log.TextsAt(SLogEntry::Warning));
         if (log.Has(SLogEntry::Info, "The invalid presets file got backed up as ", false))
             return; // set aside, a new file made
         // What was there before and a prefix of the commits, at least those synced.

@@ -12,14 +12,14 @@
 namespace
 {
 
-// Runs the lock command on the byte; lock holds what the command answers (F_OFD_GETLK).
-int LockCommand(int fd, int command, off_t byte, short type, struct flock& lock)
+// Runs the lock command on the bytes from start; lock holds what the command answers (F_OFD_GETLK).
+int LockCommand(int fd, int command, off_t start, short type, struct flock& lock, off_t length = 1)
 {
     lock = {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
-    lock.l_start = byte;
-    lock.l_len = 1;
+    lock.l_start = start;
+    lock.l_len = length;
     lock.l_pid = 0;
     int result = 0;
     do
@@ -67,10 +67,20 @@ void AdvisoryLock::Unlock(int fd, off_t byte)
 
 bool AdvisoryLock::HeldByAnother(int fd, off_t byte)
 {
+    return HolderOf(fd, byte, 1) == Holder::Another;
+}
+
+AdvisoryLock::Holder AdvisoryLock::HolderOf(int fd, off_t start, off_t length)
+{
+    // Asked for as an exclusive lock, which any lock there conflicts with. A description's own
+    // locks never conflict with it; a process's locks conflict with every description's, also in
+    // that process.
     struct flock lock
     {
     };
-    return fd >= 0 && LockCommand(fd, F_OFD_GETLK, byte, F_WRLCK, lock) == 0 && lock.l_type != F_UNLCK;
+    if (fd < 0 || LockCommand(fd, F_OFD_GETLK, start, F_WRLCK, lock, length) != 0)
+        return Holder::Unknown;
+    return lock.l_type == F_UNLCK ? Holder::None : Holder::Another;
 }
 
 int AdvisoryLock::OpenLockableFile(const char* path, int extraFlags)

@@ -25,6 +25,15 @@ public:
     static void Unlock(int fd, off_t byte);
     // Whether another description holds any lock on the byte (false when the file cannot tell).
     static bool HeldByAnother(int fd, off_t byte);
+    // Who holds a lock on any byte of the range, of another description or of a process (whatever
+    // kind of lock it took), without taking one: fd may be open for reading only.
+    enum class Holder
+    {
+        None,
+        Another,
+        Unknown // the file cannot tell
+    };
+    static Holder HolderOf(int fd, off_t start, off_t length);
 
     // Opens (creating when missing) a regular file for locking, close-on-exec; -1 when it cannot.
     // A symbolic link at the path is never followed (errno ELOOP), so nothing is created, emptied

@@ -39,7 +39,7 @@ public:
     // Renames the closed database file, and its "-journal", "-wal" and "-shm" files, to the first
     // free name stem + "_(n)" + extension (name replaces the stem when not empty). Never
     // replaces an existing file, and never moves one that another connection (of this process or
-    // another) has open: it then fails. The new path goes to newPath when one is given.
+    // another, of this product or any program's SQLite) has open: it then fails. The new path goes to newPath when one is given.
     bool RenameToBackup(std::string* newPath = nullptr, std::string_view name = {});
 
     // Before the file is opened: a rollback journal or write-ahead log beside Path that no

@@ -4,6 +4,7 @@
 #include "DbFileGuard.h"
 #include "DbLogJudge.h"
 #include "DbLogRecord.h"
+#include "SqliteFileLocks.h"
 
 #include <cerrno>
 
@@ -135,6 +136,12 @@ void DbFileLock::RecordFileAsItIs(const std::string& databasePath)
     // made there) is what the logs written from now on are judged against.
     if (!openingHeld || !Ready() || !TakeSoleUse())
         return;
+    // Nor while another program's connection has it open: it may be writing it.
+    if (SqliteFileLocks::Of(databasePath) != SqliteFileLocks::Holders::None)
+    {
+        ReleaseSoleUse();
+        return;
+    }
     if (const int fileFd = OpenForReading(databasePath); fileFd >= 0)
     {
         const LogsBeside logs(databasePath);

@@ -27,6 +27,9 @@ namespace Nelvo
 //   kill before a checkpoint's first page      | file settled as recorded, WAL recorded      | Fits
 //   kill in a transaction in rollback mode     | file fits, journal of the recorded id       | Fits
 //   cut before a log's header reached disk     | log without a valid header                  | Fits (SQLite reads none of it)
+//   cut in a restart of the WAL                | the last run's header made none before the  | Fits (SQLite reads none of it)
+//                                              |   new one is recorded, or a header torn     |
+//                                              |   (its checksum fails)                      |
 //   clean close, then an older log put back    | file fits, no log recorded as outstanding   | Other
 //   log set aside, moved back later; another   | file fits, another log id recorded          | Other
 //     transaction's journal put there          |                                             |

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,9 +29,13 @@ constexpr char settledMark = 'S';
 // The blocks an opening samples of a file it takes as it is.
 constexpr std::int64_t blockSize = 4096;
 // The byte of the lock file whose lock each change of the record holds: the writer of a log and
-// the connection that copies the log into the file change it at the same time.
+// the connection that copies the log into the file change it at the same time. A change holds it
+// for one read and one write of the record (the sync comes after), so another change waits a
+// moment at most; the waiting runs inside SQLite's write, on whichever thread writes, and a lock
+// held longer (a process stopped while changing the record, or one that never lets it go) makes
+// the write answer busy: the record is never changed without it.
 constexpr off_t recordLockByte = 3;
-constexpr std::chrono::milliseconds recordLockWait{2000};
+constexpr std::chrono::milliseconds recordLockWait{50};
 
 using Head = std::array<unsigned char, 16>;
 
@@ -173,18 +178,36 @@ bool Read(int lockFd, Record& record)
     return record.mark == writingMark || record.mark == settledMark;
 }
 
-// Holds the record's lock for one change of it (read, then written).
+// Holds the record's lock for one change of it (read, then written); nothing is changed unless
+// held.
 struct RecordChange
 {
-    int lockFd;
-    bool held = lockFd >= 0
-                && AdvisoryLock::Lock(lockFd, recordLockByte, AdvisoryLock::Kind::Exclusive, recordLockWait);
-    ~RecordChange()
+    const int lockFd;
+    bool held;
+    explicit RecordChange(int fd)
+        : lockFd(fd),
+          held(fd >= 0 && AdvisoryLock::Lock(fd, recordLockByte, AdvisoryLock::Kind::Exclusive, recordLockWait))
     {
-        if (held)
+    }
+    ~RecordChange() { Release(); }
+    RecordChange(const RecordChange&) = delete;
+    RecordChange& operator=(const RecordChange&) = delete;
+    void Release()
+    {
+        if (std::exchange(held, false))
             AdvisoryLock::Unlock(lockFd, recordLockByte);
     }
 };
+
+// Ends a change whose write has been made (written: whether it was) and syncs the record when
+// synced is set, after the lock is given back: a change written after this one holds what this
+// one wrote, and its sync or this one takes both to disk.
+DbLogRecord::Change Ended(RecordChange& change, bool written, bool synced)
+{
+    change.Release();
+    return written && (!synced || ::fdatasync(change.lockFd) == 0) ? DbLogRecord::Change::Made
+                                                                   : DbLogRecord::Change::Failed;
+}
 
 bool ReadExactly(int fd, void* data, std::size_t size, off_t offset)
 {
@@ -231,43 +254,80 @@ std::uint32_t BigEndian(const unsigned char* bytes)
     return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
 }
 
+std::uint32_t LittleEndian(const unsigned char* bytes)
+{
+    return std::uint32_t{bytes[3]} << 24 | std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[1]} << 8 | bytes[0];
+}
+
+// SQLite's checksum of a write-ahead log, carried from its header through each frame: over pairs
+// of 32-bit words, read big-endian or little-endian as the header's magic tells.
+struct WalChecksum
+{
+    bool bigEndian = true;
+    std::array<std::uint32_t, 2> sum{};
+
+    void Add(const unsigned char* bytes, std::size_t size)
+    {
+        for (std::size_t at = 0; at + 8 <= size; at += 8)
+        {
+            sum[0] += (bigEndian ? BigEndian(bytes + at) : LittleEndian(bytes + at)) + sum[1];
+            sum[1] += (bigEndian ? BigEndian(bytes + at + 4) : LittleEndian(bytes + at + 4)) + sum[0];
+        }
+    }
+    bool Is(const unsigned char* stored) const
+    {
+        return sum[0] == BigEndian(stored) && sum[1] == BigEndian(stored + 4);
+    }
+};
+
 // Whether the write-ahead log open at walFd holds, in a frame of its current run, the bytes the
-// file now holds at each of the changed samples (see ChangedOnlyByLog). Reads each frame's header
-// once, as SQLite reads them all when it opens the log.
+// file now holds at each of the changed samples (see ChangedOnlyByLog). The log is read as SQLite
+// reads it when it opens it: its header checked by its checksum, then each frame of the header's
+// salts whose checksum follows on, up to the first that does not; only frames up to the last
+// commit among them count (SQLite applies nothing after it, and a checkpoint copies nothing after
+// it). The work is one read of the log, a page at a time.
 bool LogHolds(int walFd, const std::vector<DbLogRecord::Sample>& changed)
 {
     std::array<unsigned char, 32> header{};
     struct stat status
     {
     };
-    if (!ReadExactly(walFd, header.data(), header.size(), 0) || ::fstat(walFd, &status) != 0)
+    DbLogRecord::LogId id{};
+    if (!ReadExactly(walFd, header.data(), header.size(), 0) || ::fstat(walFd, &status) != 0
+        || !DbLogRecord::IdOfHeader(DbLogRecord::LogKind::Wal, header.data(), header.size(), id))
         return false;
     const std::uint32_t pageSize = BigEndian(header.data() + 8) == 1 ? 65536 : BigEndian(header.data() + 8);
     if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
         return false;
+    WalChecksum checksum{(header[3] & 1) != 0};
+    checksum.Add(header.data(), 24);
     std::vector<bool> held(changed.size(), false);
-    const off_t frameSize = 24 + static_cast<off_t>(pageSize);
-    for (off_t frame = 32; frame + frameSize <= status.st_size; frame += frameSize)
+    std::vector<bool> heldUncommitted(changed.size(), false);
+    std::vector<unsigned char> frame(24 + pageSize);
+    const off_t frameSize = static_cast<off_t>(frame.size());
+    for (off_t at = 32; at + frameSize <= status.st_size; at += frameSize)
     {
-        std::array<unsigned char, 24> frameHeader{};
-        if (!ReadExactly(walFd, frameHeader.data(), frameHeader.size(), frame)
-            || std::memcmp(frameHeader.data() + 8, header.data() + 16, 8) != 0)
+        if (!ReadExactly(walFd, frame.data(), frame.size(), at) || std::memcmp(frame.data() + 8, header.data() + 16, 8) != 0)
             break;
-        const std::uint64_t page = BigEndian(frameHeader.data());
+        const std::uint64_t page = BigEndian(frame.data());
+        checksum.Add(frame.data(), 8);
+        checksum.Add(frame.data() + 24, pageSize);
+        if (page == 0 || !checksum.Is(frame.data() + 16))
+            break;
         for (std::size_t i = 0; i < changed.size(); ++i)
         {
-            const std::uint64_t at = changed[i].end - changed[i].tail.size();
-            std::array<unsigned char, 16> bytes{};
-            if (!held[i] && page != 0 && at / pageSize + 1 == page && at % pageSize + bytes.size() <= pageSize
-                && ReadExactly(walFd, bytes.data(), bytes.size(), frame + 24 + static_cast<off_t>(at % pageSize))
-                && bytes == changed[i].tail)
-                held[i] = true;
+            const std::uint64_t offset = changed[i].end - changed[i].tail.size();
+            if (offset / pageSize + 1 == page && offset % pageSize + changed[i].tail.size() <= pageSize
+                && std::memcmp(frame.data() + 24 + offset % pageSize, changed[i].tail.data(), changed[i].tail.size())
+                       == 0)
+                heldUncommitted[i] = true;
         }
+        // A commit: the frame that tells the file's size in pages after the transaction.
+        if (BigEndian(frame.data() + 4) != 0)
+            for (std::size_t i = 0; i < changed.size(); ++i)
+                held[i] = held[i] || heldUncommitted[i];
     }
-    for (const bool each : held)
-        if (!each)
-            return false;
-    return true;
+    return std::all_of(held.begin(), held.end(), [](bool each) { return each; });
 }
 
 // The samples of the file as last settled that the file open at fileFd no longer holds, each with
@@ -323,9 +383,11 @@ std::array<DbLogRecord::Sample, 12> DbLogRecord::Series::Within(std::int64_t siz
     return within;
 }
 
-bool DbLogRecord::MarkWriting(int lockFd, const Sample& first)
+DbLogRecord::Change DbLogRecord::MarkWriting(int lockFd, const Sample& first)
 {
-    const RecordChange change{lockFd};
+    RecordChange change{lockFd};
+    if (!change.held)
+        return lockFd >= 0 ? Change::Busy : Change::Failed;
     Record record;
     const bool recorded = Read(lockFd, record);
     if (!recorded)
@@ -334,12 +396,15 @@ bool DbLogRecord::MarkWriting(int lockFd, const Sample& first)
     // first page of that one too: the file may hold that series' writes and none of this one's.
     record.firstWrites = {first, recorded && record.mark == writingMark ? record.firstWrites[0] : Sample{}};
     record.mark = writingMark;
-    return Write(lockFd, record) && ::fdatasync(lockFd) == 0;
+    const bool written = Write(lockFd, record);
+    return Ended(change, written, true);
 }
 
-void DbLogRecord::MarkSettled(int lockFd, const Head& head, std::int64_t size, const Series& series)
+bool DbLogRecord::MarkSettled(int lockFd, const Head& head, std::int64_t size, const Series& series)
 {
     const RecordChange change{lockFd};
+    if (!change.held)
+        return false;
     Record previous;
     Record record;
     if (Read(lockFd, previous))
@@ -348,12 +413,14 @@ void DbLogRecord::MarkSettled(int lockFd, const Head& head, std::int64_t size, c
     record.head = head;
     record.size = static_cast<std::uint64_t>(size);
     record.settled = series.Within(size);
-    Write(lockFd, record);
+    return Write(lockFd, record);
 }
 
-bool DbLogRecord::MarkLog(int lockFd, LogKind kind, const LogId& id, bool synced)
+DbLogRecord::Change DbLogRecord::MarkLog(int lockFd, LogKind kind, const LogId& id, bool synced)
 {
-    const RecordChange change{lockFd};
+    RecordChange change{lockFd};
+    if (!change.held)
+        return lockFd >= 0 ? Change::Busy : Change::Failed;
     Record record;
     // Nothing recorded of the file yet: it is being written, nothing of it settled.
     if (!Read(lockFd, record))
@@ -363,7 +430,8 @@ bool DbLogRecord::MarkLog(int lockFd, LogKind kind, const LogId& id, bool synced
     }
     LogState& state = kind == LogKind::Wal ? record.logs.wal : record.logs.journal;
     state = LogState{true, id};
-    return Write(lockFd, record) && (!synced || ::fdatasync(lockFd) == 0);
+    const bool written = Write(lockFd, record);
+    return Ended(change, written, synced);
 }
 
 std::size_t DbLogRecord::HeaderBytes(LogKind kind)
@@ -379,11 +447,17 @@ bool DbLogRecord::IdOfHeader(LogKind kind, const unsigned char* bytes, std::size
     if (kind == LogKind::Wal)
     {
         // Big-endian magic (0x377f0682 or 0x377f0683) and format version 3007000; then the page
-        // size, the checkpoint sequence and the two salts, new at every restart of the log.
+        // size, the checkpoint sequence and the two salts, new at every restart of the log; then
+        // the checksum of all that, without which SQLite takes the log for empty (a header torn
+        // by a power cut).
         constexpr unsigned char walMagic[3] = {0x37, 0x7f, 0x06};
         constexpr unsigned char walVersion[4] = {0x00, 0x2d, 0xe2, 0x18};
         if (std::memcmp(bytes, walMagic, sizeof(walMagic)) != 0 || (bytes[3] != 0x82 && bytes[3] != 0x83)
             || std::memcmp(bytes + 4, walVersion, sizeof(walVersion)) != 0)
+            return false;
+        WalChecksum checksum{(bytes[3] & 1) != 0};
+        checksum.Add(bytes, 24);
+        if (!checksum.Is(bytes + 24))
             return false;
         std::memcpy(id.data(), bytes + 8, id.size());
         return true;
@@ -462,6 +536,8 @@ bool DbLogRecord::ChangedOnlyByLog(int lockFd, int fileFd, int walFd)
 void DbLogRecord::MarkSettledAsItIs(int lockFd, int fileFd, const Logs& beside)
 {
     const RecordChange change{lockFd};
+    if (!change.held)
+        return;
     Logs recorded;
     if (FileFit(lockFd, fileFd, &recorded) == Fit::Fits && recorded == beside)
         return;

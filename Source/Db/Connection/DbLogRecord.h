@@ -60,12 +60,21 @@ public:
         std::size_t added = 0;
     };
 
+    // How a change of the record went. Each change holds the record's lock, waiting a moment at
+    // most: Busy when another holds it longer; nothing is then changed.
+    enum class Change
+    {
+        Made,
+        Busy,
+        Failed
+    };
     // Before the first write of a series (first: the block about to be written): records the file
     // as being written, synced to disk, so that a power cut cannot leave a written file with an
-    // older settled state. False when that cannot be recorded (the write must then not be made).
-    static bool MarkWriting(int lockFd, const Sample& first);
-    // After the series was synced: the file's first bytes and size, and the series' samples.
-    static void MarkSettled(int lockFd, const std::array<unsigned char, 16>& head, std::int64_t size,
+    // older settled state. Unless Made, the write must not be made.
+    static Change MarkWriting(int lockFd, const Sample& first);
+    // After the series was synced: the file's first bytes and size, and the series' samples. False
+    // when not recorded: the record then still tells the file as being written, which it fits.
+    static bool MarkSettled(int lockFd, const std::array<unsigned char, 16>& head, std::int64_t size,
                             const Series& series);
 
     enum class Fit
@@ -96,9 +105,9 @@ public:
         bool operator==(const Logs&) const = default;
     };
     // Before a log's header is written: records it as the one the file is writing (synced when
-    // synced is set), or that none is outstanding (id all zeros). False when that cannot be
-    // recorded.
-    static bool MarkLog(int lockFd, LogKind kind, const LogId& id, bool synced);
+    // synced is set), or, before the log is deleted, that none is outstanding (id all zeros).
+    // Unless Made, the header must not be written, nor the log deleted.
+    static Change MarkLog(int lockFd, LogKind kind, const LogId& id, bool synced);
     // The bytes of a log's header that carry its identity, and the identity in them; false when
     // they are no header of that kind of log (SQLite then takes the log for empty).
     static std::size_t HeaderBytes(LogKind kind);
@@ -119,14 +128,15 @@ public:
     static Fit FileFit(int lockFd, int fileFd, Logs* logs = nullptr, bool* beingWritten = nullptr);
     // Whether the file open at fileFd differs from what the lock file records as settled (of the
     // same head) only where it holds what the write-ahead log open at walFd holds in a frame of
-    // its current run (the salts of its header, up to the first frame of an earlier run): what
-    // checkpoints of that log copied there. Each write of a page is encrypted afresh, so an older
+    // its current run that SQLite would read (the salts of its header and checksums that follow
+    // on, up to the last commit among them): what checkpoints of that log copied there. Each write of a page is encrypted afresh, so an older
     // copy of the file holds pages the log never had.
     static bool ChangedOnlyByLog(int lockFd, int fileFd, int walFd);
     // Records the file open at fileFd as settled as it is now, with the logs now beside it, unless
     // the record already tells that: by an opening that no other connection shares, once it has
     // judged the logs beside the file or made it. Whatever changed the file since (a backup copied
-    // over it) is then taken for the file, and the logs it kept are taken for its own.
+    // over it) is then taken for the file, and the logs it kept are taken for its own. Nothing is
+    // recorded while another holds the record's lock.
     static void MarkSettledAsItIs(int lockFd, int fileFd, const Logs& beside);
 };
 

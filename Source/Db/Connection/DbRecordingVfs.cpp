@@ -75,30 +75,59 @@ int RecordedRead(sqlite3_file* file, void* data, int amount, sqlite3_int64 offse
     return Real(file)->pMethods->xRead(Real(file), data, amount, offset);
 }
 
+// What SQLite is told when a change of the record was not made (failed: the code of the failed
+// operation): busy while another holds the record's lock, so the write is refused as one that
+// meets another's lock is.
+int Refused(DbLogRecord::Change change, int failed)
+{
+    return change == DbLogRecord::Change::Busy ? SQLITE_BUSY : failed;
+}
+
 // The file is marked as being written before the first write of each series (a checkpoint, a
 // transaction in rollback mode), once: a write that cannot be marked is not made, nor one of a
 // connection without the lock file (an opening after a crash would take the file for one that
 // something else wrote, and set aside the log it needs). The mark goes through the lock file's
 // descriptor, so a folder renamed meanwhile changes nothing.
-bool MarkedAsWriting(RecordedFile& recorded, const void* data, int amount, sqlite3_int64 offset)
+DbLogRecord::Change MarkedAsWriting(RecordedFile& recorded, const void* data, int amount, sqlite3_int64 offset)
 {
     if (!recorded.marked)
     {
         recorded.series.Clear();
         recorded.series.Add(data, amount, offset);
-        recorded.marked =
-            recorded.lockFd >= 0 && DbLogRecord::MarkWriting(recorded.lockFd, recorded.series.First());
-        return recorded.marked;
+        const DbLogRecord::Change change = DbLogRecord::MarkWriting(recorded.lockFd, recorded.series.First());
+        recorded.marked = change == DbLogRecord::Change::Made;
+        return change;
     }
     recorded.series.Add(data, amount, offset);
-    return true;
+    return DbLogRecord::Change::Made;
 }
 
 int RecordedWrite(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset)
 {
-    if (!MarkedAsWriting(Recorded(file), data, amount, offset))
-        return SQLITE_IOERR_WRITE;
+    if (const auto change = MarkedAsWriting(Recorded(file), data, amount, offset); change != DbLogRecord::Change::Made)
+        return Refused(change, SQLITE_IOERR_WRITE);
     return Real(file)->pMethods->xWrite(Real(file), data, amount, offset);
+}
+
+// A write-ahead log restarts over its last run (every frame of it in the file by then), writing
+// its new header where the old one stands. Before the new identity is recorded, the old header is
+// made no header, synced: a cut between the record and the new header then leaves a log without a
+// header (SQLite reads none of it), never the last run's header beside a record of the new one.
+int UnheadedBeforeRestart(RecordedFile& recorded, const DbLogRecord::LogId& id)
+{
+    sqlite3_file* real = recorded.Real();
+    std::array<unsigned char, 32> header{};
+    const std::size_t headerBytes = DbLogRecord::HeaderBytes(DbLogRecord::LogKind::Wal);
+    DbLogRecord::LogId standing{};
+    // (A log shorter than its header reads as zeros: SQLITE_IOERR_SHORT_READ, no header.)
+    if (recorded.logKind != DbLogRecord::LogKind::Wal
+        || real->pMethods->xRead(real, header.data(), static_cast<int>(headerBytes), 0) != SQLITE_OK
+        || !DbLogRecord::IdOfHeader(DbLogRecord::LogKind::Wal, header.data(), headerBytes, standing)
+        || standing == id)
+        return SQLITE_OK;
+    header.fill(0);
+    const int written = real->pMethods->xWrite(real, header.data(), static_cast<int>(headerBytes), 0);
+    return written != SQLITE_OK ? written : real->pMethods->xSync(real, SQLITE_SYNC_NORMAL);
 }
 
 // A log's header, which carries its identity, is written only once that identity is recorded as
@@ -110,9 +139,14 @@ int LoggedWrite(sqlite3_file* file, const void* data, int amount, sqlite3_int64 
     DbLogRecord::LogId id{};
     if (offset == 0 && amount > 0
         && DbLogRecord::IdOfWrittenHeader(recorded.logKind, static_cast<const unsigned char*>(data),
-                                          static_cast<std::size_t>(amount), id)
-        && (recorded.lockFd < 0 || !DbLogRecord::MarkLog(recorded.lockFd, recorded.logKind, id, true)))
-        return SQLITE_IOERR_WRITE;
+                                          static_cast<std::size_t>(amount), id))
+    {
+        if (const int unheaded = UnheadedBeforeRestart(recorded, id); unheaded != SQLITE_OK)
+            return unheaded;
+        if (const auto change = DbLogRecord::MarkLog(recorded.lockFd, recorded.logKind, id, true);
+            change != DbLogRecord::Change::Made)
+            return Refused(change, SQLITE_IOERR_WRITE);
+    }
     return Real(file)->pMethods->xWrite(Real(file), data, amount, offset);
 }
 
@@ -138,13 +172,14 @@ int LoggedFileControl(sqlite3_file* file, int op, void* argument)
 
 int RecordedTruncate(sqlite3_file* file, sqlite3_int64 size)
 {
-    if (!MarkedAsWriting(Recorded(file), nullptr, 0, size))
-        return SQLITE_IOERR_TRUNCATE;
+    if (const auto change = MarkedAsWriting(Recorded(file), nullptr, 0, size); change != DbLogRecord::Change::Made)
+        return Refused(change, SQLITE_IOERR_TRUNCATE);
     return Real(file)->pMethods->xTruncate(Real(file), size);
 }
 
 // Once a marked series is synced, the file is recorded as settled: its head and size read through
-// the open file, and the pages the series wrote.
+// the open file, and the pages the series wrote. While another holds the record's lock it stays
+// recorded as being written, which the file fits.
 int RecordedSync(sqlite3_file* file, int flags)
 {
     sqlite3_file* real = Real(file);
@@ -295,7 +330,8 @@ bool LogOf(std::string_view name, std::string& databasePath, DbLogRecord::LogKin
 // checkpoint, a journal once its transaction is in the file or rolled back): no log is then
 // outstanding, and a log that turns up there later (a backup's, one set aside and put back) is
 // not the file's. Recorded before the deletion: a log that outlives it holds nothing the file
-// lacks. The lock file is not made for this.
+// lacks. While another holds the record's lock the log stays (a write-ahead log then stays beside
+// the file with all it holds in the file too). The lock file is not made for this.
 int RecordedDelete(sqlite3_vfs*, const char* name, int syncFolder)
 {
     std::string databasePath;
@@ -307,10 +343,13 @@ int RecordedDelete(sqlite3_vfs*, const char* name, int syncFolder)
         struct stat status
         {
         };
-        if (lockFd >= 0 && ::fstat(lockFd, &status) == 0 && S_ISREG(status.st_mode))
-            DbLogRecord::MarkLog(lockFd, kind, DbLogRecord::LogId{}, false);
+        const bool busy = lockFd >= 0 && ::fstat(lockFd, &status) == 0 && S_ISREG(status.st_mode)
+                          && DbLogRecord::MarkLog(lockFd, kind, DbLogRecord::LogId{}, false)
+                                 == DbLogRecord::Change::Busy;
         if (lockFd >= 0)
             ::close(lockFd);
+        if (busy)
+            return SQLITE_BUSY;
     }
     return unixVfs->xDelete(unixVfs, name, syncFolder);
 }

@@ -3,6 +3,7 @@
 #include "Db.h"
 
 #include "DbLogJudge.h"
+#include "SqliteFileLocks.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -61,13 +62,37 @@ struct SoleUse
     ~SoleUse() { lock.ReleaseSoleUse(); }
 };
 
+enum class Alone
+{
+    Yes,
+    InUse,
+    Unknown
+};
+
+// Takes the use lock alone when no connection has the file at path open: none of this product's
+// (the use lock) and none of any other program's, as SQLite's own locks tell (a database browser
+// pointed at the file writes its own log beside it, and deletes that log by its name when it
+// closes). A file or log that any connection holds is never moved: it would go on writing to
+// what moved, and the next connection's log would be taken for its own. SQLite's locks are looked
+// at only once the use lock is held alone: then no connection of this process has the file open.
+Alone TakeAlone(DbFileLock& lock, const std::string& path)
+{
+    if (!lock.TakeSoleUse())
+        return Alone::InUse;
+    const SqliteFileLocks::Holders holders = SqliteFileLocks::Of(path);
+    if (holders == SqliteFileLocks::Holders::None)
+        return Alone::Yes;
+    lock.ReleaseSoleUse();
+    return holders == SqliteFileLocks::Holders::Some ? Alone::InUse : Alone::Unknown;
+}
+
 } // namespace
 
 bool Db::RenameToBackup(std::string* newPath, std::string_view name)
 {
     // A file that a connection has open must stay where that connection writes: its commits
     // would go to the backup, and its journals would be cut off from it.
-    if (Handle != nullptr || !fileLock.TakeSoleUse())
+    if (Handle != nullptr || TakeAlone(fileLock, Path) != Alone::Yes)
         return false;
     const SoleUse soleUse{fileLock};
     return MoveToBackupName({"", companionSuffixes[0], companionSuffixes[1], companionSuffixes[2]}, newPath,
@@ -92,8 +117,12 @@ Db::StrayLogs Db::SetAsideStrayLogs(std::string* newPath)
     if (journalExists < 0 || walExists < 0 || !fileLock.Usable())
         return StrayLogs::Unmovable;
     // Another connection has the file open: the logs are its, in use.
-    if (!fileLock.TakeSoleUse())
-        return StrayLogs::None;
+    switch (TakeAlone(fileLock, Path))
+    {
+        case Alone::Yes: break;
+        case Alone::InUse: return StrayLogs::None;
+        case Alone::Unknown: return StrayLogs::Unmovable;
+    }
     const SoleUse soleUse{fileLock};
     switch (DbLogJudge::ActionFor(fileLock.LogsFit(Path), journalExists != 0))
     {
@@ -110,7 +139,7 @@ bool Db::SetAsideLogs(std::string* newPath)
     const int journalExists = PathExists(Path + companionSuffixes[0]);
     const int walExists = PathExists(Path + companionSuffixes[1]);
     if (Handle != nullptr || journalExists < 0 || walExists < 0 || (journalExists == 0 && walExists == 0)
-        || !fileLock.TakeSoleUse())
+        || TakeAlone(fileLock, Path) != Alone::Yes)
         return false;
     const SoleUse soleUse{fileLock};
     return MoveLogsAside(journalExists == 1, walExists == 1, newPath);
@@ -118,9 +147,12 @@ bool Db::SetAsideLogs(std::string* newPath)
 
 bool Db::PutLogsBack(const std::string& from)
 {
-    if (Handle != nullptr || !fileLock.TakeSoleUse())
+    if (Handle != nullptr || TakeAlone(fileLock, Path) != Alone::Yes)
         return false;
     const SoleUse soleUse{fileLock};
+    // Nor are the logs where they were set aside moved while a connection has them open there.
+    if (SqliteFileLocks::Of(from) != SqliteFileLocks::Holders::None)
+        return false;
     bool back = true;
     for (const char* suffix : companionSuffixes)
         if (PathExists(from + suffix) != 0)
