@@ -4,6 +4,9 @@
 #include "GuiEnvironment.h"
 #include "HostGuiCall.h"
 #include "MessagePump.h"
+#include "PresetPicker.h"
+#include "PresetsChooser.h"
+#include "ScreenProbe.h"
 
 #include <dlfcn.h>
 
@@ -40,6 +43,20 @@ NelvoEditor* EditorHarness::Open(int x, int y)
     if (!PumpUntil([this] { return editor->isTimerRunning(); }))
         return nullptr;
     return editor;
+}
+
+void EditorHarness::DropOnPresetsList(PresetPicker& picker, const juce::File& file)
+{
+    auto& list = *picker.presetsChooser;
+    const auto at = list.localPointToGlobal(list.getLocalBounds().getCentre());
+    nelvo::test::fakeFileDrop(
+        picker.getWindowHandle(), at.x, at.y, {file.getFullPathName().toStdString()},
+        []
+        {
+            nelvo::test::runMessagesFor(5);
+            HandleKeptBackEvents();
+        },
+        nelvo::test::kWaitMilliseconds);
 }
 
 void EditorHarness::HandleKeptBackEvents()

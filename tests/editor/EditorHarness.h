@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class PresetPicker;
+
 class EditorHarness
 {
 public:
@@ -43,6 +45,9 @@ public:
     // reads the connection only when more comes in: without this, a click that a window manager
     // passed on at such a moment would wait here until the pointer moved.
     static void HandleKeptBackEvents();
+    // A file manager's drop of one file on the picker's presets list, through the X server, with
+    // the loop run as the shell runs it meanwhile.
+    static void DropOnPresetsList(PresetPicker& picker, const juce::File& file);
     // True once the automatic layout is done and applied: the colours are settled and the bar has
     // its room beside the wrapped editor (the editor lays them out on its next timer tick).
     bool AutomaticLayoutApplied() const;

@@ -200,16 +200,7 @@ void DoubleClickRounds(const std::function<void(bool)>& pauseWindowManager)
                 ASSERT_TRUE(MoveTo(name.getScreenBounds().getCentre()));
                 ASSERT_TRUE(Click());
                 ASSERT_TRUE(h.PumpUntil(pickerShows));
-                auto& list = *picker.presetsChooser;
-                const auto at = list.localPointToGlobal(list.getLocalBounds().getCentre());
-                nelvo::test::fakeFileDrop(
-                    picker.getWindowHandle(), at.x, at.y, {fxp.getFullPathName().toStdString()},
-                    []
-                    {
-                        nelvo::test::runMessagesFor(5);
-                        EditorHarness::HandleKeptBackEvents();
-                    },
-                    nelvo::test::kWaitMilliseconds);
+                EditorHarness::DropOnPresetsList(picker, fxp);
                 EXPECT_TRUE(h.PumpUntil([&] { return bar.IsImportJobRunning(); }))
                     << "the shown picker ignores a drop";
                 ASSERT_TRUE(h.PumpUntil([&]

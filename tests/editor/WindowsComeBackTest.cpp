@@ -499,8 +499,8 @@ TEST(WindowsComeBack, WhereTheyShowedWhenJuceReadTheirPlaceBeforeTheirFrameWasPl
 
 // Without a window manager nobody gives the keyboard back to a window that comes back on the
 // screen: the host hides and shows its window while the "New Folder" question waits for a name,
-// and the name typed then (the pointer over no window) still goes into the question's field and
-// makes the folder.
+// and the rest of the name typed then (the pointer over no window) still goes into the question's
+// field after what was typed before, and makes the folder.
 TEST(WindowsComeBack, TheNewFolderQuestionTakesTheTypingAgainAfterTheHostHidAndShowedItsWindow)
 {
     EditorHarness h{NELVO_EDITOR_FIXTURE_SCRIPT};
@@ -518,6 +518,9 @@ TEST(WindowsComeBack, TheNewFolderQuestionTakesTheTypingAgainAfterTheHostHidAndS
     ASSERT_TRUE(nelvo::test::fakeMouseMove(1, 1));
     auto* questionWindow = question->getPeer()->getNativeHandle();
     ASSERT_TRUE(EditorHarness::PumpUntil([&] { return nelvo::test::hasKeyboardFocus(questionWindow); }));
+    // The start of the name, typed before the host hides its window, stays when the rest comes.
+    ASSERT_TRUE(nelvo::test::fakeKey("s", true) && nelvo::test::fakeKey("s", false));
+    ASSERT_TRUE(EditorHarness::PumpUntil([&] { return question->getTextEditorContents("Folder Name") == "s"; }));
 
     ASSERT_TRUE(nelvo::test::mapWindow((void*)host, false));
     ASSERT_TRUE(EditorHarness::PumpUntil([&] { return !nelvo::test::windowIsViewable(questionWindow); }));
@@ -526,7 +529,7 @@ TEST(WindowsComeBack, TheNewFolderQuestionTakesTheTypingAgainAfterTheHostHidAndS
     EXPECT_TRUE(EditorHarness::PumpUntil([&] { return nelvo::test::hasKeyboardFocus(questionWindow); }))
         << "the question did not get the keyboard back";
 
-    for (const char* key : {"s", "u", "b"})
+    for (const char* key : {"u", "b"})
         ASSERT_TRUE(nelvo::test::fakeKey(key, true) && nelvo::test::fakeKey(key, false));
     EXPECT_TRUE(EditorHarness::PumpUntil(
         [&] { return question != nullptr && question->getTextEditorContents("Folder Name") == "sub"; }))

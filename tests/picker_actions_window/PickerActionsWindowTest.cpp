@@ -307,6 +307,64 @@ TEST(PickerActionsWindow, ADroppedFolderIsToldAsNoPresetFileByTheImport)
     EXPECT_TRUE(picker.areChoosersEnabled());
 }
 
+// A drop the picker refuses (no bank or preset file among the paths) does not swallow the next one
+// at the same spot or near it: each valid drop after a refused one starts its import.
+TEST(PickerActionsWindow, ADropAfterARefusedDropImports)
+{
+    PickerHarness p(96);
+    p.Fill(3);
+    p.bar->ReadCompatibilityMap();
+    auto& picker = p.MakePicker();
+    ASSERT_TRUE(PickerHarness::Open(picker, {640, 512}));
+    const juce::File folder((p.h.folder.path() / "Presets").string());
+    ASSERT_TRUE(folder.createDirectory());
+    const auto text = juce::String(p.h.folder.write("notes.txt", std::vector<std::uint8_t>{'a'}));
+    const auto preset = juce::String(
+        p.h.folder.write("Kept.fxp", fximages::parameterPreset(0x4E667850, "Kept", {0.9f, 0.1f, 0.3f})));
+    auto& list = *picker.presetsChooser;
+    const auto centre = list.localPointToGlobal(list.getLocalBounds().getCentre());
+    const auto started = [&]
+    {
+        const auto info = p.h.Logged(SLogEntry::Info);
+        return std::count(info.begin(), info.end(), "Start importing of 1 dropped file.");
+    };
+    struct Case
+    {
+        const char* what;
+        juce::String refused;
+        juce::Point<int> offset; // of the valid drop from the refused one
+    };
+    const Case cases[] = {{"a folder, then a preset at the same spot", folder.getFullPathName(), {}},
+                          {"a text file, then a preset 3 pixels away", text, {3, 2}},
+                          {"a folder, then a preset 40 pixels away", folder.getFullPathName(), {40, -30}}};
+    int imports = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto refused = nelvo::test::fakeFileDrop(
+            picker.getWindowHandle(), centre.x, centre.y, {c.refused.toStdString()},
+            [] { nelvo::test::runMessagesFor(5); }, nelvo::test::kWaitMilliseconds);
+        EXPECT_TRUE(refused.finished);
+        ASSERT_TRUE(nelvo::test::runPostedMessages());
+        EXPECT_EQ(started(), imports) << "the refused drop starts nothing";
+        EXPECT_FALSE(p.bar->IsImportJobRunning());
+
+        const auto at = centre + c.offset;
+        const auto answers = nelvo::test::fakeFileDrop(
+            picker.getWindowHandle(), at.x, at.y, {preset.toStdString()}, [] { nelvo::test::runMessagesFor(5); },
+            nelvo::test::kWaitMilliseconds);
+        EXPECT_TRUE(answers.finished);
+        ASSERT_TRUE(nelvo::test::runPostedMessages());
+        ASSERT_EQ(started(), ++imports) << "the drop after the refused one starts its import";
+        auto& dialog = *p.bar->importComponent;
+        ASSERT_TRUE(runMessagesUntil([&] { return dialog.cancelButton.getButtonText() == "Start"; }));
+        ASSERT_TRUE(dialog.jobDialog != nullptr);
+        dialog.jobDialog->closeWithResult(Qyb_JuceEx::DialogEx::resultCancel);
+        ASSERT_TRUE(runMessagesUntil([&] { return !p.bar->IsImportJobRunning(); }, 20000));
+        ASSERT_TRUE(runMessagesUntil([&] { return picker.areChoosersEnabled(); }));
+    }
+}
+
 // The bar's filter caption names the bank the presets are filtered by: at once after the bank was
 // renamed in the picker, and, without a picker, after an import added a bank that the list shows
 // above it (the rows Filter < > steps from stay on the chosen bank too).

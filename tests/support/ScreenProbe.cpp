@@ -480,6 +480,48 @@ bool mapWindow(void* nativeWindow, bool mapped)
     return true;
 }
 
+bool stackedAbove(void* upper, void* lower)
+{
+    DisplayHandle h;
+    if (h.d == nullptr || upper == nullptr || lower == nullptr)
+        return false;
+    const Window root = DefaultRootWindow(h.d);
+    // The root's child that holds window; 0 when there is none.
+    const auto topLevelOf = [&](Window window)
+    {
+        for (int depth = 0; depth < 16; ++depth)
+        {
+            Window rootReturn = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            const bool read = XQueryTree(h.d, window, &rootReturn, &parent, &children, &count) != 0;
+            if (children != nullptr)
+                XFree(children);
+            if (!read || parent == 0)
+                return Window{0};
+            if (parent == root)
+                return window;
+            window = parent;
+        }
+        return Window{0};
+    };
+    const Window a = topLevelOf((Window)(uintptr_t)upper);
+    const Window b = topLevelOf((Window)(uintptr_t)lower);
+    Window rootReturn = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    int rankA = -1, rankB = -1;
+    if (a != 0 && b != 0 && XQueryTree(h.d, root, &rootReturn, &parent, &children, &count) != 0)
+        for (unsigned i = 0; i < count; ++i)
+        {
+            if (children[i] == a)
+                rankA = static_cast<int>(i);
+            if (children[i] == b)
+                rankB = static_cast<int>(i);
+        }
+    if (children != nullptr)
+        XFree(children);
+    return rankA >= 0 && rankB >= 0 && rankA > rankB;
+}
+
 bool hasKeyboardFocus(void* nativeWindow)
 {
     DisplayHandle h;

@@ -101,6 +101,11 @@ bool setKeyboardFocus(void* nativeWindow);
 // and hides its plug-in window. False without a display.
 bool mapWindow(void* nativeWindow, bool mapped);
 
+// True when the screen's top-level window that holds upper (the window itself, or a window
+// manager's frame around it) is stacked above the one that holds lower (native handles). False
+// when either is not found among the screen's top-level windows.
+bool stackedAbove(void* upper, void* lower);
+
 // True when the X server gives the keyboard to the window (a native handle). Read on a connection
 // of the test's own, so that JUCE's connection keeps its events for JUCE's loop.
 bool hasKeyboardFocus(void* nativeWindow);

@@ -419,7 +419,8 @@ TEST(DialogEx, AClickElsewhereWhileActive)
     };
     const Case cases[] = {
         {"0 closes with Cancel", 0, true, {0}, false, false},
-        // The dialog never takes the keyboard back from the window the user clicked.
+        // The dialog takes the keyboard back only from the other windows of its editor: here it
+        // belongs to none, and the window the user clicked keeps it.
         {"1 leaves the keyboard where the click put it", 1, true, {}, true, false},
         {"2 leaves the focus to JUCE", 2, true, {}, true, false},
         {"0 but another window is newer: normal check", 0, false, {}, true, false},

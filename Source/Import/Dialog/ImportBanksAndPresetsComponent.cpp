@@ -8,7 +8,6 @@
 #include "ImportJobReport.h"
 #include "ListenerList.h"
 #include "LogFunctions.h"
-#include "NativeWindowRelations.h"
 #include "NelvoDb.h"
 #include "SLogEntry.h"
 #include "TagComponent.h"
@@ -316,7 +315,7 @@ void ImportBanksAndPresetsComponent::showDialog()
     options.draggable = true;
     options.deleteOnClose = true;
     options.ownsContent = false;
-    options.onFocusLost = 2;
+    options.onFocusLost = 1;
     options.showApplyButton = false;
     options.showOkButton = false;
     options.showCancelButton = false;
@@ -337,7 +336,6 @@ void ImportBanksAndPresetsComponent::showDialog()
         jobDialog = new Qyb_JuceEx::DialogEx(this, 100, 100, onDialogClosed, this, options);
 
     jobDialog->addKeyListener(&escapeKey);
-    jobDialog->addComponentListener(&keyboardOnReturn);
 
     if (job.jobStartDelayMs.load() > 0 && !loadMode)
     {
@@ -353,18 +351,6 @@ bool ImportBanksAndPresetsComponent::EscapeKey::keyPressed(const juce::KeyPress&
         return false;
     c.jobDialog->closeWithResult(Qyb_JuceEx::DialogEx::resultCancel);
     return true;
-}
-
-void ImportBanksAndPresetsComponent::KeyboardOnReturn::componentBroughtToFront(juce::Component& window)
-{
-    // The dialog stays our active window while the keyboard is outside our windows; a keyboard
-    // that another window holds stays there.
-    auto* dialog = dynamic_cast<juce::TopLevelWindow*>(&window);
-    auto* peer = window.getPeer();
-    bool unheld = false;
-    if (dialog != nullptr && peer != nullptr && dialog->isActiveWindow() && window.isShowing()
-        && Nelvo::ReadKeyboardUnheld(unheld) && unheld)
-        peer->grabFocus();
 }
 
 void ImportBanksAndPresetsComponent::startImport()
@@ -625,7 +611,7 @@ void ImportBanksAndPresetsComponent::showAddDialog(juce::Component* content, con
     options.draggable = true;
     options.deleteOnClose = true;
     options.ownsContent = true;
-    options.onFocusLost = 2;
+    options.onFocusLost = 1;
     options.showApplyButton = false;
     options.showOkButton = true;
     options.showCancelButton = true;

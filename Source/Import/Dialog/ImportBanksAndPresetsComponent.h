@@ -166,13 +166,6 @@ private:
         ImportBanksAndPresetsComponent& component;
     };
     EscapeKey escapeKey{*this};
-    // The job dialog that comes back on the screen (the host hid and showed the window it belongs
-    // to) takes back the keyboard it had when it went, unless another window took it meanwhile.
-    struct KeyboardOnReturn : juce::ComponentListener
-    {
-        void componentBroughtToFront(juce::Component& window) override;
-    };
-    KeyboardOnReturn keyboardOnReturn;
     juce::Component* optionControls[7];
 
     std::uint32_t jobNumber = 0;

@@ -102,6 +102,7 @@ DialogEx::DialogEx(Options o)
     setWantsKeyboardFocus(false);
     setTitleBarTextCentred(false);
     getConstrainer()->setMinimumOnscreenAmounts(0xffffff, 0xffffff, 0xffffff, 0xffffff);
+    juce::Desktop::getInstance().addFocusChangeListener(this);
 }
 
 DialogEx::DialogEx(juce::Component* content, int x, int y, ResultCallback resultCallback,
@@ -132,6 +133,7 @@ DialogEx::DialogEx(juce::Component* content, juce::Component& centreOver, Result
 
 DialogEx::~DialogEx()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener(this);
     masterReference.clear();
     StopListeningTo(container->GetContent());
     clearContentComponent();
@@ -400,5 +402,77 @@ void DialogEx::focusOfChildComponentChanged(FocusChangeType cause)
         }
     }
     juce::DocumentWindow::focusOfChildComponentChanged(cause);
+}
+
+juce::Component* DialogEx::OwnerOf(juce::Component* window)
+{
+    auto* dialog = dynamic_cast<DialogEx*>(window);
+    auto* part = dialog != nullptr ? dialog->belongsToPart.getComponent() : nullptr;
+    auto* owner = part != nullptr ? part->getTopLevelComponent() : nullptr;
+    return owner != window ? owner : nullptr;
+}
+
+juce::Component* DialogEx::FirstOwnerOf(juce::Component* window)
+{
+    // A chain of our dialogs is short; the bound only guards against a loop.
+    for (int depth = 0; depth < 32 && OwnerOf(window) != nullptr; ++depth)
+        window = OwnerOf(window);
+    return window;
+}
+
+bool DialogEx::IsOpenedFrom(juce::Component* window) const
+{
+    for (int depth = 0; depth < 32 && window != nullptr; ++depth)
+    {
+        window = OwnerOf(window);
+        if (window == this)
+            return true;
+    }
+    return false;
+}
+
+void DialogEx::globalFocusChanged(juce::Component* focused)
+{
+    if (options.onFocusLost != 1 || focused == nullptr || !isVisible() || getPeer() == nullptr)
+        return;
+    auto* other = focused->getTopLevelComponent();
+    if (other == nullptr || other == this || !other->isOnDesktop())
+        return;
+    // Only from the editor's own top-level windows: the editor lies in the host's window, whose
+    // keyboard is the host's; another editor's windows are not this one's business.
+    auto* editor = FirstOwnerOf(this);
+    if (editor == this || other == editor || FirstOwnerOf(other) != editor)
+        return;
+    // A window opened from this one is used in its turn; one that takes the keyboard back itself
+    // would take it again.
+    if (IsOpenedFrom(other))
+        return;
+    if (auto* dialog = dynamic_cast<DialogEx*>(other); dialog != nullptr && dialog->options.onFocusLost == 1)
+        return;
+    // Off the screen with the host's window: it comes back with that window, not now.
+    if (BelongingWindowOffScreen())
+        return;
+
+    auto* peer = getPeer();
+    // Without a window manager nobody raises a window that asks to be activated.
+    Nelvo::RaiseOwnWindow((unsigned long)(juce::pointer_sized_uint)peer->getNativeHandle());
+    peer->toFront(true);
+    if (!hasKeyboardFocus(true))
+    {
+        auto* last = peer->getLastFocusedSubcomponent();
+        if (last != nullptr && last != this && last->getWantsKeyboardFocus())
+            last->grabKeyboardFocus();
+        else
+            FocusContainer();
+    }
+}
+
+void DialogEx::broughtToFront()
+{
+    juce::DocumentWindow::broughtToFront();
+    auto* peer = getPeer();
+    bool unheld = false;
+    if (options.onFocusLost == 1 && peer != nullptr && isShowing() && Nelvo::ReadKeyboardUnheld(unheld) && unheld)
+        peer->grabFocus();
 }
 } // namespace Qyb_JuceEx

@@ -16,8 +16,12 @@ namespace Qyb_JuceEx
 // of closing), 1 OK, 2 Apply (the window stays open). The window belongs to the window it was
 // opened from (EditorWindowFollower): the host's window that holds the editor, or another of our
 // windows. It stays above that window only, leaves the screen with it, and never takes the
-// keyboard back from another window. Message thread only.
-class DialogEx : public juce::DocumentWindow, public juce::Button::Listener, public juce::ActionListener
+// keyboard back from the host's or another program's window (Options::onFocusLost tells what it
+// does when another of the editor's own windows takes it). Message thread only.
+class DialogEx : public juce::DocumentWindow,
+                 public juce::Button::Listener,
+                 public juce::ActionListener,
+                 private juce::FocusChangeListener
 {
 public:
     struct Options
@@ -28,8 +32,12 @@ public:
         bool draggable = true;
         bool deleteOnClose = false; // closing with OK or Cancel deletes the window, else hides it
         bool ownsContent = false;
-        // A click outside while the window is active: 0 closes it with result 0; any other value
-        // leaves the keyboard focus where the click put it.
+        // A click outside while the window is active: 0 closes it with result 0. 1: whenever
+        // another top-level window of the same editor (the picker, another dialog; not one opened
+        // from this one, nor one that does the same) takes the keyboard while this one shows, this
+        // one comes above it again and takes the keyboard back; the host's window, where the
+        // editor lives, and other programs' windows keep it. Any other value leaves the keyboard
+        // focus where the click put it.
         std::uint8_t onFocusLost = 2;
         bool showApplyButton = false;
         bool showOkButton = true;
@@ -114,6 +122,19 @@ private:
     void StopListeningTo(juce::Component* content);
     // Whether the window that holds the part the dialog belongs to is known to be off the screen.
     bool BelongingWindowOffScreen() const;
+    // The top-level window that window (one of our dialogs) belongs to; null for none.
+    static juce::Component* OwnerOf(juce::Component* window);
+    // The top-level window at the end of the chain of windows that window belongs to (for our
+    // dialogs and the picker, the editor), window itself when it belongs to none.
+    static juce::Component* FirstOwnerOf(juce::Component* window);
+    // Whether window was opened from this dialog, directly or through other dialogs.
+    bool IsOpenedFrom(juce::Component* window) const;
+    // Options::onFocusLost 1: the keyboard went to focused.
+    void globalFocusChanged(juce::Component* focused) override;
+    // Options::onFocusLost 1: the window that comes back on the screen (the host hid and showed
+    // the window it belongs to) takes the keyboard that nobody holds then; without a window
+    // manager nobody else gives it. A keyboard that another window holds stays there.
+    void broughtToFront() override;
 
     Options options;
     ResultCallback callback;

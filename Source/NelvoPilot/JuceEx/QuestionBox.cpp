@@ -18,7 +18,14 @@ public:
         : juce::AlertWindow(texts.title, texts.message, icon, associated), field(fieldName)
     {
         if (field.isNotEmpty())
+        {
             addTextEditor(field, {}, {}, false);
+            // JUCE's field selects all of its text whenever it gets the keyboard, also when the
+            // window gets it back after the host hid and showed its window: the next key would
+            // replace what was typed. The field starts empty, so nothing is lost by keeping it.
+            if (auto* editor = fieldEditor())
+                editor->setSelectAllWhenFocused(false);
+        }
     }
 
     // A question with a field hands the keyboard on to the field whenever the window gets it (JUCE

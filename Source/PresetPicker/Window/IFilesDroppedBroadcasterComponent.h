@@ -19,5 +19,26 @@ public:
     void fileDragExit(const juce::StringArray&) override {}
 
     juce::Array<IFilesDroppedListener*> listeners;
+
+private:
+    // JUCE's window remembers the component under a drag and asks the targets again only when
+    // another component comes under it; it forgets that component when a target takes a drop or
+    // the drag leaves the window, not when a drop is refused. So a drop after a refused one, at the
+    // same spot, would reach nobody. Once JUCE has finished with a refused drag, the window is
+    // told that it left: the next position, or the next drag, is asked about again.
+    class RefusedDragForgetter : public juce::AsyncUpdater
+    {
+    public:
+        explicit RefusedDragForgetter(juce::Component& c) : component(c) {}
+        ~RefusedDragForgetter() override { cancelPendingUpdate(); }
+        void Refused(const juce::StringArray& files);
+        void handleAsyncUpdate() override;
+
+    private:
+        juce::Component& component;
+        juce::StringArray refusedFiles;
+    };
+
+    RefusedDragForgetter refusedDrag{*this};
 };
 } // namespace Nelvo
