@@ -66,7 +66,7 @@ put_back_access_lists() {
 }
 if [ "$(id -u)" = 0 ] && getent passwd nelvotrix-tests >/dev/null; then
   above=()
-  folder="$here/build"
+  folder="$(cd "$here/build" && pwd -P)" # the folders themselves, not links to them
   while [ "$folder" != / ]; do
     above=("$folder" "${above[@]}")
     folder="$(dirname "$folder")"
