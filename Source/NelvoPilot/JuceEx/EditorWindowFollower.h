@@ -9,7 +9,11 @@
 // task bar.
 // Every follower of the process is looked at in one walk on one timer, so that windows that come
 // back together come back in the order they were stacked when they left: each is mapped on top of
-// the ones before it, bottom first, and after the window it belongs to.
+// the ones before it, bottom first, and after the window it belongs to. A window comes back where
+// it last asked to be, never where a window manager held it for a moment. The walks read the X
+// server on one connection that they hold while windows follow; a window that cannot be read (no
+// connection, a request that failed) is not known to show or not, and its followers stay as they
+// are.
 // Message thread.
 #pragma once
 
