@@ -4,6 +4,7 @@
 // to, the chooser above our dialog opened before it, all above the host's window), with a window
 // manager (the tests' own, and openbox where it is installed) and without one. The loop runs as the shell runs it at the host's idle calls. Reads the X
 // server's view of the windows, so Xlib's macros stay in this file.
+#include "CountedXConnections.h"
 #include "EditorHarness.h"
 #include "EditorWindowFollower.h"
 #include "GuiEnvironment.h"
@@ -63,12 +64,10 @@ struct ScreenView
     bool operator==(const ScreenView&) const = default;
 };
 
-ScreenView readScreen(const std::vector<unsigned long>& windows)
+// On the test's connection d.
+ScreenView readScreen(Display* d, const std::vector<unsigned long>& windows)
 {
     ScreenView screen;
-    Display* d = XOpenDisplay(nullptr);
-    if (d == nullptr)
-        return screen;
     const ::Window root = DefaultRootWindow(d);
     std::vector<::Window> stack;
     {
@@ -107,6 +106,15 @@ ScreenView readScreen(const std::vector<unsigned long>& windows)
         }
         screen.windows.push_back(s);
     }
+    return screen;
+}
+
+ScreenView readScreen(const std::vector<unsigned long>& windows)
+{
+    Display* d = XOpenDisplay(nullptr);
+    if (d == nullptr)
+        return {};
+    auto screen = readScreen(d, windows);
     XCloseDisplay(d);
     return screen;
 }
@@ -121,6 +129,27 @@ std::string describe(const ScreenView& screen, const std::vector<const char*>& n
                 + (w.viewable ? " shown" : " hidden") + ", stacked " + std::to_string(w.stackIndex) + "; ";
     }
     return text;
+}
+
+// The screen's top-level window that holds window (a window manager's frame, or the window
+// itself); 0 when the tree cannot be read.
+::Window topLevelOf(Display* d, unsigned long window)
+{
+    ::Window current = (::Window)window;
+    for (int depth = 0; depth < 16; ++depth)
+    {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        const bool read = XQueryTree(d, current, &root, &parent, &children, &count);
+        if (children != nullptr)
+            XFree(children);
+        if (!read || parent == 0)
+            return 0;
+        if (parent == root)
+            return current;
+        current = parent;
+    }
+    return 0;
 }
 
 // Waits, without running the loop (no timer of the editor's runs), until the server shows window's
@@ -577,6 +606,209 @@ TEST(WindowsComeBack, AboveTheHostsWindowWhenItShowsAgainAtOnceUnderOpenbox)
         const ScreenView shown = readWhenIdle([&] { return readScreen(windows); }, dialogAbove);
         EXPECT_TRUE(dialogAbove(shown)) << "cycle " << cycle << ": " << describe(shown, names);
     }
+    import.cancelJob();
+    ASSERT_TRUE(EditorHarness::PumpUntil([&] { return !import.isJobRunning(); }));
+}
+
+// Under openbox a host that shows its window again at once (Ardour does, now and then) and one
+// that shows it after a while, taking turns: the windows come back where they were after every
+// cycle, never where openbox put a window for a moment (its frame at the screen's corner, for
+// longer than a walk or two, after a quick cycle).
+TEST(WindowsComeBack, WhereTheyWereWhenQuickAndNormalCyclesAlternateUnderOpenbox)
+{
+    nelvo::test::OwnWindowManager openbox;
+    if (!openbox.installed())
+        GTEST_SKIP() << nelvo::test::OwnWindowManager::path << " is not installed (scripts/install-deps.sh installs it)";
+    ASSERT_TRUE(openbox.runs());
+    EditorHarness h{NELVO_EDITOR_FIXTURE_SCRIPT};
+    NelvoEditor* editor = h.Open(60, 60);
+    ASSERT_NE(editor, nullptr);
+    auto& bar = editor->GetPilot();
+    const unsigned long host = nativeWindow(*h.window);
+    nelvo::test::TempFolder folder;
+    auto& import = *bar.importComponent;
+    Qyb_JuceEx::DialogEx* dialog = openWaitingImportDialog(import);
+    ASSERT_NE(dialog, nullptr);
+    dialog->setTopLeftPosition(700, 620);
+    bar.ShowFileChooser(FileChooserRequest{false, false, false, false}, folder / "Lead.fxp");
+    auto* chooser = awaitOnScreen<juce::FileChooserDialogBox>();
+    ASSERT_NE(chooser, nullptr);
+
+    const std::vector<unsigned long> windows{host, nativeWindow(*dialog), nativeWindow(*chooser)};
+    const std::vector<const char*> names{"host", "import dialog", "chooser"};
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    const auto allShow = [](const ScreenView& s)
+    {
+        for (const auto& w : s.windows)
+            if (!w.viewable)
+                return false;
+        return true;
+    };
+    const ScreenView before = readWhenIdle([&] { return readScreen(windows); }, allShow);
+    ASSERT_TRUE(allShow(before)) << describe(before, names);
+    {
+        AfterWalks walks;
+        ASSERT_TRUE(EditorHarness::PumpUntil([&] { return walks.fired >= 2; }));
+    }
+    const auto inPlace = [&](const ScreenView& s)
+    {
+        if (!allShow(s))
+            return false;
+        for (size_t i = 0; i < s.windows.size(); ++i)
+            if (s.windows[i].x != before.windows[i].x || s.windows[i].y != before.windows[i].y)
+                return false;
+        return true;
+    };
+    constexpr int kCycles = 6;
+    for (int cycle = 0; cycle < kCycles; ++cycle)
+    {
+        const bool quick = cycle % 2 == 0;
+        SCOPED_TRACE(std::string(quick ? "quick" : "normal") + " cycle " + std::to_string(cycle));
+        ASSERT_TRUE(nelvo::test::mapWindow((void*)host, false));
+        if (!quick)
+            ASSERT_TRUE(EditorHarness::PumpUntil(
+                [&]
+                {
+                    const auto s = readScreen(windows);
+                    return !s.windows[1].viewable && !s.windows[2].viewable;
+                }));
+        ASSERT_TRUE(nelvo::test::mapWindow((void*)host, true));
+        // A few walks see the windows back (and read their places).
+        AfterWalks walks;
+        ASSERT_TRUE(EditorHarness::PumpUntil([&] { return walks.fired >= 4; }));
+        if (quick)
+        {
+            // Openbox takes a window that JUCE maps again on the way at the screen's corner, and
+            // places it where it asked to be only later: here for a few walks.
+            const auto frame = topLevelOf(d, windows[2]);
+            ASSERT_NE(frame, 0u);
+            XWindowAttributes placed{};
+            ASSERT_TRUE(XGetWindowAttributes(d, frame, &placed));
+            XMoveWindow(d, frame, 0, 0);
+            XSync(d, False);
+            AfterWalks aside;
+            ASSERT_TRUE(EditorHarness::PumpUntil([&] { return aside.fired >= 4; }));
+            XMoveWindow(d, frame, placed.x, placed.y);
+            XSync(d, False);
+        }
+        const ScreenView shown = readWhenIdle([&] { return readScreen(windows); }, inPlace);
+        ASSERT_TRUE(inPlace(shown)) << "before: " << describe(before, names) << "\nafter: " << describe(shown, names);
+    }
+    XCloseDisplay(d);
+    takeScreenPicture("windows_come_back_after_quick_and_normal_cycles.png");
+    chooser->exitModalState(0);
+    import.cancelJob();
+    ASSERT_TRUE(EditorHarness::PumpUntil([&] { return !import.isJobRunning(); }));
+}
+
+// The walk over our windows reads the X server four times a second while the editor and its
+// dialogs sit idle, under a window manager and without one: on one connection, opened once, not
+// on a new one for every read (a host's GUI thread that opens and closes connections all the
+// time, and stalls on each with a display far away).
+TEST(WindowsComeBack, NoConnectionToTheXServerIsOpenedWhileTheEditorAndItsDialogsSitIdle)
+{
+    for (const bool withOpenbox : {false, true})
+    {
+        SCOPED_TRACE(withOpenbox ? "with openbox" : "without a window manager");
+        std::optional<nelvo::test::OwnWindowManager> openbox;
+        if (withOpenbox)
+        {
+            openbox.emplace();
+            if (!openbox->installed())
+                continue;
+            ASSERT_TRUE(openbox->runs());
+        }
+        EditorHarness h{NELVO_EDITOR_FIXTURE_SCRIPT};
+        NelvoEditor* editor = h.Open(60, 60);
+        ASSERT_NE(editor, nullptr);
+        auto& bar = editor->GetPilot();
+        nelvo::test::TempFolder folder;
+        auto& import = *bar.importComponent;
+        Qyb_JuceEx::DialogEx* dialog = openWaitingImportDialog(import);
+        ASSERT_NE(dialog, nullptr);
+        dialog->setTopLeftPosition(700, 620);
+        const auto opened = openNewFolderQuestion(bar, folder / "Lead.fxp");
+        ASSERT_NE(opened.chooser, nullptr);
+        ASSERT_NE(opened.question.getComponent(), nullptr);
+        {
+            AfterWalks walks;
+            ASSERT_TRUE(EditorHarness::PumpUntil([&] { return walks.fired >= 2; }));
+        }
+
+        // Eight walks, the test itself opening nothing.
+        const long before = nelvo::test::XConnectionsOpened();
+        AfterWalks walks;
+        ASSERT_TRUE(EditorHarness::PumpUntil([&] { return walks.fired >= 8; }));
+        EXPECT_EQ(nelvo::test::XConnectionsOpened() - before, 0) << "connections opened in eight walks";
+
+        opened.question->triggerButtonClick("Cancel");
+        ASSERT_TRUE(EditorHarness::PumpUntil([&] { return opened.question == nullptr; }));
+        opened.chooser->exitModalState(0);
+        import.cancelJob();
+        ASSERT_TRUE(EditorHarness::PumpUntil([&] { return !import.isJobRunning(); }));
+    }
+}
+
+// The X server refuses our connections (its table of clients is full): what cannot be read is not
+// known, and hides no window. Once it takes them again, the windows follow the host's window again.
+TEST(WindowsComeBack, AReadThatFailsHidesNoWindow)
+{
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    EditorHarness h{NELVO_EDITOR_FIXTURE_SCRIPT};
+    NelvoEditor* editor = h.Open(60, 60);
+    ASSERT_NE(editor, nullptr);
+    nelvo::test::RefuseXConnections(true);
+    struct Allow
+    {
+        ~Allow() { nelvo::test::RefuseXConnections(false); }
+    } allow;
+    const unsigned long host = nativeWindow(*h.window);
+    auto& import = *editor->GetPilot().importComponent;
+    import.setSize(520, 160);
+    import.startJob({"/presets/Warm.fxp"}, false, -1, nullptr, {});
+    Qyb_JuceEx::DialogEx* dialog = nullptr;
+    const std::vector<const char*> names{"host", "import dialog"};
+    std::vector<unsigned long> windows;
+    ScreenView s;
+    ASSERT_TRUE(EditorHarness::PumpUntil(
+        [&]
+        {
+            dialog = import.jobDialog.get();
+            if (dialog == nullptr || dialog->getPeer() == nullptr)
+                return false;
+            windows = {host, nativeWindow(*dialog)};
+            s = readScreen(d, windows);
+            return s.windows[0].viewable && s.windows[1].viewable;
+        }))
+        << "the dialog does not show";
+
+    // Walks that cannot read the host's window leave the dialog on the screen, also while the host
+    // hides its window (not known).
+    for (const bool hostShown : {true, false})
+    {
+        SCOPED_TRACE(hostShown ? "the host's window shown" : "the host's window hidden");
+        XMapWindow(d, (::Window)host);
+        if (!hostShown)
+            XUnmapWindow(d, (::Window)host);
+        XSync(d, False);
+        AfterWalks walks;
+        ASSERT_TRUE(EditorHarness::PumpUntil([&] { return walks.fired >= 4; }));
+        s = readScreen(d, windows);
+        EXPECT_TRUE(s.windows[1].viewable && dialog->isVisible()) << describe(s, names);
+    }
+
+    // The server takes connections again: the dialog leaves with the host's window and comes back
+    // with it.
+    nelvo::test::RefuseXConnections(false);
+    EXPECT_TRUE(EditorHarness::PumpUntil([&] { return !readScreen(d, windows).windows[1].viewable; }))
+        << "the dialog stays over the hidden host";
+    XMapWindow(d, (::Window)host);
+    XSync(d, False);
+    EXPECT_TRUE(EditorHarness::PumpUntil([&] { return readScreen(d, windows).windows[1].viewable; }))
+        << "the dialog does not come back";
+    XCloseDisplay(d);
     import.cancelJob();
     ASSERT_TRUE(EditorHarness::PumpUntil([&] { return !import.isJobRunning(); }));
 }

@@ -17,8 +17,8 @@ struct SCapturedPixels
     std::vector<std::uint32_t> argb;
 };
 
-// Captures the first (bottom-most) child window of parent. Each call opens a private connection
-// to the display ($DISPLAY) and closes it again, so it touches nothing of JUCE's connection.
+// Captures the first (bottom-most) child window of parent, on a connection of our own to the
+// display ($DISPLAY; PrivateXDisplay), so it touches nothing of JUCE's connection.
 // hasChild tells whether parent had a child window at all. False, with pixels empty, when there
 // is no display, no child, or the child cannot be read: not viewable (unmapped, or an unmapped
 // ancestor), not wholly on the screen, of another visual than true colour, or when the server

@@ -46,6 +46,32 @@ bool ReadNativeWindowPlace(unsigned long window, bool& viewable, int& x, int& y)
     return true;
 }
 
+bool ReadAskedPlace(unsigned long window, int& x, int& y)
+{
+    x = y = 0;
+    PrivateXDisplay px;
+    if (px.display == nullptr || window == 0)
+        return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    // The hints' flags, then the position (ICCCM's 18 fields, of which these three are read).
+    const int read = XGetWindowProperty(px.display, (::Window)window, XA_WM_NORMAL_HINTS, 0, 3, False,
+                                        XA_WM_SIZE_HINTS, &type, &format, &count, &after, &data);
+    bool placed = false;
+    if (read == Success && data != nullptr && type == XA_WM_SIZE_HINTS && format == 32 && count >= 3)
+    {
+        const auto* fields = reinterpret_cast<const long*>(data);
+        placed = (fields[0] & (USPosition | PPosition)) != 0;
+        x = (int)fields[1];
+        y = (int)fields[2];
+    }
+    if (data != nullptr)
+        XFree(data);
+    return read == Success && px.Sound() && placed;
+}
+
 unsigned long HostTopLevelWindowOf(unsigned long window)
 {
     PrivateXDisplay px;

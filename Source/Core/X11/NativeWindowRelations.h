@@ -16,6 +16,12 @@ bool ReadNativeWindowViewable(unsigned long window, bool& viewable);
 // viewable false, when there is no display or the window cannot be read.
 bool ReadNativeWindowPlace(unsigned long window, bool& viewable, int& x, int& y);
 
+// Where one of our top-level windows last asked to be on the screen (its top-left corner): the
+// position of its size hints (WM_NORMAL_HINTS), which JUCE sets with every move it asks for and
+// a window manager places the window by. Only the window itself is asked. False when the window
+// has no such position or cannot be read.
+bool ReadAskedPlace(unsigned long window, int& x, int& y);
+
 // The host's top-level window that holds window: the nearest ancestor (or window itself) that a
 // window manager manages (it has WM_STATE), else, without a window manager, the ancestor right
 // below the screen's root. 0 when there is none or the tree cannot be read.

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <thread>
 
 // Xlib's own declarations of a connection's hooks (after the standard headers: it defines min and
 // max as macros).
@@ -20,10 +21,13 @@ constexpr int kCodes = 256;
 
 // The displays that carry our hook, with the hooks that were there before (an extension's, or
 // Xlib's default). The hook runs on whichever thread reads the display, with the display locked:
-// it only reads atomics and what was written before the display was hooked.
+// it only reads atomics and what was written before the display was hooked. A record is written
+// anew only once no hook reads it (readers): the hook of another display's thread may be between
+// finding its display in the record and reading the hook before ours.
 struct Hooked
 {
     std::atomic<Display*> display{nullptr};
+    std::atomic<int> readers{0};
     WireToError previous[kCodes] = {};
 };
 constexpr int kHooked = 16;
@@ -34,6 +38,8 @@ struct Slot
 {
     std::atomic<Display*> display{nullptr};
     std::atomic<unsigned> errors{0};
+    // The serial of the request that failed last.
+    std::atomic<unsigned long> lastSerial{0};
 };
 constexpr int kSlots = 16;
 Slot gSlots[kSlots];
@@ -60,15 +66,22 @@ bool isOwnCode(const void* code)
 
 Bool dropError(Display* display, XErrorEvent* event, xError* wire)
 {
+    WireToError previous = nullptr;
     for (auto& hooked : gHooked)
-        if (hooked.display.load(std::memory_order_acquire) == display)
-        {
-            const WireToError previous = hooked.previous[event->error_code];
-            // A hook before ours may take the error itself (an extension's).
-            if (previous != nullptr && previous != dropError && !previous(display, event, wire))
-                return False;
+    {
+        // Announced before the record is looked at: hook() waits for it before writing anew a
+        // record whose display it has just taken away (both sequentially consistent).
+        hooked.readers.fetch_add(1);
+        const bool ours = hooked.display.load() == display;
+        if (ours)
+            previous = hooked.previous[event->error_code];
+        hooked.readers.fetch_sub(1);
+        if (ours)
             break;
-        }
+    }
+    // A hook before ours may take the error itself (an extension's).
+    if (previous != nullptr && previous != dropError && !previous(display, event, wire))
+        return False;
 
     // JUCE probes an extension (whether shared memory can be used) with a handler of its own in
     // place for a moment: the probe asked for the error of its extension's request.
@@ -82,7 +95,10 @@ Bool dropError(Display* display, XErrorEvent* event, xError* wire)
 
     for (auto& slot : gSlots)
         if (slot.display.load(std::memory_order_acquire) == display)
-            slot.errors.fetch_add(1, std::memory_order_relaxed);
+        {
+            slot.lastSerial.store(event->serial, std::memory_order_relaxed);
+            slot.errors.fetch_add(1, std::memory_order_release);
+        }
     return False;
 }
 
@@ -118,7 +134,10 @@ void hook(Display* display)
             entry = &gHooked[i];
     if (entry == nullptr)
         entry = &gHooked[next++ % kHooked];
-    entry->display.store(nullptr, std::memory_order_release);
+    entry->display.store(nullptr);
+    // A hook that found the old display here reads its previous hook for a moment more.
+    while (entry->readers.load() != 0)
+        std::this_thread::yield();
     entry->previous[1] = first;
     for (int code = 2; code < kCodes; ++code)
         entry->previous[code] = XESetWireToError(display, code, dropError);
@@ -133,6 +152,7 @@ int claimSlot(Display* display)
         if (gSlots[i].display.compare_exchange_strong(expected, display, std::memory_order_acq_rel))
         {
             gSlots[i].errors.store(0, std::memory_order_relaxed);
+            gSlots[i].lastSerial.store(0, std::memory_order_relaxed);
             return i;
         }
     }
@@ -166,6 +186,21 @@ bool XErrorTrap::Sound()
         return false;
     XSync(gSlots[slot].display.load(std::memory_order_acquire), False);
     return gSlots[slot].errors.load(std::memory_order_relaxed) == 0;
+}
+
+bool XErrorTrap::SoundSince(unsigned long request)
+{
+    if (slot < 0)
+        return false;
+    auto* display = gSlots[slot].display.load(std::memory_order_acquire);
+    // Xlib has read the answers (errors come first) of every request up to the last one that it
+    // knows the server processed: no wait when that is the last one sent.
+    if (LastKnownRequestProcessed(display) != NextRequest(display) - 1)
+        XSync(display, False);
+    if (gSlots[slot].errors.load(std::memory_order_acquire) == 0)
+        return true;
+    // Serials as Xlib counts them, which wrap around.
+    return (long)(gSlots[slot].lastSerial.load(std::memory_order_relaxed) - request) < 0;
 }
 
 void XErrorTrap::Forget(void* display)

@@ -41,6 +41,11 @@ public:
     // of them failed since the trap began to watch it (false when it watches none).
     bool Sound();
 
+    // Waits until the X server has answered every request of the watched display (only when Xlib
+    // has not read every answer yet); true when none of the requests from serial request on
+    // failed (false when it watches none).
+    bool SoundSince(unsigned long request);
+
     // Frees what is kept of a display that has been closed (its hook went with it).
     static void Forget(void* display);
 

@@ -5,8 +5,10 @@
 #include "EditorWindowFollower.h"
 
 #include "NativeWindowRelations.h"
+#include "PrivateXDisplay.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace
@@ -72,7 +74,10 @@ public:
     {
         followers.removeAllInstancesOf(&follower);
         if (followers.isEmpty())
+        {
             stopTimer();
+            connection.reset();
+        }
     }
 
 private:
@@ -110,6 +115,10 @@ private:
     juce::Array<EditorWindowFollower*> followers;
     // Walks left that look at the order of windows that came back.
     int settling = 0;
+    // The one connection to the X server that every read and request of the walks goes through,
+    // held while windows follow (a connection that could not be opened is tried again at the
+    // next walk).
+    std::optional<Nelvo::PrivateXDisplay> connection;
 };
 
 void EditorWindowFollower::Walk::timerCallback()
@@ -131,6 +140,11 @@ void EditorWindowFollower::Walk::timerCallback()
     }
     if (steps.empty())
         return;
+    if (!connection.has_value() || connection->display == nullptr)
+    {
+        connection.reset();
+        connection.emplace(true);
+    }
 
     // Whether each followed window shows. One of our windows that this walk takes off the screen
     // or brings back counts as it will be: the server has not seen JUCE's request yet.
@@ -138,19 +152,23 @@ void EditorWindowFollower::Walk::timerCallback()
         for (size_t i = 0; i < steps.size(); ++i)
             if (NativeWindow(*steps[i].own) == step.followed)
                 step.leader = (int)i;
-    for (auto& step : steps)
-        if (step.leader < 0)
+    // A window that cannot be read (no connection, a request that failed) is not known to show or
+    // not: its followers are left as they are, neither hidden nor brought back.
+    std::vector<bool> decided(steps.size(), false);
+    for (size_t i = 0; i < steps.size(); ++i)
+        if (steps[i].leader < 0)
         {
-            // A followed window that cannot be read any more is not on the screen either.
-            Nelvo::ReadNativeWindowViewable(step.followed, step.viewable);
-            step.known = true;
+            steps[i].known = Nelvo::ReadNativeWindowViewable(steps[i].followed, steps[i].viewable);
+            decided[i] = true;
         }
     for (size_t round = 0; round < steps.size(); ++round)
-        for (auto& step : steps)
-            if (!step.known && steps[(size_t)step.leader].known)
+        for (size_t i = 0; i < steps.size(); ++i)
+            if (!decided[i] && decided[(size_t)steps[i].leader])
             {
-                step.viewable = steps[(size_t)step.leader].viewable;
-                step.known = true;
+                const auto& leader = steps[(size_t)steps[i].leader];
+                steps[i].viewable = leader.viewable;
+                steps[i].known = leader.known;
+                decided[i] = true;
             }
 
     // Where the windows that stay on the screen are stacked: those that leave it later come back
@@ -215,6 +233,8 @@ void EditorWindowFollower::Walk::timerCallback()
     std::vector<Step*> comingBack;
     for (auto& step : steps)
     {
+        if (!step.known)
+            continue;
         auto& f = *step.follower;
         const auto own = NativeWindow(*step.own);
         if (step.viewable && f.onScreen)
@@ -222,31 +242,21 @@ void EditorWindowFollower::Walk::timerCallback()
             // JUCE stacks a modal window behind the window it blocks whenever it brings that one
             // to the front, and a host may raise its own window over ours.
             Nelvo::KeepUnmanagedWindowAbove(own, f.owner);
-            bool ownViewable = false;
-            int x = 0, y = 0;
-            if (Nelvo::ReadNativeWindowPlace(own, ownViewable, x, y) && ownViewable)
-            {
-                // Taken when two walks in a row read it: a window manager that has just taken the
-                // window in may not have placed its frame yet.
-                const auto at = juce::Desktop::getInstance().getDisplays().physicalToLogical(juce::Point<int>(x, y));
-                if (f.readOnce && f.lastRead == at)
-                {
-                    f.hiddenAt = at;
-                    f.placeKnown = true;
-                }
-                f.lastRead = at;
-                f.readOnce = true;
-            }
         }
         else if (step.viewable)
             comingBack.push_back(&step);
         else if (f.onScreen)
         {
+            // It comes back where it last asked to be: the place JUCE last asked the server for
+            // (kept in the window's size hints), not where a window manager holds it for a moment
+            // (openbox takes a window in at the screen's corner and moves it where it asked to be
+            // only afterwards) nor JUCE's own idea of its position (read from the server at such
+            // a moment).
             f.onScreen = false;
-            if (!f.placeKnown)
-                f.hiddenAt = f.window.getScreenPosition();
-            f.placeKnown = true;
-            f.readOnce = false;
+            int x = 0, y = 0;
+            f.hiddenAt = Nelvo::ReadAskedPlace(own, x, y)
+                             ? juce::Desktop::getInstance().getDisplays().physicalToLogical(juce::Point<int>(x, y))
+                             : f.window.getScreenPosition();
             step.own->setVisible(false);
         }
         else
@@ -277,7 +287,6 @@ void EditorWindowFollower::Walk::timerCallback()
         auto& f = *step->follower;
         const auto own = NativeWindow(*step->own);
         f.onScreen = true;
-        f.readOnce = false;
         settling = 3;
         // Where it was: JUCE may have moved it while it was off the screen (placed anew by a
         // window manager after JUCE mapped it on the way), and a window manager places it by the
@@ -310,10 +319,10 @@ unsigned long EditorWindowFollower::FollowedWindow() const
 
 void EditorWindowFollower::Opened(juce::Component* part)
 {
+    // One connection for what is read and set here.
+    const Nelvo::PrivateXDisplay connection;
     onScreen = true;
     stackRank = -1;
-    placeKnown = false;
-    readOnce = false;
     auto* own = window.getPeer();
     followedPart = part != nullptr && part->getPeer() != own ? part : nullptr;
     if (own != nullptr)

@@ -9,7 +9,11 @@
 // task bar.
 // Every follower of the process is looked at in one walk on one timer, so that windows that come
 // back together come back in the order they were stacked when they left: each is mapped on top of
-// the ones before it, bottom first, and after the window it belongs to.
+// the ones before it, bottom first, and after the window it belongs to. A window comes back where
+// it last asked to be, never where a window manager held it for a moment. The walks read the X
+// server on one connection that they hold while windows follow; a window that cannot be read (no
+// connection, a request that failed) is not known to show or not, and its followers stay as they
+// are.
 // Message thread.
 #pragma once
 
@@ -42,14 +46,9 @@ private:
     // The top-level window that holds followedPart.
     unsigned long owner = 0;
     bool onScreen = true;
-    // Where the server showed the window at the last walk that saw it in place (the window it
-    // belongs to shown), kept while it is off the screen: JUCE's own idea of its position can be
-    // stale, read while a window manager was still taking the window into a frame.
+    // Where the window last asked to be when the walk took it off the screen, kept while it is
+    // off the screen.
     juce::Point<int> hiddenAt;
-    bool placeKnown = false;
-    // The place read at the last walk that saw the window in place, if that walk read one.
-    juce::Point<int> lastRead;
-    bool readOnce = false;
     // Where it was stacked among the screen's windows when last seen there (-1: not known).
     int stackRank = -1;
     std::shared_ptr<Walk> walk;
