@@ -115,11 +115,13 @@ CrashLogCheck::SResult CheckWithLogs(const std::string& path, const std::string&
             bool alone = false;
             result.sound = file.Sound(error, alone,
                                       "Failed to close the damaged presets file. The following error occurred: ");
-            // A file that cannot be opened alone either (unreadable, or another plug-in's with its
-            // own logs) was not kept from opening by its logs: they go back beside it, so that it
-            // stays whole with them, also when it is set aside. Logs that nothing tells were written
-            // against it (the lock file's record missing, untold) never go with another plug-in's
-            // file: they stay aside, and the file is set aside alone, as it is.
+            // The logs stay aside only while the file is sound without them. Otherwise they go back
+            // beside it: a file damaged or unreadable without them too is set aside whole with them
+            // (no Warning then tells to apply them to the new file made in its place), and a check
+            // without a verdict is made again at the next opening. Logs that nothing tells were
+            // written against it (the lock file's record missing, untold) never go with a file the
+            // key does not open (another plug-in's): they stay aside, and the file is set aside
+            // alone, as it is.
             if (result.sound || (!alone && untold && FileIsDamaged(error)) || !checked->PutLogsBack(newPath))
             {
                 result.logsSetAsideAs = newPath;
