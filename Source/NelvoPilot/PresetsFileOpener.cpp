@@ -211,6 +211,15 @@ std::string SetAsideLogsText(const std::string& path, const std::string& newPath
            + Nelvo::DbFileLock::PathFor(path) + "' and give them their names back.";
 }
 
+// The Warning that the logs beside the file at path, which nothing shows were written against it,
+// stand set aside beside newPath, with how to apply them all the same.
+std::string StrayLogsText(const std::string& path, const std::string& newPath)
+{
+    return "The logs beside the presets file '" + path
+           + "' cannot be shown to have been written against it as it is now and got set aside beside the name '"
+           + newPath + "'" + SetAsideLogsText(path, newPath);
+}
+
 // Logs every outcome of the check: sound (with its logs, or without them as they are set aside),
 // damaged, failed with its cause (an I/O error, no memory) or stopped.
 void LogCheck(std::uint16_t instance, const std::string& path, const CrashLogCheck::SResult& checked)
@@ -223,10 +232,7 @@ void LogCheck(std::uint16_t instance, const std::string& path, const CrashLogChe
     std::string text;
     if (!checked.strayLogsAsideAs.empty())
     {
-        text = "The logs beside the presets file " + quoted
-               + " cannot be shown to have been written against it as it is now and got set aside beside the "
-                 "name '"
-               + checked.strayLogsAsideAs + "'" + SetAsideLogsText(path, checked.strayLogsAsideAs);
+        text = StrayLogsText(path, checked.strayLogsAsideAs);
         LogWarning(text.c_str(), instance);
     }
     if (!checked.damageWithoutLogs.empty())
@@ -373,6 +379,13 @@ bool Opening::Run()
     };
     if (!resuming && !outcome.existed && ::lstat(path.c_str(), &atPath) != 0 && !CreateWhole())
         return false;
+    // Logs of a file that is no longer there have nothing to be checked with: the new file is made
+    // whole, and they stay aside.
+    if (!outcome.existed && !strayLogsAside.empty())
+    {
+        Warning(StrayLogsText(path, std::exchange(strayLogsAside, {})));
+        crashLog = false;
+    }
     // Nothing is written to the file until it has passed every check below.
     if (!OpenForChecks(error))
     {
