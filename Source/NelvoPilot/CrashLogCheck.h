@@ -34,8 +34,9 @@ public:
         // The check was of a file whose logs nothing shows were written against it: they were set
         // aside before it.
         bool logsSetAsideBefore = false;
-        // Such logs stay aside beside this name (the file is sound without them; empty when they
-        // are back beside the file).
+        // Such logs stay aside beside this name (empty when they are back beside the file): the
+        // file is sound without them, the key opens it neither with them nor without, or they
+        // could not be moved back.
         std::string strayLogsAsideAs;
         // Such logs are the file's own: it is damaged without them (this tells how) and sound with
         // them, so they were put back beside it and are applied.
