@@ -12,11 +12,12 @@
 #include <vector>
 
 // The check of a presets file with the log that a session ended without closing it left beside
-// it: SQLite reads the whole file for it (about 12 ms a MB), so it runs on a thread of its own
-// and the host's GUI thread never waits for it. The GUI thread starts it, asks for its result
-// without waiting (on its retry timer) and, when the bar goes first, stops it: SQLite is
-// interrupted, and the thread is joined before anything it uses goes. Owned by the control bar;
-// message thread only, apart from the check itself.
+// it, or without logs beside it that could not be shown to be its own (set aside): SQLite reads
+// the whole file for it (about 12 ms a MB), so it runs on a thread of its own and the host's GUI
+// thread never waits for it. The GUI thread starts it, asks for its result without waiting (on its
+// retry timer) and, when the bar goes first, stops it: SQLite is interrupted, and the thread is
+// joined before anything it uses goes. Owned by the control bar; message thread only, apart from
+// the check itself.
 class CrashLogCheck
 {
 public:
@@ -30,6 +31,16 @@ public:
         // stay beside the file), and what they left damaged.
         std::string logsSetAsideAs;
         std::string damage;
+        // The check was of a file whose logs nothing shows were written against it: they were set
+        // aside before it.
+        bool logsSetAsideBefore = false;
+        // Such logs stay aside beside this name (empty when they are back beside the file): the
+        // file is sound without them, the key opens it neither with them nor without, or they
+        // could not be moved back.
+        std::string strayLogsAsideAs;
+        // Such logs are the file's own: it is damaged without them (this tells how) and sound with
+        // them, so they were put back beside it and are applied.
+        std::string damageWithoutLogs;
         // The sound file, open as Db::OpenForChecks leaves it, for the opening to take over.
         std::unique_ptr<Nelvo::Db> file;
         // Closings of the file that failed, each as its message.

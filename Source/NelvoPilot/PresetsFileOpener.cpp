@@ -54,11 +54,47 @@ bool Interrupted(const DbError& error)
     return (error.Code & 0xFF) == 9 /* SQLITE_INTERRUPT */;
 }
 
-// The check of the file at path read with the log a crash left beside it, on a connection of its
-// own. Nothing of the log is copied into the file. When the file cannot be read with its log or is
-// damaged with it, the log is set aside whole and the file checked alone, which must be sound too.
-// A sound file is handed over open (as OpenForChecks leaves it), else it is closed, its log left
-// beside it. Ends soon once stop is set.
+// One reading of the file at path for its check, on a connection of its own (checked): nothing of
+// a log is copied into the file.
+struct FileCheck
+{
+    const std::string& keyText;
+    const std::vector<std::string>& fallbackKeyTexts;
+    const std::atomic<bool>& stop;
+    CrashLogCheck::SResult& result;
+    Nelvo::NelvoDb& checked;
+    bool begun = false;
+
+    // Opens the file with what stands beside it now and checks it whole; opened tells whether the
+    // key fits. A file that is not sound is closed (its logs left beside it; a failure is noted
+    // with damagedFailure when it is damaged).
+    bool Sound(DbError& error, bool& opened, const char* damagedFailure)
+    {
+        opened = checked.OpenForChecks(keyText, std::vector<std::string>(fallbackKeyTexts), error);
+        if (auto* checkBegins = TestSeams::crashLogCheckBegins.Get(); opened && !std::exchange(begun, true)
+                                                                      && checkBegins != nullptr)
+            checkBegins(stop);
+        const bool sound = opened && checked.CheckIntegrity(error, &stop);
+        if (opened && !sound)
+        {
+            checked.KeepLogAtClose();
+            if (DbError closeError; !checked.Close(closeError))
+                result.closeFailures.push_back(
+                    (FileIsDamaged(error) ? std::string(damagedFailure)
+                                          : "Failed to close the presets file that could not be checked. The "
+                                            "following error occurred: ")
+                    + closeError.ToString());
+        }
+        return sound;
+    }
+};
+
+// The check of the file at path read with the log a crash left beside it. When the file cannot be
+// read with its log or is damaged with it, the log is set aside whole and the file checked alone,
+// which must be sound too; a file damaged either way gets its log back (it is set aside whole with
+// it), and so does one whose check ended without a verdict (it is judged again at the next
+// opening). A sound file is handed over open (as OpenForChecks leaves it), else it is closed, its
+// log left beside it. Ends soon once stop is set.
 CrashLogCheck::SResult CheckWithLogs(const std::string& path, const std::string& keyText,
                                      const std::vector<std::string>& fallbackKeyTexts, bool untold,
                                      const std::atomic<bool>& stop)
@@ -66,40 +102,29 @@ CrashLogCheck::SResult CheckWithLogs(const std::string& path, const std::string&
     const auto start = std::chrono::steady_clock::now();
     CrashLogCheck::SResult result;
     auto checked = std::make_unique<Nelvo::NelvoDb>(path);
-    // Closes the file, the logs left beside it; a failure is noted with closeFailure + its error.
-    const auto close = [&](const std::string& closeFailure)
-    {
-        checked->KeepLogAtClose();
-        if (DbError closeError; !checked->Close(closeError))
-            result.closeFailures.push_back(closeFailure + closeError.ToString());
-    };
+    FileCheck file{keyText, fallbackKeyTexts, stop, result, *checked};
     DbError error;
-    const bool opened = checked->OpenForChecks(keyText, std::vector<std::string>(fallbackKeyTexts), error);
-    if (auto* checkBegins = TestSeams::crashLogCheckBegins.Get(); opened && checkBegins != nullptr)
-        checkBegins(stop);
-    result.sound = opened && checked->CheckIntegrity(error, &stop);
-    if (opened && !result.sound)
-        close(FileIsDamaged(error) ? "Failed to close the presets file that its logs leave damaged. The "
-                                     "following error occurred: "
-                                   : "Failed to close the presets file that could not be checked. The "
-                                     "following error occurred: ");
+    bool opened = false;
+    result.sound =
+        file.Sound(error, opened,
+                   "Failed to close the presets file that its logs leave damaged. The following error occurred: ");
     if (!result.sound && FileIsDamaged(error))
     {
         std::string newPath;
         if (checked->SetAsideLogs(&newPath))
         {
             const std::string withLogs = error.ToString();
-            const bool alone =
-                checked->OpenForChecks(keyText, std::vector<std::string>(fallbackKeyTexts), error);
-            result.sound = alone && checked->CheckIntegrity(error, &stop);
-            if (alone && !result.sound)
-                close("Failed to close the damaged presets file. The following error occurred: ");
-            // A file that cannot be opened alone either (unreadable, or another plug-in's with its
-            // own logs) was not kept from opening by its logs: they go back beside it, so that it
-            // stays whole with them, also when it is set aside. Logs that nothing tells were written
-            // against it (the lock file's record missing, untold) never go with another plug-in's
-            // file: they stay aside, and the file is set aside alone, as it is.
-            if (alone || (untold && FileIsDamaged(error)) || !checked->PutLogsBack(newPath))
+            bool alone = false;
+            result.sound = file.Sound(error, alone,
+                                      "Failed to close the damaged presets file. The following error occurred: ");
+            // The logs stay aside only while the file is sound without them. Otherwise they go back
+            // beside it: a file damaged or unreadable without them too is set aside whole with them
+            // (no Warning then tells to apply them to the new file made in its place), and a check
+            // without a verdict is made again at the next opening. Logs that nothing tells were
+            // written against it (the lock file's record missing, untold) never go with a file the
+            // key does not open (another plug-in's): they stay aside, and the file is set aside
+            // alone, as it is.
+            if (result.sound || (!alone && untold && FileIsDamaged(error)) || !checked->PutLogsBack(newPath))
             {
                 result.logsSetAsideAs = newPath;
                 result.damage = withLogs;
@@ -114,7 +139,65 @@ CrashLogCheck::SResult CheckWithLogs(const std::string& path, const std::string&
     return result;
 }
 
-// Names each log of the file at path set aside beside newPath with the name it had, and how to apply it all the same.
+// The check of the file at path whose logs could not be shown to have been written against it
+// and were set aside beside the name aside. The file is checked alone; when it is damaged alone,
+// the logs are put back and it is checked with them: sound so, they are its own (a copy of the
+// file or of its lock file from another moment put back cut it off from them) and stay. A file
+// that the key opens and that is damaged either way keeps them beside it, so that it is set aside
+// whole with them; beside a file that the key does not open they go aside again. A rollback
+// journal, which SQLite would copy into the file at its first read, is never tried. A check that
+// ends without a verdict (stopped, an I/O error) puts them back: the next opening judges them
+// again. Ends soon once stop is set.
+CrashLogCheck::SResult CheckBesideLogsSetAside(const std::string& path, const std::string& keyText,
+                                               const std::vector<std::string>& fallbackKeyTexts,
+                                               const std::string& aside, const std::atomic<bool>& stop)
+{
+    const auto start = std::chrono::steady_clock::now();
+    CrashLogCheck::SResult result;
+    result.logsSetAsideBefore = true;
+    auto checked = std::make_unique<Nelvo::NelvoDb>(path);
+    FileCheck file{keyText, fallbackKeyTexts, stop, result, *checked};
+    DbError error;
+    bool alone = false;
+    result.sound = file.Sound(error, alone, "Failed to close the damaged presets file. The following error occurred: ");
+    std::error_code failure;
+    const bool journal = std::filesystem::exists(aside + "-journal", failure) || failure;
+    if (result.sound)
+        result.strayLogsAsideAs = aside;
+    else if (!FileIsDamaged(error) || (journal && alone))
+    {
+        if (!checked->PutLogsBack(aside))
+            result.strayLogsAsideAs = aside;
+    }
+    else if (journal || !checked->PutLogsBack(aside))
+        result.strayLogsAsideAs = aside;
+    else
+    {
+        const DbError aloneError = error;
+        bool withLogs = false;
+        result.sound = file.Sound(
+            error, withLogs,
+            "Failed to close the presets file that its logs leave damaged. The following error occurred: ");
+        if (result.sound)
+            result.damageWithoutLogs = aloneError.ToString();
+        else if (!alone && FileIsDamaged(error))
+        {
+            std::string newPath;
+            if (checked->SetAsideLogs(&newPath))
+                result.strayLogsAsideAs = newPath;
+            error = aloneError;
+        }
+    }
+    if (result.sound)
+        result.file = std::move(checked);
+    else
+        result.error = error;
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return result;
+}
+
+// Names each log of the file at path set aside beside newPath with the name it had, and how to
+// apply it all the same.
 std::string SetAsideLogsText(const std::string& path, const std::string& newPath)
 {
     std::string moved;
@@ -130,8 +213,17 @@ std::string SetAsideLogsText(const std::string& path, const std::string& newPath
            + Nelvo::DbFileLock::PathFor(path) + "' and give them their names back.";
 }
 
-// Logs every outcome of the check: sound, damaged (its logs set aside), failed with its cause (an
-// I/O error, no memory) or stopped.
+// The Warning that the logs beside the file at path, which nothing shows were written against it,
+// stand set aside beside newPath, with how to apply them all the same.
+std::string StrayLogsText(const std::string& path, const std::string& newPath)
+{
+    return "The logs beside the presets file '" + path
+           + "' cannot be shown to have been written against it as it is now and got set aside beside the name '"
+           + newPath + "'" + SetAsideLogsText(path, newPath);
+}
+
+// Logs every outcome of the check: sound (with its logs, or without them as they are set aside),
+// damaged, failed with its cause (an I/O error, no memory) or stopped.
 void LogCheck(std::uint16_t instance, const std::string& path, const CrashLogCheck::SResult& checked)
 {
     const std::string quoted = "'" + path + "'";
@@ -140,6 +232,18 @@ void LogCheck(std::uint16_t instance, const std::string& path, const CrashLogChe
     for (const std::string& failure : checked.closeFailures)
         LogError(failure.c_str(), instance);
     std::string text;
+    if (!checked.strayLogsAsideAs.empty())
+    {
+        text = StrayLogsText(path, checked.strayLogsAsideAs);
+        LogWarning(text.c_str(), instance);
+    }
+    if (!checked.damageWithoutLogs.empty())
+    {
+        text = "The logs beside the presets file " + quoted
+               + " cannot be shown to have been written against it as it is now, but it is damaged without them ("
+               + checked.damageWithoutLogs + ") and sound with them: they are its own and are applied.";
+        LogWarning(text.c_str(), instance);
+    }
     if (!checked.logsSetAsideAs.empty())
     {
         text = "The logs beside the presets file " + quoted + " leave it damaged (" + checked.damage
@@ -148,10 +252,12 @@ void LogCheck(std::uint16_t instance, const std::string& path, const CrashLogChe
                + SetAsideLogsText(path, checked.logsSetAsideAs);
         LogWarning(text.c_str(), instance);
     }
-    const std::string withLog = " with the log left beside it by a session that did not close it";
+    const std::string withLog = checked.logsSetAsideBefore
+                                    ? " without the logs beside it that cannot be shown to be its own"
+                                    : " with the log left beside it by a session that did not close it";
     if (checked.sound)
     {
-        if (checked.logsSetAsideAs.empty())
+        if (checked.logsSetAsideAs.empty() && checked.damageWithoutLogs.empty())
         {
             text =
                 "The presets file " + quoted + " got checked successfully" + withLog + ", in " + took + ".";
@@ -186,6 +292,9 @@ struct Opening
     // tells whether it was written against the file.
     bool crashLog = false;
     bool crashLogUntold = false;
+    // Logs that nothing shows were written against the file were set aside beside this name: the
+    // file is checked before it is used (crashLog is set too).
+    std::string strayLogsAside{};
     // The opening goes on after the check of the file with that log (started by an earlier call).
     const bool resuming = context.check != nullptr && context.check->Started();
 
@@ -210,7 +319,7 @@ struct Opening
     bool Run();
     bool SetAsideStrayLogs();
     bool OpenForChecks(DbError& error);
-    std::optional<CrashLogCheck::SResult> CheckedWithLogs(bool untold);
+    std::optional<CrashLogCheck::SResult> CheckedWithLogs(bool untold, const std::string& aside);
     bool OpenAsChecked(const CrashLogCheck::SResult& checked, DbError& error);
     bool CreateWhole();
     bool RemoveCreationLeftovers() const;
@@ -272,6 +381,13 @@ bool Opening::Run()
     };
     if (!resuming && !outcome.existed && ::lstat(path.c_str(), &atPath) != 0 && !CreateWhole())
         return false;
+    // Logs of a file that is no longer there have nothing to be checked with: the new file is made
+    // whole, and they stay aside.
+    if (!outcome.existed && !strayLogsAside.empty())
+    {
+        Warning(StrayLogsText(path, std::exchange(strayLogsAside, {})));
+        crashLog = false;
+    }
     // Nothing is written to the file until it has passed every check below.
     if (!OpenForChecks(error))
     {
@@ -344,10 +460,10 @@ bool Opening::SetAsideStrayLogs()
                   "its last changes.");
             return true;
         case Nelvo::Db::StrayLogs::SetAside:
-            Warning("The logs beside the presets file " + Quoted()
-                    + " cannot be shown to have been written against it as it is now and got set aside "
-                      "beside the name '"
-                    + newPath + "'" + SetAsideLogsText(path, newPath));
+            // A file cut off from its logs (a copy of it or of its lock file from another moment put
+            // back) may be damaged without them: it is checked before use, and the check tells.
+            crashLog = true;
+            strayLogsAside = newPath;
             return true;
         case Nelvo::Db::StrayLogs::Unmovable: break;
     }
@@ -357,15 +473,17 @@ bool Opening::SetAsideStrayLogs()
 }
 
 // Opens the file for its checks. A log left by a crash is applied only when the file read with it
-// is sound (CheckWithLogs); the check runs where the context says, and the opening goes on with
-// its result.
+// is sound (CheckWithLogs); a file whose logs were set aside is used only once it is sound without
+// them, or with them put back (CheckBesideLogsSetAside). The check runs where the context says,
+// and the opening goes on with its result.
 bool Opening::OpenForChecks(DbError& error)
 {
     const bool withCrashLog = std::exchange(crashLog, false) || resuming;
     const bool untold = std::exchange(crashLogUntold, false);
+    const std::string aside = std::exchange(strayLogsAside, {});
     if (!withCrashLog)
         return db.OpenForChecks(keyText, std::vector<std::string>(context.fallbackKeyTexts), error);
-    const std::optional<CrashLogCheck::SResult> checked = CheckedWithLogs(untold);
+    const std::optional<CrashLogCheck::SResult> checked = CheckedWithLogs(untold, aside);
     if (!checked.has_value())
     {
         outcome.checking = true;
@@ -375,11 +493,14 @@ bool Opening::OpenForChecks(DbError& error)
 }
 
 // The check's result: at once when it runs here, else once its thread has ended.
-std::optional<CrashLogCheck::SResult> Opening::CheckedWithLogs(bool untold)
+std::optional<CrashLogCheck::SResult> Opening::CheckedWithLogs(bool untold, const std::string& aside)
 {
-    CrashLogCheck::Check check = [path = path, keyText = keyText, fallbacks = context.fallbackKeyTexts,
-                                  untold](const std::atomic<bool>& stop)
-    { return CheckWithLogs(path, keyText, fallbacks, untold, stop); };
+    CrashLogCheck::Check check = [path = path, keyText = keyText, fallbacks = context.fallbackKeyTexts, untold,
+                                  aside](const std::atomic<bool>& stop)
+    {
+        return aside.empty() ? CheckWithLogs(path, keyText, fallbacks, untold, stop)
+                             : CheckBesideLogsSetAside(path, keyText, fallbacks, aside, stop);
+    };
     if (context.check != nullptr)
     {
         if (context.check->Started())

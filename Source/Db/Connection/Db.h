@@ -67,7 +67,8 @@ public:
     // log that leaves the file damaged. False when there is none or it could not be moved.
     bool SetAsideLogs(std::string* newPath = nullptr);
     // Moves the logs that SetAsideLogs set aside under the name from back beside the closed file,
-    // never over a file there. False when not all of them went back.
+    // never over a file there (an empty "-wal" with its "-shm", as reading the file left them, is
+    // removed first). False when not all of them went back.
     bool PutLogsBack(const std::string& from);
     // Whether the open file, read with the log beside it, is sound (SQLite's integrity check);
     // nothing is written. SQLITE_CORRUPT with the first problem found when it is not. The check

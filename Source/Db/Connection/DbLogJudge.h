@@ -46,7 +46,9 @@ namespace Nelvo
 //                                              |   write                                     |
 //   record of an earlier build (no log ids)    | file as recorded / moved on                 | Fits / Other (as that build)
 //
-// Fits: the logs are applied (a "-wal" after the check). Other: set aside. Untold: a "-wal" is
+// Fits: the logs are applied (a "-wal" after the check). Other: set aside, and the file checked
+// before it is used: a file that is damaged without them and sound with a "-wal" among them (cut
+// off from its own log by a copy from another moment) gets them back. Untold: a "-wal" is
 // tried with the file and applied only when the file read with it is the plug-in's and sound;
 // otherwise it is set aside alone, never with a file it was not written against. An Untold
 // "-journal" is set aside: it would reach the file before any check. Each row is a row of the

@@ -153,6 +153,21 @@ bool Db::PutLogsBack(const std::string& from)
     // Nor are the logs where they were set aside moved while a connection has them open there.
     if (SqliteFileLocks::Of(from) != SqliteFileLocks::Holders::None)
         return false;
+    // Reading the file without them (in write-ahead-log mode) left an empty "-wal" and its "-shm"
+    // there: a log that holds nothing, and its index, which no connection has open.
+    struct stat wal
+    {
+    };
+    if (PathExists(from + companionSuffixes[1]) == 1 && ::lstat((Path + companionSuffixes[1]).c_str(), &wal) == 0
+        && S_ISREG(wal.st_mode) && wal.st_size == 0)
+    {
+        ::unlink((Path + companionSuffixes[1]).c_str());
+        struct stat shm
+        {
+        };
+        if (::lstat((Path + companionSuffixes[2]).c_str(), &shm) == 0 && S_ISREG(shm.st_mode))
+            ::unlink((Path + companionSuffixes[2]).c_str());
+    }
     bool back = true;
     for (const char* suffix : companionSuffixes)
         if (PathExists(from + suffix) != 0)
