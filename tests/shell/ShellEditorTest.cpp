@@ -88,10 +88,11 @@ TEST(ShellEditor, TheServerKnowsTheEditorWindowRightAfterOpeningAndResizing)
     if (!RawHostEditor::hasDisplay())
         GTEST_SKIP() << "no X display";
 
-    // Not started, the size not asked.
+    // Opened but not resumed, the size not asked.
     RawHostEditor editor;
     ASSERT_TRUE(editor.load()) << editor.failure();
     RawHost& host = *editor.host;
+    host.dispatch(effOpen);
 
     const auto& config = fp::config::fixture_effect_params::kConfig;
     // The wrapped editor and the bar's two rows above it.
