@@ -54,14 +54,8 @@ Vst2::VstIntPtr WrappedEffectGate::PluginCallback(Vst2::AEffect* effect, Vst2::V
 
 WrappedEffectGate::~WrappedEffectGate()
 {
-    // A plug-in the host closed without opening it: JUCE's instance closes the ones it opened.
-    // What it asks while it closes is asked with its own AEffect, which reaches the host as the
-    // shell's: it is forgotten only once closed.
-    if (auto* effect = GetPluginEffect())
-    {
-        effect->dispatcher(effect, Vst2::effClose, 0, 0, nullptr, 0.0f);
-        plugin.store(nullptr, std::memory_order_release);
-    }
+    // A plug-in the host closed without opening it.
+    Close(nullptr);
 
     if (library != nullptr)
         dlclose(library);
@@ -163,6 +157,27 @@ std::unique_ptr<AudioPluginInstance> WrappedEffectGate::Open(double sampleRate, 
     return instance;
 }
 
+void WrappedEffectGate::Close(std::unique_ptr<AudioPluginInstance> instance)
+{
+    // What the plug-in asks while it closes is asked with its own AEffect, which reaches the host
+    // as the shell's: it is forgotten only once closed. JUCE's instance would close it on the
+    // message thread, waiting for that thread.
+    if (auto* effect = GetPluginEffect())
+    {
+        effect->dispatcher(effect, Vst2::effClose, 0, 0, nullptr, 0.0f);
+        forgetPlugin();
+    }
+
+    instance.reset();
+}
+
+void WrappedEffectGate::forgetPlugin() noexcept
+{
+    plugin.store(nullptr, std::memory_order_release);
+    gateEffect.magic = 0;
+    reports.SetJuceCallback(juceCallback, nullptr);
+}
+
 Vst2::AEffect* WrappedEffectGate::JuceMain(Vst2::audioMasterCallback juceCallback)
 {
     auto* gate = tOpeningGate;
@@ -194,15 +209,16 @@ pointer_sized_int WrappedEffectGate::GateDispatcher(Vst2::AEffect* effect, int32
     if (gate->juceCalls.StopsHere(opcode, value, ptr, answer))
         return answer;
 
+    // JUCE's instance outlives the plug-in when the gate closes it (Close).
     auto* plugin = gate->GetPluginEffect();
+    if (plugin == nullptr)
+        return 0;
+
     answer = plugin->dispatcher(plugin, opcode, index, value, ptr, opt);
 
     if (opcode == Vst2::effClose)
     {
-        // The plug-in deleted itself.
-        gate->plugin.store(nullptr, std::memory_order_release);
-        gate->gateEffect.magic = 0;
-        gate->reports.SetJuceCallback(gate->juceCallback, nullptr);
+        gate->forgetPlugin();
         return answer;
     }
 
@@ -217,8 +233,8 @@ void WrappedEffectGate::GateSetParameter(Vst2::AEffect* effect, int32 index, flo
     if (JuceCallFilter::IsJuceHostingSilenced())
         return;
 
-    auto* plugin = static_cast<WrappedEffectGate*>(effect->object)->GetPluginEffect();
-    plugin->setParameter(plugin, index, value);
+    if (auto* plugin = static_cast<WrappedEffectGate*>(effect->object)->GetPluginEffect())
+        plugin->setParameter(plugin, index, value);
 }
 
 float WrappedEffectGate::GateGetParameter(Vst2::AEffect* effect, int32 index)
@@ -227,7 +243,7 @@ float WrappedEffectGate::GateGetParameter(Vst2::AEffect* effect, int32 index)
         return 0.0f;
 
     auto* plugin = static_cast<WrappedEffectGate*>(effect->object)->GetPluginEffect();
-    return plugin->getParameter(plugin, index);
+    return plugin != nullptr ? plugin->getParameter(plugin, index) : 0.0f;
 }
 
 //==============================================================================

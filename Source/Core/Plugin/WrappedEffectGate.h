@@ -40,6 +40,10 @@ public:
     // instance must be deleted before the gate.
     std::unique_ptr<juce::AudioPluginInstance> Open(double sampleRate, int blockSize);
 
+    // Closes the plug-in on the calling thread (when it is open), then deletes JUCE's instance,
+    // which then neither calls the plug-in nor waits for the message thread.
+    void Close(std::unique_ptr<juce::AudioPluginInstance> instance);
+
     // The plug-in's own AEffect (null before its entry and after its closing).
     Vst2::AEffect* GetPluginEffect() const noexcept { return plugin.load(std::memory_order_acquire); }
 
@@ -88,6 +92,8 @@ private:
                                                          void* ptr, float opt);
     // What JUCE's instance reads of the AEffect; any thread, nothing waits.
     void copyPluginFields(const Vst2::AEffect& from) noexcept;
+    // The plug-in has closed (it deleted itself): JUCE's instance knows so by the magic.
+    void forgetPlugin() noexcept;
 
     void* library = nullptr;
     Vst2::AEffect* (*pluginMain)(Vst2::audioMasterCallback) = nullptr;
