@@ -19,6 +19,9 @@
 #include <random>
 #include <thread>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 
 namespace
 {
@@ -422,6 +425,94 @@ TEST(DbSharedFile, AnotherProgramsLogStaysAndEveryCommitOfBothIsKept)
     EXPECT_EQ(Scalar(db.Handle, "SELECT Count(*) FROM Presets"), 5);
     EXPECT_EQ(Scalar(db.Handle, "SELECT Count(*) FROM Browsed WHERE A=42"), 1);
     EXPECT_EQ(QueryText(db.Handle, "PRAGMA integrity_check"), "ok");
+}
+
+} // namespace
+
+namespace
+{
+
+// Another process asks whether any process holds a lock where SQLite's connections that have the
+// write-ahead log open hold one: the -shm's byte 128 and the file's shared range. Reports '1'
+// when both are held, '0' when not, 'x' when it cannot tell.
+bool LockedElsewhere(const std::string& path, off_t start, off_t length, bool& held)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock lock
+    {
+    };
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = start;
+    lock.l_len = length;
+    const bool asked = ::fcntl(fd, F_GETLK, &lock) == 0;
+    held = lock.l_type != F_UNLCK;
+    ::close(fd);
+    return asked;
+}
+
+const nelvo::test::ChildRole looksAtTheLogLocks(
+    "DbSharedFile.LooksAtTheLogLocks",
+    [](const std::vector<std::string>& args)
+    {
+        bool index = false;
+        bool file = false;
+        const bool asked = LockedElsewhere(args.at(0) + "-shm", 128, 1, index)
+                           && LockedElsewhere(args.at(0), 0x40000002, 510, file);
+        nelvo::test::childReport(!asked ? 'x' : index && file ? '1' : '0');
+        return 0;
+    });
+
+// A connection opened on another thread for a check of the file and taken over by the opening
+// keeps SQLite's locks on the file and its -shm, which others see: another program that opens and
+// closes the file meanwhile then leaves the log and its index where they are, and every later
+// commit reaches the file.
+TEST(DbSharedFile, ATakenOverConnectionKeepsItsLogFromAnotherProgramsClose)
+{
+    nelvo::test::TempFolder folder;
+    const std::string path = folder.file("Synth.NelvotrixPresets");
+    CreateLibrary(path);
+    if (HasFatalFailure())
+        return;
+    Nelvo::NelvoDb db(path);
+    {
+        DbError error;
+        ASSERT_TRUE(db.LockOpening(error)) << error.ToString();
+        Nelvo::NelvoDb checked(path);
+        ASSERT_TRUE(checked.OpenForChecks(keyText, {}, error)) << error.ToString();
+        EXPECT_EQ(QueryText(checked.Handle, "PRAGMA integrity_check"), "ok");
+        ASSERT_TRUE(db.TakeConnection(checked, error)) << error.ToString();
+        db.UnlockOpening();
+        db.UseWriteAheadLog();
+        ASSERT_TRUE(db.SelectCurrentUser("anna", "studio", "AT", error)) << error.ToString();
+        ASSERT_TRUE(ImportItem(db, 0, error)) << error.ToString();
+    }
+    char byte = 0;
+    {
+        nelvo::test::ChildProcess looker("DbSharedFile.LooksAtTheLogLocks", {path});
+        ASSERT_TRUE(looker.awaitReport(byte)) << looker.waitForEnd(0);
+        EXPECT_EQ(byte, '1');
+        EXPECT_EQ(looker.waitForEnd(), "exit 0");
+    }
+    nelvo::test::ChildProcess browser("DbSharedFile.AnotherProgramHoldsTheFile", {path});
+    ASSERT_TRUE(browser.awaitReport(byte)) << browser.waitForEnd(0);
+    ASSERT_EQ(byte, '1');
+    browser.release();
+    EXPECT_EQ(browser.waitForEnd(), "exit 0");
+    EXPECT_TRUE(std::filesystem::exists(path + "-wal"));
+
+    DbError error;
+    for (int item = 1; item < 5; ++item)
+        ASSERT_TRUE(ImportItem(db, item, error)) << error.ToString();
+    // Seen by a connection that opens the file now, as after a crash of the host.
+    Nelvo::NelvoDb reader(path);
+    ASSERT_TRUE(reader.Open(keyText, {}, error)) << error.ToString();
+    EXPECT_EQ(Scalar(reader.Handle, "SELECT Count(*) FROM Presets"), 5);
+    EXPECT_EQ(Scalar(reader.Handle, "SELECT Count(*) FROM Browsed WHERE A=42"), 1);
+    ASSERT_TRUE(reader.Close(error)) << error.ToString();
+    ASSERT_TRUE(db.Close(error)) << error.ToString();
 }
 
 } // namespace

@@ -184,6 +184,8 @@ public:
 protected:
 private:
     bool RunPragmaReader(const char* sql, std::int64_t& value, bool& gotRow, DbError& error);
+    // Runs a journal_mode pragma; the mode it answers ("" when none).
+    std::string RunJournalModePragma(const char* sql);
     bool RunPragmaWriter(const std::string& sql, DbError& error);
     bool FailOpen(int code, const char* message, DbError& error);
     int OpenConnection();

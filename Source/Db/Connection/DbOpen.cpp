@@ -319,9 +319,15 @@ void Db::UseWriteAheadLog()
     // The journal mode is kept in the file. Another instance that holds the file in the old mode
     // keeps it from switching: the file then stays in that mode, with full syncs, until an
     // opening finds it free.
+    if (RunJournalModePragma("PRAGMA journal_mode=WAL") == "wal")
+        sqlite3_exec(Handle, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+}
+
+std::string Db::RunJournalModePragma(const char* sql)
+{
     std::string mode;
     sqlite3_exec(
-        Handle, "PRAGMA journal_mode=WAL",
+        Handle, sql,
         [](void* out, int columns, char** values, char**)
         {
             if (columns > 0 && values[0] != nullptr)
@@ -329,8 +335,7 @@ void Db::UseWriteAheadLog()
             return 0;
         },
         &mode, nullptr);
-    if (mode == "wal")
-        sqlite3_exec(Handle, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    return mode;
 }
 
 bool Db::MakeSharedIndex(DbError& error)

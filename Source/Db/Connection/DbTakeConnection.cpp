@@ -20,7 +20,13 @@ bool Db::TakeConnection(Db& from, DbError& error)
     sqlite3_busy_handler(Handle, &Db::WaitWhileBusy, this);
     from.fileLock.UnmarkInUse();
     // As OpenConnection does once it has the file: from now on the logs beside the path are its.
-    if (const char* file = sqlite3_db_filename(Handle, "main"); file != nullptr && *file != '\0')
+    // Not while the connection reads the file through a write-ahead log: it then holds SQLite's
+    // locks on the file and its -shm for as long as it is open, and the record's look at the files
+    // opens and closes them, which gives up every process lock this process holds on them. Another
+    // program would then reset the log's index under it, or delete the log at its close.
+    const std::string mode = RunJournalModePragma("PRAGMA main.journal_mode");
+    if (const char* file = sqlite3_db_filename(Handle, "main");
+        file != nullptr && *file != '\0' && !mode.empty() && mode != "wal")
         fileLock.RecordFileAsItIs(file);
     fileLock.MarkInUse(std::chrono::milliseconds(busyTimeoutMs));
     return true;
