@@ -3,6 +3,7 @@
 // on another thread may keep it from coming back to the host. Runs under Xvfb; skipped without a
 // display.
 #include "RawHostEditor.h"
+#include "ThreadWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -10,30 +11,20 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 
-#include <sys/syscall.h>
 #include <unistd.h>
 
 using nelvo::test::RawHost;
 using nelvo::test::RawHostEditor;
+using nelvo::test::waitsForAnotherThread;
 
 namespace
 {
 using Clock = std::chrono::steady_clock;
-
-// Whether the thread sleeps in the kernel until another thread wakes it (a futex: a mutex, a
-// condition variable, JUCE's WaitableEvent), as a thread does that waits for the message thread.
-bool waitsForAnotherThread(pid_t thread)
-{
-    std::ifstream call("/proc/self/task/" + std::to_string(thread) + "/syscall");
-    long number = -1;
-    return (call >> number) && number == SYS_futex;
-}
 
 // What the GUI thread does while a worker is creating an instance.
 enum class GuiStep
