@@ -17,6 +17,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -61,20 +62,28 @@ struct LateCallsFixture
     int (*closes)() = nullptr;
 };
 
+// The wrapper around the fixture, and an instance that keeps the wrapper and the wrapped file
+// loaded, as a host with another instance does.
+class ShellLateCalls : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(keeper.load(wrapper, &error)) << error;
+        fixture = std::make_unique<LateCallsFixture>((sandbox.plugins() / "Late.so").string());
+        ASSERT_TRUE(fixture->ok());
+    }
+
+    WrapperSandbox sandbox;
+    const std::string wrapper = sandbox.wrap(NELVO_SHELL_FIXTURE_LATE_CALLS, "Late");
+    std::string error;
+    RawHost keeper;
+    std::unique_ptr<LateCallsFixture> fixture;
+};
 } // namespace
 
-TEST(ShellLateCalls, ACallAfterCloseReachesNeitherTheClosedNorTheNextInstance)
+TEST_F(ShellLateCalls, ACallAfterCloseReachesNeitherTheClosedNorTheNextInstance)
 {
-    WrapperSandbox sandbox;
-    const auto wrapper = sandbox.wrap(NELVO_SHELL_FIXTURE_LATE_CALLS, "Late");
-    std::string error;
-
-    // Keeps the wrapper and the wrapped file loaded, as a host with another instance does.
-    RawHost keeper;
-    ASSERT_TRUE(keeper.load(wrapper, &error)) << error;
-    const LateCallsFixture fixture((sandbox.plugins() / "Late.so").string());
-    ASSERT_TRUE(fixture.ok());
-
     for (int round = 0; round < 3; ++round)
     {
         RawHost closed;
@@ -89,27 +98,21 @@ TEST(ShellLateCalls, ACallAfterCloseReachesNeitherTheClosedNorTheNextInstance)
         next.clearRecords();
         closed.clearRecords();
 
-        EXPECT_EQ(fixture.callAfterClose(audioMasterGetVendorVersion), 0);
+        EXPECT_EQ(fixture->callAfterClose(audioMasterGetVendorVersion), 0);
         EXPECT_EQ(next.count(audioMasterGetVendorVersion), 0);
         EXPECT_EQ(closed.count(audioMasterGetVendorVersion), 0);
         EXPECT_EQ(keeper.count(audioMasterGetVendorVersion), 0);
 
-        // The next instance's own calls still reach its host.
+        // The next instance's own calls, from a thread of its own, reach its host.
+        ASSERT_EQ(fixture->startCallFromThread(audioMasterGetVendorVersion), 1);
+        EXPECT_EQ(fixture->joinCallFromThread(), next.options().vendorVersion);
+        EXPECT_EQ(next.count(audioMasterGetVendorVersion), 1);
         next.unload();
     }
 }
 
-TEST(ShellLateCalls, CloseWaitsForACallThatIsInsideTheWrapper)
+TEST_F(ShellLateCalls, CloseWaitsForACallThatIsInsideTheWrapper)
 {
-    WrapperSandbox sandbox;
-    const auto wrapper = sandbox.wrap(NELVO_SHELL_FIXTURE_LATE_CALLS, "Late");
-    std::string error;
-
-    RawHost keeper;
-    ASSERT_TRUE(keeper.load(wrapper, &error)) << error;
-    const LateCallsFixture fixture((sandbox.plugins() / "Late.so").string());
-    ASSERT_TRUE(fixture.ok());
-
     // The host holds the plug-in's call until the test lets it go.
     std::mutex mutex;
     std::condition_variable changed;
@@ -129,13 +132,13 @@ TEST(ShellLateCalls, CloseWaitsForACallThatIsInsideTheWrapper)
     ASSERT_TRUE(host.load(wrapper, &error)) << error;
     host.start();
 
-    ASSERT_EQ(fixture.startCallFromThread(audioMasterGetVendorVersion), 1);
+    ASSERT_EQ(fixture->startCallFromThread(audioMasterGetVendorVersion), 1);
     {
         std::unique_lock<std::mutex> lock(mutex);
         ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [&] { return inside; }));
     }
 
-    const int closesBefore = fixture.closes();
+    const int closesBefore = fixture->closes();
     std::atomic<pid_t> closer{0};
     std::atomic<bool> closed{false};
     std::thread closing(
@@ -149,7 +152,7 @@ TEST(ShellLateCalls, CloseWaitsForACallThatIsInsideTheWrapper)
     // Once the plug-in has returned from its effClose, the host's close either waits (for the
     // call) or, wrongly, returns while the call is inside.
     const auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (!closed && !(fixture.closes() > closesBefore && waitsForAnotherThread(closer))
+    while (!closed && !(fixture->closes() > closesBefore && waitsForAnotherThread(closer))
            && Clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const bool closedWhileInside = closed.load();
@@ -163,11 +166,11 @@ TEST(ShellLateCalls, CloseWaitsForACallThatIsInsideTheWrapper)
 
     EXPECT_FALSE(closedWhileInside);
     EXPECT_TRUE(closed);
-    EXPECT_EQ(fixture.joinCallFromThread(), 7);
+    EXPECT_EQ(fixture->joinCallFromThread(), 7);
 }
 
 // Every instance of one wrapper file at once gets the plug-in wrapped, far beyond a thousand.
-TEST(ShellLateCalls, ElevenHundredInstancesAtOnceAreAllWrapped)
+TEST(ShellManyInstances, ElevenHundredAtOnceAreAllWrapped)
 {
     WrapperSandbox sandbox;
     const auto wrapper = sandbox.wrap(fp::fixture_effect_params, "Many");
