@@ -31,17 +31,28 @@ constexpr int kFrames = 256;
 struct ThreadsCase
 {
     const char* name;
-    const char* plugin;
+    // Where the plug-in may be installed, the first that exists.
+    std::vector<std::string> places;
     int rounds;
 };
 
 // Fewer rounds for the plug-ins that take longer to create (Dragonfly builds its reverb's tables).
 const ThreadsCase threadsCases[] = {
-    {"Fixture", fp::fixture_effect_params, 5},
-    {"DragonflyPlate", "/usr/lib/vst/DragonflyPlateReverb-vst.so", 3},
-    {"MVerb", "/usr/lib/vst/MVerb-vst.so", 3},
-    {"ZynReverb", "/usr/lib/vst/ZynReverb.so", 3},
+    {"Fixture", {fp::fixture_effect_params}, 5},
+    {"DragonflyPlate",
+     {"/usr/lib/vst/DragonflyPlateReverb-vst.so", "/usr/lib/lxvst/DragonflyPlateReverb-vst.so"},
+     3},
+    {"MVerb", {"/usr/lib/vst/MVerb-vst.so"}, 3},
+    {"ZynReverb", {"/usr/lib/vst/ZynReverb.so"}, 3},
 };
+
+std::string installed(const ThreadsCase& param)
+{
+    for (const auto& place : param.places)
+        if (std::filesystem::exists(place))
+            return place;
+    return {};
+}
 
 std::vector<std::vector<float>> testInput(int channels)
 {
@@ -67,19 +78,20 @@ class ShellInstanceThreads : public ::testing::TestWithParam<ThreadsCase>
 TEST_P(ShellInstanceThreads, CreateOpenProcessCloseOnEightThreadsAtOnce)
 {
     const auto& param = GetParam();
-    if (!std::filesystem::exists(param.plugin))
-        GTEST_SKIP() << param.plugin << " is not installed";
+    const auto plugin = installed(param);
+    if (plugin.empty())
+        GTEST_SKIP() << param.name << " is not installed";
 
     // What the plain plug-in gives, loaded from its own file.
     RawHost plain;
     std::string error;
-    ASSERT_TRUE(plain.load(param.plugin, &error)) << error;
+    ASSERT_TRUE(plain.load(plugin, &error)) << error;
     const auto expected = firstBlock(plain);
     const auto uniqueId = plain.effect()->uniqueID;
     plain.unload();
 
     WrapperSandbox sandbox;
-    const auto wrapper = sandbox.wrap(param.plugin, "Wrapped");
+    const auto wrapper = sandbox.wrap(plugin, "Wrapped");
 
     // Keeps the wrapper's library loaded for the whole run, as a host does.
     RawHost keeper;

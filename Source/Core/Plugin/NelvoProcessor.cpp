@@ -113,8 +113,11 @@ NelvoProcessor::~NelvoProcessor()
     wrappedInfo.Clear();
     wrappedDescription = PluginDescription();
 
-    // Unloading the wrapped plug-in may wait for the message thread: never under the lock.
+    // The gate closes the wrapped plug-in on this thread and deletes JUCE's instance of it, then
+    // unloads its file.
     wrappedEffect = nullptr;
+    if (gate != nullptr)
+        gate->Close(wrappedPlugin);
     wrappedPlugin.reset();
     gate.reset();
     editorRoute.reset();
@@ -266,7 +269,7 @@ bool NelvoProcessor::openWrappedPlugin()
             setErrorText("The wrapped file '" + name + "'" + crlf + "in '" + folder + "'" + crlf
                          + "is strange because no AEffect is available!" + crlf
                          + "Therefore it cannot be considered as a valid VST plugin.");
-            wrappedPlugin.reset();
+            gate->Close(wrappedPlugin);
             return false;
         }
 
@@ -278,7 +281,7 @@ bool NelvoProcessor::openWrappedPlugin()
             setErrorText("The wrapped VST '" + name + "'" + crlf + "in '" + folder + "'" + crlf + "is a "
                          + productName + " VST." + crlf + "It is not allowed to wrap a " + productName
                          + " VST.");
-            wrappedPlugin.reset();
+            gate->Close(wrappedPlugin);
             return false;
         }
 
