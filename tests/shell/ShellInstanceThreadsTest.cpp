@@ -26,7 +26,9 @@ namespace
 {
 constexpr int kThreads = 8;
 constexpr int kInstancesPerThread = 8;
-constexpr int kFrames = 256;
+// A whole block of the host's block size (RawHost's 512): Zyn's effects read that many input
+// samples whatever the count of frames a call passes.
+constexpr int kFrames = 512;
 
 struct ThreadsCase
 {
@@ -36,14 +38,15 @@ struct ThreadsCase
     int rounds;
 };
 
-// Fewer rounds for the plug-ins that take longer to create (Dragonfly builds its reverb's tables).
+// Fewer rounds for MVerb, which takes longest to create. On the wrapper that changed JUCE's module
+// list unguarded, each case alone crashed in a quarter to a half of its runs.
 const ThreadsCase threadsCases[] = {
-    {"Fixture", {fp::fixture_effect_params}, 5},
+    {"Fixture", {fp::fixture_effect_params}, 8},
     {"DragonflyPlate",
      {"/usr/lib/vst/DragonflyPlateReverb-vst.so", "/usr/lib/lxvst/DragonflyPlateReverb-vst.so"},
-     3},
+     5},
     {"MVerb", {"/usr/lib/vst/MVerb-vst.so"}, 3},
-    {"ZynReverb", {"/usr/lib/vst/ZynReverb.so"}, 3},
+    {"ZynReverb", {"/usr/lib/vst/ZynReverb.so"}, 5},
 };
 
 std::string installed(const ThreadsCase& param)
