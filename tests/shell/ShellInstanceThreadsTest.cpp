@@ -39,14 +39,14 @@ struct ThreadsCase
 };
 
 // Fewer rounds for MVerb, which takes longest to create. On the wrapper that changed JUCE's module
-// list unguarded, each case alone crashed in a quarter to a half of its runs.
+// list unguarded, these cases together crashed in 4 of 6 runs.
 const ThreadsCase threadsCases[] = {
-    {"Fixture", {fp::fixture_effect_params}, 8},
+    {"Fixture", {fp::fixture_effect_params}, 12},
     {"DragonflyPlate",
      {"/usr/lib/vst/DragonflyPlateReverb-vst.so", "/usr/lib/lxvst/DragonflyPlateReverb-vst.so"},
-     5},
-    {"MVerb", {"/usr/lib/vst/MVerb-vst.so"}, 3},
-    {"ZynReverb", {"/usr/lib/vst/ZynReverb.so"}, 5},
+     8},
+    {"MVerb", {"/usr/lib/vst/MVerb-vst.so"}, 4},
+    {"ZynReverb", {"/usr/lib/vst/ZynReverb.so"}, 8},
 };
 
 std::string installed(const ThreadsCase& param)
