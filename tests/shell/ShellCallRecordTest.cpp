@@ -1105,3 +1105,74 @@ TEST(ShellCallRecord, TheHostsSecondOpeningReachesThePlugin)
     EXPECT_EQ(countOpcode(plainRecord, effOpen), 1);
     EXPECT_EQ(joined(p.wrappedRecorder->take()), joined(plainRecord));
 }
+
+// A plug-in that shows itself as a copy of this product only once it is open is refused at the
+// host's opening: it is closed there, and from then on nothing reaches it (no block, no forwarded
+// call, no second effOpen, no second effClose); the wrapper answers as with nothing wrapped.
+TEST(ShellCallRecord, APluginRefusedAtItsOpeningHearsNothingAfterItIsClosed)
+{
+    RecordedPair p(NELVO_SHELL_FIXTURE_USER_AT_OPEN);
+    p.wrapped.dispatch(effOpen);
+    const auto opening = p.wrappedRecorder->take();
+    ASSERT_FALSE(opening.empty());
+    EXPECT_TRUE(isOpcode(opening.front(), effOpen)) << joined(opening);
+    EXPECT_TRUE(isOpcode(opening.back(), effClose)) << joined(opening);
+    EXPECT_EQ(countOpcode(opening, effClose), 1) << joined(opening);
+    EXPECT_NE(p.sandbox.logText("RecVo").find("is a Nelvotrix VST. It is not allowed to wrap a Nelvotrix VST."),
+              std::string::npos)
+        << p.sandbox.logText("RecVo");
+
+    for (const auto& phase : kPhases)
+    {
+        SCOPED_TRACE(phase.name);
+        phase.calls(p.wrapped);
+    }
+    p.wrapped.getParameter(0);
+    p.wrapped.setParameter(0, 0.5f);
+    p.wrapped.getChunk(false);
+    EXPECT_EQ(p.wrapped.dispatch(effOpen), 0);
+    EXPECT_EQ(p.wrapped.canDo("receiveVstEvents"), -1);
+    p.wrapped.unload();
+    EXPECT_EQ(joined(p.wrappedRecorder->take()), "");
+}
+
+// A host may ask for the editor before it opens the plug-in: before the host's opening the editor
+// is the plug-in's own, so the plug-in hears these calls as sent and the host gets its answers (a
+// size from a plug-in that gives one then, 0 from one that has no editor); nothing opens the
+// plug-in but the host's effOpen, whose calls it hears as plain.
+TEST(ShellCallRecord, AnEditorAskedForBeforeTheHostOpensThePluginIsThePluginsOwnAndOpensNothing)
+{
+    for (const char* fixture : {NELVO_SHELL_FIXTURE_RECORDER, NELVO_SHELL_FIXTURE_RECORDER_EDITOR})
+    {
+        SCOPED_TRACE(fixture);
+        RecordedPair p(fixture);
+        // The wrapper's entry asked the host's version: the rest is the plug-in's.
+        p.plain.clearRecords();
+        p.wrapped.clearRecords();
+        const auto askEditor = [](RawHost& h)
+        {
+            ERect* rect = nullptr;
+            std::string seen = answers({h.dispatch(effEditGetRect, 0, 0, &rect)});
+            if (rect != nullptr)
+                seen += answers({rect->top, rect->left, rect->bottom, rect->right});
+            return seen + answers({h.dispatch(effEditIdle), h.dispatch(effEditTop), h.dispatch(effEditSleep),
+                                   h.dispatch(effEditKeyDown, 'a', 0, nullptr, 0.0f)});
+        };
+        const auto plainAnswers = askEditor(p.plain);
+        EXPECT_EQ(askEditor(p.wrapped), plainAnswers);
+        const auto plainRecord = p.plainRecorder->take();
+        EXPECT_EQ(joined(p.wrappedRecorder->take()), joined(plainRecord));
+        EXPECT_EQ(countOpcode(plainRecord, effOpen), 0);
+        EXPECT_EQ(hostCallsText(p.wrapped.calls()), hostCallsText(p.plain.calls()));
+
+        p.plain.clearRecords();
+        p.wrapped.clearRecords();
+        p.open();
+        const auto plainOpen = p.plainRecorder->take();
+        const auto wrappedOpen = p.wrappedRecorder->take();
+        ASSERT_FALSE(wrappedOpen.empty());
+        EXPECT_TRUE(isOpcode(wrappedOpen.front(), effOpen)) << joined(wrappedOpen);
+        EXPECT_EQ(joined(opensAndSettings(wrappedOpen)), joined(plainOpen));
+        EXPECT_EQ(hostCallsText(p.wrapped.calls()), hostCallsText(p.plain.calls()));
+    }
+}

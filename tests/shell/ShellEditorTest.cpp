@@ -88,10 +88,11 @@ TEST(ShellEditor, TheServerKnowsTheEditorWindowRightAfterOpeningAndResizing)
     if (!RawHostEditor::hasDisplay())
         GTEST_SKIP() << "no X display";
 
-    // Not started, the size not asked.
+    // Opened but not resumed, the size not asked.
     RawHostEditor editor;
     ASSERT_TRUE(editor.load()) << editor.failure();
     RawHost& host = *editor.host;
+    host.dispatch(effOpen);
 
     const auto& config = fp::config::fixture_effect_params::kConfig;
     // The wrapped editor and the bar's two rows above it.
@@ -236,9 +237,11 @@ TEST(ShellEditorRecord, EditorUseSendsThePluginOnlyQuestionsBesideOpeningAndClos
     EXPECT_EQ(closed, 1) << text;
 }
 
-// A host that shows the editor before it opens the plug-in: the editor opens the plug-in, which then
-// hears the host's own opening no second time, and the host's later openings as sent.
-TEST(ShellEditorRecord, AnEditorShownBeforeTheHostsOpeningOpensThePluginOnce)
+// A host that shows the editor before it opens the plug-in: until the host's opening the editor is
+// the plug-in's own, as without the wrapper (its size, its window, its idle and closing), and
+// nothing opens the plug-in but the host's effOpen, every one of which it hears. Once that editor
+// is closed, the host's next editor is the wrapper's, with the bar above the plug-in's.
+TEST(ShellEditorRecord, AnEditorShownBeforeTheHostsOpeningIsThePluginsOwnAndOpensNothing)
 {
     if (!RawHostEditor::hasDisplay())
         GTEST_SKIP() << "no X display";
@@ -249,28 +252,48 @@ TEST(ShellEditorRecord, AnEditorShownBeforeTheHostsOpeningOpensThePluginOnce)
     ASSERT_NE(plugin, nullptr) << dlerror();
     auto recordText = reinterpret_cast<int (*)(char*, int)>(dlsym(plugin, "nelvoFixtureRecord"));
     ASSERT_TRUE(recordText != nullptr);
-    const auto opens = [&]
+    const auto count = [&](int opcode)
     {
         std::string text((size_t)recordText(nullptr, 0) + 1, '\0');
         recordText(text.data(), (int)text.size());
-        int count = 0;
+        int n = 0;
         std::istringstream lines(text);
         for (std::string line; std::getline(lines, line);)
-            count += line.rfind("dispatch " + std::to_string(effOpen) + " ", 0) == 0 ? 1 : 0;
-        return count;
+            n += line.rfind("dispatch " + std::to_string(opcode) + " ", 0) == 0 ? 1 : 0;
+        return n;
     };
 
+    const auto& config = fp::config::fixture_effect_params::kConfig;
     RawHost& host = *editor.host;
     ASSERT_TRUE(editor.askSize()) << editor.failure();
+    EXPECT_EQ(editor.told.width, config.editorWidth);
+    EXPECT_EQ(editor.told.height, config.editorHeight);
     ASSERT_TRUE(editor.showWindow()) << editor.failure();
     EXPECT_TRUE(editor.open()) << editor.failure();
-    idleEditor(host, *editor.window, 100);
-    EXPECT_EQ(opens(), 1);
+    HostWindow& window = *editor.window;
+    unsigned int left = 0;
+    EXPECT_TRUE(idleEditorUntil(host, window,
+                                [&]
+                                {
+                                    return window.pixelAt(20, config.editorHeight / 2, left)
+                                           && left == fx::kEditorLeftColour;
+                                }));
+    EXPECT_EQ(count(effEditOpen), 1);
+    EXPECT_GT(count(effEditIdle), 0);
+    EXPECT_EQ(count(effOpen), 0);
+
     host.dispatch(effOpen);
-    EXPECT_EQ(opens(), 1);
+    EXPECT_EQ(count(effOpen), 1);
     host.dispatch(effOpen);
-    EXPECT_EQ(opens(), 2);
-    host.dispatch(effEditClose);
+    EXPECT_EQ(count(effOpen), 2);
+    EXPECT_EQ(host.dispatch(effEditClose), 1);
+    EXPECT_EQ(count(effEditClose), 1);
+    idleEditor(host, window, 100);
+
+    // The bar's two rows above the plug-in's editor.
+    EXPECT_TRUE(editor.askSize()) << editor.failure();
+    EXPECT_EQ(editor.told.width, config.editorWidth);
+    EXPECT_EQ(editor.told.height, config.editorHeight + 38);
 
     editor.window.reset();
     editor.host.reset();

@@ -29,6 +29,9 @@ struct Setting
     // A host that answers the rate and block size only for the AEffect the entry returned, as
     // Ardour does (RawHost::Options::answersOnlyMarkedEffects); it plays a note first, for synths.
     bool ardourLike = false;
+    // The host asks for the editor (its size, an idle) before it opens the plug-in; the calls the
+    // plug-in makes then, and the delay it reports once resumed, are part of what the host hears.
+    bool editorFirst = false;
 };
 constexpr int numFrames = 60 * 512;
 
@@ -88,6 +91,16 @@ Signal runRaw(const std::string& path, bool inPlace, bool writeParameters = true
     if (!host.load(path, &error))
         return {};
 
+    std::string editorAnswers;
+    size_t callsBeforeOpening = 0;
+    if (setting.editorFirst)
+    {
+        ERect* rect = nullptr;
+        editorAnswers = "editor " + std::to_string(host.dispatch(effEditGetRect, 0, 0, &rect)) + " "
+                        + std::to_string(host.dispatch(effEditIdle)) + "\n";
+        callsBeforeOpening = host.calls().size();
+    }
+
     host.dispatch(effOpen);
     host.dispatch(effSetSampleRate, 0, 0, nullptr, (float)setting.sampleRate);
     host.dispatch(effSetBlockSize, 0, blockSize);
@@ -95,6 +108,8 @@ Signal runRaw(const std::string& path, bool inPlace, bool writeParameters = true
         host.setParameter(p, parameterValue(p));
     host.dispatch(effMainsChanged, 0, 1);
     host.dispatch(effStartProcess);
+    if (setting.editorFirst)
+        editorAnswers += "delay " + std::to_string(host.effect()->initialDelay) + "\n";
 
     Signal all;
     for (int b = 0; b < numFrames / blockSize; ++b)
@@ -112,9 +127,17 @@ Signal runRaw(const std::string& path, bool inPlace, bool writeParameters = true
         host.effect()->processReplacing(host.effect(), channels, channels, blockSize);
         append(all, in);
     }
-    for (const auto& c : calls != nullptr ? host.calls() : std::vector<nelvo::test::HostCall>{})
+    const auto made = calls != nullptr ? host.calls() : std::vector<nelvo::test::HostCall>{};
+    for (size_t i = 0; i < made.size(); ++i)
+    {
+        const auto& c = made[i];
+        if (setting.editorFirst && i == callsBeforeOpening)
+            *calls += editorAnswers;
         *calls += std::to_string(c.opcode) + " " + std::to_string(c.index) + " " + std::to_string(c.value) + " "
                   + c.effectKind + "\n";
+    }
+    if (calls != nullptr && setting.editorFirst && callsBeforeOpening == made.size())
+        *calls += editorAnswers;
     return all;
 }
 
@@ -222,6 +245,18 @@ TEST(ShellHostingParity, PluginsSoundAsWithoutTheWrapperInAHostThatKnowsOnlyTheA
     expectSoundsAsPlain({"ZamHeadX2-vst", "MaPitchshift-vst", "Nekobi-vst", "ZynChorus", "ZynAlienWah", "ZynPhaser",
                          "ZynDynamicFilter", "ZynReverb"},
                         {{48000.0, 512, true}, {48000.0, 1024, true}}, missing);
+    if (!missing.empty())
+        GTEST_SKIP() << "not installed:" << missing;
+}
+
+// A host may ask for the editor before it opens the plug-in (its size, an idle): plain, these
+// plug-ins answer 0 and open only in the host's opening, where they ask the host's rate and block
+// size; wrapped, the same, so they sound as plain and report the same delay.
+TEST(ShellHostingParity, AnEditorAskedForBeforeTheHostsOpeningLeavesThePluginToThatOpening)
+{
+    std::string missing;
+    expectSoundsAsPlain({"MVerb-vst", "ZamHeadX2-vst", "ZaMaximX2-vst", "MaPitchshift-vst"},
+                        {{48000.0, 256, false, true}, {48000.0, 512, true, true}}, missing);
     if (!missing.empty())
         GTEST_SKIP() << "not installed:" << missing;
 }

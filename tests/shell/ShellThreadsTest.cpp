@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -72,6 +75,7 @@ TEST_P(ShellThreads, WorkerCreatesWhileTheGuiThreadPumpsOnlyEditIdle)
                 return;
             }
             auto& editorHost = editor.host;
+            editorHost->start();
             const std::string wrapper = editor.wrapper();
 
             auto third = std::make_unique<RawHost>();
@@ -168,3 +172,101 @@ TEST_P(ShellThreads, WorkerCreatesWhileTheGuiThreadPumpsOnlyEditIdle)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShellThreads, ::testing::ValuesIn(threadsCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A host that deletes plug-ins on a worker thread and takes one lock of its own both around
+// effEditIdle and inside its host callback (answering a plug-in that calls from any thread). While
+// an editor is open its GUI thread is JUCE's message thread, holding that lock in effEditIdle: the
+// plug-in that closes on the worker, and asks the host something then, must get its answer, and
+// the worker's effClose must come back.
+TEST(ShellThreadsClosing, AWorkerClosesAnInstanceWhileTheGuiThreadIdlesUnderTheHostsLock)
+{
+    if (!RawHostEditor::hasDisplay())
+        GTEST_SKIP() << "no X display";
+
+    RawHostEditor editor;
+    std::recursive_mutex hostLock;
+    std::atomic<bool> closing{false}, heardWhileClosing{false}, workerDone{false}, guiDone{false};
+    std::atomic<bool> closingInstanceOpen{false};
+
+    std::thread gui(
+        [&]
+        {
+            const bool loaded = editor.load(NELVO_SHELL_FIXTURE_RECORDER_EDITOR, "Rec");
+            if (loaded)
+                editor.host->start();
+            if (!loaded || !editor.askSize() || !editor.showWindow() || !editor.open())
+            {
+                guiDone = true;
+                return;
+            }
+            auto& editorHost = *editor.host;
+            nelvo::test::idleEditor(editorHost, *editor.window, 100);
+
+            RawHost::Options options;
+            options.hook = [&](int opcode, int, VstIntPtr, void*, float) -> std::optional<VstIntPtr>
+            {
+                const std::lock_guard<std::recursive_mutex> lock(hostLock);
+                if (closing && opcode == audioMasterGetSampleRate)
+                    heardWhileClosing = true;
+                return std::nullopt;
+            };
+            auto closingInstance = std::make_unique<RawHost>(options);
+            closingInstanceOpen = closingInstance->load(editor.wrapper());
+            if (closingInstanceOpen)
+                closingInstance->start();
+
+            // The plug-in asks the host's sample rate in its next effClose.
+            void* fixture = dlopen((editor.sandbox.plugins() / "Rec.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+            auto* callInClose =
+                fixture != nullptr ? reinterpret_cast<void (*)(int)>(dlsym(fixture, "nelvoFixtureHostCallInClose"))
+                                   : nullptr;
+            if (callInClose != nullptr)
+                callInClose(audioMasterGetSampleRate);
+
+            std::thread worker(
+                [&]
+                {
+                    closing = true;
+                    closingInstance.reset();
+                    workerDone = true;
+                });
+
+            const auto end = Clock::now() + std::chrono::seconds(20);
+            while (!workerDone && Clock::now() < end)
+            {
+                {
+                    const std::lock_guard<std::recursive_mutex> lock(hostLock);
+                    editorHost.dispatch(effEditIdle);
+                }
+                editor.window->sync();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+
+            worker.join();
+            if (fixture != nullptr)
+                dlclose(fixture);
+            editorHost.dispatch(effEditClose);
+            editor.host.reset();
+            editor.window.reset();
+            guiDone = true;
+        });
+
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (!guiDone && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+    if (!guiDone)
+    {
+        // Stuck threads cannot be joined: report and end the process as failed.
+        std::fprintf(stderr, "deadlock: worker closing %d, done %d, the plug-in asked while closing %d\n",
+                     (int)closing.load(), (int)workerDone.load(), (int)heardWhileClosing.load());
+        std::fflush(stderr);
+        ADD_FAILURE() << "the threads did not finish within the time-out";
+        std::_Exit(1);
+    }
+
+    gui.join();
+    ASSERT_TRUE(closingInstanceOpen) << editor.failure();
+    EXPECT_TRUE(workerDone);
+    EXPECT_TRUE(heardWhileClosing);
+}

@@ -95,8 +95,8 @@ JuceVSTWrapper::~JuceVSTWrapper()
     {
         const MessageManagerLock mmLock;
 
-        // The plug-in's calls reach the host until it is closed and unloaded with the processor
-        // below, as without the wrapper: this AEffect lives until then.
+        // The plug-in's calls reach the host until it is closed and unloaded below, as without
+        // the wrapper: this AEffect lives until then.
         stopTimer();
         deleteEditor();
 
@@ -107,6 +107,16 @@ JuceVSTWrapper::~JuceVSTWrapper()
         processor->removeListener(this);
 
         hostChangeUpdater.cancel();
+    }
+
+    // The plug-in closes and its file is unloaded on the host's thread with no lock held: what it
+    // asks while it closes, the host answers under whatever lock of its own it takes, while its
+    // GUI thread (the message thread while an editor is open) may hold that lock in effEditIdle.
+    wrappedEffect = nullptr;
+    processor->CloseWrappedPlugin();
+
+    {
+        const MessageManagerLock mmLock;
         processor = nullptr;
     }
 
@@ -157,6 +167,9 @@ juce::pointer_sized_int JuceVSTWrapper::dispatcher(int32 opCode, OpCodeArgs args
 {
     if (hasShutdown)
         return 0;
+
+    if (isEditorOpcode(opCode) && editorIsThePlugins())
+        return handlePluginsEditor(opCode, args);
 
     switch (opCode)
     {
@@ -240,6 +253,49 @@ juce::pointer_sized_int JuceVSTWrapper::dispatcher(int32 opCode, OpCodeArgs args
         case Vst2::effGetNumMidiOutputChannels: return forwardToWrapped(opCode, {0, 0, nullptr, 0.0f}, 0);
         default: return 0;
     }
+}
+
+bool JuceVSTWrapper::isEditorOpcode(int32 opCode) noexcept
+{
+    switch (opCode)
+    {
+        case Vst2::effEditGetRect:
+        case Vst2::effEditOpen:
+        case Vst2::effEditClose:
+        case Vst2::effEditDraw:
+        case Vst2::effEditMouse:
+        case Vst2::effEditKey:
+        case Vst2::effEditIdle:
+        case Vst2::effEditTop:
+        case Vst2::effEditSleep:
+        case Vst2::effEditKeyDown:
+        case Vst2::effEditKeyUp: return true;
+        default: return false;
+    }
+}
+
+bool JuceVSTWrapper::editorIsThePlugins() const noexcept
+{
+    // The shell's editor holds the plug-in's, which needs the plug-in open: before the host has
+    // opened it, the editor is the plug-in's own, as without the wrapper (most plug-ins have none
+    // then), and so it stays while an editor the plug-in opened then is open.
+    return wrappedEffect != nullptr && (!hostOpened || pluginsEditorOpen);
+}
+
+juce::pointer_sized_int JuceVSTWrapper::handlePluginsEditor(int32 opCode, OpCodeArgs args)
+{
+    // The host's idle drives the editors of the shell's other instances as well.
+    if (opCode == Vst2::effEditIdle)
+        handleEditIdle();
+
+    const auto answer = forwardToWrapped(opCode, args, 0);
+
+    if (opCode == Vst2::effEditOpen)
+        pluginsEditorOpen = answer != 0;
+    else if (opCode == Vst2::effEditClose)
+        pluginsEditorOpen = false;
+
+    return answer;
 }
 
 juce::pointer_sized_int JuceVSTWrapper::forwardToWrapped(int32 opCode, OpCodeArgs args,
@@ -1110,9 +1166,6 @@ void JuceVSTWrapper::createEditorComp()
     if (hasShutdown || processor == nullptr)
         return;
 
-    // A host that shows the editor without having opened the plug-in: the editor needs it open.
-    openWrapped();
-
     if (editorComp == nullptr)
     {
         // Open from the start of the build: what the host changes meanwhile waits for the editor
@@ -1165,8 +1218,7 @@ juce::pointer_sized_int JuceVSTWrapper::handleOpen()
 {
     // The wrapped plug-in opens here, in the host's opening, where it opens without the wrapper:
     // what it asks the host now is asked with this AEffect, which the host knows. The host's
-    // later effOpen calls reach it as sent (an editor shown before the host's first one opened it
-    // already: that one it does not hear again).
+    // later effOpen calls reach it as sent.
     pointer_sized_int answer = 0;
 
     if (std::exchange(hostOpened, true) && processor->wrappedPlugin != nullptr)
@@ -1181,7 +1233,11 @@ juce::pointer_sized_int JuceVSTWrapper::handleOpen()
 void JuceVSTWrapper::openWrapped()
 {
     if (!processor->OpenWrappedPlugin())
+    {
+        // A plug-in that cannot be wrapped has been closed: nothing reaches it any more.
+        wrappedEffect = processor->wrappedEffect;
         return;
+    }
 
     auto& wrapped = *processor->wrappedPlugin;
     processor->copyBusesFrom(wrapped);

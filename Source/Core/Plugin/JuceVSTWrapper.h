@@ -116,6 +116,9 @@ private:
     juce::pointer_sized_int handleCanBeAutomated(OpCodeArgs);
     juce::pointer_sized_int handleStringToParameter(OpCodeArgs);
     juce::pointer_sized_int handleMainsChanged(OpCodeArgs);
+    static bool isEditorOpcode(juce::int32 opCode) noexcept;
+    bool editorIsThePlugins() const noexcept;
+    juce::pointer_sized_int handlePluginsEditor(juce::int32 opCode, OpCodeArgs);
     juce::pointer_sized_int handleGetEditorBounds(OpCodeArgs);
     juce::pointer_sized_int handleOpenEditor(OpCodeArgs);
     juce::pointer_sized_int handleCloseEditor();
@@ -166,6 +169,8 @@ private:
     bool firstProcessCallback = true;
     // Whether the host has sent effOpen: its later ones reach the plug-in, as without the wrapper.
     bool hostOpened = false;
+    // Whether the editor the host shows is the plug-in's own, opened before the host opened it.
+    bool pluginsEditorOpen = false;
 
     ShellProcessing audio;
 

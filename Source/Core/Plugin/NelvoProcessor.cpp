@@ -87,12 +87,6 @@ NelvoProcessor::NelvoProcessor(Vst2::audioMasterCallback host)
 
 NelvoProcessor::~NelvoProcessor()
 {
-    // The wrapped plug-in may report a latency change from its own thread until it is unloaded.
-    if (wrappedPlugin != nullptr)
-    {
-        wrappedPlugin->removeListener(reportForwarder.get());
-    }
-
     {
         const std::lock_guard<std::mutex> lifecycle(InstanceLifecycle::getLock());
 
@@ -113,13 +107,8 @@ NelvoProcessor::~NelvoProcessor()
     wrappedInfo.Clear();
     wrappedDescription = PluginDescription();
 
-    // The gate closes the wrapped plug-in on this thread and deletes JUCE's instance of it, then
-    // unloads its file.
-    wrappedEffect = nullptr;
-    if (gate != nullptr)
-        gate->Close(wrappedPlugin);
-    wrappedPlugin.reset();
-    gate.reset();
+    // Never under the lock: the plug-in may ask its host while it closes.
+    CloseWrappedPlugin();
     editorRoute.reset();
     reportForwarder.reset();
 
@@ -235,6 +224,25 @@ bool NelvoProcessor::OpenWrappedPlugin()
     return false;
 }
 
+void NelvoProcessor::CloseWrappedPlugin()
+{
+    // The wrapped plug-in may report a latency change from its own thread until it is unloaded.
+    if (wrappedPlugin != nullptr)
+        wrappedPlugin->removeListener(reportForwarder.get());
+
+    wrappedEffect = nullptr;
+
+    if (gate == nullptr)
+        return;
+
+    // The route outlives the gate, whose side of it goes with it.
+    if (editorRoute != nullptr)
+        editorRoute->SetJuceSide(nullptr);
+
+    gate->Close(wrappedPlugin);
+    gate.reset();
+}
+
 bool NelvoProcessor::openWrappedPlugin()
 {
     const bool hostless = wrappedEffect == nullptr;
@@ -254,10 +262,13 @@ bool NelvoProcessor::openWrappedPlugin()
     {
         wrappedPlugin = gate->Open(44100.0, 512);
 
+        // A plug-in that cannot be wrapped is closed here, where it was opened, and nothing of
+        // it is used again.
         if (wrappedPlugin == nullptr)
         {
             setErrorText("The wrapped file '" + name + "'" + crlf + "in '" + folder + "'" + crlf
                          + "doesn't seem to be a valid VST!");
+            CloseWrappedPlugin();
             return false;
         }
 
@@ -269,7 +280,7 @@ bool NelvoProcessor::openWrappedPlugin()
             setErrorText("The wrapped file '" + name + "'" + crlf + "in '" + folder + "'" + crlf
                          + "is strange because no AEffect is available!" + crlf
                          + "Therefore it cannot be considered as a valid VST plugin.");
-            gate->Close(wrappedPlugin);
+            CloseWrappedPlugin();
             return false;
         }
 
@@ -281,7 +292,7 @@ bool NelvoProcessor::openWrappedPlugin()
             setErrorText("The wrapped VST '" + name + "'" + crlf + "in '" + folder + "'" + crlf + "is a "
                          + productName + " VST." + crlf + "It is not allowed to wrap a " + productName
                          + " VST.");
-            gate->Close(wrappedPlugin);
+            CloseWrappedPlugin();
             return false;
         }
 

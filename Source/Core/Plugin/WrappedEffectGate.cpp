@@ -21,6 +21,11 @@ thread_local WrappedEffectGate* tOpeningGate = nullptr;
 // list until the plug-in is called (JuceMain), and again when JUCE drops the module of an entry
 // that gave nothing.
 thread_local std::unique_lock<std::mutex>* tModuleListLock = nullptr;
+// Held across the plug-in's effClose only: its instances close one at a time, as under a host (or
+// JUCE's hosting) that closes them all on its one GUI thread. Plug-ins keep lists of their
+// instances with no lock of their own (two effClose calls at once corrupt Dragonfly's heap, plain
+// as well as wrapped). Nothing under it waits for the message thread or for another lock of ours.
+std::mutex gPluginClosing;
 
 using PluginMain = Vst2::AEffect* (*)(Vst2::audioMasterCallback);
 } // namespace
@@ -176,7 +181,11 @@ pointer_sized_int WrappedEffectGate::closePlugin()
 
     // What the plug-in asks while it closes reaches its host; after its effClose nothing does,
     // and once no call is still inside, nothing of the instance is reached any more.
-    const auto answer = effect->dispatcher(effect, Vst2::effClose, 0, 0, nullptr, 0.0f);
+    pointer_sized_int answer = 0;
+    {
+        const std::lock_guard<std::mutex> oneAtATime(gPluginClosing);
+        answer = effect->dispatcher(effect, Vst2::effClose, 0, 0, nullptr, 0.0f);
+    }
     plugin.store(nullptr, std::memory_order_release);
     gateEffect.magic = 0;
     reports.SetJuceCallback(juceCallback, nullptr);
