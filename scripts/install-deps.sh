@@ -41,7 +41,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   build-essential cmake ninja-build ccache lld pkg-config dpkg-dev tcl \
   juce-modules-source fst-dev libssl-dev \
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libfreetype-dev libfontconfig-dev \
-  libasound2-dev libcurl4-openssl-dev \
+  libasound2-dev libcurl4-openssl-dev libffi-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
   acl xvfb xauth x11-apps openbox imagemagick valgrind clang libclang-rt-14-dev \
   dpf-plugins-vst dragonfly-reverb-vst zynaddsubfx-vst zam-plugins libsqlite3-dev >/dev/null
@@ -51,7 +51,7 @@ $SUDO apt-get install -y -qq -t bookworm-backports sqlcipher >/dev/null
 $SUDO apt-get install -y -qq --no-install-recommends \
   g++-multilib libssl-dev:i386 \
   libx11-dev:i386 libxext-dev:i386 libxrandr-dev:i386 libxinerama-dev:i386 libxcursor-dev:i386 libxtst-dev:i386 \
-  libfreetype-dev:i386 libfontconfig-dev:i386 libpng-dev:i386 libjpeg-dev:i386 \
+  libfreetype-dev:i386 libfontconfig-dev:i386 libpng-dev:i386 libjpeg-dev:i386 libffi-dev:i386 \
   libgtest-dev:i386 libgmock-dev:i386 libgl1:i386 >/dev/null
 # qemu-i386: a kernel without IA-32 emulation runs no i386 program, and the 32-bit tests then run
 # under it; where the kernel runs them, the tests run under it as well (scripts/test.sh).

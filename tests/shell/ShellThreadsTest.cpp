@@ -3,6 +3,7 @@
 // on another thread may keep it from coming back to the host. Runs under Xvfb; skipped without a
 // display.
 #include "RawHostEditor.h"
+#include "ThreadWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -12,30 +13,38 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 
-#include <sys/syscall.h>
 #include <unistd.h>
 
 using nelvo::test::RawHost;
 using nelvo::test::RawHostEditor;
+using nelvo::test::waitsForAnotherThread;
 
 namespace
 {
 using Clock = std::chrono::steady_clock;
 
-// Whether the thread sleeps in the kernel until another thread wakes it (a futex: a mutex, a
-// condition variable, JUCE's WaitableEvent), as a thread does that waits for the message thread.
-bool waitsForAnotherThread(pid_t thread)
+// Waits up to 30 s for the GUI thread's part. Stuck threads cannot be joined: on a time-out, reports
+// what the threads got to (`state`) and ends the process as failed.
+template <typename State>
+void waitForTheGuiThreadOrEnd(const std::atomic<bool>& guiDone, State state)
 {
-    std::ifstream call("/proc/self/task/" + std::to_string(thread) + "/syscall");
-    long number = -1;
-    return (call >> number) && number == SYS_futex;
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (!guiDone && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+    if (guiDone)
+        return;
+
+    std::fprintf(stderr, "deadlock: %s\n", state().c_str());
+    std::fflush(stderr);
+    ADD_FAILURE() << "the threads did not finish within the time-out";
+    std::_Exit(1);
 }
 
 // What the GUI thread does while a worker is creating an instance.
@@ -159,19 +168,14 @@ TEST_P(ShellThreads, WorkerCreatesWhileTheGuiThreadPumpsOnlyEditIdle)
             guiDone = true;
         });
 
-    const auto deadline = Clock::now() + std::chrono::seconds(30);
-    while (!guiDone && Clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-
-    if (!guiDone)
-    {
-        // Stuck threads cannot be joined: report and end the process as failed.
-        std::fprintf(stderr, "deadlock: worker inside %d, waiting %d, done %d, GUI step done %d\n",
-                     (int)workerInside.load(), (int)workerWaited.load(), (int)workerDone.load(), (int)thirdOk.load());
-        std::fflush(stderr);
-        ADD_FAILURE() << "the threads did not finish within the time-out";
-        std::_Exit(1);
-    }
+    waitForTheGuiThreadOrEnd(guiDone,
+                             [&]
+                             {
+                                 return "worker inside " + std::to_string((int)workerInside.load()) + ", waiting "
+                                        + std::to_string((int)workerWaited.load()) + ", done "
+                                        + std::to_string((int)workerDone.load()) + ", GUI step done "
+                                        + std::to_string((int)thirdOk.load());
+                             });
 
     gui.join();
     EXPECT_TRUE(workerInside);
@@ -260,19 +264,13 @@ TEST(ShellThreadsClosing, AWorkerClosesAnInstanceWhileTheGuiThreadIdlesUnderTheH
             guiDone = true;
         });
 
-    const auto deadline = Clock::now() + std::chrono::seconds(30);
-    while (!guiDone && Clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-
-    if (!guiDone)
-    {
-        // Stuck threads cannot be joined: report and end the process as failed.
-        std::fprintf(stderr, "deadlock: worker closing %d, done %d, the plug-in asked while closing %d\n",
-                     (int)closing.load(), (int)workerDone.load(), (int)heardWhileClosing.load());
-        std::fflush(stderr);
-        ADD_FAILURE() << "the threads did not finish within the time-out";
-        std::_Exit(1);
-    }
+    waitForTheGuiThreadOrEnd(guiDone,
+                             [&]
+                             {
+                                 return "worker closing " + std::to_string((int)closing.load()) + ", done "
+                                        + std::to_string((int)workerDone.load()) + ", the plug-in asked while closing "
+                                        + std::to_string((int)heardWhileClosing.load());
+                             });
 
     gui.join();
     ASSERT_TRUE(closingInstanceOpen) << editor.failure();

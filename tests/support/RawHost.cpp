@@ -13,7 +13,7 @@ namespace nelvo::test
 namespace
 {
 // One callback per live host (see RawHost::callback).
-constexpr int kSlots = 64;
+constexpr int kSlots = 256;
 std::atomic<RawHost*> gSlots[kSlots];
 
 template <int slot>

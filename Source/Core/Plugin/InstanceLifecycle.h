@@ -1,7 +1,7 @@
 // One lock per .so around the steps that create and delete the shared objects of plug-in
-// instances: the instance counters, the file locations, the file logger and the use count of
-// JUCE's GUI initialiser, which are plain values. Hosts create and delete plug-ins from several
-// threads at once.
+// instances: the instance counters, the file locations, the file logger, the use count of JUCE's
+// GUI initialiser and the list of loaded modules of JUCE's VST hosting (WrappedEffectGate), which
+// are plain values. Hosts create and delete plug-ins from several threads at once.
 //
 // While an editor is open, JUCE's message thread is the host's GUI thread and dispatches only
 // inside effEditIdle, so a thread that holds this lock must never wait for the message thread

@@ -239,7 +239,7 @@ void NelvoProcessor::CloseWrappedPlugin()
     if (editorRoute != nullptr)
         editorRoute->SetJuceSide(nullptr);
 
-    gate->Close(std::move(wrappedPlugin));
+    gate->Close(wrappedPlugin);
     gate.reset();
 }
 

@@ -120,10 +120,12 @@ public:
     // and the processor learns what it has (JUCE's instance, names, programs, settings). Once;
     // whether it opened now.
     bool OpenWrappedPlugin();
-    // Closes the wrapped plug-in on the calling thread and unloads its file: nothing here waits
-    // for the message thread or holds a lock, so the host answers what the plug-in asks while it
-    // closes as without the wrapper. Nothing of it is left (wrappedPlugin and wrappedEffect are
-    // null). Any thread but the audio thread; no editor may be open.
+    // Closes the wrapped plug-in on the calling thread (WrappedEffectGate::Close) and unloads its
+    // file: nothing here waits for the message thread, and no lock is held while the plug-in runs,
+    // so the host answers what the plug-in asks while it closes as without the wrapper. Returns
+    // once none of the plug-in's calls is still inside the wrapper. Nothing of it is left
+    // (wrappedPlugin and wrappedEffect are null). Any thread but the audio thread; no editor may
+    // be open.
     void CloseWrappedPlugin();
     // Whether an editor is open, which alone hears the wrapped plug-in's reports and the host's
     // values (see EditorRoute). Set on the message thread.

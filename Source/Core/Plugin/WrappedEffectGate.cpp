@@ -1,12 +1,13 @@
 #include "WrappedEffectGate.h"
 
 #include "EffectIdentity.h"
+#include "InstanceLifecycle.h"
 
 #include <dlfcn.h>
 
-#include <array>
 #include <cstddef>
 #include <cstring>
+#include <mutex>
 #include <utility>
 
 using namespace juce;
@@ -16,52 +17,32 @@ namespace
 // The gate whose plug-in JUCE's instance is being created for, on this thread: JUCE calls the
 // entry it is given (JuceMain) with nothing to tell the gates apart.
 thread_local WrappedEffectGate* tOpeningGate = nullptr;
+// Held while JUCE creates its instance on this thread, from before JUCE adds its module to its
+// list until the plug-in is called (JuceMain), and again when JUCE drops the module of an entry
+// that gave nothing.
+thread_local std::unique_lock<std::mutex>* tModuleListLock = nullptr;
+// Held across the plug-in's effClose only: its instances close one at a time, as under a host (or
+// JUCE's hosting) that closes them all on its one GUI thread. Plug-ins keep lists of their
+// instances with no lock of their own (two effClose calls at once corrupt Dragonfly's heap, plain
+// as well as wrapped). Nothing under it waits for the message thread or for another lock of ours.
+std::mutex gPluginClosing;
 
 using PluginMain = Vst2::AEffect* (*)(Vst2::audioMasterCallback);
 } // namespace
 
-// Every live gate holds one slot, from before the plug-in's entry until its file is unloaded; the
-// plug-in's host callback is that slot's own function, which finds the gate whatever AEffect the
-// plug-in passes (none, its own before its entry has returned, or its own later) and on whatever
-// thread it calls. Nothing is read of the plug-in's AEffect for it: its reserved words are its
-// host's, and the host is the one that fills them. One slot per live instance of this file.
-struct WrappedEffectGate::CallbackSlots
-{
-    static constexpr int count = 1024;
-
-    template <std::size_t... slots>
-    static constexpr std::array<Vst2::audioMasterCallback, count> make(std::index_sequence<slots...>)
-    {
-        return {{&WrappedEffectGate::PluginCallback<(int)slots>...}};
-    }
-
-    static inline std::atomic<WrappedEffectGate*> gates[count]{};
-    static const std::array<Vst2::audioMasterCallback, count> callbacks;
-};
-
-constexpr std::array<Vst2::audioMasterCallback, WrappedEffectGate::CallbackSlots::count>
-    WrappedEffectGate::CallbackSlots::callbacks =
-        WrappedEffectGate::CallbackSlots::make(std::make_index_sequence<count>());
-
-template <int slot>
-Vst2::VstIntPtr WrappedEffectGate::PluginCallback(Vst2::AEffect* effect, Vst2::VstInt32 opcode,
-                                                  Vst2::VstInt32 index, Vst2::VstIntPtr value, void* ptr,
-                                                  float opt)
-{
-    auto* gate = CallbackSlots::gates[slot].load(std::memory_order_acquire);
-    return gate != nullptr ? gate->fromPlugin(effect, opcode, index, value, ptr, opt) : 0;
-}
-
 WrappedEffectGate::~WrappedEffectGate()
 {
-    // A plug-in the host closed without opening it.
-    Close(nullptr);
+    // A plug-in the host closed without opening it: what it asks while it closes is asked with its
+    // own AEffect, which reaches the host as the shell's.
+    closePlugin();
 
     if (library != nullptr)
         dlclose(library);
 
-    if (slot >= 0)
-        CallbackSlots::gates[slot].store(nullptr, std::memory_order_release);
+    // The plug-in's threads may still call after its library was closed, while another instance
+    // keeps it loaded.
+    if (callback != nullptr)
+        callback->Retire(libraryPath);
 }
 
 //==============================================================================
@@ -82,22 +63,15 @@ std::unique_ptr<WrappedEffectGate> WrappedEffectGate::Load(const File& file, Vst
     // host's to answer: plug-ins keep what they hear then.
     gate->reports.SetHost(host);
 
-    for (int i = 0; i < CallbackSlots::count && gate->slot < 0; ++i)
-    {
-        WrappedEffectGate* none = nullptr;
-        if (CallbackSlots::gates[i].compare_exchange_strong(none, gate.get(), std::memory_order_acq_rel))
-            gate->slot = i;
-    }
+    gate->callback = PluginCallback::Create(&WrappedEffectGate::FromPlugin, gate.get());
 
-    if (gate->slot < 0)
-    {
-        error = "More than " + String(CallbackSlots::count) + " instances of this plug-in are open at once.";
-        return nullptr;
-    }
+    if (gate->callback == nullptr)
+        return failed();
 
     // As JUCE's hosting opens plug-in files. The process's working folder stays as the host has
     // it (its other threads may be using it): the plug-in is opened by its full path.
-    gate->library = dlopen(file.getFullPathName().toRawUTF8(), RTLD_LOCAL | RTLD_NOW);
+    gate->libraryPath = file.getFullPathName().toStdString();
+    gate->library = dlopen(gate->libraryPath.c_str(), RTLD_LOCAL | RTLD_NOW);
 
     if (gate->library == nullptr)
         return failed();
@@ -118,7 +92,7 @@ bool WrappedEffectGate::Enter()
     if (std::exchange(entered, true))
         return GetPluginEffect() != nullptr;
 
-    auto* effect = pluginMain(CallbackSlots::callbacks[(std::size_t)slot]);
+    auto* effect = pluginMain(callback->GetFunction());
 
     if (effect == nullptr || effect->magic != Vst2::kEffectMagic)
         return false;
@@ -144,6 +118,8 @@ std::unique_ptr<AudioPluginInstance> WrappedEffectGate::Open(double sampleRate, 
 {
     std::unique_ptr<AudioPluginInstance> instance;
     {
+        std::unique_lock<std::mutex> moduleList(InstanceLifecycle::getLock());
+        const ScopedValueSetter<std::unique_lock<std::mutex>*> listLockHere(tModuleListLock, &moduleList);
         const ScopedValueSetter<WrappedEffectGate*> openingHere(tOpeningGate, this);
         juceCalls.SetCreating(true);
         instance.reset(VSTPluginFormat::createCustomVSTFromMainCall(reinterpret_cast<void*>(&JuceMain),
@@ -157,30 +133,14 @@ std::unique_ptr<AudioPluginInstance> WrappedEffectGate::Open(double sampleRate, 
     return instance;
 }
 
-void WrappedEffectGate::Close(std::unique_ptr<AudioPluginInstance> instance)
-{
-    // What the plug-in asks while it closes is asked with its own AEffect, which reaches the host
-    // as the shell's: it is forgotten only once closed. JUCE's instance would close it on the
-    // message thread, waiting for that thread.
-    if (auto* effect = GetPluginEffect())
-    {
-        effect->dispatcher(effect, Vst2::effClose, 0, 0, nullptr, 0.0f);
-        forgetPlugin();
-    }
-
-    instance.reset();
-}
-
-void WrappedEffectGate::forgetPlugin() noexcept
-{
-    plugin.store(nullptr, std::memory_order_release);
-    gateEffect.magic = 0;
-    reports.SetJuceCallback(juceCallback, nullptr);
-}
-
 Vst2::AEffect* WrappedEffectGate::JuceMain(Vst2::audioMasterCallback juceCallback)
 {
     auto* gate = tOpeningGate;
+
+    // JUCE has added its module to its list: from here on the plug-in runs, and other instances
+    // come and go meanwhile.
+    if (tModuleListLock != nullptr && tModuleListLock->owns_lock())
+        tModuleListLock->unlock();
 
     if (gate == nullptr || gate->juceCallback != nullptr)
         return nullptr;
@@ -189,7 +149,48 @@ Vst2::AEffect* WrappedEffectGate::JuceMain(Vst2::audioMasterCallback juceCallbac
     gate->reports.SetJuceCallback(juceCallback, &gate->gateEffect);
 
     // A processor without a host enters the plug-in here, with JUCE's hosting answering it.
-    return gate->Enter() ? &gate->gateEffect : nullptr;
+    if (gate->Enter())
+        return &gate->gateEffect;
+
+    // JUCE drops the module it made for this entry once it returns.
+    if (tModuleListLock != nullptr)
+        tModuleListLock->lock();
+
+    return nullptr;
+}
+
+void WrappedEffectGate::Close(std::unique_ptr<AudioPluginInstance>& instance)
+{
+    closePlugin();
+
+    // With the plug-in closed (the gate's AEffect no longer 'VstP'), JUCE's instance closes
+    // nothing and waits for nobody: it only leaves its module list.
+    if (instance != nullptr)
+    {
+        const std::lock_guard<std::mutex> moduleList(InstanceLifecycle::getLock());
+        instance.reset();
+    }
+}
+
+pointer_sized_int WrappedEffectGate::closePlugin()
+{
+    auto* effect = GetPluginEffect();
+
+    if (effect == nullptr)
+        return 0;
+
+    // What the plug-in asks while it closes reaches its host; after its effClose nothing does,
+    // and once no call is still inside, nothing of the instance is reached any more.
+    pointer_sized_int answer = 0;
+    {
+        const std::lock_guard<std::mutex> oneAtATime(gPluginClosing);
+        answer = effect->dispatcher(effect, Vst2::effClose, 0, 0, nullptr, 0.0f);
+    }
+    plugin.store(nullptr, std::memory_order_release);
+    gateEffect.magic = 0;
+    reports.SetJuceCallback(juceCallback, nullptr);
+    callback->Detach();
+    return answer;
 }
 
 void WrappedEffectGate::copyPluginFields(const Vst2::AEffect& from) noexcept
@@ -209,18 +210,15 @@ pointer_sized_int WrappedEffectGate::GateDispatcher(Vst2::AEffect* effect, int32
     if (gate->juceCalls.StopsHere(opcode, value, ptr, answer))
         return answer;
 
-    // JUCE's instance outlives the plug-in when the gate closes it (Close).
+    if (opcode == Vst2::effClose)
+        return gate->closePlugin();
+
+    // JUCE's instance outlives the plug-in's closing a little (its timer may still ask for idle).
     auto* plugin = gate->GetPluginEffect();
     if (plugin == nullptr)
         return 0;
 
     answer = plugin->dispatcher(plugin, opcode, index, value, ptr, opt);
-
-    if (opcode == Vst2::effClose)
-    {
-        gate->forgetPlugin();
-        return answer;
-    }
 
     gate->juceCalls.Passed(opcode, index);
 
@@ -248,6 +246,12 @@ float WrappedEffectGate::GateGetParameter(Vst2::AEffect* effect, int32 index)
 
 //==============================================================================
 // The plug-in's calls to its host.
+Vst2::VstIntPtr WrappedEffectGate::FromPlugin(void* gate, Vst2::AEffect* effect, Vst2::VstInt32 opcode,
+                                              Vst2::VstInt32 index, Vst2::VstIntPtr value, void* ptr, float opt)
+{
+    return static_cast<WrappedEffectGate*>(gate)->fromPlugin(effect, opcode, index, value, ptr, opt);
+}
+
 pointer_sized_int WrappedEffectGate::fromPlugin(Vst2::AEffect* effect, int32 opcode, int32 index,
                                                 pointer_sized_int value, void* ptr, float opt)
 {

@@ -8,18 +8,25 @@
 // pieces of their own: what JUCE's hosting may send the plug-in (JuceCallFilter) and where the
 // plug-in's reports go (PluginReportRouter).
 //
-// The plug-in is given a host callback of its gate's own (one of a fixed set, see
-// CallbackSlots): every call it makes, with any AEffect or none, on any thread, finds its gate
-// without reading anything of the plug-in's. The plug-in processes the host's blocks itself
-// (JuceVSTWrapper), never through JUCE's process call.
+// The plug-in is given a host callback of its gate's own (PluginCallback): every call it makes,
+// with any AEffect or none, on any thread, finds its gate without reading anything of the
+// plug-in's; after its effClose its calls reach nothing. The plug-in processes the host's blocks
+// itself (JuceVSTWrapper), never through JUCE's process call.
+//
+// Hosts create and delete instances on several threads at once. JUCE's VST hosting keeps a list
+// of its loaded modules, with no lock, which creating JUCE's instance adds to and deleting it
+// takes from: both happen under the instance lifecycle lock (InstanceLifecycle.h), and neither
+// holds it while the plug-in runs or anything waits for the message thread.
 #pragma once
 
 #include "JuceCallFilter.h"
+#include "PluginCallback.h"
 #include "PluginReportRouter.h"
 #include "VstInterface.h"
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 class WrappedEffectGate
 {
@@ -37,12 +44,13 @@ public:
 
     // Opens the plug-in: creates JUCE's instance on the gate (after the entry, when it has not run
     // yet), at this sample rate and block size, which stop at the gate. Null on failure. The
-    // instance must be deleted before the gate.
+    // instance is deleted with Close, before the gate.
     std::unique_ptr<juce::AudioPluginInstance> Open(double sampleRate, int blockSize);
 
-    // Closes the plug-in on the calling thread (when it is open), then deletes JUCE's instance,
-    // which then neither calls the plug-in nor waits for the message thread.
-    void Close(std::unique_ptr<juce::AudioPluginInstance> instance);
+    // Closes the plug-in (effClose, on the calling thread) and deletes JUCE's instance of it (null
+    // afterwards). Returns once none of the plug-in's calls is still inside the wrapper; later
+    // calls reach nothing. Nothing here waits for the message thread.
+    void Close(std::unique_ptr<juce::AudioPluginInstance>& instance);
 
     // The plug-in's own AEffect (null before its entry and after its closing).
     Vst2::AEffect* GetPluginEffect() const noexcept { return plugin.load(std::memory_order_acquire); }
@@ -74,30 +82,27 @@ public:
 private:
     WrappedEffectGate() = default;
 
-    // The host callbacks handed to plug-ins: one per live gate.
-    struct CallbackSlots;
-    template <int slot>
-    static Vst2::VstIntPtr PluginCallback(Vst2::AEffect*, Vst2::VstInt32 opcode, Vst2::VstInt32 index,
-                                          Vst2::VstIntPtr value, void* ptr, float opt);
-
+    static Vst2::VstIntPtr FromPlugin(void* gate, Vst2::AEffect*, Vst2::VstInt32 opcode, Vst2::VstInt32 index,
+                                      Vst2::VstIntPtr value, void* ptr, float opt);
     static Vst2::AEffect* JuceMain(Vst2::audioMasterCallback juceCallback);
     static juce::pointer_sized_int GateDispatcher(Vst2::AEffect*, juce::int32 opcode, juce::int32 index,
                                                   juce::pointer_sized_int value, void* ptr, float opt);
     static void GateSetParameter(Vst2::AEffect*, juce::int32 index, float value);
     static float GateGetParameter(Vst2::AEffect*, juce::int32 index);
 
-    // Out of line: every slot's callback is a call of it and nothing else.
-    [[gnu::noinline]] juce::pointer_sized_int fromPlugin(Vst2::AEffect* effect, juce::int32 opcode,
+    juce::pointer_sized_int fromPlugin(Vst2::AEffect* effect, juce::int32 opcode,
                                                          juce::int32 index, juce::pointer_sized_int value,
                                                          void* ptr, float opt);
     // What JUCE's instance reads of the AEffect; any thread, nothing waits.
     void copyPluginFields(const Vst2::AEffect& from) noexcept;
-    // The plug-in has closed (it deleted itself): JUCE's instance knows so by the magic.
-    void forgetPlugin() noexcept;
+    // The plug-in's effClose, once; then its calls reach nothing. The plug-in's answer.
+    juce::pointer_sized_int closePlugin();
 
     void* library = nullptr;
+    std::string libraryPath;
     Vst2::AEffect* (*pluginMain)(Vst2::audioMasterCallback) = nullptr;
-    int slot = -1;
+    // Outlives the gate (see PluginCallback::Retire).
+    PluginCallback* callback = nullptr;
     bool entered = false;
     std::atomic<Vst2::AEffect*> plugin{nullptr};
     Vst2::AEffect gateEffect{};
