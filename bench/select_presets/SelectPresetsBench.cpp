@@ -598,6 +598,12 @@ bool measureLargeData(const std::filesystem::path& folder, int runs)
                     *std::max_element(times.begin(), times.end()), pages);
     }
     std::printf("the large presets' data: %d pages\n", largePresets * (largeBytes / 4000));
+    // A file made before the comments had their index gets it once, at its next opening.
+    exec(db, "DROP INDEX PresetsCommentList");
+    const auto begin = Clock::now();
+    const int pages = nelvo::test::PagesRead(db.Handle, [&] { check(db.AddListIndexes(), error, "AddListIndexes"); });
+    std::printf("adding the comments' index to a file without it: %.0f ms, %d pages read\n",
+                std::chrono::duration<double, std::milli>(Clock::now() - begin).count(), pages);
     return true;
 }
 } // namespace
