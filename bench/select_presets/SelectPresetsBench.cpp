@@ -4,13 +4,18 @@
 // "before" is the reference text over the view (what the list sent before it had a text of its
 // own), on a copy of the file without the list indexes and with SQLite's default page cache.
 // Prints medians and the goal of each case.
+// With --large-data: on a library whose presets hold large data (4,900 presets of 100 KB and
+// 10,000 of 600 bytes, about 500 MB, imported by a second user), how long each count and list
+// that a refresh runs takes from an empty page cache, and how many pages it reads.
 //
-//   bench_select_presets [runs] [--presets N] [--plan] [--keep]
+//   bench_select_presets [runs] [--presets N] [--plan] [--keep] [--large-data]
 // --presets measures one library size only; --plan prints SQLite's query plans; --keep leaves the
 // generated files in place.
 
+#include "DbStatementSlot.h"
 #include "NelvoDb.h"
 #include "NelvoDbSchema.h"
+#include "PagesRead.h"
 #include "PresetListQuery.h"
 #include "SelectPresetsQuery.h"
 
@@ -493,6 +498,114 @@ bool measure(const std::filesystem::path& folder, int presetCount, int runs, boo
                 static_cast<double>(cacheUsed) / (1024.0 * 1024.0), Nelvo::Db::pageCacheKiB / 1024);
     return allMet;
 }
+
+// The counts and lists of a refresh on a library of large presets: time and pages read from an
+// empty page cache (the file itself lies in the system's file cache).
+bool measureLargeData(const std::filesystem::path& folder, int runs)
+{
+    constexpr int largePresets = 4900, largeBytes = 100 * 1000, smallPresets = 10000, smallBytes = 600;
+    const auto file = folder / "LargeData.NelvotrixPresets";
+    DbError error, commitError;
+    NelvoDb db(file.string());
+    check(db.Open("bench@BNCH", {}, error), error, "Open");
+    check(db.CreateInitialDatabase("BNCH", "1112425288", "BNCH", "bench", "machine", "DE", "1700000000", error,
+                                   commitError),
+          error, "CreateInitialDatabase");
+    const auto start = Clock::now();
+    exec(db, "BEGIN");
+    // Another user's library: SQLite keeps an importer of ID 0 or 1 in a row's header, others after
+    // the data.
+    exec(db, "INSERT INTO Users(ID,MachineName,UserName,DisplayName,RegionCode,CreatedAt) "
+             "VALUES(2,'other','importer','importer@other','DE',1700000000)");
+    long long group = 0, tag = 0;
+    check(db.InsertTagGroup("Category", error, true, std::nullopt, &group), error, "InsertTagGroup");
+    std::vector<long long> tags;
+    for (int i = 0; i < 16; ++i)
+    {
+        check(db.InsertTag("Category " + std::to_string(i), group, error, true, std::nullopt, &tag), error,
+              "InsertTag");
+        tags.push_back(tag);
+    }
+    const auto insert = [&](int count, int bytes, const char* prefix)
+    {
+        exec(db, ("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < " + std::to_string(count)
+                  + ") INSERT INTO Presets(Name,Hash,Data,Rating,Comment,ImportedAt,ImportedBy) SELECT '" + prefix
+                  + " '||I,I,randomblob(" + std::to_string(bytes) + "),I%6,'from the bench',1700000000+I,2 FROM N")
+                     .c_str());
+    };
+    insert(largePresets, largeBytes, "Large");
+    insert(smallPresets, smallBytes, "Small");
+    // Two presets in three carry a tag of the group.
+    exec(db, "INSERT INTO PresetTags(PresetID,TagID) SELECT ID,(SELECT Min(ID) FROM Tags)+ID%16 FROM Presets "
+             "WHERE ID%3!=0");
+    exec(db, "COMMIT");
+    std::printf("\n%d presets of %d KB and %d of %d bytes: file %.0f MB, made in %.1f s\n", largePresets,
+                largeBytes / 1000, smallPresets, smallBytes, static_cast<double>(std::filesystem::file_size(file)) / 1e6,
+                std::chrono::duration<double>(Clock::now() - start).count());
+
+    const Nelvo::CDbTagGroup category(group, "Category");
+    std::vector<Nelvo::CDbTag> tagRows;
+    std::vector<Nelvo::CDbTagGroup> groupRows;
+    std::vector<Nelvo::CDbAuthor> authorRows;
+    std::vector<Nelvo::CDbBank> bankRows;
+    std::vector<Nelvo::CDbPresetCountForRating> ratingRows;
+    std::vector<CDbPreset> presets;
+    std::map<long long, long long> colours;
+    std::optional<std::size_t> current;
+    std::optional<std::string> comment;
+    std::uint64_t count = 0;
+    const struct
+    {
+        const char* name;
+        std::function<bool()> run;
+    } cases[] = {
+        {"count without a tag of the group",
+         [&] { return db.CountPresetsWithoutTagOfGroup(group, count, error); }},
+        {"tags of the group with \"<no Category>\" (tags refresh)",
+         [&] { return db.SelectTags(tagRows, error, {category}, true); }},
+        {"tag groups", [&] { return db.SelectTagGroups(groupRows, error); }},
+        {"authors with \"<no author>\"", [&] { return db.SelectAuthors(authorRows, error); }},
+        {"banks", [&] { return db.SelectBanks(bankRows, error); }},
+        {"counts per rating", [&] { return db.SelectPresetCountForRatings(ratingRows, error); }},
+        {"colours by tag", [&]
+         { return db.SelectPresetsForColoring(SlotSelectPresetsForColoringTags, colours, error, group); }},
+        {"list, no filter",
+         [&] { return db.SelectPresets(presets, {}, false, {}, {}, false, current, error, 0, "", {}, {}); }},
+        {"list, without a tag of the group",
+         [&] { return db.SelectPresets(presets, {}, false, {}, {}, false, current, error, 0, "", {}, {group}); }},
+        {"comment shared by every preset",
+         [&]
+         {
+             std::set<long long> all;
+             for (long long id = 1; id <= largePresets + smallPresets; ++id)
+                 all.insert(all.end(), id);
+             return db.SelectSharedComment(all, comment, error);
+         }},
+        {"comment shared by one large preset", [&] { return db.SelectSharedComment({1}, comment, error); }},
+    };
+    std::printf("%-52s %10s %10s %12s\n", "from an empty page cache", "median ms", "max ms", "pages read");
+    for (const auto& c : cases)
+    {
+        std::vector<double> times;
+        int pages = 0;
+        for (int i = 0; i < runs; ++i)
+        {
+            const auto begin = Clock::now();
+            pages = nelvo::test::PagesRead(db.Handle, [&] { check(c.run(), error, c.name); });
+            times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+        }
+        std::printf("%-52s %10.2f %10.2f %12d\n", c.name, figures(times).median,
+                    *std::max_element(times.begin(), times.end()), pages);
+    }
+    std::printf("the large presets' data: %d pages\n", largePresets * (largeBytes / 4000));
+    // A file made before the comments had their index gets it once, at its next opening.
+    exec(db, "DROP INDEX PresetsCommentList");
+    const auto begin = Clock::now();
+    const int pages = nelvo::test::PagesRead(db.Handle, [&] { check(db.AddListIndexes(), error, "AddListIndexes"); });
+    std::printf("adding the comments' index to a file without it: %.0f ms, %d pages read\n",
+                std::chrono::duration<double, std::milli>(Clock::now() - begin).count(), pages);
+    return true;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -500,6 +613,7 @@ int main(int argc, char** argv)
     int runs = 30;
     bool plan = false;
     bool keep = false;
+    bool largeData = false;
     std::vector<int> sizes{100000, 10000};
     for (int i = 1; i < argc; ++i)
     {
@@ -507,6 +621,8 @@ int main(int argc, char** argv)
             plan = true;
         else if (std::strcmp(argv[i], "--keep") == 0)
             keep = true;
+        else if (std::strcmp(argv[i], "--large-data") == 0)
+            largeData = true;
         else if (std::strcmp(argv[i], "--presets") == 0 && i + 1 < argc)
             sizes = {std::atoi(argv[++i])};
         else
@@ -516,8 +632,11 @@ int main(int argc, char** argv)
         std::filesystem::temp_directory_path() / ("nelvo_bench_select_presets_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     bool allMet = true;
-    for (const int size : sizes)
-        allMet = measure(folder, size, runs, plan) && allMet;
+    if (largeData)
+        measureLargeData(folder, std::min(runs, 5));
+    else
+        for (const int size : sizes)
+            allMet = measure(folder, size, runs, plan) && allMet;
     if (keep)
         std::printf("\nthe files stay in %s\n", folder.c_str());
     else

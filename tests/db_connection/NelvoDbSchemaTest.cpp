@@ -55,7 +55,8 @@ TEST_F(NelvoDbSchemaTest, ObjectsOfANewFile)
     const std::vector<std::string> indexes{"PresetsHash",     "PresetsRating",       "PresetsName",
                                            "AuthorsName",     "BanksName",           "BanksAuthor",
                                            "PresetsNameList", "PresetsIdList",       "PresetsRatingList",
-                                           "PresetTagsTag",   "PresetAuthorsAuthor", "BankPresetsPreset"};
+                                           "PresetTagsTag",   "PresetAuthorsAuthor", "BankPresetsPreset",
+                                           "PresetsCommentList"};
     const std::vector<std::string> views{"V_PresetTagsForColoring",
                                          "V_Presets",
                                          "V_Authors",

@@ -344,7 +344,8 @@ TEST_F(SchemaUpgrade, OpeningAddsTheListIndexesToVersion11Files)
 {
     const char* const listIndexes =
         "SELECT name FROM sqlite_master WHERE type='index' AND name IN('PresetsNameList',"
-        "'PresetsIdList','PresetsRatingList','PresetTagsTag','PresetAuthorsAuthor','BankPresetsPreset')";
+        "'PresetsIdList','PresetsRatingList','PresetTagsTag','PresetAuthorsAuthor','BankPresetsPreset',"
+        "'PresetsCommentList')";
     for (const int version : {11, 12})
     {
         const auto db = CreateCurrent("w" + std::to_string(version) + ".NelvotrixPresets");

@@ -63,8 +63,14 @@ bool NelvoDb::SelectSharedComment(const std::set<long long>& presetIds, std::opt
     std::string condition;
     if (!AppendPresetIdCondition("ID", presetIds, parameters, condition, error))
         return false;
+    // The comments come from their index where the file has it: a comment is stored after the
+    // preset's data, which the rows would be read through.
+    if (listIndexes == ListIndexes::Unknown)
+        AddListIndexes();
+    const std::string presets =
+        listIndexes == ListIndexes::Present ? "Presets INDEXED BY PresetsCommentList" : "Presets";
     std::vector<std::string> distinct;
-    if (!readRows(*this, "SELECT DISTINCT Coalesce(Comment,'') FROM Presets WHERE" + condition + " LIMIT 2",
+    if (!readRows(*this, "SELECT DISTINCT Coalesce(Comment,'') FROM " + presets + " WHERE" + condition + " LIMIT 2",
                   "SelectSharedComment", parameters, error,
                   [&](sqlite3_stmt* row) { distinct.push_back(DbStatementTools::ColumnText(row, 0)); }))
         return false;

@@ -190,10 +190,13 @@ bool NelvoDb::SelectTags(std::vector<CDbTag>& tags, DbError& error, const std::v
 bool NelvoDb::CountPresetsWithoutTagOfGroup(std::int64_t tagGroupId, std::uint64_t& count, DbError& error)
 {
     count = 0;
+    // The presets that the list without a tag of the group shows. Only their IDs are read, which
+    // any index of Presets holds: the rows themselves hold the preset data, and the view would
+    // join each row's importer, stored after that data.
     const auto statement =
         GetStatement(Slots[SlotCountPresetsWithoutTagOfGroup],
-                     "SELECT Count(DISTINCT ID) FROM V_Presets WHERE (TagGroupID IS NULL OR TagGroupID!=?1) "
-                     "AND ID NOT IN (SELECT ID FROM V_Presets WHERE TagGroupID=?1)",
+                     "SELECT Count(*) FROM Presets WHERE ID NOT IN(SELECT PT.PresetID FROM PresetTags PT "
+                     "INNER JOIN Tags T ON T.ID=PT.TagID WHERE T.TagGroupID=?1)",
                      {}, SlotCountPresetsWithoutTagOfGroup, error);
     if (statement == nullptr)
         return false;

@@ -121,6 +121,8 @@ constexpr DbSchemaObject listIndexes[] = {
     {"PresetAuthorsAuthor",
      "CREATE INDEX IF NOT EXISTS PresetAuthorsAuthor ON PresetAuthors(AuthorID,PresetID)"},
     {"BankPresetsPreset", "CREATE INDEX IF NOT EXISTS BankPresetsPreset ON BankPresets(PresetID,BankID)"},
+    // The comments of chosen presets (a comment is stored after the preset data).
+    {"PresetsCommentList", "CREATE INDEX IF NOT EXISTS PresetsCommentList ON Presets(ID,Comment)"},
 };
 
 constexpr DbSchemaObject views[] = {
