@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -34,7 +36,7 @@ class PowerCutTest : public ::testing::Test
 protected:
     PowerCutTest()
     {
-        PowerCutVfs::Install();
+        PowerCutVfs::Install(folder.path().string());
         // The cuts are about what reaches the disk, not about the key: every connection of this
         // program derives its key in one round instead of the file format's many (each opening
         // of the hundreds here would take a tenth of a second of key derivation). Every file it
@@ -124,18 +126,39 @@ protected:
             {
                 SCOPED_TRACE("cut at sync " + std::to_string(at) + " of " + std::to_string(syncs)
                              + ", unsynced " + (how == PowerCutVfs::Cut::DropUnsynced ? "dropped" : "torn"));
-                PutBack(prepared);
-                commits.clear();
-                PowerCutVfs::Arm(at, how);
-                scenario.run(commits);
-                ASSERT_EQ(PowerCutVfs::HasCut(), at < syncs);
-                PowerCutVfs::CutNow();
-                const int synced = scenario.syncedOnReturn ? PowerCutVfs::CommitsReturned()
-                                                           : PowerCutVfs::CommitsSyncedBeforeTheCut();
-                PowerCutVfs::Restore();
-                ExpectSyncedCommitsOrSetAside(commits, synced, before);
+                // Each outcome the cut allows for the names and records left unsynced, or a
+                // sample of them drawn from the seed.
+                for (std::uint64_t outcome = 0;; ++outcome)
+                {
+                    PutBack(prepared);
+                    commits.clear();
+                    PowerCutVfs::Arm(at, how, outcome, seed);
+                    scenario.run(commits);
+                    ASSERT_EQ(PowerCutVfs::HasCut(), at < syncs);
+                    PowerCutVfs::CutNow();
+                    const int synced = scenario.syncedOnReturn ? PowerCutVfs::CommitsReturned()
+                                                               : PowerCutVfs::CommitsSyncedBeforeTheCut();
+                    const std::uint64_t outcomes = PowerCutVfs::Outcomes();
+                    SCOPED_TRACE("outcome " + std::to_string(outcome) + " of " + std::to_string(outcomes)
+                                 + " (seed " + std::to_string(seed) + "): " + PowerCutVfs::Taken());
+                    PowerCutVfs::Restore();
+                    ExpectSyncedCommitsOrSetAside(commits, synced, before);
+                    if (HasFailure() || outcome + 1 >= std::min(outcomes, samples))
+                        break;
+                }
             }
     }
+
+    // The outcomes tried at each cut that allows more than PowerCutVfs::Enumerated() of them,
+    // and the seed they are drawn from: NELVO_POWER_CUT_SAMPLES and NELVO_POWER_CUT_SEED (a
+    // failure names its seed).
+    static std::uint64_t FromEnvironment(const char* name, std::uint64_t otherwise)
+    {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != 0 ? std::strtoull(value, nullptr, 10) : otherwise;
+    }
+    const std::uint64_t samples = FromEnvironment("NELVO_POWER_CUT_SAMPLES", PowerCutVfs::Enumerated());
+    const std::uint64_t seed = FromEnvironment("NELVO_POWER_CUT_SEED", 61);
 
     // The banks of the file at the path as the opening leaves it (empty when it cannot be opened).
     std::set<std::string> Banks()
