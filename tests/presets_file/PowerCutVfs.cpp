@@ -5,6 +5,8 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -167,6 +169,8 @@ int NodeOfFd(int fd, bool& folder)
     return S_ISREG(status.st_mode) && known != nodeOfInode.end() ? known->second : -1;
 }
 
+constexpr std::size_t sector = 512;
+
 void Apply(std::string& image, const Change& change, bool torn)
 {
     if (change.truncation)
@@ -174,7 +178,9 @@ void Apply(std::string& image, const Change& change, bool torn)
         image.resize(static_cast<std::size_t>(change.offset));
         return;
     }
-    const std::size_t amount = torn ? change.bytes.size() / 2 : change.bytes.size();
+    // A disk writes whole sectors: a write is torn at a sector's end, its first half rounded down
+    // to one (a write within one sector reaches the disk whole or not at all).
+    const std::size_t amount = torn ? change.bytes.size() / 2 / sector * sector : change.bytes.size();
     const auto at = static_cast<std::size_t>(change.offset);
     if (image.size() < at + amount)
         image.resize(at + amount);
@@ -564,6 +570,7 @@ int Sync(int fd, bool dataOnly)
         return call();
     if (cut)
         return Refused();
+    if (std::getenv("PCDEBUG")) { char b[512]={0}; ::readlink(("/proc/self/fd/"+std::to_string(fd)).c_str(), b, 511); fprintf(stderr, "sync %d: %s\n", syncs, b); }
     if (syncs++ == cutAt)
     {
         CutHere();

@@ -26,7 +26,7 @@ public:
     {
         DropUnsynced, // nothing written since the last sync reaches the disk
         KeepUnsynced, // everything does (as a killed process leaves it)
-        TearUnsynced  // of each write since, its first half does
+        TearUnsynced  // of each write since, its first half does (in whole sectors)
     };
 
     // The folder whose files are cut (before Arm).

@@ -353,6 +353,21 @@ bool SettledNoLongerHeld(int lockFd, int fileFd, std::vector<DbLogRecord::Sample
     return true;
 }
 
+// Records the log of the kind as the one the file is writing (id all zeros: none outstanding).
+bool WriteLog(int lockFd, DbLogRecord::LogKind kind, const DbLogRecord::LogId& id)
+{
+    Record record;
+    // Nothing recorded of the file yet: it is being written, nothing of it settled.
+    if (!Read(lockFd, record))
+    {
+        record = Record{};
+        record.mark = writingMark;
+    }
+    DbLogRecord::LogState& state = kind == DbLogRecord::LogKind::Wal ? record.logs.wal : record.logs.journal;
+    state = DbLogRecord::LogState{true, id};
+    return Write(lockFd, record);
+}
+
 } // namespace
 
 void DbLogRecord::Series::Add(const void* data, int amount, std::int64_t offset)
@@ -421,17 +436,17 @@ DbLogRecord::Change DbLogRecord::MarkLog(int lockFd, LogKind kind, const LogId& 
     RecordChange change{lockFd};
     if (!change.held)
         return lockFd >= 0 ? Change::Busy : Change::Failed;
-    Record record;
-    // Nothing recorded of the file yet: it is being written, nothing of it settled.
-    if (!Read(lockFd, record))
-    {
-        record = Record{};
-        record.mark = writingMark;
-    }
-    LogState& state = kind == LogKind::Wal ? record.logs.wal : record.logs.journal;
-    state = LogState{true, id};
-    const bool written = Write(lockFd, record);
-    return Ended(change, written, synced);
+    return Ended(change, WriteLog(lockFd, kind, id), synced);
+}
+
+DbLogRecord::Change DbLogRecord::MarkLogDeleted(int lockFd, LogKind kind, const std::function<bool()>& remove)
+{
+    RecordChange change{lockFd};
+    if (!change.held)
+        return lockFd >= 0 ? Change::Busy : Change::Failed;
+    if (!remove())
+        return Ended(change, false, false);
+    return Ended(change, WriteLog(lockFd, kind, LogId{}), false);
 }
 
 std::size_t DbLogRecord::HeaderBytes(LogKind kind)

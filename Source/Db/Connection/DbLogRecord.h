@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace Nelvo
@@ -108,6 +109,11 @@ public:
     // synced is set), or, before the log is deleted, that none is outstanding (id all zeros).
     // Unless Made, the header must not be written, nor the log deleted.
     static Change MarkLog(int lockFd, LogKind kind, const LogId& id, bool synced);
+    // Deletes a log through remove (true once the log is gone and its folder synced) while holding
+    // the record's lock, and only then records that none is outstanding: a power cut that takes
+    // back the deletion finds the log still recorded, never beside a record that tells none. Busy:
+    // nothing deleted.
+    static Change MarkLogDeleted(int lockFd, LogKind kind, const std::function<bool()>& remove);
     // The bytes of a log's header that carry its identity, and the identity in them; false when
     // they are no header of that kind of log (SQLite then takes the log for empty).
     static std::size_t HeaderBytes(LogKind kind);

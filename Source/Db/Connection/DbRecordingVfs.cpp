@@ -329,29 +329,38 @@ bool LogOf(std::string_view name, std::string& databasePath, DbLogRecord::LogKin
 // A log is deleted once all it holds is in the file (a write-ahead log after the closing's
 // checkpoint, a journal once its transaction is in the file or rolled back): no log is then
 // outstanding, and a log that turns up there later (a backup's, one set aside and put back) is
-// not the file's. Recorded before the deletion: a log that outlives it holds nothing the file
-// lacks. While another holds the record's lock the log stays (a write-ahead log then stays beside
-// the file with all it holds in the file too). The lock file is not made for this.
-int RecordedDelete(sqlite3_vfs*, const char* name, int syncFolder)
+// not the file's. The deletion is made to last first (its folder synced: a journal's deletion is
+// its transaction's commit) and recorded after it, under the record's lock: a power cut that
+// takes the deletion back leaves the log beside a record that still tells it, never one that
+// tells none outstanding (which would take the file's own log for another's). While another
+// holds the record's lock the log stays (a write-ahead log then stays beside the file with all it
+// holds in the file too). The lock file is not made for this.
+int RecordedDelete(sqlite3_vfs*, const char* name, int)
 {
     std::string databasePath;
     DbLogRecord::LogKind kind{};
-    if (name != nullptr && LogOf(name, databasePath, kind))
+    int deleted = SQLITE_OK;
+    const auto remove = [&]
     {
-        const int lockFd =
-            ::open(DbFileLock::PathFor(databasePath).c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        struct stat status
-        {
-        };
-        const bool busy = lockFd >= 0 && ::fstat(lockFd, &status) == 0 && S_ISREG(status.st_mode)
-                          && DbLogRecord::MarkLog(lockFd, kind, DbLogRecord::LogId{}, false)
-                                 == DbLogRecord::Change::Busy;
-        if (lockFd >= 0)
-            ::close(lockFd);
-        if (busy)
-            return SQLITE_BUSY;
-    }
-    return unixVfs->xDelete(unixVfs, name, syncFolder);
+        deleted = unixVfs->xDelete(unixVfs, name, 1);
+        return deleted == SQLITE_OK;
+    };
+    if (name == nullptr || !LogOf(name, databasePath, kind))
+        return remove(), deleted;
+    const int lockFd =
+        ::open(DbFileLock::PathFor(databasePath).c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat status
+    {
+    };
+    const bool recorded = lockFd >= 0 && ::fstat(lockFd, &status) == 0 && S_ISREG(status.st_mode);
+    const bool busy = recorded && DbLogRecord::MarkLogDeleted(lockFd, kind, remove) == DbLogRecord::Change::Busy;
+    if (lockFd >= 0)
+        ::close(lockFd);
+    if (busy)
+        return SQLITE_BUSY;
+    if (!recorded)
+        remove();
+    return deleted;
 }
 
 int OpenRecorded(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
