@@ -182,6 +182,8 @@ void Apply(std::string& image, const Change& change, bool torn)
     // to one (a write within one sector reaches the disk whole or not at all).
     const std::size_t amount = torn ? change.bytes.size() / 2 / sector * sector : change.bytes.size();
     const auto at = static_cast<std::size_t>(change.offset);
+    if (amount == 0)
+        return;
     if (image.size() < at + amount)
         image.resize(at + amount);
     std::memcpy(image.data() + at, change.bytes.data(), amount);
@@ -745,6 +747,8 @@ void PowerCutVfs::Restore()
         for (const std::string& name : names)
             ::unlink((folderPath + name).c_str());
     }
+    for (const auto& [name, bytes] : leftOnDisk)
+        if (std::getenv("PCDEBUG")) { fprintf(stderr, "left %s %zu:", name.c_str(), bytes.size()); for (size_t i = 0; i < 28 && i < bytes.size(); ++i) fprintf(stderr, " %02x", (unsigned char)bytes[i]); fprintf(stderr, "\n"); }
     for (const auto& [name, bytes] : leftOnDisk)
         std::ofstream(folderPath + name, std::ios::binary | std::ios::trunc) << bytes;
     nodes.clear();

@@ -73,6 +73,30 @@ bool IsJournal(int fd)
            && PowerOfTwoIn(header.data() + 20, 512, 65536) && PowerOfTwoIn(header.data() + 24, 512, 65536);
 }
 
+// What the made file's lock file records of its logs (nothing known without a record).
+DbLogRecord::Logs RecordedLogs(const std::string& madePath)
+{
+    OpenFile lock{::open(DbFileLock::PathFor(madePath).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+    struct stat status
+    {
+    };
+    DbLogRecord::Logs logs;
+    if (lock.fd >= 0 && ::fstat(lock.fd, &status) == 0 && S_ISREG(status.st_mode))
+        DbLogRecord::FileFit(lock.fd, -1, &logs);
+    return logs;
+}
+
+// A journal of which nothing reached the disk but its size (a power cut before its first sync):
+// its header all zeros (SQLite deletes such a journal as no journal), while the lock file records
+// a journal being written for the made file.
+bool IsJournalCutBeforeItsSync(const std::string& madePath, int fd)
+{
+    std::array<unsigned char, 28> header{};
+    return ::pread(fd, header.data(), header.size(), 0) == static_cast<ssize_t>(header.size())
+           && std::all_of(header.begin(), header.end(), [](unsigned char b) { return b == 0; })
+           && RecordedLogs(madePath).journal.id != DbLogRecord::LogId{};
+}
+
 // 0 when the file at path is one that the making wrote (open at fd), else the cause of the
 // refusal.
 int Recognise(const std::string& madePath, const char* suffix, int fd, const struct stat& status)
@@ -88,11 +112,23 @@ int Recognise(const std::string& madePath, const char* suffix, int fd, const str
         struct stat lockStatus
         {
         };
-        ours = lock.fd >= 0 && ::fstat(lock.fd, &lockStatus) == 0 && S_ISREG(lockStatus.st_mode)
-               && DbLogRecord::FileFit(lock.fd, fd) == DbLogRecord::Fit::Fits;
+        DbLogRecord::Logs recorded;
+        const DbLogRecord::Fit fit =
+            lock.fd >= 0 && ::fstat(lock.fd, &lockStatus) == 0 && S_ISREG(lockStatus.st_mode)
+                ? DbLogRecord::FileFit(lock.fd, fd, &recorded)
+                : DbLogRecord::Fit::Other;
+        // A making cut off by a power cut in its first write: the record tells the file as being
+        // written with nothing of it settled, the pages written torn, and the journal recorded
+        // for that write beside it.
+        OpenFile journal{::open((madePath + "-journal").c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+        DbLogRecord::LogId id{};
+        ours = fit == DbLogRecord::Fit::Fits
+               || (fit == DbLogRecord::Fit::Untold && recorded.journal.known
+                   && DbLogRecord::ReadLogId(journal.fd, DbLogRecord::LogKind::Journal, id)
+                   && id == recorded.journal.id);
     }
     else if (which == "-journal")
-        ours = IsJournal(fd);
+        ours = IsJournal(fd) || IsJournalCutBeforeItsSync(madePath, fd);
     else if (which == "-wal")
         ours = IsLog(fd, DbLogRecord::LogKind::Wal);
     else if (which == "-shm")
