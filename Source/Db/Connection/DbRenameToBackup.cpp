@@ -55,6 +55,20 @@ int RenameNoReplace(const std::string& from, const std::string& to)
     return failure;
 }
 
+// Makes the renames and deletions made in the folder of path last a power cut: until its folder
+// is synced, a file system may lose any of them, or keep a later one and lose an earlier one.
+// (A file system that cannot sync a folder keeps them in order: nothing more can be done.)
+void SyncFolderOf(const std::string& path)
+{
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    while (::fsync(fd) != 0 && errno == EINTR)
+        ;
+    ::close(fd);
+}
+
 // Gives back the use lock taken alone.
 struct SoleUse
 {
@@ -101,7 +115,12 @@ bool Db::RenameToBackup(std::string* newPath, std::string_view name)
 
 int Db::MoveIntoPlace(const std::string& madePath)
 {
-    return RenameNoReplace(madePath, Path);
+    // Synced before anything left of the making is removed: a power cut must not lose the file's
+    // new name and keep the removal of the lock file that tells the made file for this program's.
+    const int failure = RenameNoReplace(madePath, Path);
+    if (failure == 0)
+        SyncFolderOf(Path);
+    return failure;
 }
 
 Db::StrayLogs Db::SetAsideStrayLogs(std::string* newPath)
@@ -172,6 +191,8 @@ bool Db::PutLogsBack(const std::string& from)
     for (const char* suffix : companionSuffixes)
         if (PathExists(from + suffix) != 0)
             back = RenameNoReplace(from + suffix, Path + suffix) == 0 && back;
+    // The file is used with them from here on: they stay beside it after a power cut.
+    SyncFolderOf(Path);
     return back;
 }
 
@@ -231,6 +252,9 @@ bool Db::MoveToBackupName(const std::vector<const char*>& suffixes, std::string*
             }
             moved.push_back(suffix);
         }
+        // Set aside for good before the file is used without them (a log moved back by a power
+        // cut would meet a file that moved on) or a new file takes the name.
+        SyncFolderOf(Path);
         if (newPath != nullptr)
             *newPath = candidate;
         return true;
