@@ -69,6 +69,22 @@ void SyncFolderOf(const std::string& path)
     ::close(fd);
 }
 
+// Whether the log at path has a header of its kind that SQLite would read (a file that cannot be
+// read counts as one).
+bool HasHeader(const std::string& path, DbLogRecord::LogKind kind)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    struct stat status
+    {
+    };
+    DbLogRecord::LogId id{};
+    const bool headed = ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || DbLogRecord::ReadLogId(fd, kind, id);
+    ::close(fd);
+    return headed;
+}
+
 // Gives back the use lock taken alone.
 struct SoleUse
 {
@@ -143,7 +159,13 @@ Db::StrayLogs Db::SetAsideStrayLogs(std::string* newPath)
         case Alone::Unknown: return StrayLogs::Unmovable;
     }
     const SoleUse soleUse{fileLock};
-    switch (DbLogJudge::ActionFor(fileLock.LogsFit(Path), journalExists != 0))
+    // Logs without a header that SQLite would read hold nothing it applies (one made just before
+    // a power cut, whose header never reached the disk): SQLite deletes or starts them afresh.
+    // Nothing of the file is judged by them, whatever the record tells.
+    const bool journalHeaded = journalExists == 1 && HasHeader(Path + companionSuffixes[0], DbLogRecord::LogKind::Journal);
+    if (!journalHeaded && (walExists == 0 || !HasHeader(Path + companionSuffixes[1], DbLogRecord::LogKind::Wal)))
+        return StrayLogs::None;
+    switch (DbLogJudge::ActionFor(fileLock.LogsFit(Path), journalHeaded))
     {
         case DbLogJudge::Action::Apply: return StrayLogs::Kept;
         case DbLogJudge::Action::TryWithCheck: return StrayLogs::Untold;
