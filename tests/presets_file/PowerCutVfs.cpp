@@ -5,8 +5,6 @@
 #include <sqlite3.h>
 
 #include <atomic>
-#include <cstdio>
-#include <cstdlib>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -170,6 +168,17 @@ int NodeOfFd(int fd, bool& folder)
 }
 
 constexpr std::size_t sector = 512;
+
+// Whether the file or folder open at fd is the folder or in it.
+bool InFolder(int fd)
+{
+    if (folderPath.empty())
+        return false;
+    char path[4096];
+    const ssize_t size = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof(path));
+    const std::string_view target(path, size > 0 ? static_cast<std::size_t>(size) : 0);
+    return target.starts_with(folderPath) || std::string(target) + "/" == folderPath;
+}
 
 void Apply(std::string& image, const Change& change, bool torn)
 {
@@ -562,8 +571,9 @@ int Sync(int fd, bool dataOnly)
     static const auto real = Real<int (*)(int)>("fsync");
     static const auto realData = Real<int (*)(int)>("fdatasync");
     const auto call = [&] { return dataOnly ? realData(fd) : real(fd); };
+    // What reaches the disk in the folder is the model's: the real disk is never waited for.
     if (!Seen())
-        return call();
+        return InFolder(fd) ? 0 : call();
     const Inside self;
     const std::lock_guard<std::mutex> lock(mutex);
     bool folder = false;
@@ -572,20 +582,16 @@ int Sync(int fd, bool dataOnly)
         return call();
     if (cut)
         return Refused();
-    if (std::getenv("PCDEBUG")) { char b[512]={0}; ::readlink(("/proc/self/fd/"+std::to_string(fd)).c_str(), b, 511); fprintf(stderr, "sync %d: %s\n", syncs, b); }
     if (syncs++ == cutAt)
     {
         CutHere();
         return Refused();
     }
-    const int result = call();
-    if (result != 0)
-        return result;
     if (folder)
     {
         syncedFolder = Listing();
         nameChanges.clear();
-        return result;
+        return 0;
     }
     Node& synced = nodes[node];
     for (const Change& change : synced.since)
@@ -593,7 +599,7 @@ int Sync(int fd, bool dataOnly)
     synced.since.clear();
     if (!synced.record)
         commitsSynced = commitsReturned;
-    return result;
+    return 0;
 }
 
 namespace
@@ -747,8 +753,6 @@ void PowerCutVfs::Restore()
         for (const std::string& name : names)
             ::unlink((folderPath + name).c_str());
     }
-    for (const auto& [name, bytes] : leftOnDisk)
-        if (std::getenv("PCDEBUG")) { fprintf(stderr, "left %s %zu:", name.c_str(), bytes.size()); for (size_t i = 0; i < 28 && i < bytes.size(); ++i) fprintf(stderr, " %02x", (unsigned char)bytes[i]); fprintf(stderr, "\n"); }
     for (const auto& [name, bytes] : leftOnDisk)
         std::ofstream(folderPath + name, std::ios::binary | std::ios::trunc) << bytes;
     nodes.clear();
