@@ -132,7 +132,7 @@ protected:
                 {
                     PutBack(prepared);
                     commits.clear();
-                    PowerCutVfs::Arm(at, how, outcome, seed);
+                    PowerCutVfs::Arm(at, how, outcome, seed, std::max(samples, PowerCutVfs::Enumerated()));
                     scenario.run(commits);
                     ASSERT_EQ(PowerCutVfs::HasCut(), at < syncs);
                     PowerCutVfs::CutNow();
@@ -151,7 +151,8 @@ protected:
 
     // The outcomes tried at each cut that allows more than PowerCutVfs::Enumerated() of them,
     // and the seed they are drawn from: NELVO_POWER_CUT_SAMPLES and NELVO_POWER_CUT_SEED (a
-    // failure names its seed).
+    // failure names its seed). Where a cut allows no more outcomes than the samples, each is
+    // tried (NELVO_POWER_CUT_SAMPLES=100000 tries every outcome of these runs).
     static std::uint64_t FromEnvironment(const char* name, std::uint64_t otherwise)
     {
         const char* value = std::getenv(name);

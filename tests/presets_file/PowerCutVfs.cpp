@@ -89,6 +89,7 @@ int cutAt = -1;
 PowerCutVfs::Cut how = PowerCutVfs::Cut::DropUnsynced;
 std::uint64_t outcome = 0;
 std::uint64_t seed = 0;
+std::uint64_t enumerated = PowerCutVfs::Enumerated();
 bool cut = false;
 std::uint64_t outcomes = 1;
 std::string taken;
@@ -258,7 +259,7 @@ void CutHere()
     for (const std::uint64_t count : choices)
         outcomes = outcomes > (std::uint64_t{1} << 40) ? outcomes : outcomes * count;
     std::vector<std::uint64_t> chosen(choices.size(), 0);
-    if (outcomes <= PowerCutVfs::Enumerated())
+    if (outcomes <= enumerated)
     {
         std::uint64_t rest = outcome % outcomes;
         for (std::size_t i = 0; i < choices.size(); ++i)
@@ -683,7 +684,7 @@ void PowerCutVfs::Install(const std::string& folder)
     folderInode = status.st_ino;
 }
 
-void PowerCutVfs::Arm(int at, Cut cutHow, std::uint64_t chosen, std::uint64_t chosenSeed)
+void PowerCutVfs::Arm(int at, Cut cutHow, std::uint64_t chosen, std::uint64_t chosenSeed, std::uint64_t enumeratedUpTo)
 {
     const Inside self;
     const std::lock_guard<std::mutex> lock(mutex);
@@ -697,6 +698,7 @@ void PowerCutVfs::Arm(int at, Cut cutHow, std::uint64_t chosen, std::uint64_t ch
     how = cutHow;
     outcome = chosen;
     seed = chosenSeed;
+    enumerated = enumeratedUpTo;
     cut = false;
     outcomes = 1;
     taken.clear();

@@ -34,10 +34,11 @@ public:
     // Forgets every file and takes the folder as it is as on disk; the next cut comes at the sync
     // numbered at (counted from 0 since now), never when at is negative. The names and records
     // left unsynced at the cut are chosen by outcome: the outcome numbered so of all the cut
-    // allows, when it allows at most Enumerated() of them; otherwise one drawn from seed and
+    // allows, when it allows at most enumerated of them; otherwise one drawn from seed and
     // outcome.
-    static void Arm(int at, Cut how, std::uint64_t outcome = 0, std::uint64_t seed = 0);
-    static constexpr std::uint64_t Enumerated() { return 16; }
+    static void Arm(int at, Cut how, std::uint64_t outcome = 0, std::uint64_t seed = 0,
+                    std::uint64_t enumerated = Enumerated());
+    static constexpr std::uint64_t Enumerated() { return 256; }
     // The syncs since Arm, the one cut included.
     static int Syncs();
     // Cuts now, when no sync did (the power goes once the run is over).
