@@ -96,6 +96,9 @@ protected:
             std::ofstream(file, std::ios::binary) << bytes;
     }
 
+    // Set by a run cut off while it had the logs set aside: what the cut leaves is not checked.
+    bool leftAside = false;
+
     struct Scenario
     {
         const char* what;
@@ -132,6 +135,7 @@ protected:
                 {
                     PutBack(prepared);
                     commits.clear();
+                    leftAside = false;
                     PowerCutVfs::Arm(at, how, outcome, seed, std::max(samples, PowerCutVfs::Enumerated()));
                     scenario.run(commits);
                     ASSERT_EQ(PowerCutVfs::HasCut(), at < syncs);
@@ -142,7 +146,8 @@ protected:
                     SCOPED_TRACE("outcome " + std::to_string(outcome) + " of " + std::to_string(outcomes)
                                  + " (seed " + std::to_string(seed) + "): " + PowerCutVfs::Taken());
                     PowerCutVfs::Restore();
-                    ExpectSyncedCommitsOrSetAside(commits, synced, before);
+                    if (!leftAside)
+                        ExpectSyncedCommitsOrSetAside(commits, synced, before);
                     if (HasFailure() || outcome + 1 >= std::min(outcomes, samples))
                         break;
                 }
@@ -277,6 +282,43 @@ TEST_F(PowerCutTest, TransactionInRollbackModeCutAtAnySyncKeepsEveryReturnedComm
                         db.Close(error);
                     },
                     true});
+}
+
+// The logs set aside and put back (as an opening does when the file needs them), then commits
+// through them and a checkpoint: the file's log must not lose its name at a cut.
+TEST_F(PowerCutTest, LogsPutBackAndCheckpointedCutAtAnySyncKeepTheSyncedCommits)
+{
+    CutAtEverySync(
+        {"logs set aside and put back",
+         [&]
+         {
+             Nelvo::NelvoDb db(path);
+             ASSERT_TRUE(OpenAsAnInstance(db));
+             ASSERT_TRUE(Commit(db, Named("Before ", 3)));
+             // The file as a crash leaves it: its commits only in its log.
+             const auto crashed = Files();
+             DbError error;
+             ASSERT_TRUE(db.Close(error));
+             PutBack(crashed);
+         },
+         [&](std::vector<std::string>& commits)
+         {
+             Nelvo::NelvoDb db(path);
+             DbError error;
+             std::string aside;
+             // A cut before they are back leaves them set aside, as the opening's Warning says.
+             if (!db.SetAsideLogs(&aside) || !db.PutLogsBack(aside) || PowerCutVfs::HasCut())
+             {
+                 leftAside = true;
+                 return;
+             }
+             if (OpenAsAnInstance(db))
+                 CommitAll(db, Named("Bank ", 2), commits)
+                     && sqlite3_wal_checkpoint_v2(db.Handle, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr)
+                            == SQLITE_OK;
+             db.Close(error);
+         },
+         false});
 }
 
 TEST_F(PowerCutTest, CreationCutAtAnySyncLeavesNoFileOrAWholeOne)

@@ -274,9 +274,6 @@ bool Db::MoveToBackupName(const std::vector<const char*>& suffixes, std::string*
             }
             moved.push_back(suffix);
         }
-        // Set aside for good before the file is used without them (a log moved back by a power
-        // cut would meet a file that moved on) or a new file takes the name.
-        SyncFolderOf(Path);
         if (newPath != nullptr)
             *newPath = candidate;
         return true;
