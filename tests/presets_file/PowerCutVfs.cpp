@@ -524,11 +524,14 @@ int Open(const char* path, int flags, unsigned mode, bool large)
     return fd;
 }
 
-ssize_t Pwrite(int fd, const void* data, size_t size, long long offset, bool large)
+namespace
 {
-    static const auto real = Real<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
-    static const auto real64 = Real<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
-    const auto call = [&] { return large ? real64(fd, data, size, offset) : real(fd, data, size, offset); };
+
+// A write or truncation of the file open at fd that call makes, noted by note when the file is
+// in the folder.
+template <typename Call, typename Note>
+auto Changing(int fd, Call call, Note note) -> decltype(call())
+{
     if (!Seen())
         return call();
     const Inside self;
@@ -539,32 +542,38 @@ ssize_t Pwrite(int fd, const void* data, size_t size, long long offset, bool lar
         return call();
     if (cut)
         return Refused();
-    const ssize_t written = call();
-    if (written > 0)
-        nodes[node].since.push_back(
-            {false, offset, std::string(static_cast<const char*>(data), static_cast<std::size_t>(written))});
-    return written;
+    const auto result = call();
+    note(nodes[node], result);
+    return result;
+}
+
+} // namespace
+
+ssize_t Pwrite(int fd, const void* data, size_t size, long long offset, bool large)
+{
+    static const auto real = Real<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+    static const auto real64 = Real<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
+    return Changing(
+        fd, [&] { return large ? real64(fd, data, size, offset) : real(fd, data, size, offset); },
+        [&](Node& node, ssize_t written)
+        {
+            if (written > 0)
+                node.since.push_back(
+                    {false, offset, std::string(static_cast<const char*>(data), static_cast<std::size_t>(written))});
+        });
 }
 
 int Ftruncate(int fd, long long size, bool large)
 {
     static const auto real = Real<int (*)(int, off_t)>("ftruncate");
     static const auto real64 = Real<int (*)(int, off64_t)>("ftruncate64");
-    const auto call = [&] { return large ? real64(fd, size) : real(fd, size); };
-    if (!Seen())
-        return call();
-    const Inside self;
-    const std::lock_guard<std::mutex> lock(mutex);
-    bool folder = false;
-    const int node = NodeOfFd(fd, folder);
-    if (node < 0)
-        return call();
-    if (cut)
-        return Refused();
-    const int result = call();
-    if (result == 0)
-        nodes[node].since.push_back({true, size, {}});
-    return result;
+    return Changing(
+        fd, [&] { return large ? real64(fd, size) : real(fd, size); },
+        [&](Node& node, int result)
+        {
+            if (result == 0)
+                node.since.push_back({true, size, {}});
+        });
 }
 
 int Sync(int fd, bool dataOnly)
