@@ -106,8 +106,8 @@ public:
         bool operator==(const Logs&) const = default;
     };
     // Before a log's header is written: records it as the one the file is writing (synced when
-    // synced is set), or, before the log is deleted, that none is outstanding (id all zeros).
-    // Unless Made, the header must not be written, nor the log deleted.
+    // synced is set), or that none is outstanding (id all zeros). Unless Made, the header must not
+    // be written.
     static Change MarkLog(int lockFd, LogKind kind, const LogId& id, bool synced);
     // Deletes a log through remove (true once the log is gone and its folder synced) while holding
     // the record's lock, and only then records that none is outstanding: a power cut that takes

@@ -346,7 +346,10 @@ int RecordedDelete(sqlite3_vfs*, const char* name, int)
         return deleted == SQLITE_OK;
     };
     if (name == nullptr || !LogOf(name, databasePath, kind))
-        return remove(), deleted;
+    {
+        remove();
+        return deleted;
+    }
     const int lockFd =
         ::open(DbFileLock::PathFor(databasePath).c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat status
