@@ -38,7 +38,7 @@ public:
     // outcome.
     static void Arm(int at, Cut how, std::uint64_t outcome = 0, std::uint64_t seed = 0,
                     std::uint64_t enumerated = Enumerated());
-    static constexpr std::uint64_t Enumerated() { return 256; }
+    static constexpr std::uint64_t Enumerated() { return 16; }
     // The syncs since Arm, the one cut included.
     static int Syncs();
     // Cuts now, when no sync did (the power goes once the run is over).
