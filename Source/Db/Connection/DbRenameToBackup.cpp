@@ -70,7 +70,7 @@ void SyncFolderOf(const std::string& path)
 }
 
 // Whether the log at path has a header of its kind that SQLite would read (a file that cannot be
-// read counts as one).
+// read, or no regular file, counts as one).
 bool HasHeader(const std::string& path, DbLogRecord::LogKind kind)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -159,12 +159,11 @@ Db::StrayLogs Db::SetAsideStrayLogs(std::string* newPath)
         case Alone::Unknown: return StrayLogs::Unmovable;
     }
     const SoleUse soleUse{fileLock};
-    // Logs without a header that SQLite would read hold nothing it applies (one made just before
-    // a power cut, whose header never reached the disk): SQLite deletes or starts them afresh.
-    // Nothing of the file is judged by them, whatever the record tells.
-    const bool journalHeaded = journalExists == 1 && HasHeader(Path + companionSuffixes[0], DbLogRecord::LogKind::Journal);
-    if (!journalHeaded && (walExists == 0 || !HasHeader(Path + companionSuffixes[1], DbLogRecord::LogKind::Wal)))
-        return StrayLogs::None;
+    // A journal without a header that SQLite would read holds nothing it applies (one made just
+    // before a power cut, whose header never reached the disk): SQLite deletes it. It is no
+    // journal that would reach the file before any check.
+    const bool journalHeaded =
+        journalExists == 1 && HasHeader(Path + companionSuffixes[0], DbLogRecord::LogKind::Journal);
     switch (DbLogJudge::ActionFor(fileLock.LogsFit(Path), journalHeaded))
     {
         case DbLogJudge::Action::Apply: return StrayLogs::Kept;
