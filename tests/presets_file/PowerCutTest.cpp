@@ -1,8 +1,9 @@
-// Power cuts at every sync point of a presets file's checkpoint, of a transaction in rollback mode
-// and of its creation: whatever the disk then holds (the writes since the last sync dropped, kept
-// or torn), the next opening keeps every commit that was synced, holds no later commit without the
-// earlier ones, never opens a damaged file (it may set one aside) and never takes the logs the
-// cut left for another file's.
+// Power cuts at every sync point of a presets file's checkpoint, of a transaction in rollback mode,
+// of its creation and of its logs put back: whatever the disk then holds (the writes since the
+// last sync dropped or torn, each name made, removed or renamed since its folder's last sync kept
+// or lost, the lock file with any record written since its last sync), the next opening keeps
+// every commit that was synced, holds no later commit without the earlier ones, never opens a
+// damaged file (it may set one aside) and never takes the logs the cut left for another file's.
 
 #include "ConvertUIDStringToInt.h"
 #include "DbSnapshot.h"
