@@ -335,21 +335,18 @@ bool LogOf(std::string_view name, std::string& databasePath, DbLogRecord::LogKin
 // tells none outstanding (which would take the file's own log for another's). While another
 // holds the record's lock the log stays (a write-ahead log then stays beside the file with all it
 // holds in the file too). The lock file is not made for this.
-int RecordedDelete(sqlite3_vfs*, const char* name, int)
+int RecordedDelete(sqlite3_vfs*, const char* name, int syncFolder)
 {
     std::string databasePath;
     DbLogRecord::LogKind kind{};
+    if (name == nullptr || !LogOf(name, databasePath, kind))
+        return unixVfs->xDelete(unixVfs, name, syncFolder);
     int deleted = SQLITE_OK;
     const auto remove = [&]
     {
         deleted = unixVfs->xDelete(unixVfs, name, 1);
         return deleted == SQLITE_OK;
     };
-    if (name == nullptr || !LogOf(name, databasePath, kind))
-    {
-        remove();
-        return deleted;
-    }
     const int lockFd =
         ::open(DbFileLock::PathFor(databasePath).c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat status
