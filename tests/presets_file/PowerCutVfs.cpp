@@ -59,7 +59,7 @@ struct NameChange
     } kind;
     std::string from; // the name made, removed, renamed or linked
     std::string to;
-    int node = -1; // made
+    int node = -1; // the file made, removed, renamed or linked (-1: not known)
 };
 
 using Folder = std::map<std::string, int>; // name: node
@@ -200,10 +200,15 @@ void Apply(std::string& image, const Change& change, bool torn)
 }
 
 // Applies a change of the folder to what the disk holds of it, when it can have reached the disk
-// on that: a name is made only where none stands (the one removed before it may not have been).
+// on that: a name is made only where none stands (the one removed before it may not have been),
+// and a name is removed, renamed or linked only where it still names the file it named then (a
+// rename never gives its new name to the file an earlier deletion, lost, left under the old).
 void Apply(Folder& folder, const NameChange& change)
 {
     const auto from = folder.find(change.from);
+    if (change.kind != NameChange::Kind::Create && from != folder.end() && change.node >= 0
+        && from->second != change.node)
+        return;
     switch (change.kind)
     {
         case NameChange::Kind::Create:
@@ -627,11 +632,19 @@ int Renamed(NameChange::Kind kind, const char* from, const char* to, const std::
     if (cut)
         return Refused();
     // A file met for the first time (made by something not seen) is taken as it is.
-    if (::access(from, F_OK) == 0 && kind != NameChange::Kind::Create)
+    struct stat status
+    {
+    };
+    int node = -1;
+    if (::lstat(from, &status) == 0)
+    {
         Listing();
+        const auto known = nodeOfInode.find({status.st_dev, status.st_ino});
+        node = known != nodeOfInode.end() ? known->second : -1;
+    }
     const int result = call();
     if (result == 0)
-        nameChanges.push_back({kind, fromName, toName, -1});
+        nameChanges.push_back({kind, fromName, toName, node});
     return result;
 }
 

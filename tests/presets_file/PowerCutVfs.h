@@ -8,13 +8,16 @@
 // its last sync and the names made, removed and renamed in it since; at a simulated power cut it
 // puts on disk what a disk may hold after one. A file's writes are durable once the file is
 // synced, a name (a creation, a deletion, a rename, a link) once the folder is; until then each of
-// them may be lost or may have reached the disk, one independently of another (as on ext4), so a
-// later one may survive an earlier one lost. The unsynced writes of SQLite's files are dropped,
+// them may be lost or may have reached the disk, one independently of another (as POSIX allows;
+// ext4's journal keeps them in order, one case among these), so a later one may survive an
+// earlier one lost. The unsynced writes of SQLite's files are dropped,
 // kept or torn as the cut says; a lock file's record is written whole or not at all (it lies in
 // one sector), so it is left as any of the records written since its last sync, or that one.
 // The program's own calls are seen too: the VFS sits between SQLite's unix VFS and everything
 // above it, and the test program puts its own open, pwrite, ftruncate, fsync, fdatasync, unlink,
 // rename, renameat2 and link in front of the C library's (they pass through outside the folder).
+// Other calls (write, openat, unlinkat, renameat, linkat, remove, an opening with O_TRUNC) are
+// not seen: nothing run in the folder may use them, or the disk the cut leaves would be wrong.
 // The cut comes at a chosen sync of anything in the folder (the sync itself never happens); from
 // then on every I/O there fails, as if the machine had stopped, until Restore has put the files
 // on disk as the cut left them. The VFS is registered under the unix VFS's name, so it must be

@@ -87,8 +87,8 @@ DbLogRecord::Logs RecordedLogs(const std::string& madePath)
 }
 
 // A journal of which nothing reached the disk but its size (a power cut before its first sync):
-// its header all zeros (SQLite deletes such a journal as no journal), while the lock file records
-// a journal being written for the made file.
+// its header all zeros (SQLite takes a journal whose first byte is zero for none and applies
+// nothing of it), while the lock file records a journal being written for the made file.
 bool IsJournalCutBeforeItsSync(const std::string& madePath, int fd)
 {
     std::array<unsigned char, 28> header{};

@@ -160,8 +160,9 @@ Db::StrayLogs Db::SetAsideStrayLogs(std::string* newPath)
     }
     const SoleUse soleUse{fileLock};
     // A journal without a header that SQLite would read holds nothing it applies (one made just
-    // before a power cut, whose header never reached the disk): SQLite deletes it. It is no
-    // journal that would reach the file before any check.
+    // before a power cut, whose header never reached the disk): SQLite takes one whose first byte
+    // is zero for none (and leaves it there), and plays back nothing of one without its magic
+    // (and then deletes it). It is no journal that would reach the file before any check.
     const bool journalHeaded =
         journalExists == 1 && HasHeader(Path + companionSuffixes[0], DbLogRecord::LogKind::Journal);
     switch (DbLogJudge::ActionFor(fileLock.LogsFit(Path), journalHeaded))
