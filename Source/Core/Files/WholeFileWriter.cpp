@@ -2,7 +2,7 @@
 
 #include "AdvisoryLock.h"
 #include "FileSizeLimit.h"
-#include "TestSeams.h"
+#include "FolderSync.h"
 
 #include <cerrno>
 #include <chrono>
@@ -170,17 +170,6 @@ juce::String ErrorText(int error)
     return text != nullptr ? juce::String(text) : "error " + juce::String(error);
 }
 
-int SyncFolder(int folderFd)
-{
-    if (auto* seam = TestSeams::syncFolder.Get())
-        return seam(folderFd);
-    int result = 0;
-    do
-        result = ::fsync(folderFd);
-    while (result != 0 && errno == EINTR);
-    return result;
-}
-
 } // namespace
 
 WholeFileWriter::Outcome WholeFileWriter::Write(const juce::File& file, const void* data, std::size_t size,
@@ -237,7 +226,7 @@ WholeFileWriter::Outcome WholeFileWriter::Write(const juce::File& file, const vo
     }
     // A folder that its file system cannot sync (EINVAL: some FUSE and network file systems)
     // keeps the rename as well as that system keeps any: SQLite, too, goes on there.
-    else if (folderReadable && SyncFolder(folderFd) != 0 && errno != EINVAL)
+    else if (folderReadable && FolderSync::Sync(folderFd) != 0 && errno != EINVAL)
     {
         outcome = Outcome::FolderNotSynced;
         cause = errno;

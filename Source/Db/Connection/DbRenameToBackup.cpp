@@ -3,6 +3,7 @@
 #include "Db.h"
 
 #include "DbLogJudge.h"
+#include "FolderSync.h"
 #include "SqliteFileLocks.h"
 
 #include <cerrno>
@@ -53,20 +54,6 @@ int RenameNoReplace(const std::string& from, const std::string& to)
         return 0;
     }
     return failure;
-}
-
-// Makes the renames and deletions made in the folder of path last a power cut: until its folder
-// is synced, a file system may lose any of them, or keep a later one and lose an earlier one.
-// (A file system that cannot sync a folder keeps them in order: nothing more can be done.)
-void SyncFolderOf(const std::string& path)
-{
-    const std::string folder = std::filesystem::path(path).parent_path().string();
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    while (::fsync(fd) != 0 && errno == EINTR)
-        ;
-    ::close(fd);
 }
 
 // Whether the log at path has a header of its kind that SQLite would read (a file that cannot be
@@ -135,7 +122,7 @@ int Db::MoveIntoPlace(const std::string& madePath)
     // new name and keep the removal of the lock file that tells the made file for this program's.
     const int failure = RenameNoReplace(madePath, Path);
     if (failure == 0)
-        SyncFolderOf(Path);
+        FolderSync::SyncFolderOf(Path);
     return failure;
 }
 
@@ -214,7 +201,7 @@ bool Db::PutLogsBack(const std::string& from)
         if (PathExists(from + suffix) != 0)
             back = RenameNoReplace(from + suffix, Path + suffix) == 0 && back;
     // The file is used with them from here on: they stay beside it after a power cut.
-    SyncFolderOf(Path);
+    FolderSync::SyncFolderOf(Path);
     return back;
 }
 
