@@ -320,7 +320,7 @@ void runOnce(int count, Figures& figures, std::uint16_t instance)
         std::optional<std::string> comment;
         std::map<long long, std::size_t> counts;
         std::set<long long> inBanks;
-        figures.add("db: shared comment", timeMs([&] { db.SelectSharedComment(all, comment, error); }));
+        figures.add("db: shared comment", timeMs([&] { db.SelectSharedComment(weighted, comment, error); }));
         figures.add("db: rating", timeMs([&] { db.UpdateUInt8Column("Presets", "Rating", 1, all, error, "ID"); }));
         figures.add("db: tag and author counts, banks",
                     timeMs(
