@@ -50,17 +50,19 @@ TEST_F(PresetsDbTest, SharedCommentOfASet)
 // pass over the presets' ID range: the same answers, a comment outside the set not counted.
 TEST_F(PresetsDbTest, SharedCommentOfALargeSet)
 {
-    BuildLargeLibrary(1000);
-    // Presets 1-999 share "warm", 1000 has "cold", 1001 has "", 1002 and 1003 none.
-    Exec("UPDATE Presets SET Comment='warm' WHERE ID<1000");
-    Exec("UPDATE Presets SET Comment='cold' WHERE ID=1000");
-    Exec("UPDATE Presets SET Comment='' WHERE ID=1001");
+    BuildLargeLibrary(1200);
+    // Presets 1-1200 have "warm" but 600, which has "cold"; 1201 has "", 1202 and 1203 none.
+    Exec("UPDATE Presets SET Comment='warm' WHERE ID<=1200");
+    Exec("UPDATE Presets SET Comment='cold' WHERE ID=600");
+    Exec("UPDATE Presets SET Comment='' WHERE ID=1201");
     const auto range = [](long long first, long long last, IdSet more = {})
     {
         for (long long id = first; id <= last; ++id)
             more.insert(id);
         return more;
     };
+    IdSet allButTheCold = range(1, 1200);
+    allButTheCold.erase(600);
     struct Case
     {
         const char* what;
@@ -68,12 +70,12 @@ TEST_F(PresetsDbTest, SharedCommentOfALargeSet)
         std::optional<std::string> expected;
     };
     const Case cases[] = {
-        {"one comment, the other just outside the set", range(1, 999), "warm"},
-        {"the other comment last", range(1, 1000), std::nullopt},
-        {"the other comment first", range(1000, 1003, range(2000, 2700)), std::nullopt},
-        {"empty and missing comments", range(1001, 1003, range(2000, 2700)), ""},
-        {"a comment and an unknown ID", range(1, 999, {5000}), std::nullopt},
-        {"a comment and an empty one", range(400, 999, {1001}), std::nullopt},
+        {"the other comment inside the IDs' range, outside the set", allButTheCold, "warm"},
+        {"the other comment last", range(1, 600), std::nullopt},
+        {"the other comment first", range(600, 1200), std::nullopt},
+        {"empty and missing comments", range(1201, 1203, range(2000, 2700)), ""},
+        {"a comment and an unknown ID", range(1, 599, {5000}), std::nullopt},
+        {"a comment and an empty one", range(601, 1201), std::nullopt},
     };
     for (const Case& c : cases)
     {
