@@ -8,7 +8,8 @@
 //   shell  the sqlcipher shell holding the file open with a commit in its write-ahead log (and a
 //          read under way) while an instance opens the file, commits and closes; the shell quits,
 //          then an opening;
-//   two    two hosts in two processes committing at once, then an opening.
+//   two    two hosts in two processes committing at once (in every second round the first is
+//          killed on the way), then an opening.
 // Every opening is followed by "PRAGMA integrity_check". A commit counts as returned once the
 // call that made it returned true in its process (each one is written to a list outside the
 // folder as it returns). Printed per kind: rounds, openings, returned commits lost, damaged files
@@ -169,7 +170,8 @@ const nelvo::test::ChildRole killedInACheckpoint(
     });
 
 // A host: opens args[0], reports 'o', then commits args[3] banks named args[2] + n (listed in
-// args[1]), a few pages each now and then, and closes. Exit 0, or the step that failed.
+// args[1]), a few pages each now and then (or, with args[4], each bank that many bytes longer),
+// and closes. Exit 0, or the step that failed.
 const nelvo::test::ChildRole writer(
     "Rounds.Writer",
     [](const std::vector<std::string>& args)
@@ -180,10 +182,13 @@ const nelvo::test::ChildRole writer(
         nelvo::test::childReport('o');
         const ReturnedList returned(args.at(1));
         const int count = std::stoi(args.at(3));
+        const std::size_t filler = args.size() > 4 ? std::stoul(args[4]) : 0;
         for (int bank = 0; bank < count; ++bank)
-            if (!CommitBank(db, args.at(2) + std::to_string(bank) + (bank % 7 == 0 ? std::string(3000, 'x') : ""),
-                            returned))
+        {
+            const std::size_t length = filler > 0 ? filler : bank % 7 == 0 ? 3000 : 0;
+            if (!CommitBank(db, args.at(2) + std::to_string(bank) + " " + std::string(length, 'x'), returned))
                 return 2;
+        }
         DbError error;
         return db.Close(error) ? 0 : 3;
     });
@@ -419,13 +424,15 @@ void CopyRound(Figures& figures, std::mt19937& random, int)
         return Fail(figures, "first commits");
     std::vector<std::pair<fs::path, std::set<std::string>>> copies;
     {
-        nelvo::test::ChildProcess host("Rounds.Writer", {r.path, r.returned, "Live ", "400"});
+        // Banks of about two pages each: the host's log reaches SQLite's limit and is copied into
+        // the file every few hundred commits, while the copies are made.
+        nelvo::test::ChildProcess host("Rounds.Writer", {r.path, r.returned, "Live ", "1200", "6000"});
         char byte = 0;
         if (!host.awaitReport(byte))
             return Fail(figures, "host did not open: " + host.waitForEnd(0));
         for (int n = 0; n < 4; ++n)
         {
-            std::this_thread::sleep_for(std::chrono::milliseconds(random() % 80));
+            std::this_thread::sleep_for(std::chrono::milliseconds(random() % 400));
             // The commits returned before the copy began; a copy of a live folder may still lack
             // those the host had not yet copied into the file when the copy passed it.
             const auto before = r.Returned();
@@ -525,8 +532,8 @@ void ShellRound(Figures& figures, std::mt19937& random, int round)
     db.Close(error);
 }
 
-// Two hosts committing at once.
-void TwoRound(Figures& figures, std::mt19937& random, int)
+// Two hosts committing at once; in every second round the first is killed on the way.
+void TwoRound(Figures& figures, std::mt19937& random, int round)
 {
     Round r;
     ++figures.rounds;
@@ -535,9 +542,17 @@ void TwoRound(Figures& figures, std::mt19937& random, int)
     const std::string count = std::to_string(100 + random() % 100);
     nelvo::test::ChildProcess one("Rounds.Writer", {r.path, r.returned, "One ", count});
     nelvo::test::ChildProcess two("Rounds.Writer", {r.path, r.returned, "Two ", count});
+    const bool kill = round % 2 == 1;
+    if (kill)
+    {
+        char byte = 0;
+        if (one.awaitReport(byte))
+            std::this_thread::sleep_for(std::chrono::milliseconds(random() % 300));
+        one.kill();
+    }
     const auto endOne = one.waitForEnd();
     const auto endTwo = two.waitForEnd();
-    if (endOne != "exit 0" || endTwo != "exit 0")
+    if (endOne != (kill ? "signal 9" : "exit 0") || endTwo != "exit 0")
         figures.notes.push_back("writers ended " + endOne + ", " + endTwo);
     const auto expected = r.Returned();
     figures.returned += static_cast<int>(expected.size());
