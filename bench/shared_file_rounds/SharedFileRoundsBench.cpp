@@ -354,6 +354,15 @@ struct Round
     }
 };
 
+// The header of the write-ahead log beside path (its salts change when the log starts anew).
+std::string LogHeader(const std::string& path)
+{
+    std::ifstream in(path + "-wal", std::ios::binary);
+    std::string header(32, '\0');
+    in.read(header.data(), static_cast<std::streamsize>(header.size()));
+    return header;
+}
+
 // A folder's files copied one after the other, as cp -r copies them (no lock taken).
 void CopyFolder(const fs::path& from, const fs::path& to)
 {
@@ -413,7 +422,10 @@ void KillRound(Figures& figures, std::mt19937& random, int round)
     fs::copy_file(older / "Wrap.NelvotrixPresets-lock", r.path + "-lock", fs::copy_options::overwrite_existing);
     const auto expected = r.Returned();
     figures.returned += static_cast<int>(expected.size());
+    const auto notes = figures.notes.size();
     r.OpenAndCount(figures, expected, true);
+    for (auto note = figures.notes.begin() + static_cast<long>(notes); note != figures.notes.end(); ++note)
+        *note = "killed after " + std::to_string(writes) + " pages, the older lock file put back: " + *note;
 }
 
 // Copies of the folder made while a host commits, each put back later.
@@ -422,7 +434,13 @@ void CopyRound(Figures& figures, std::mt19937& random, int)
     Round r;
     if (!r.CommitHere("First ", 5))
         return Fail(figures, "first commits");
-    std::vector<std::pair<fs::path, std::set<std::string>>> copies;
+    struct Copy
+    {
+        fs::path folder;
+        std::set<std::string> before;
+        bool logRestarted = false;
+    };
+    std::vector<Copy> copies;
     {
         // Banks of about two pages each: the host's log reaches SQLite's limit and is copied into
         // the file every few hundred commits, while the copies are made.
@@ -437,20 +455,27 @@ void CopyRound(Figures& figures, std::mt19937& random, int)
             // those the host had not yet copied into the file when the copy passed it.
             const auto before = r.Returned();
             const fs::path copy = r.place.path() / ("Copy" + std::to_string(n));
+            const std::string logHeader = LogHeader(r.path);
             CopyFolder(r.folder, copy);
-            copies.emplace_back(copy, before);
+            // The host's log started anew while the copy was made: the copy's file may be from
+            // before the log was copied into it, its log from after.
+            copies.push_back({copy, before, LogHeader(r.path) != logHeader});
         }
         const auto end = host.waitForEnd();
         if (end != "exit 0")
             return Fail(figures, "host ended " + end);
     }
-    for (const auto& [copy, before] : copies)
+    for (const auto& copy : copies)
     {
         ++figures.rounds;
-        PutBack(copy, r.folder);
-        figures.returned += static_cast<int>(before.size());
+        PutBack(copy.folder, r.folder);
+        figures.returned += static_cast<int>(copy.before.size());
         // A copy of a live folder is what it is: no Warning is wrong where its log is set aside.
-        r.OpenAndCount(figures, before, true);
+        const auto notes = figures.notes.size();
+        r.OpenAndCount(figures, copy.before, true);
+        if (copy.logRestarted)
+            for (auto note = figures.notes.begin() + static_cast<long>(notes); note != figures.notes.end(); ++note)
+                *note = "(the host's log started anew while this copy was made) " + *note;
     }
 }
 
@@ -552,7 +577,8 @@ void TwoRound(Figures& figures, std::mt19937& random, int round)
     }
     const auto endOne = one.waitForEnd();
     const auto endTwo = two.waitForEnd();
-    if (endOne != (kill ? "signal 9" : "exit 0") || endTwo != "exit 0")
+    // A writer to be killed may have ended first.
+    if ((endOne != "exit 0" && (!kill || endOne != "signal 9")) || endTwo != "exit 0")
         figures.notes.push_back("writers ended " + endOne + ", " + endTwo);
     const auto expected = r.Returned();
     figures.returned += static_cast<int>(expected.size());

@@ -34,10 +34,10 @@ bool inAscendingOrder(NelvoDb& db, const NelvoDb::WeightedPresetIds& presets, co
 
 // Reads "SELECT idColumn,column FROM from" for the presets' ID range (and, for a set of up to
 // maxIdParameters presets, their IDs), ordered by idColumn, and hands each row of one of the
-// presets to take with the preset's weight.
+// presets to take with the preset's weight, until take returns false.
 bool readWeightedRows(NelvoDb& db, const std::string& from, const char* idColumn, const char* column,
                       const NelvoDb::WeightedPresetIds& presets, const char* operation, DbError& error,
-                      const std::function<void(sqlite3_stmt* row, std::size_t weight)>& take)
+                      const std::function<bool(sqlite3_stmt* row, std::size_t weight)>& take)
 {
     if (presets.empty())
         return db.endDbFunction(SQLITE_OK, error);
@@ -59,15 +59,15 @@ bool readWeightedRows(NelvoDb& db, const std::string& from, const char* idColumn
     if (statement == nullptr)
         return false;
     auto next = presets.begin();
-    return DbStatementTools::ReadRows(db, statement, parameters, error,
-                                      [&](sqlite3_stmt* row)
-                                      {
-                                          const long long presetId = sqlite3_column_int64(row, 0);
-                                          while (next != presets.end() && next->first < presetId)
-                                              ++next;
-                                          if (next != presets.end() && next->first == presetId)
-                                              take(row, next->second);
-                                      });
+    return DbStatementTools::ReadRowsWhile(db, statement, parameters, error,
+                                           [&](sqlite3_stmt* row)
+                                           {
+                                               const long long presetId = sqlite3_column_int64(row, 0);
+                                               while (next != presets.end() && next->first < presetId)
+                                                   ++next;
+                                               return next == presets.end() || next->first != presetId
+                                                      || take(row, next->second);
+                                           });
 }
 
 // The links of table (itemColumn the tag, author or bank) of the presets, by preset.
@@ -77,7 +77,10 @@ bool readWeightedLinks(NelvoDb& db, const char* table, const char* itemColumn,
 {
     return readWeightedRows(db, table, "PresetID", itemColumn, presets, operation, error,
                             [&](sqlite3_stmt* row, std::size_t weight)
-                            { take(sqlite3_column_int64(row, 0), sqlite3_column_int64(row, 1), weight); });
+                            {
+                                take(sqlite3_column_int64(row, 0), sqlite3_column_int64(row, 1), weight);
+                                return true;
+                            });
 }
 } // namespace
 
@@ -205,8 +208,6 @@ bool NelvoDb::SelectSharedComment(const WeightedPresetIds& presets, std::optiona
                           [&](sqlite3_stmt* row, std::size_t)
                           {
                               ++found;
-                              if (differ)
-                                  return;
                               // A missing comment reads as the empty text.
                               const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
                               const std::string_view value =
@@ -217,6 +218,8 @@ bool NelvoDb::SelectSharedComment(const WeightedPresetIds& presets, std::optiona
                                   first = std::string(value);
                               else if (value != *first)
                                   differ = true;
+                              // Two comments that differ answer the question.
+                              return !differ;
                           }))
         return false;
     // An ID that names no preset counts as a preset without a comment.
