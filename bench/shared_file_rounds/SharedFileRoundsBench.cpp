@@ -207,6 +207,8 @@ struct Figures
     int falseWarnings = 0;
     int errors = 0;
     int setAside = 0;
+    // Returned before a live copy began, yet not in the copy as SQLite alone reads it.
+    int lostInTheCopies = 0;
     int newFiles = 0;
     std::vector<std::string> notes;
 };
@@ -279,7 +281,8 @@ struct Round
         figures.lost += missing;
         if (missing > 0)
             figures.notes.push_back(std::to_string(missing) + " of " + std::to_string(expected.size())
-                                    + " returned commits missing; logged: " + Joined(warnings) + Joined(errors));
+                                    + " returned commits missing (" + MissingNames(db, expected)
+                                    + "); logged: " + Joined(warnings) + Joined(errors));
         const bool recipe = std::any_of(warnings.begin(), warnings.end(),
                                         [](const std::string& text)
                                         { return text.find(" and give them their names back.") != std::string::npos; });
@@ -323,6 +326,19 @@ struct Round
         const std::set<std::string> present(names.begin(), names.end());
         return static_cast<int>(std::count_if(expected.begin(), expected.end(),
                                               [&](const std::string& name) { return !present.contains(name); }));
+    }
+
+    // The first names missing, shortened.
+    static std::string MissingNames(Nelvo::NelvoDb& db, const std::set<std::string>& expected)
+    {
+        const auto names = DbSnapshot::Query(db.Handle, "SELECT Name FROM Banks WHERE ID <> 0");
+        const std::set<std::string> present(names.begin(), names.end());
+        std::string text;
+        int shown = 0;
+        for (const auto& name : expected)
+            if (!present.contains(name) && shown++ < 3)
+                text += (text.empty() ? "" : ", ") + name.substr(0, 16);
+        return text;
     }
 
     static std::string Joined(const std::vector<std::string>& texts)
@@ -471,8 +487,33 @@ void CopyRound(Figures& figures, std::mt19937& random, int)
         PutBack(copy.folder, r.folder);
         figures.returned += static_cast<int>(copy.before.size());
         // A copy of a live folder is what it is: no Warning is wrong where its log is set aside.
+        // What SQLite alone reads from a copy of the copy (its index file removed): the commits a
+        // copy of a live folder caught, whoever opens it.
+        const fs::path raw = r.place.path() / "Raw";
+        fs::remove_all(raw);
+        CopyFolder(copy.folder, raw);
+        fs::remove(raw / "Wrap.NelvotrixPresets-shm");
+        std::set<std::string> inCopy;
+        {
+            sqlite3* handle = nullptr;
+            if (sqlite3_open_v2((raw / "Wrap.NelvotrixPresets").c_str(), &handle, SQLITE_OPEN_READWRITE, "unix")
+                == SQLITE_OK)
+            {
+                const std::string key = Nelvo::Db::DeriveKey(PresetsFileOpener::KeyText(uid));
+                sqlite3_key_v2(handle, "main", key.data(), static_cast<int>(key.size()));
+                for (const auto& name : DbSnapshot::Query(handle, "SELECT Name FROM Banks"))
+                    inCopy.insert(name);
+            }
+            sqlite3_close(handle);
+        }
+        const auto missingInCopy = std::count_if(copy.before.begin(), copy.before.end(),
+                                                 [&](const std::string& name) { return !inCopy.contains(name); });
+        figures.lostInTheCopies += static_cast<int>(missingInCopy);
         const auto notes = figures.notes.size();
         r.OpenAndCount(figures, copy.before, true);
+        if (missingInCopy > 0)
+            for (auto note = figures.notes.begin() + static_cast<long>(notes); note != figures.notes.end(); ++note)
+                *note = "(SQLite alone reads " + std::to_string(missingInCopy) + " fewer from the copy) " + *note;
         if (copy.logRestarted)
             for (auto note = figures.notes.begin() + static_cast<long>(notes); note != figures.notes.end(); ++note)
                 *note = "(the host's log started anew while this copy was made) " + *note;
@@ -628,6 +669,9 @@ int main(int argc, char** argv)
                 "returned", "lost", "recipes", "lost aft", "damaged", "warn", "false w", "errors", "set aside");
     for (const auto& kind : kinds)
         Print(kind.c_str(), figures[kind]);
+    if (figures.contains("copy"))
+        std::printf("copy: %d of the returned commits lost are missing from the copies as SQLite alone reads them\n",
+                    figures["copy"].lostInTheCopies);
     for (const auto& kind : kinds)
         for (const auto& note : figures[kind].notes)
             std::printf("%s: %s\n", kind.c_str(), note.c_str());
