@@ -2,8 +2,9 @@
 // code with its window open (run it under an X display), on generated presets files of 100,000
 // and of 10,000 presets:
 //   select all presets (the selection handler with the properties panel); Apply a rating, then a
-//   comment, to all; assign a tag to all through the presets menu and remove it again; delete
-//   half of the presets; the refresh of the list after each.
+//   comment, to all, and select all again (every preset with that comment); assign a tag to all
+//   through the presets menu and remove it again; delete half of the presets; the refresh of the
+//   list after each.
 // Each step is timed once per run; the figure is the median of the runs (each run on a fresh
 // file). Beside each step, the best hand-written SQL for the same change on a second file with
 // the same library, which it changes in step with the picker's file, each change committed; each
@@ -320,7 +321,7 @@ void runOnce(int count, Figures& figures, std::uint16_t instance)
         std::optional<std::string> comment;
         std::map<long long, std::size_t> counts;
         std::set<long long> inBanks;
-        figures.add("db: shared comment", timeMs([&] { db.SelectSharedComment(all, comment, error); }));
+        figures.add("db: shared comment", timeMs([&] { db.SelectSharedComment(weighted, comment, error); }));
         figures.add("db: rating", timeMs([&] { db.UpdateUInt8Column("Presets", "Rating", 1, all, error, "ID"); }));
         figures.add("db: tag and author counts, banks",
                     timeMs(
@@ -356,7 +357,10 @@ void runOnce(int count, Figures& figures, std::uint16_t instance)
     figures.add("apply comment", timeMs([&] { info.buttonClicked(&info.applyButton); }));
     refresh("apply comment");
 
-    selectRows(listed());
+    // Every preset with the same comment: the comment of each is read to tell.
+    figures.add("select all, one comment", timeMs([&] { selectRows(listed()); }));
+    if (panel.commentEditor.getText() != "Bench comment")
+        fail("the panel shows the comment " + panel.commentEditor.getText().toStdString());
     menuAndCommand("assign tag", listed(),
                    [&]
                    {
@@ -425,6 +429,7 @@ void report(int count, const Figures& figures)
         {"refresh after apply rating", false},
         {"apply comment", true},
         {"refresh after apply comment", false},
+        {"select all, one comment", false},
         {"assign tag: menu", false},
         {"assign tag: write", true},
         {"refresh after assign tag", false},

@@ -579,9 +579,9 @@ bool measureLargeData(const std::filesystem::path& folder, int runs)
              std::set<long long> all;
              for (long long id = 1; id <= largePresets + smallPresets; ++id)
                  all.insert(all.end(), id);
-             return db.SelectSharedComment(all, comment, error);
+             return db.SelectSharedComment(Nelvo::NelvoDb::WeighOnceEach(all), comment, error);
          }},
-        {"comment shared by one large preset", [&] { return db.SelectSharedComment({1}, comment, error); }},
+        {"comment shared by one large preset", [&] { return db.SelectSharedComment(Nelvo::NelvoDb::WeighOnceEach({1}), comment, error); }},
     };
     std::printf("%-52s %10s %10s %12s\n", "from an empty page cache", "median ms", "max ms", "pages read");
     for (const auto& c : cases)

@@ -150,7 +150,7 @@ TEST_F(ListsReadNoPresetDataTest, CountsAndListsReadFewerPagesThanOnePresetsData
              for (const std::set<long long>& chosen : {std::set<long long>{1}, {1, 3}, {1, 2, 3}})
              {
                  std::optional<std::string> comment;
-                 ASSERT_TRUE(db->SelectSharedComment(chosen, comment, error)) << error.ToString();
+                 ASSERT_TRUE(db->SelectSharedComment(Nelvo::NelvoDb::WeighOnceEach(chosen), comment, error)) << error.ToString();
                  EXPECT_EQ(comment, std::string("shared"));
              }
          }},

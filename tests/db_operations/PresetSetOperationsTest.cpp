@@ -2,6 +2,7 @@
 // and a library past SQLite's limit of 32,766 bound parameters, where every kind of statement
 // that takes a set of IDs must work on all of them at once and stay all-or-nothing.
 
+#include "DbSqlFragments.h"
 #include "PresetsDbFixture.h"
 
 #include <sqlite3.h>
@@ -40,9 +41,54 @@ TEST_F(PresetsDbTest, SharedCommentOfASet)
     for (const Case& c : cases)
     {
         std::optional<std::string> comment = "stale";
-        ASSERT_TRUE(db->SelectSharedComment(c.ids, comment, error)) << error.ToString();
+        ASSERT_TRUE(db->SelectSharedComment(Nelvo::NelvoDb::WeighOnceEach(c.ids), comment, error)) << error.ToString();
         EXPECT_EQ(comment, c.expected) << c.ids.size() << " IDs from " << (c.ids.empty() ? 0 : *c.ids.begin());
     }
+}
+
+// Sets larger than one statement's list of IDs (a selection of a whole library) are read in one
+// pass over the presets' ID range: the same answers, a comment outside the set not counted.
+TEST_F(PresetsDbTest, SharedCommentOfALargeSet)
+{
+    BuildLargeLibrary(1200);
+    // Presets 1-1200 have "warm" but 600, which has "cold"; 1201 has "", 1202 and 1203 none.
+    Exec("UPDATE Presets SET Comment='warm' WHERE ID<=1200");
+    Exec("UPDATE Presets SET Comment='cold' WHERE ID=600");
+    Exec("UPDATE Presets SET Comment='' WHERE ID=1201");
+    const auto range = [](long long first, long long last, IdSet more = {})
+    {
+        for (long long id = first; id <= last; ++id)
+            more.insert(id);
+        return more;
+    };
+    IdSet allButTheCold = range(1, 1200);
+    allButTheCold.erase(600);
+    struct Case
+    {
+        const char* what;
+        IdSet ids;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"the other comment inside the IDs' range, outside the set", allButTheCold, "warm"},
+        {"the other comment last", range(1, 600), std::nullopt},
+        {"the other comment first", range(600, 1200), std::nullopt},
+        {"empty and missing comments", range(1201, 1203, range(2000, 2700)), ""},
+        {"a comment and an unknown ID", range(1, 599, {5000}), std::nullopt},
+        {"a comment and an empty one", range(601, 1201), std::nullopt},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_GT(c.ids.size(), maxIdParameters) << c.what;
+        std::optional<std::string> comment = "stale";
+        ASSERT_TRUE(db->SelectSharedComment(Nelvo::NelvoDb::WeighOnceEach(c.ids), comment, error)) << error.ToString();
+        EXPECT_EQ(comment, c.expected) << c.what;
+    }
+    // Weights (a preset listed twice) change nothing; IDs out of order are refused.
+    std::optional<std::string> comment;
+    ASSERT_TRUE(db->SelectSharedComment({{1, 2}, {2, 1}}, comment, error)) << error.ToString();
+    EXPECT_EQ(comment, std::optional<std::string>("warm"));
+    EXPECT_FALSE(db->SelectSharedComment({{2, 1}, {1, 1}}, comment, error));
 }
 
 TEST_F(PresetsDbTest, LinksAndBanksOfASet)
@@ -101,7 +147,7 @@ TEST_F(PresetsDbTest, SetsPastTheParameterLimit)
          [&]
          {
              std::optional<std::string> comment;
-             const bool ok = db->SelectSharedComment(all, comment, error);
+             const bool ok = db->SelectSharedComment(Nelvo::NelvoDb::WeighOnceEach(all), comment, error);
              EXPECT_EQ(comment, std::optional<std::string>("soft"));
              return ok;
          },
@@ -243,7 +289,7 @@ TEST_F(PresetsDbTest, SetsOfMostPresetsActOnExactlyThose)
                                          SlotUpdatePresetComment, "ID"))
             << error.ToString();
         std::optional<std::string> comment;
-        ASSERT_TRUE(db->SelectSharedComment(ids, comment, error)) << error.ToString();
+        ASSERT_TRUE(db->SelectSharedComment(Nelvo::NelvoDb::WeighOnceEach(ids), comment, error)) << error.ToString();
         EXPECT_EQ(comment, ids.count(999) != 0 ? std::nullopt : std::optional<std::string>("shared"));
         const long long otherTags = Scalar("SELECT Count(*) FROM PresetTags WHERE TagID!=" + std::to_string(bass)
                                            + " OR PresetID NOT IN" + inList(ids));

@@ -185,9 +185,9 @@ TEST(PickerSelectionWindow, AfterReopeningThePanelShowsAndEditsTheSelectedPreset
     info.buttonClicked(&info.applyButton);
     std::optional<std::string> comment;
     DbError error;
-    ASSERT_TRUE(p.bar->GetDb().SelectSharedComment({p.presetIds[3]}, comment, error));
+    ASSERT_TRUE(p.bar->GetDb().SelectSharedComment(Nelvo::NelvoDb::WeighOnceEach({p.presetIds[3]}), comment, error));
     EXPECT_EQ(comment, std::optional<std::string>("Long tail")) << "Small Plate gets the comment";
-    ASSERT_TRUE(p.bar->GetDb().SelectSharedComment({p.presetIds[0]}, comment, error));
+    ASSERT_TRUE(p.bar->GetDb().SelectSharedComment(Nelvo::NelvoDb::WeighOnceEach({p.presetIds[0]}), comment, error));
     EXPECT_NE(comment, std::optional<std::string>("Long tail")) << "Big Room keeps its comment";
 }
 

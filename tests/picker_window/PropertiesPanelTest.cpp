@@ -6,16 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
 namespace
 {
 using Panel = Nelvo::CPresetsPropertiesComponent;
 
-Panel::CDbPresetEx preset(long long id, const char* name, std::uint8_t rating, const char* comment)
+// A preset for the panel to show; it lives as long as the test program.
+const Nelvo::CDbPreset* preset(long long id, const char* name, std::uint8_t rating)
 {
-    Panel::CDbPresetEx p(id, name);
+    static std::deque<Nelvo::CDbPreset> kept;
+    auto& p = kept.emplace_back(id, name);
     p.Rating = rating;
-    p.Comment = comment;
-    return p;
+    return &p;
 }
 
 struct PanelFixture
@@ -52,7 +55,7 @@ TEST(PropertiesPanel, NothingOneAndSeveralPresets)
     EXPECT_TRUE(p.getChanges(name, comment, rating).empty());
     EXPECT_FALSE(name || comment || rating);
 
-    p.setPresets({{4, preset(11, "Warm Pad", 3, "Soft")}}, std::string("Soft"));
+    p.setPresets({{4, preset(11, "Warm Pad", 3)}}, std::string("Soft"));
     f.settle();
     EXPECT_TRUE(p.nameEditor.isEnabled());
     EXPECT_EQ(p.nameEditor.getText(), "Warm Pad");
@@ -62,7 +65,7 @@ TEST(PropertiesPanel, NothingOneAndSeveralPresets)
     EXPECT_TRUE(f.calls.empty());
 
     // Equal names, different comments and ratings: the name shows but is not editable.
-    p.setPresets({{2, preset(7, "Pad", 1, "a")}, {9, preset(8, "Pad", 2, "b")}}, std::nullopt);
+    p.setPresets({{2, preset(7, "Pad", 1)}, {9, preset(8, "Pad", 2)}}, std::nullopt);
     f.settle();
     EXPECT_FALSE(p.nameEditor.isEnabled());
     EXPECT_EQ(p.nameEditor.getText(), "Pad");
@@ -75,7 +78,7 @@ TEST(PropertiesPanel, NothingOneAndSeveralPresets)
     EXPECT_EQ(rows, (Panel::PresetIdsByRow{{2, 7}, {9, 8}}));
 
     // Back to a shared rating: the "mixed" item goes.
-    p.setPresets({{2, preset(7, "Pad", 2, "a")}, {9, preset(8, "Pad", 2, "b")}}, std::nullopt);
+    p.setPresets({{2, preset(7, "Pad", 2)}, {9, preset(8, "Pad", 2)}}, std::nullopt);
     f.settle();
     EXPECT_EQ(p.ratingComboBox.indexOfItemId(Panel::mixedRatingId), -1);
     EXPECT_EQ(p.ratingComboBox.getSelectedId(), 3);
@@ -87,7 +90,7 @@ TEST(PropertiesPanel, ChangedStateFollowsTheEditsAndTheirUndo)
     auto& p = *f.panel;
     std::optional<juce::String> name, comment;
     std::optional<std::uint8_t> rating;
-    p.setPresets({{0, preset(1, "A", 1, "x")}, {1, preset(2, "B", 4, "y")}}, std::nullopt);
+    p.setPresets({{0, preset(1, "A", 1)}, {1, preset(2, "B", 4)}}, std::nullopt);
     f.settle();
 
     // Typing over a mixed comment is a change; deleting it again is none.
@@ -113,7 +116,7 @@ TEST(PropertiesPanel, ChangedStateFollowsTheEditsAndTheirUndo)
 
     // setPresets while changed reports false once.
     f.calls.clear();
-    p.setPresets({{0, preset(1, "A", 1, "x")}}, std::string("x"));
+    p.setPresets({{0, preset(1, "A", 1)}}, std::string("x"));
     f.settle();
     EXPECT_EQ(f.calls, std::vector<bool>{false});
 

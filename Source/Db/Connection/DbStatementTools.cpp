@@ -37,12 +37,28 @@ bool DbStatementTools::RunOnce(NelvoDb& db, unsigned slot, std::string_view sql,
 bool DbStatementTools::ReadRows(Db& db, sqlite3_stmt* statement, const std::vector<DbParameter>& parameters,
                                 DbError& error, const std::function<void(sqlite3_stmt*)>& readRow)
 {
+    return ReadRowsWhile(db, statement, parameters, error,
+                         [&](sqlite3_stmt* row)
+                         {
+                             readRow(row);
+                             return true;
+                         });
+}
+
+bool DbStatementTools::ReadRowsWhile(Db& db, sqlite3_stmt* statement, const std::vector<DbParameter>& parameters,
+                                     DbError& error, const std::function<bool(sqlite3_stmt*)>& readRow)
+{
     const int bound = BindParameters(statement, parameters);
     if (bound != SQLITE_OK)
         return db.endDbFunction(bound, error);
     int result;
     while ((result = sqlite3_step(statement)) == SQLITE_ROW)
-        readRow(statement);
+        if (!readRow(statement))
+        {
+            sqlite3_reset(statement);
+            result = SQLITE_DONE;
+            break;
+        }
     return db.endDbFunction(result, error, nullptr, SQLITE_DONE);
 }
 

@@ -43,6 +43,10 @@ public:
     // succeeds when the rows ran out (SQLITE_DONE).
     static bool ReadRows(Db& db, sqlite3_stmt* statement, const std::vector<DbParameter>& parameters,
                          DbError& error, const std::function<void(sqlite3_stmt*)>& readRow);
+    // The same for a reader that may have read enough: once readRow returns false no further row
+    // is stepped to (the statement is reset) and the operation succeeds.
+    static bool ReadRowsWhile(Db& db, sqlite3_stmt* statement, const std::vector<DbParameter>& parameters,
+                              DbError& error, const std::function<bool(sqlite3_stmt*)>& readRow);
 
     // The text of a column; NULL reads as the empty text.
     static std::string ColumnText(sqlite3_stmt* statement, int column);

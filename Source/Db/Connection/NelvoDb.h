@@ -155,10 +155,6 @@ public:
     // count as success. An empty set is refused.
     bool DeletePresetsAuthor(const std::set<long long>& presetIds, std::int64_t authorId, DbError& error);
     bool DeletePresetsTag(const std::set<long long>& presetIds, std::int64_t tagId, DbError& error);
-    // The comment that every preset of the set has (a missing comment and an unknown ID count as
-    // the empty text), or none when they differ, in one statement; none for an empty set.
-    bool SelectSharedComment(const std::set<long long>& presetIds, std::optional<std::string>& comment,
-                             DbError& error);
     // How many presets carry each tag (author): tag (author) ID -> count, for those that any of
     // them carries; and the presets that a bank lists. The presets are given as (preset ID,
     // weight) pairs in ascending order of ID, each ID once: a tag (author) counts the sum of the
@@ -177,6 +173,10 @@ public:
     bool CountAuthorLinksForPresets(const WeightedPresetIds& presets, std::map<long long, std::size_t>& counts,
                                     DbError& error);
     bool SelectPresetsInBanks(const WeightedPresetIds& presets, std::set<long long>& inBanks, DbError& error);
+    // The comment that every one of the presets has (a missing comment and an unknown ID count as
+    // the empty text), or none when they differ, in one statement; none for no presets.
+    bool SelectSharedComment(const WeightedPresetIds& presets, std::optional<std::string>& comment,
+                             DbError& error);
 
     // Deletes presets with their author and tag links in one transaction. IDs below 1 are
     // refused (0 is the ID of rows that are no stored preset). A preset that a bank still lists

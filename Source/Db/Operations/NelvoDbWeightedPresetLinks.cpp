@@ -1,7 +1,8 @@
-// The tag, author and bank links of weighted presets (a preset a list shows k times weighs k),
-// each read in one pass over the links in the order of preset IDs and matched against the
-// ascending presets as they come: a set of a whole library costs one step per link, not one test
-// of each link against a long list. A set of nearly every stored preset is counted by SQLite.
+// The tag, author and bank links and the shared comment of weighted presets (a preset a list
+// shows k times weighs k), each read in one pass over the rows in the order of preset IDs and
+// matched against the ascending presets as they come: a set of a whole library costs one step per
+// row, not one test of each row against a long list. A set of nearly every stored preset has its
+// links counted by SQLite.
 
 #include "NelvoDb.h"
 
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace Nelvo
 {
@@ -30,42 +32,55 @@ bool inAscendingOrder(NelvoDb& db, const NelvoDb::WeightedPresetIds& presets, co
     return true;
 }
 
-// Reads "SELECT PresetID,itemColumn FROM table" for the presets' ID range (and, for a set of up
-// to maxIdParameters presets, their IDs), ordered by PresetID, and hands each link of one of the
-// presets to take with the preset's weight.
-bool readWeightedLinks(NelvoDb& db, const char* table, const char* itemColumn,
-                       const NelvoDb::WeightedPresetIds& presets, const char* operation, DbError& error,
-                       const std::function<void(long long presetId, long long itemId, std::size_t weight)>& take)
+// Reads "SELECT idColumn,column FROM from" for the presets' ID range (and, for a set of up to
+// maxIdParameters presets, their IDs), ordered by idColumn, and hands each row of one of the
+// presets to take with the preset's weight, until take returns false.
+bool readWeightedRows(NelvoDb& db, const std::string& from, const char* idColumn, const char* column,
+                      const NelvoDb::WeightedPresetIds& presets, const char* operation, DbError& error,
+                      const std::function<bool(sqlite3_stmt* row, std::size_t weight)>& take)
 {
     if (presets.empty())
         return db.endDbFunction(SQLITE_OK, error);
     std::vector<DbParameter> parameters{DbParameter::FromInt64(presets.front().first),
                                         DbParameter::FromInt64(presets.back().first)};
-    std::string sql = std::string("SELECT PresetID,") + itemColumn + " FROM " + table
-                      + " WHERE PresetID BETWEEN ?1 AND ?2";
+    std::string sql = std::string("SELECT ") + idColumn + "," + column + " FROM " + from + " WHERE " + idColumn
+                      + " BETWEEN ?1 AND ?2";
     if (presets.size() <= maxIdParameters)
     {
         std::set<long long> ids;
         for (const auto& preset : presets)
             ids.insert(ids.end(), preset.first);
-        sql += " AND PresetID";
+        sql += std::string(" AND ") + idColumn;
         AppendIdList(ids, parameters, sql);
     }
-    sql += " ORDER BY PresetID";
+    sql += std::string(" ORDER BY ") + idColumn;
     DbStatement local;
     const auto statement = db.GetStatement(local, sql, operation, SlotNone, error);
     if (statement == nullptr)
         return false;
     auto next = presets.begin();
-    return DbStatementTools::ReadRows(db, statement, parameters, error,
-                                      [&](sqlite3_stmt* row)
-                                      {
-                                          const long long presetId = sqlite3_column_int64(row, 0);
-                                          while (next != presets.end() && next->first < presetId)
-                                              ++next;
-                                          if (next != presets.end() && next->first == presetId)
-                                              take(presetId, sqlite3_column_int64(row, 1), next->second);
-                                      });
+    return DbStatementTools::ReadRowsWhile(db, statement, parameters, error,
+                                           [&](sqlite3_stmt* row)
+                                           {
+                                               const long long presetId = sqlite3_column_int64(row, 0);
+                                               while (next != presets.end() && next->first < presetId)
+                                                   ++next;
+                                               return next == presets.end() || next->first != presetId
+                                                      || take(row, next->second);
+                                           });
+}
+
+// The links of table (itemColumn the tag, author or bank) of the presets, by preset.
+bool readWeightedLinks(NelvoDb& db, const char* table, const char* itemColumn,
+                       const NelvoDb::WeightedPresetIds& presets, const char* operation, DbError& error,
+                       const std::function<void(long long presetId, long long itemId, std::size_t weight)>& take)
+{
+    return readWeightedRows(db, table, "PresetID", itemColumn, presets, operation, error,
+                            [&](sqlite3_stmt* row, std::size_t weight)
+                            {
+                                take(sqlite3_column_int64(row, 0), sqlite3_column_int64(row, 1), weight);
+                                return true;
+                            });
 }
 } // namespace
 
@@ -171,6 +186,47 @@ bool NelvoDb::SelectPresetsInBanks(const WeightedPresetIds& presets, std::set<lo
     return readWeightedLinks(*this, "BankPresets", "BankID", presets, "SelectPresetsInBanks", error,
                              [&](long long presetId, long long, std::size_t)
                              { inBanks.emplace_hint(inBanks.end(), presetId); });
+}
+
+bool NelvoDb::SelectSharedComment(const WeightedPresetIds& presets, std::optional<std::string>& comment,
+                                  DbError& error)
+{
+    comment.reset();
+    if (!inAscendingOrder(*this, presets, "SelectSharedComment", error))
+        return false;
+    if (presets.empty())
+        return endDbFunction(SQLITE_OK, error);
+    // The comments come from their index where the file has it: a comment is stored after the
+    // preset's data, which the rows would be read through.
+    if (listIndexes == ListIndexes::Unknown)
+        AddListIndexes();
+    const std::string from = listIndexes == ListIndexes::Present ? "Presets INDEXED BY PresetsCommentList" : "Presets";
+    std::optional<std::string> first;
+    bool differ = false;
+    std::size_t found = 0;
+    if (!readWeightedRows(*this, from, "ID", "Comment", presets, "SelectSharedComment", error,
+                          [&](sqlite3_stmt* row, std::size_t)
+                          {
+                              ++found;
+                              // A missing comment reads as the empty text.
+                              const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
+                              const std::string_view value =
+                                  text == nullptr ? std::string_view()
+                                                  : std::string_view(text, static_cast<std::size_t>(
+                                                                               sqlite3_column_bytes(row, 1)));
+                              if (!first.has_value())
+                                  first = std::string(value);
+                              else if (value != *first)
+                                  differ = true;
+                              // Two comments that differ answer the question.
+                              return !differ;
+                          }))
+        return false;
+    // An ID that names no preset counts as a preset without a comment.
+    if (differ || (found < presets.size() && first.has_value() && !first->empty()))
+        return true;
+    comment = first.value_or(std::string());
+    return true;
 }
 
 } // namespace Nelvo

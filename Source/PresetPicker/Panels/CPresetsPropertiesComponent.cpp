@@ -60,7 +60,7 @@ void CPresetsPropertiesComponent::setPresets(const Presets& presets, const std::
     }
     else
     {
-        const auto& first = presets.begin()->second;
+        const auto& first = *presets.begin()->second;
         commonName = juce::String::fromUTF8(first.Name.c_str());
         commonComment.reset();
         if (sharedComment.has_value())
@@ -68,12 +68,12 @@ void CPresetsPropertiesComponent::setPresets(const Presets& presets, const std::
         commonRating = first.Rating;
         for (const auto& [row, preset] : presets)
         {
-            presetIdsByRow.emplace_back(row, preset.ID);
+            presetIdsByRow.emplace_back(row, preset->ID);
             if (presets.size() < 2 || (!commonName && !commonRating))
                 continue;
-            if (commonName && preset.Name != first.Name)
+            if (commonName && preset->Name != first.Name)
                 commonName.reset();
-            if (commonRating && preset.Rating != first.Rating)
+            if (commonRating && preset->Rating != first.Rating)
                 commonRating.reset();
         }
 

@@ -24,17 +24,10 @@ namespace Nelvo
 class CPresetsPropertiesComponent : public juce::Component, public CContentComponent
 {
 public:
-    // A preset with its comment.
-    class CDbPresetEx : public CDbPreset
-    {
-    public:
-        using CDbPreset::CDbPreset;
-        std::string Comment;
-        std::string GetTypeName() const override { return "preset"; }
-    };
-    // Row index in the bar's current preset list with the preset, ascending by row (a whole
-    // library is selected at once, so no tree of nodes).
-    using Presets = std::vector<std::pair<long long, CDbPresetEx>>;
+    // Row index in the bar's current preset list with that list's preset, ascending by row (a
+    // whole library is selected at once, so no tree of nodes and no copies of the presets: the
+    // panel reads them only while setPresets runs).
+    using Presets = std::vector<std::pair<long long, const CDbPreset*>>;
     // Row index -> preset ID, ascending by row.
     using PresetIdsByRow = std::vector<std::pair<long long, long long>>;
 
@@ -46,8 +39,7 @@ public:
     CPresetsPropertiesComponent(const std::vector<SRating>* ratings, RatingImages* ratingImages);
     ~CPresetsPropertiesComponent() override;
 
-    // The presets with the comment that all of them share, or none when their comments differ;
-    // the entries' own comments are not looked at.
+    // The presets with the comment that all of them share, or none when their comments differ.
     void setPresets(const Presets& presets, const std::optional<std::string>& sharedComment);
     // The properties the user changed, with their new values (texts of blanks only become
     // empty); returns the shown presets' IDs by row.

@@ -244,10 +244,7 @@ void CInfoComponent::applyChanges()
     {
         if (row < 0 || static_cast<std::size_t>(row) >= list.size())
             continue;
-        const auto& preset = list[static_cast<std::size_t>(row)];
-        CPresetsPropertiesComponent::CDbPresetEx entry(preset.ID, preset.Name);
-        entry.Rating = preset.Rating;
-        rebuilt.emplace_back(row, std::move(entry));
+        rebuilt.emplace_back(row, &list[static_cast<std::size_t>(row)]);
     }
     // The comment as written, else as the file holds it (one that cannot be read is shown as not
     // shared, and the failure is logged).
@@ -256,11 +253,12 @@ void CInfoComponent::applyChanges()
         sharedComment = newComment->toStdString();
     else
     {
-        std::set<long long> shownIds;
+        std::vector<long long> shownIds;
+        shownIds.reserve(rebuilt.size());
         for (const auto& [row, preset] : rebuilt)
-            shownIds.insert(preset.ID);
+            shownIds.push_back(preset->ID);
         DbError error;
-        if (!db.SelectSharedComment(shownIds, sharedComment, error))
+        if (!db.SelectSharedComment(NelvoDb::WeighPresetIds(shownIds), sharedComment, error))
             LogPickerReadFailure(instance, "CInfoComponent::applyChanges", "SelectSharedComment", error);
     }
     showPresets(rebuilt, sharedComment);

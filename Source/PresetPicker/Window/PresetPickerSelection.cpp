@@ -124,13 +124,10 @@ void PresetPicker::presetsSelectionChanged(CellTableModel::SelectionCause cause)
     for (const auto row : selection)
     {
         const auto& preset = rows[static_cast<std::size_t>(row)];
-        Nelvo::CPresetsPropertiesComponent::CDbPresetEx entry(preset.ID, preset.Name);
-        entry.Rating = preset.Rating;
-        presets.emplace_back(static_cast<long long>(row), std::move(entry));
+        presets.emplace_back(static_cast<long long>(row), &preset);
         idList.push_back(preset.ID);
     }
-    std::sort(idList.begin(), idList.end());
-    const std::set<long long> ids(idList.begin(), idList.end());
+    const auto ids = Nelvo::NelvoDb::WeighPresetIds(idList);
     // One query for the comments of the whole selection. Without a presets file there is no
     // comment; one that cannot be read is shown as not shared (never as an empty comment that
     // the presets would share), and the failure is logged.
