@@ -64,9 +64,22 @@ struct FileCheck
         return sound;
     }
 
-    // Hands the sound file over open, else the error; with the time the check took.
-    Result Ended(std::unique_ptr<NelvoDb> file, const DbError& error)
+    // Hands the sound file over open, else the error; with the time the check took. A file whose
+    // logs the record did not tell as its own (recorded: false) is recorded as checked first, with
+    // the logs now beside it, so that a crash right after the take-over leaves a log judged its
+    // own: closed for that (no connection may have it open then) and opened again.
+    Result Ended(std::unique_ptr<NelvoDb> file, DbError error, bool recorded)
     {
+        if (result.sound && !recorded)
+        {
+            checked.KeepLogAtClose();
+            if (DbError closeError; !checked.Close(closeError))
+                result.closeFailures.push_back(
+                    "Failed to close the presets file that got checked. The following error occurred: "
+                    + closeError.ToString());
+            checked.RecordCheckedFile();
+            result.sound = checked.OpenForChecks(keyText, std::vector<std::string>(fallbackKeyTexts), error);
+        }
         if (result.sound)
             result.file = std::move(file);
         else
@@ -206,7 +219,9 @@ DbCrashRecovery::SResult DbCrashRecovery::CheckWithLogs(const std::atomic<bool>&
             }
         }
     }
-    return file.Ended(std::move(checked), error);
+    // Logs that the record tells as the file's (not untold) need no record: a log made new in place
+    // of those set aside is recorded before its header is written.
+    return file.Ended(std::move(checked), error, !untold);
 }
 
 // The check of the file whose logs could not be shown to have been written against it and were
@@ -254,7 +269,7 @@ DbCrashRecovery::SResult DbCrashRecovery::CheckBesideLogsSetAside(const std::ato
             error = aloneError;
         }
     }
-    return file.Ended(std::move(checked), error);
+    return file.Ended(std::move(checked), error, false);
 }
 
 // Every outcome of the check: sound (with its logs, or without them as they are set aside),
