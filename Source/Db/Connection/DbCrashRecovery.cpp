@@ -28,22 +28,24 @@ bool Interrupted(const DbError& error)
 using Result = DbCrashRecovery::SResult;
 using Message = DbCrashRecovery::SMessage;
 
-// One reading of the file at path for its check, on a connection of its own (checked): nothing of
-// a log is copied into the file.
+// The readings of the file for its check, on a connection of its own (checked): nothing of a log
+// is copied into the file. What the check found goes to result; the last failure to error.
 struct FileCheck
 {
     const std::string& keyText;
     const std::vector<std::string>& fallbackKeyTexts;
     const std::atomic<bool>& stop;
-    Result& result;
-    NelvoDb& checked;
+    std::unique_ptr<NelvoDb> owned;
+    NelvoDb& checked = *owned;
+    Result result{};
+    DbError error{};
     const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     bool begun = false;
 
     // Opens the file with what stands beside it now and checks it whole; opened tells whether the
     // key fits. A file that is not sound is closed (its logs left beside it; a failure is noted
     // with damagedFailure when it is damaged).
-    bool Sound(DbError& error, bool& opened, const char* damagedFailure)
+    bool Sound(bool& opened, const char* damagedFailure)
     {
         opened = checked.OpenForChecks(keyText, std::vector<std::string>(fallbackKeyTexts), error);
         if (auto* checkBegins = TestSeams::crashLogCheckBegins.Get(); opened && !std::exchange(begun, true)
@@ -51,37 +53,34 @@ struct FileCheck
             checkBegins(stop);
         const bool sound = opened && checked.CheckIntegrity(error, &stop);
         if (opened && !sound)
-        {
-            checked.KeepLogAtClose();
-            if (DbError closeError; !checked.Close(closeError))
-                result.closeFailures.push_back(
-                    (DbCrashRecovery::FileIsDamaged(error)
-                         ? std::string(damagedFailure)
-                         : "Failed to close the presets file that could not be checked. The following error "
-                           "occurred: ")
-                    + closeError.ToString());
-        }
+            CloseKeepingLogs(DbCrashRecovery::FileIsDamaged(error)
+                                 ? damagedFailure
+                                 : "Failed to close the presets file that could not be checked. The following "
+                                   "error occurred: ");
         return sound;
+    }
+
+    void CloseKeepingLogs(const char* failure)
+    {
+        checked.KeepLogAtClose();
+        if (DbError closeError; !checked.Close(closeError))
+            result.closeFailures.push_back(failure + closeError.ToString());
     }
 
     // Hands the sound file over open, else the error; with the time the check took. A file whose
     // logs the record did not tell as its own (recorded: false) is recorded as checked first, with
     // the logs now beside it, so that a crash right after the take-over leaves a log judged its
     // own: closed for that (no connection may have it open then) and opened again.
-    Result Ended(std::unique_ptr<NelvoDb> file, DbError error, bool recorded)
+    Result Ended(bool recorded)
     {
         if (result.sound && !recorded)
         {
-            checked.KeepLogAtClose();
-            if (DbError closeError; !checked.Close(closeError))
-                result.closeFailures.push_back(
-                    "Failed to close the presets file that got checked. The following error occurred: "
-                    + closeError.ToString());
+            CloseKeepingLogs("Failed to close the presets file that got checked. The following error occurred: ");
             checked.RecordCheckedFile();
             result.sound = checked.OpenForChecks(keyText, std::vector<std::string>(fallbackKeyTexts), error);
         }
         if (result.sound)
-            result.file = std::move(file);
+            result.file = std::move(owned);
         else
             result.error = error;
         result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -187,24 +186,20 @@ DbCrashRecovery::SResult DbCrashRecovery::Check(const std::atomic<bool>& stop) c
 // beside it.
 DbCrashRecovery::SResult DbCrashRecovery::CheckWithLogs(const std::atomic<bool>& stop) const
 {
-    SResult result;
+    FileCheck file{keyText, fallbackKeyTexts, stop, std::make_unique<NelvoDb>(path)};
+    SResult& result = file.result;
     result.untold = untold;
-    auto checked = std::make_unique<NelvoDb>(path);
-    FileCheck file{keyText, fallbackKeyTexts, stop, result, *checked};
-    DbError error;
     bool opened = false;
     result.sound =
-        file.Sound(error, opened,
-                   "Failed to close the presets file that its logs leave damaged. The following error occurred: ");
-    if (!result.sound && FileIsDamaged(error))
+        file.Sound(opened, "Failed to close the presets file that its logs leave damaged. The following error occurred: ");
+    if (!result.sound && FileIsDamaged(file.error))
     {
         std::string newPath;
-        if (checked->SetAsideLogs(&newPath))
+        if (file.checked.SetAsideLogs(&newPath))
         {
-            const std::string withLogs = error.ToString();
+            const std::string withLogs = file.error.ToString();
             bool alone = false;
-            result.sound = file.Sound(error, alone,
-                                      "Failed to close the damaged presets file. The following error occurred: ");
+            result.sound = file.Sound(alone, "Failed to close the damaged presets file. The following error occurred: ");
             // The logs stay aside only while the file is sound without them. Otherwise they go back
             // beside it: a file damaged or unreadable without them too is set aside whole with them
             // (no Warning then tells to apply them to the new file made in its place), and a check
@@ -212,7 +207,8 @@ DbCrashRecovery::SResult DbCrashRecovery::CheckWithLogs(const std::atomic<bool>&
             // written against it (the lock file's record missing, untold) never go with a file the
             // key does not open (another plug-in's): they stay aside, and the file is set aside
             // alone, as it is.
-            if (result.sound || (!alone && untold && FileIsDamaged(error)) || !checked->PutLogsBack(newPath))
+            if (result.sound || (!alone && untold && FileIsDamaged(file.error))
+                || !file.checked.PutLogsBack(newPath))
             {
                 result.logsSetAsideAs = newPath;
                 result.damage = withLogs;
@@ -221,7 +217,7 @@ DbCrashRecovery::SResult DbCrashRecovery::CheckWithLogs(const std::atomic<bool>&
     }
     // Logs that the record tells as the file's (not untold) need no record: a log made new in place
     // of those set aside is recorded before its header is written.
-    return file.Ended(std::move(checked), error, !untold);
+    return file.Ended(!untold);
 }
 
 // The check of the file whose logs could not be shown to have been written against it and were
@@ -234,42 +230,39 @@ DbCrashRecovery::SResult DbCrashRecovery::CheckWithLogs(const std::atomic<bool>&
 // verdict (stopped, an I/O error) puts them back: the next opening judges them again.
 DbCrashRecovery::SResult DbCrashRecovery::CheckBesideLogsSetAside(const std::atomic<bool>& stop) const
 {
-    SResult result;
+    FileCheck file{keyText, fallbackKeyTexts, stop, std::make_unique<NelvoDb>(path)};
+    SResult& result = file.result;
     result.logsSetAsideBefore = true;
-    auto checked = std::make_unique<NelvoDb>(path);
-    FileCheck file{keyText, fallbackKeyTexts, stop, result, *checked};
-    DbError error;
     bool alone = false;
-    result.sound = file.Sound(error, alone, "Failed to close the damaged presets file. The following error occurred: ");
+    result.sound = file.Sound(alone, "Failed to close the damaged presets file. The following error occurred: ");
     std::error_code failure;
     const bool journal = std::filesystem::exists(aside + "-journal", failure) || failure;
     if (result.sound)
         result.strayLogsAsideAs = aside;
-    else if (!FileIsDamaged(error) || (journal && alone))
+    else if (!FileIsDamaged(file.error) || (journal && alone))
     {
-        if (!checked->PutLogsBack(aside))
+        if (!file.checked.PutLogsBack(aside))
             result.strayLogsAsideAs = aside;
     }
-    else if (journal || !checked->PutLogsBack(aside))
+    else if (journal || !file.checked.PutLogsBack(aside))
         result.strayLogsAsideAs = aside;
     else
     {
-        const DbError aloneError = error;
+        const DbError aloneError = file.error;
         bool withLogs = false;
-        result.sound = file.Sound(
-            error, withLogs,
-            "Failed to close the presets file that its logs leave damaged. The following error occurred: ");
+        result.sound =
+            file.Sound(withLogs, "Failed to close the presets file that its logs leave damaged. The following error occurred: ");
         if (result.sound)
             result.damageWithoutLogs = aloneError.ToString();
-        else if (!alone && FileIsDamaged(error))
+        else if (!alone && FileIsDamaged(file.error))
         {
             std::string newPath;
-            if (checked->SetAsideLogs(&newPath))
+            if (file.checked.SetAsideLogs(&newPath))
                 result.strayLogsAsideAs = newPath;
-            error = aloneError;
+            file.error = aloneError;
         }
     }
-    return file.Ended(std::move(checked), error, false);
+    return file.Ended(false);
 }
 
 // Every outcome of the check: sound (with its logs, or without them as they are set aside),
