@@ -1,7 +1,6 @@
 #pragma once
 
-#include "Db.h"
-#include "DbError.h"
+#include "DbCrashRecovery.h"
 
 #include <atomic>
 #include <functional>
@@ -21,32 +20,8 @@
 class CrashLogCheck
 {
 public:
-    struct SResult
-    {
-        // The file is sound: with its logs, or alone once they were set aside.
-        bool sound = false;
-        // Why it is not: damaged, an I/O error, no memory, or stopped (SQLITE_INTERRUPT).
-        DbError error;
-        // The logs left the file damaged and were set aside beside this name (empty when they
-        // stay beside the file), and what they left damaged.
-        std::string logsSetAsideAs;
-        std::string damage;
-        // The check was of a file whose logs nothing shows were written against it: they were set
-        // aside before it.
-        bool logsSetAsideBefore = false;
-        // Such logs stay aside beside this name (empty when they are back beside the file): the
-        // file is sound without them, the key opens it neither with them nor without, or they
-        // could not be moved back.
-        std::string strayLogsAsideAs;
-        // Such logs are the file's own: it is damaged without them (this tells how) and sound with
-        // them, so they were put back beside it and are applied.
-        std::string damageWithoutLogs;
-        // The sound file, open as Db::OpenForChecks leaves it, for the opening to take over.
-        std::unique_ptr<Nelvo::Db> file;
-        // Closings of the file that failed, each as its message.
-        std::vector<std::string> closeFailures;
-        double seconds = 0.0;
-    };
+    // What the check found (DbCrashRecovery).
+    using SResult = Nelvo::DbCrashRecovery::SResult;
     // The check itself; it ends soon once stop is set.
     using Check = std::function<SResult(const std::atomic<bool>& stop)>;
     // Told the result of a check whose result nobody took (it was stopped).

@@ -2,12 +2,12 @@
 
 #include "CBuildInfo.h"
 #include "ConvertUIDStringToInt.h"
+#include "DbCrashRecovery.h"
 #include "DbCreationLeftovers.h"
 #include "DbFileGuard.h"
 #include "DbKeySetting.h"
 #include "LogFunctions.h"
 #include "NelvoDb.h"
-#include "TestSeams.h"
 
 #include <chrono>
 #include <cstdio>
@@ -27,254 +27,32 @@ namespace
 // The result code of a key that does not fit the file (SQLITE_NOTADB).
 constexpr int notADatabase = 26;
 
-// Whether a failure to read the file lies in the file itself: its key does not fit or it is
-// damaged. Any other failure (busy, locked, an I/O error, no rights, no memory) says nothing
-// against the file.
-bool FileIsDamaged(const DbError& error)
-{
-    switch (error.Code & 0xFF)
-    {
-        case 11: // SQLITE_CORRUPT
-        case 24: // SQLITE_FORMAT
-        case notADatabase: return true;
-        default: return false;
-    }
-}
+using Nelvo::DbCrashRecovery;
+using CheckResult = DbCrashRecovery::SResult;
 
 // Whether reading a table that every file of ours holds failed because the file lacks it (a file
 // left by a creation that never finished) or is damaged.
 bool FileLacksOurTables(const DbError& error)
 {
-    return (error.Code & 0xFF) == 1 /* SQLITE_ERROR: no such table */ || FileIsDamaged(error);
+    return (error.Code & 0xFF) == 1 /* SQLITE_ERROR: no such table */ || DbCrashRecovery::FileIsDamaged(error);
 }
 
-// Whether the check of a file with its log was stopped before it ended.
-bool Interrupted(const DbError& error)
+// Logs what the recovery of a file after a crash tells, each at its level; withRecipes: also (or
+// only, when onlyRecipes) the recipes that name where the file stands now.
+void Report(std::uint16_t instance, const std::vector<DbCrashRecovery::SMessage>& messages, bool withRecipes,
+            bool onlyRecipes = false)
 {
-    return (error.Code & 0xFF) == 9 /* SQLITE_INTERRUPT */;
-}
-
-// One reading of the file at path for its check, on a connection of its own (checked): nothing of
-// a log is copied into the file.
-struct FileCheck
-{
-    const std::string& keyText;
-    const std::vector<std::string>& fallbackKeyTexts;
-    const std::atomic<bool>& stop;
-    CrashLogCheck::SResult& result;
-    Nelvo::NelvoDb& checked;
-    bool begun = false;
-
-    // Opens the file with what stands beside it now and checks it whole; opened tells whether the
-    // key fits. A file that is not sound is closed (its logs left beside it; a failure is noted
-    // with damagedFailure when it is damaged).
-    bool Sound(DbError& error, bool& opened, const char* damagedFailure)
+    for (const DbCrashRecovery::SMessage& message : messages)
     {
-        opened = checked.OpenForChecks(keyText, std::vector<std::string>(fallbackKeyTexts), error);
-        if (auto* checkBegins = TestSeams::crashLogCheckBegins.Get(); opened && !std::exchange(begun, true)
-                                                                      && checkBegins != nullptr)
-            checkBegins(stop);
-        const bool sound = opened && checked.CheckIntegrity(error, &stop);
-        if (opened && !sound)
+        if (message.namesFileNowAt ? !withRecipes : onlyRecipes)
+            continue;
+        switch (message.level)
         {
-            checked.KeepLogAtClose();
-            if (DbError closeError; !checked.Close(closeError))
-                result.closeFailures.push_back(
-                    (FileIsDamaged(error) ? std::string(damagedFailure)
-                                          : "Failed to close the presets file that could not be checked. The "
-                                            "following error occurred: ")
-                    + closeError.ToString());
-        }
-        return sound;
-    }
-};
-
-// The check of the file at path read with the log a crash left beside it. When the file cannot be
-// read with its log or is damaged with it, the log is set aside whole and the file checked alone,
-// which must be sound too; a file damaged either way gets its log back (it is set aside whole with
-// it), and so does one whose check ended without a verdict (it is judged again at the next
-// opening). A sound file is handed over open (as OpenForChecks leaves it), else it is closed, its
-// log left beside it. Ends soon once stop is set.
-CrashLogCheck::SResult CheckWithLogs(const std::string& path, const std::string& keyText,
-                                     const std::vector<std::string>& fallbackKeyTexts, bool untold,
-                                     const std::atomic<bool>& stop)
-{
-    const auto start = std::chrono::steady_clock::now();
-    CrashLogCheck::SResult result;
-    auto checked = std::make_unique<Nelvo::NelvoDb>(path);
-    FileCheck file{keyText, fallbackKeyTexts, stop, result, *checked};
-    DbError error;
-    bool opened = false;
-    result.sound =
-        file.Sound(error, opened,
-                   "Failed to close the presets file that its logs leave damaged. The following error occurred: ");
-    if (!result.sound && FileIsDamaged(error))
-    {
-        std::string newPath;
-        if (checked->SetAsideLogs(&newPath))
-        {
-            const std::string withLogs = error.ToString();
-            bool alone = false;
-            result.sound = file.Sound(error, alone,
-                                      "Failed to close the damaged presets file. The following error occurred: ");
-            // The logs stay aside only while the file is sound without them. Otherwise they go back
-            // beside it: a file damaged or unreadable without them too is set aside whole with them
-            // (no Warning then tells to apply them to the new file made in its place), and a check
-            // without a verdict is made again at the next opening. Logs that nothing tells were
-            // written against it (the lock file's record missing, untold) never go with a file the
-            // key does not open (another plug-in's): they stay aside, and the file is set aside
-            // alone, as it is.
-            if (result.sound || (!alone && untold && FileIsDamaged(error)) || !checked->PutLogsBack(newPath))
-            {
-                result.logsSetAsideAs = newPath;
-                result.damage = withLogs;
-            }
+            case DbCrashRecovery::SMessage::Level::Info: LogInfo(message.text.c_str(), instance); break;
+            case DbCrashRecovery::SMessage::Level::Warning: LogWarning(message.text.c_str(), instance); break;
+            case DbCrashRecovery::SMessage::Level::Error: LogError(message.text.c_str(), instance); break;
         }
     }
-    if (result.sound)
-        result.file = std::move(checked);
-    else
-        result.error = error;
-    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return result;
-}
-
-// The check of the file at path whose logs could not be shown to have been written against it
-// and were set aside beside the name aside. The file is checked alone; when it is damaged alone,
-// the logs are put back and it is checked with them: sound so, they are its own (a copy of the
-// file or of its lock file from another moment put back cut it off from them) and stay. A file
-// that the key opens and that is damaged either way keeps them beside it, so that it is set aside
-// whole with them; beside a file that the key does not open they go aside again. A rollback
-// journal, which SQLite would copy into the file at its first read, is never tried. A check that
-// ends without a verdict (stopped, an I/O error) puts them back: the next opening judges them
-// again. Ends soon once stop is set.
-CrashLogCheck::SResult CheckBesideLogsSetAside(const std::string& path, const std::string& keyText,
-                                               const std::vector<std::string>& fallbackKeyTexts,
-                                               const std::string& aside, const std::atomic<bool>& stop)
-{
-    const auto start = std::chrono::steady_clock::now();
-    CrashLogCheck::SResult result;
-    result.logsSetAsideBefore = true;
-    auto checked = std::make_unique<Nelvo::NelvoDb>(path);
-    FileCheck file{keyText, fallbackKeyTexts, stop, result, *checked};
-    DbError error;
-    bool alone = false;
-    result.sound = file.Sound(error, alone, "Failed to close the damaged presets file. The following error occurred: ");
-    std::error_code failure;
-    const bool journal = std::filesystem::exists(aside + "-journal", failure) || failure;
-    if (result.sound)
-        result.strayLogsAsideAs = aside;
-    else if (!FileIsDamaged(error) || (journal && alone))
-    {
-        if (!checked->PutLogsBack(aside))
-            result.strayLogsAsideAs = aside;
-    }
-    else if (journal || !checked->PutLogsBack(aside))
-        result.strayLogsAsideAs = aside;
-    else
-    {
-        const DbError aloneError = error;
-        bool withLogs = false;
-        result.sound = file.Sound(
-            error, withLogs,
-            "Failed to close the presets file that its logs leave damaged. The following error occurred: ");
-        if (result.sound)
-            result.damageWithoutLogs = aloneError.ToString();
-        else if (!alone && FileIsDamaged(error))
-        {
-            std::string newPath;
-            if (checked->SetAsideLogs(&newPath))
-                result.strayLogsAsideAs = newPath;
-            error = aloneError;
-        }
-    }
-    if (result.sound)
-        result.file = std::move(checked);
-    else
-        result.error = error;
-    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return result;
-}
-
-// Names each log of the file at path set aside beside newPath with the name it had, and how to
-// apply it all the same.
-std::string SetAsideLogsText(const std::string& path, const std::string& newPath)
-{
-    std::string moved;
-    for (const char* suffix : {"-wal", "-shm", "-journal"})
-    {
-        std::error_code error;
-        if (std::filesystem::is_regular_file(std::filesystem::symlink_status(newPath + suffix, error)))
-            moved += (moved.empty() ? "" : ", ") + ("'" + path + suffix + "' as '" + newPath + suffix + "'");
-    }
-    return " (" + moved
-           + "). To apply them to the file all the same, which takes back whatever changed in it since they "
-             "were written, if anything, close every host that uses it, remove '"
-           + Nelvo::DbFileLock::PathFor(path) + "' and give them their names back.";
-}
-
-// The Warning that the logs beside the file at path, which nothing shows were written against it,
-// stand set aside beside newPath, with how to apply them all the same.
-std::string StrayLogsText(const std::string& path, const std::string& newPath)
-{
-    return "The logs beside the presets file '" + path
-           + "' cannot be shown to have been written against it as it is now and got set aside beside the name '"
-           + newPath + "'" + SetAsideLogsText(path, newPath);
-}
-
-// Logs every outcome of the check: sound (with its logs, or without them as they are set aside),
-// damaged, failed with its cause (an I/O error, no memory) or stopped.
-void LogCheck(std::uint16_t instance, const std::string& path, const CrashLogCheck::SResult& checked)
-{
-    const std::string quoted = "'" + path + "'";
-    char took[32];
-    std::snprintf(took, sizeof took, "%.3f s", checked.seconds);
-    for (const std::string& failure : checked.closeFailures)
-        LogError(failure.c_str(), instance);
-    std::string text;
-    if (!checked.strayLogsAsideAs.empty())
-    {
-        text = StrayLogsText(path, checked.strayLogsAsideAs);
-        LogWarning(text.c_str(), instance);
-    }
-    if (!checked.damageWithoutLogs.empty())
-    {
-        text = "The logs beside the presets file " + quoted
-               + " cannot be shown to have been written against it as it is now, but it is damaged without them ("
-               + checked.damageWithoutLogs + ") and sound with them: they are its own and are applied.";
-        LogWarning(text.c_str(), instance);
-    }
-    if (!checked.logsSetAsideAs.empty())
-    {
-        text = "The logs beside the presets file " + quoted + " leave it damaged (" + checked.damage
-               + ") and got set aside beside the name '" + checked.logsSetAsideAs + "'"
-               + (checked.sound ? "; the file is opened without them" : "")
-               + SetAsideLogsText(path, checked.logsSetAsideAs);
-        LogWarning(text.c_str(), instance);
-    }
-    const std::string withLog = checked.logsSetAsideBefore
-                                    ? " without the logs beside it that cannot be shown to be its own"
-                                    : " with the log left beside it by a session that did not close it";
-    if (checked.sound)
-    {
-        if (checked.logsSetAsideAs.empty() && checked.damageWithoutLogs.empty())
-        {
-            text =
-                "The presets file " + quoted + " got checked successfully" + withLog + ", in " + took + ".";
-            LogInfo(text.c_str(), instance);
-        }
-        return;
-    }
-    if (Interrupted(checked.error))
-    {
-        text = "The presets file " + quoted + " couldn't be checked" + withLog
-               + ", because the editor closed after " + took + "; it is checked again at the next opening.";
-        LogInfo(text.c_str(), instance);
-        return;
-    }
-    text = "The presets file " + quoted + " couldn't be checked" + withLog + " (after " + took
-           + "). The following error occurred: " + checked.error.ToString();
-    LogError(text.c_str(), instance);
 }
 
 // One opening: the context, the messages' path and the logging.
@@ -288,13 +66,12 @@ struct Opening
     const std::string keyText = PresetsFileOpener::KeyText(context.wrappedUid);
     // The user that the creation of a new file recorded.
     Nelvo::CDbUser createdUser;
-    // A log left by a crash stands beside the file and is applied when it is opened; untold: nothing
-    // tells whether it was written against the file.
-    bool crashLog = false;
-    bool crashLogUntold = false;
-    // Logs that nothing shows were written against the file were set aside beside this name: the
-    // file is checked before it is used (crashLog is set too).
-    std::string strayLogsAside{};
+    // What becomes of the logs a crash left beside the file: judged before the file is opened,
+    // then checked with the file (off this thread when the context says so).
+    DbCrashRecovery recovery{path, keyText, context.fallbackKeyTexts};
+    // The check of a damaged file that is set aside next: the recipes of the logs it left aside
+    // name the backup the file gets (told once it has it).
+    std::optional<CheckResult> damagedCheck;
     // The opening goes on after the check of the file with that log (started by an earlier call).
     const bool resuming = context.check != nullptr && context.check->Started();
 
@@ -317,10 +94,12 @@ struct Opening
     }
 
     bool Run();
-    bool SetAsideStrayLogs();
+    bool JudgeLogs();
     bool OpenForChecks(DbError& error);
-    std::optional<CrashLogCheck::SResult> CheckedWithLogs(bool untold, const std::string& aside);
-    bool OpenAsChecked(const CrashLogCheck::SResult& checked, DbError& error);
+    std::optional<CheckResult> Checked();
+    bool OpenAsChecked(CheckResult&& checked, DbError& error);
+    // Tells the recipes of a damaged file's check, naming where the file stands now.
+    void ReportRecipes(const std::string& fileNowAt);
     bool CreateWhole();
     bool RemoveCreationLeftovers() const;
     // The name a new file is made under, beside the presets file, until it is complete.
@@ -372,7 +151,7 @@ bool Opening::Run()
         }
     } const openingLock{db, outcome};
 
-    if (!resuming && !SetAsideStrayLogs())
+    if (!resuming && !JudgeLogs())
         return false;
     outcome.existed = db.Exists();
     // (A link to nothing is no file to make: the opening refuses it below.)
@@ -383,11 +162,8 @@ bool Opening::Run()
         return false;
     // Logs of a file that is no longer there have nothing to be checked with: the new file is made
     // whole, and they stay aside.
-    if (!outcome.existed && !strayLogsAside.empty())
-    {
-        Warning(StrayLogsText(path, std::exchange(strayLogsAside, {})));
-        crashLog = false;
-    }
+    if (!outcome.existed)
+        Report(context.instance, recovery.FileGone(), true);
     // Nothing is written to the file until it has passed every check below.
     if (!OpenForChecks(error))
     {
@@ -402,7 +178,10 @@ bool Opening::Run()
                   + " couldn't be opened. The following error occurred: " + error.ToString());
         // Busy, locked, unreadable or not writable: the file may be good and in use by another
         // instance, so it stays where it is. A damaged one is set aside.
-        return outcome.existed && FileIsDamaged(error) ? SetAside() : false;
+        if (outcome.existed && DbCrashRecovery::FileIsDamaged(error))
+            return SetAside();
+        ReportRecipes(path);
+        return false;
     }
 
     if (!outcome.existed)
@@ -425,7 +204,7 @@ bool Opening::Run()
               + error.ToString());
         if (!Close("Failed to close the presets file for which the version could not be read.", false, true))
             return false;
-        return FileIsDamaged(error) ? SetAside() : false;
+        return DbCrashRecovery::FileIsDamaged(error) ? SetAside() : false;
     }
     if (dbVersion > Nelvo::NelvoDb::currentDbVersion)
     {
@@ -442,74 +221,46 @@ bool Opening::Run()
     return FromForeignKeys();
 }
 
-// A log that the file at the path did not leave is set aside before SQLite could apply it to that
-// file. False when such a log cannot be set aside: the file is then not opened.
-bool Opening::SetAsideStrayLogs()
+// Logs that the file at the path did not leave are set aside before SQLite could apply them to
+// that file; its own are checked with it. False when such logs cannot be set aside: the file is
+// then not opened.
+bool Opening::JudgeLogs()
 {
-    std::string newPath;
-    switch (db.SetAsideStrayLogs(&newPath))
-    {
-        case Nelvo::Db::StrayLogs::None: return true;
-        case Nelvo::Db::StrayLogs::Kept: crashLog = true; return true;
-        case Nelvo::Db::StrayLogs::Untold:
-            crashLog = true;
-            crashLogUntold = true;
-            Warning(
-                "Nothing is recorded of the presets file " + Quoted()
-                + " to tell whether the logs beside it were left by it; they are applied to it, as they hold "
-                  "its last changes.");
-            return true;
-        case Nelvo::Db::StrayLogs::SetAside:
-            // A file cut off from its logs (a copy of it or of its lock file from another moment put
-            // back) may be damaged without them: it is checked before use, and the check tells.
-            crashLog = true;
-            strayLogsAside = newPath;
-            return true;
-        case Nelvo::Db::StrayLogs::Unmovable: break;
-    }
+    if (recovery.Judge(db) != DbCrashRecovery::Judged::Refused)
+        return true;
     Error("The presets file " + Quoted()
           + " couldn't be opened, because logs beside it that it did not leave could not be set aside.");
     return false;
 }
 
-// Opens the file for its checks. A log left by a crash is applied only when the file read with it
-// is sound (CheckWithLogs); a file whose logs were set aside is used only once it is sound without
-// them, or with them put back (CheckBesideLogsSetAside). The check runs where the context says,
-// and the opening goes on with its result.
+// Opens the file for its checks. With logs left by a crash, the file is checked (DbCrashRecovery)
+// where the context says, and the opening goes on with its result.
 bool Opening::OpenForChecks(DbError& error)
 {
-    const bool withCrashLog = std::exchange(crashLog, false) || resuming;
-    const bool untold = std::exchange(crashLogUntold, false);
-    const std::string aside = std::exchange(strayLogsAside, {});
-    if (!withCrashLog)
+    if (!recovery.Due() && !resuming)
         return db.OpenForChecks(keyText, std::vector<std::string>(context.fallbackKeyTexts), error);
-    const std::optional<CrashLogCheck::SResult> checked = CheckedWithLogs(untold, aside);
+    std::optional<CheckResult> checked = Checked();
     if (!checked.has_value())
     {
         outcome.checking = true;
         return false;
     }
-    return OpenAsChecked(*checked, error);
+    return OpenAsChecked(std::move(*checked), error);
 }
 
 // The check's result: at once when it runs here, else once its thread has ended.
-std::optional<CrashLogCheck::SResult> Opening::CheckedWithLogs(bool untold, const std::string& aside)
+std::optional<CheckResult> Opening::Checked()
 {
-    CrashLogCheck::Check check = [path = path, keyText = keyText, fallbacks = context.fallbackKeyTexts, untold,
-                                  aside](const std::atomic<bool>& stop)
-    {
-        return aside.empty() ? CheckWithLogs(path, keyText, fallbacks, untold, stop)
-                             : CheckBesideLogsSetAside(path, keyText, fallbacks, aside, stop);
-    };
+    CrashLogCheck::Check check = [recovery = recovery](const std::atomic<bool>& stop)
+    { return recovery.Check(stop); };
     if (context.check != nullptr)
     {
         if (context.check->Started())
             return context.check->TakeResult();
         // A check stopped before its result was taken (the bar went first) is logged all the
         // same; the file and what stands beside it are judged again at the next opening.
-        if (context.check->Start(
-                check, [instance = context.instance, path = path](const CrashLogCheck::SResult& stopped)
-                { LogCheck(instance, path, stopped); }))
+        if (context.check->Start(check, [instance = context.instance, path = path](const CheckResult& stopped)
+                                 { Report(instance, DbCrashRecovery::Report(path, stopped, path), true); }))
             return std::nullopt;
     }
     const std::atomic<bool> never{false};
@@ -517,16 +268,26 @@ std::optional<CrashLogCheck::SResult> Opening::CheckedWithLogs(bool untold, cons
 }
 
 // Logs the check's outcome and takes over the file as the check left it open (with its logs, or
-// alone); nothing more is checked, and the file is not keyed again.
-bool Opening::OpenAsChecked(const CrashLogCheck::SResult& checked, DbError& error)
+// alone); nothing more is checked, and the file is not keyed again. The recipes of a damaged
+// file's logs wait until the file is set aside.
+bool Opening::OpenAsChecked(CheckResult&& checked, DbError& error)
 {
-    LogCheck(context.instance, path, checked);
+    Report(context.instance, DbCrashRecovery::Report(path, checked, path), !checked.Damaged());
     if (!checked.sound)
     {
         error = checked.error;
+        if (checked.Damaged())
+            damagedCheck = std::move(checked);
         return false;
     }
     return db.TakeConnection(*checked.file, error);
+}
+
+void Opening::ReportRecipes(const std::string& fileNowAt)
+{
+    if (damagedCheck.has_value())
+        Report(context.instance, DbCrashRecovery::Report(path, *std::exchange(damagedCheck, {}), fileNowAt), true,
+               true);
 }
 
 // A new file is used with a write-ahead log from its first change on, and every operation needs
@@ -587,6 +348,7 @@ bool Opening::SetAside()
     {
         Error("Failed to backup the invalid presets file with a new name and therefore no attempt to create "
               "a new presets file was made.");
+        ReportRecipes(path);
         return false;
     }
     if (db.Exists())
@@ -594,9 +356,11 @@ bool Opening::SetAside()
         const std::string text =
             "After successfull 'RenameToBackup()' the presets file " + Quoted() + " still exists!";
         LogInternalError(text.c_str(), context.instance, __FILE__, __LINE__);
+        ReportRecipes(path);
         return false;
     }
     Info("The invalid presets file got backed up as '" + newPath + "'.");
+    ReportRecipes(newPath);
 
     if (!CreateWhole())
         return false;

@@ -100,6 +100,12 @@ public:
     // if it had opened the file itself, and from is closed. Call only while nothing is open here
     // and from is used by no other thread.
     bool TakeConnection(Db& from, DbError& error);
+    // Records the closed file as it is now, with the logs beside it, as what the logs written from
+    // now on are judged against: for the check of the file that an opening holding the opening
+    // lock runs on a connection of its own, once its verdict is in and before the file is handed
+    // over to be written. (An open connection cannot: the look at the files would give up SQLite's
+    // locks on them.)
+    void RecordCheckedFile();
     // Write-ahead logging (one sync per commit instead of four, and the readers and the writer of
     // other instances do not wait for each other) and, in that mode, synchronous=NORMAL: a killed
     // process loses no commit and leaves no damage; a power cut may take back the last commits,

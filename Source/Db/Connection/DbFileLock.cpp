@@ -129,12 +129,12 @@ bool DbFileLock::Usable()
     return Ready();
 }
 
-void DbFileLock::RecordFileAsItIs(const std::string& databasePath)
+void DbFileLock::RecordFileAsItIs(const std::string& databasePath, bool forTheOpening)
 {
     // An opening that has the file alone has judged the logs beside it, or has just made it: the
     // file as it is now (a backup copied over it while no instance had it open, a file moved or
     // made there) is what the logs written from now on are judged against.
-    if (!openingHeld || !Ready() || !TakeSoleUse())
+    if (!(openingHeld || forTheOpening) || !Ready() || !TakeSoleUse())
         return;
     // Nor while another program's connection has it open: it may be writing it.
     if (SqliteFileLocks::Of(databasePath) != SqliteFileLocks::Holders::None)

@@ -61,7 +61,9 @@ public:
     // logs are judged against, unless the record fits it already; LogsFit tells whether the logs
     // beside the file were written against the file now at the path (Other when no regular file
     // can be read there).
-    void RecordFileAsItIs(const std::string& databasePath);
+    // forTheOpening: for an opening of this process that holds the opening lock on another
+    // object (the check of the file it runs on a thread of its own).
+    void RecordFileAsItIs(const std::string& databasePath, bool forTheOpening = false);
     DbLogRecord::Fit LogsFit(const std::string& databasePath);
     // Whether the lock file can be used at all (it is made when missing).
     bool Usable();

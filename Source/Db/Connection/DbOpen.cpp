@@ -203,6 +203,12 @@ int Db::OpenConnection()
     return result;
 }
 
+void Db::RecordCheckedFile()
+{
+    if (Handle == nullptr)
+        fileLock.RecordFileAsItIs(WithResolvedFolder(Path), true);
+}
+
 void Db::KeepLogAtClose()
 {
     if (Handle != nullptr)
