@@ -111,6 +111,7 @@ ours() {
     done
 }
 count_ours() { ours | wc -l; }
+titled() { for w in $(ours); do xprop -id "$w" WM_NAME | grep -q "$1" && return 0; done; return 1; }
 have_ours() { [ "$(count_ours)" -ge "$1" ]; }
 viewable() { [ "$($X place "$1" | awk '{print $2}')" = 1 ]; }
 unmapped() { [ "$($X place "$1" | awk '{print $2}')" = 0 ]; }
@@ -129,7 +130,9 @@ open_kind() {
         xdotool mousemove $((PX + 73)) $((PY + 165)) click 1; wait_for 10 have_ours 1 || return 1
         [ "$1" = chooser ] && return 0
         sleep 1
-        xdotool key --window "$(ours | head -1)" Return; wait_for 10 have_ours 2 ;;
+        read -r _ _ QX QY _ < <($X place "$(ours | head -1)")
+        xdotool mousemove $((QX + 545)) $((QY + 476)) click 1 # Save
+        wait_for 10 titled "File already exists" ;;
     esac
 }
 
