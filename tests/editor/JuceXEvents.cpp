@@ -6,6 +6,7 @@
 
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 
@@ -37,7 +38,11 @@ void nelvo::test::handleXEventsOnly()
         socklen_t length = sizeof(peer);
         if (fd == juceConnection || getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0)
             continue;
-        if (peer.ss_family != AF_UNIX || length > (socklen_t)sizeof(sa_family_t))
+        if (peer.ss_family == AF_UNIX && length <= (socklen_t)sizeof(sa_family_t))
+            continue;
+        // As JUCE's loop does: a descriptor's callback runs only when something came in on it.
+        pollfd ready{fd, POLLIN, 0};
+        if (poll(&ready, 1, 0) > 0)
             juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(fd);
     }
 }

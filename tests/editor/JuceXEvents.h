@@ -9,7 +9,7 @@ namespace nelvo::test
 void handleJuceXEventsOnly();
 
 // Lets JUCE's loop handle what has come in on every connection to the X server that it watches
-// (JUCE's, and any the program's own code asked it to watch), and nothing else of the loop (no
-// timer, no posted message).
+// (JUCE's, and any the program's own code asked it to watch: those only when something came in on
+// them, as the loop itself does), and nothing else of the loop (no timer, no posted message).
 void handleXEventsOnly();
 } // namespace nelvo::test
