@@ -275,6 +275,47 @@ bool SetSkipTaskbar(unsigned long window)
                         reinterpret_cast<const unsigned char*>(&skip), 1);
     return px.Sound();
 }
+
+bool WatchUnmapping(unsigned long window)
+{
+    PrivateXDisplay px;
+    if (px.display == nullptr || window == 0)
+        return false;
+    ::Window current = (::Window)window;
+    // Deeper trees than this are not a host's window.
+    for (int depth = 0; depth < 64; ++depth)
+    {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        const Status queried = XQueryTree(px.display, current, &root, &parent, &children, &count);
+        if (children != nullptr)
+            XFree(children);
+        if (!queried || !px.Sound() || parent == 0)
+            return false;
+        // Only this connection's interest in the window: the host's own stays as it is.
+        XSelectInput(px.display, current, StructureNotifyMask);
+        if (parent == root)
+            return px.Sound();
+        current = parent;
+    }
+    return false;
+}
+
+void TakeWatchedEvents(bool& unmapped, bool& reparented)
+{
+    unmapped = reparented = false;
+    PrivateXDisplay px;
+    if (px.display == nullptr)
+        return;
+    while (XPending(px.display) > 0)
+    {
+        XEvent event{};
+        XNextEvent(px.display, &event);
+        unmapped = unmapped || event.type == UnmapNotify || event.type == DestroyNotify;
+        reparented = reparented || event.type == ReparentNotify;
+    }
+}
+
 bool ReadKeyboardUnheld(bool& unheld)
 {
     unheld = false;

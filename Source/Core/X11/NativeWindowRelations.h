@@ -60,6 +60,18 @@ bool ReadStackingRanks(const std::vector<unsigned long>& windows, std::vector<in
 // that cannot be set.
 bool SetSkipTaskbar(unsigned long window);
 
+// Asks the X server to tell the process's connection (the one held while windows follow) when
+// window, or a window that holds it below the screen's root, is unmapped, destroyed or moved to
+// another parent: a host that hides its window unmaps it, or a window that holds it. What the
+// server then tells comes in on that connection, for TakeWatchedEvents. False when that cannot be
+// asked (no display, the window is gone).
+bool WatchUnmapping(unsigned long window);
+
+// Reads every event that has come in on the process's connection: unmapped is set when a window
+// watched by WatchUnmapping was unmapped or destroyed, reparented when one was moved to another
+// parent (the windows that hold it are to be watched anew). Reads only what has come (no request).
+void TakeWatchedEvents(bool& unmapped, bool& reparented);
+
 // Whether no window holds the keyboard: the input focus is none, the pointer's window or the
 // screen's root, as after the window that held it left the screen without a window manager.
 // False, with unheld false, when there is no display.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace
@@ -34,6 +35,18 @@ void MapOnTop(juce::ComponentPeer& peer)
     juce::X11Symbols::getInstance()->xMapRaised(display, (::Window)NativeWindow(peer));
 }
 
+// Sends what JUCE has asked of the server so far (windows taken off the screen) now, not when
+// JUCE next reads its connection.
+void FlushJuce()
+{
+    auto* windowing = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* display = windowing != nullptr ? windowing->getDisplay() : nullptr;
+    if (display == nullptr)
+        return;
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    juce::X11Symbols::getInstance()->xFlush(display);
+}
+
 // Where JUCE has the window among its top-level windows, the backmost first.
 int DesktopIndex(const juce::Component& window)
 {
@@ -45,11 +58,18 @@ int DesktopIndex(const juce::Component& window)
 }
 } // namespace
 
-// The one timer of every follower in the process.
-class EditorWindowFollower::Walk : private juce::Timer
+// The one timer of every follower in the process. Between its walks, the X server tells its
+// connection when a window that a follower follows (or one that holds it) is unmapped: the walk
+// then runs at once, so that our windows leave the screen with the host's window, not up to a
+// timer's interval after it.
+class EditorWindowFollower::Walk : private juce::Timer, public std::enable_shared_from_this<Walk>
 {
 public:
-    ~Walk() override { stopTimer(); }
+    ~Walk() override
+    {
+        stopTimer();
+        Unlisten();
+    }
 
     static std::shared_ptr<Walk> Shared()
     {
@@ -76,6 +96,8 @@ public:
         if (followers.isEmpty())
         {
             stopTimer();
+            Unlisten();
+            watched.clear();
             connection.reset();
         }
     }
@@ -92,7 +114,59 @@ private:
         bool known = false;
     };
 
-    void timerCallback() override;
+    void timerCallback() override
+    {
+        const auto keep = shared_from_this();
+        Follow();
+        ServerEvents();
+    }
+
+    void Follow();
+
+    // What the server has told the connection: a followed window unmapped makes the walk run now.
+    // Bounded: the walk's own reads may bring the next events in.
+    void ServerEvents()
+    {
+        const auto keep = shared_from_this();
+        for (int round = 0; round < 3 && connection.has_value() && connection->display != nullptr; ++round)
+        {
+            bool unmapped = false, reparented = false;
+            Nelvo::TakeWatchedEvents(unmapped, reparented);
+            if (reparented)
+                watched.clear();
+            if (!unmapped)
+                return;
+            Follow();
+        }
+    }
+
+    // JUCE's loop (the host's idle calls, in a host) reads the connection when the server has told
+    // it something.
+    void Listen()
+    {
+        const int descriptor = connection.has_value() && connection->display != nullptr
+                                   ? ConnectionNumber(connection->display)
+                                   : -1;
+        if (descriptor == listened)
+            return;
+        Unlisten();
+        if (descriptor < 0)
+            return;
+        listened = descriptor;
+        juce::LinuxEventLoop::registerFdCallback(descriptor,
+                                                 [weak = weak_from_this()](int)
+                                                 {
+                                                     if (auto walk = weak.lock())
+                                                         walk->ServerEvents();
+                                                 });
+    }
+
+    void Unlisten()
+    {
+        if (listened >= 0)
+            juce::LinuxEventLoop::unregisterFdCallback(listened);
+        listened = -1;
+    }
 
     // Sorts items bottom first by where their followers' windows were stacked when last seen on
     // the screen; by JUCE's order of its windows when the server's is not known for every one of
@@ -119,13 +193,16 @@ private:
     // held while windows follow (a connection that could not be opened is tried again at the
     // next walk).
     std::optional<Nelvo::PrivateXDisplay> connection;
+    // The descriptor of the connection that JUCE's loop watches for us (-1: none).
+    int listened = -1;
+    // Followed windows (not ours) whose unmapping the server tells the connection of.
+    std::set<unsigned long> watched;
 };
 
-void EditorWindowFollower::Walk::timerCallback()
+void EditorWindowFollower::Walk::Follow()
 {
     // What JUCE calls while a window is moved back may close windows, their followers with them,
-    // and with the last of them the walk.
-    const auto keep = Shared();
+    // and with the last of them the walk (the callers keep it).
     std::vector<Step> steps;
     for (auto* follower : juce::Array<EditorWindowFollower*>(followers))
     {
@@ -142,9 +219,11 @@ void EditorWindowFollower::Walk::timerCallback()
         return;
     if (!connection.has_value() || connection->display == nullptr)
     {
+        Unlisten();
         connection.reset();
         connection.emplace(true);
     }
+    Listen();
 
     // Whether each followed window shows. One of our windows that this walk takes off the screen
     // or brings back counts as it will be: the server has not seen JUCE's request yet.
@@ -158,6 +237,8 @@ void EditorWindowFollower::Walk::timerCallback()
     for (size_t i = 0; i < steps.size(); ++i)
         if (steps[i].leader < 0)
         {
+            if (watched.count(steps[i].followed) == 0 && Nelvo::WatchUnmapping(steps[i].followed))
+                watched.insert(steps[i].followed);
             steps[i].known = Nelvo::ReadNativeWindowViewable(steps[i].followed, steps[i].viewable);
             decided[i] = true;
         }
@@ -231,6 +312,7 @@ void EditorWindowFollower::Walk::timerCallback()
     }
 
     std::vector<Step*> comingBack;
+    bool hid = false;
     for (auto& step : steps)
     {
         if (!step.known)
@@ -258,6 +340,7 @@ void EditorWindowFollower::Walk::timerCallback()
                              ? juce::Desktop::getInstance().getDisplays().physicalToLogical(juce::Point<int>(x, y))
                              : f.window.getScreenPosition();
             step.own->setVisible(false);
+            hid = true;
         }
         else
         {
@@ -265,9 +348,14 @@ void EditorWindowFollower::Walk::timerCallback()
             // off the screen): off the screen again.
             bool ownViewable = false;
             if (Nelvo::ReadNativeWindowViewable(own, ownViewable) && ownViewable)
+            {
                 step.own->setVisible(false);
+                hid = true;
+            }
         }
     }
+    if (hid)
+        FlushJuce();
 
     // Back in the order they were stacked when they left, bottom first (JUCE's order of its
     // windows where the server's is not known), each window after the one it belongs to, each

@@ -7,7 +7,9 @@
 // other applications' windows or the host's own dialogs (without a window manager the window is
 // raised whenever it lies below that window); and at every mapping that the window stays off the
 // task bar.
-// Every follower of the process is looked at in one walk on one timer, so that windows that come
+// Every follower of the process is looked at in one walk on one timer (and at once when the X
+// server tells that a followed window, or one that holds it, was unmapped: our windows leave the
+// screen with the host's window, not up to a walk's interval later), so that windows that come
 // back together come back in the order they were stacked when they left: each is mapped on top of
 // the ones before it, bottom first, and after the window it belongs to. A window comes back where
 // it last asked to be, never where a window manager held it for a moment. The walks read the X
