@@ -470,6 +470,7 @@ TEST(WindowsComeBack, WhereTheyWereAndInTheirOrderAfterTheHostHidesAndShowsItsWi
         takeScreenPicture(pictures[(int)kind]);
 
         // The question still answers: it is the one on top.
+        ASSERT_NE(question.getComponent(), nullptr);
         e.close();
     }
 }
@@ -749,6 +750,7 @@ TEST(WindowsComeBack, NoConnectionToTheXServerIsOpenedWhileTheEditorAndItsDialog
         ASSERT_TRUE(EditorHarness::PumpUntil([&] { return walks.fired >= 8; }));
         EXPECT_EQ(nelvo::test::XConnectionsOpened() - before, 0) << "connections opened in eight walks";
 
+        ASSERT_NE(e.question.getComponent(), nullptr);
         e.close();
     }
 }
