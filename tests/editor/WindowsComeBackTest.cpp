@@ -239,7 +239,7 @@ struct EditorWithDialogs
         import().startJob({"/presets/Warm.fxp"}, false, -1, nullptr, {});
         jobStarted = true;
     }
-    // Moved to at once it shows, when given.
+    // Moved to `at` as soon as it shows, when given.
     Qyb_JuceEx::DialogEx* openImportDialog(std::optional<juce::Point<int>> at = {})
     {
         startImportJob();
