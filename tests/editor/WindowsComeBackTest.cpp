@@ -215,42 +215,87 @@ juce::TextButton* buttonOf(juce::Component& window, const juce::String& text)
     return nullptr;
 }
 
-// "Save preset as...": JUCE's chooser, and its question for a new folder's name, each once on the
-// screen (null where it did not show).
-struct NewFolderQuestion
+// The editor in a host's window at 60, 60 around the fixture plug-in, and the dialogs that the
+// tests open over it, each once on the screen: one of our own (the import dialog, waiting for its
+// job to start), and "Save preset as...": JUCE's chooser, and its question for a new folder's
+// name. Each opener answers null when its window does not show; close() ends what was opened, as
+// the user would, the question first.
+struct EditorWithDialogs
 {
+    // Null when the editor does not show.
+    NelvoEditor* open()
+    {
+        editor = h.Open(60, 60);
+        if (editor != nullptr)
+            host = nativeWindow(*h.window);
+        return editor;
+    }
+    NelvoPilot& bar() const { return editor->GetPilot(); }
+    Nelvo::ImportBanksAndPresetsComponent& import() const { return *bar().importComponent; }
+
+    void startImportJob()
+    {
+        import().setSize(520, 160);
+        import().startJob({"/presets/Warm.fxp"}, false, -1, nullptr, {});
+        jobStarted = true;
+    }
+    // Moved to `at` as soon as it shows, when given.
+    Qyb_JuceEx::DialogEx* openImportDialog(std::optional<juce::Point<int>> at = {})
+    {
+        startImportJob();
+        Qyb_JuceEx::DialogEx* shown = nullptr;
+        const bool shows = EditorHarness::PumpUntil(
+            [&]
+            {
+                shown = import().jobDialog.get();
+                return shown != nullptr && nelvo::test::isOnScreen(*shown);
+            });
+        dialog = shows ? shown : nullptr;
+        if (dialog != nullptr && at)
+            dialog->setTopLeftPosition(*at);
+        return dialog;
+    }
+    juce::FileChooserDialogBox* openChooser()
+    {
+        bar().ShowFileChooser(FileChooserRequest{false, false, false, false}, folder / "Lead.fxp");
+        chooser = awaitOnScreen<juce::FileChooserDialogBox>();
+        return chooser;
+    }
+    // The chooser, then its question.
+    juce::AlertWindow* openNewFolderQuestion()
+    {
+        auto* newFolder = openChooser() != nullptr ? buttonOf(*chooser, "New Folder") : nullptr;
+        if (newFolder == nullptr)
+            return nullptr;
+        newFolder->triggerClick();
+        question = awaitOnScreen<juce::AlertWindow>();
+        return question.getComponent();
+    }
+    void close()
+    {
+        if (question != nullptr)
+        {
+            question->triggerButtonClick("Cancel");
+            ASSERT_TRUE(EditorHarness::PumpUntil([&] { return question == nullptr; }));
+        }
+        if (chooser != nullptr)
+            chooser->exitModalState(0);
+        if (jobStarted)
+        {
+            import().cancelJob();
+            ASSERT_TRUE(EditorHarness::PumpUntil([&] { return !import().isJobRunning(); }));
+        }
+    }
+
+    EditorHarness h{NELVO_EDITOR_FIXTURE_SCRIPT};
+    NelvoEditor* editor = nullptr;
+    unsigned long host = 0; // the host's window
+    nelvo::test::TempFolder folder;
+    Qyb_JuceEx::DialogEx* dialog = nullptr;
     juce::FileChooserDialogBox* chooser = nullptr;
     juce::Component::SafePointer<juce::AlertWindow> question;
+    bool jobStarted = false;
 };
-
-// One of our own dialogs: the import dialog, waiting for its job to start; null when it does not
-// show.
-Qyb_JuceEx::DialogEx* openWaitingImportDialog(Nelvo::ImportBanksAndPresetsComponent& import)
-{
-    import.setSize(520, 160);
-    import.startJob({"/presets/Warm.fxp"}, false, -1, nullptr, {});
-    Qyb_JuceEx::DialogEx* dialog = nullptr;
-    const bool shows = EditorHarness::PumpUntil(
-        [&]
-        {
-            dialog = import.jobDialog.get();
-            return dialog != nullptr && nelvo::test::isOnScreen(*dialog);
-        });
-    return shows ? dialog : nullptr;
-}
-
-NewFolderQuestion openNewFolderQuestion(NelvoPilot& bar, const juce::File& target)
-{
-    NewFolderQuestion opened;
-    bar.ShowFileChooser(FileChooserRequest{false, false, false, false}, target);
-    opened.chooser = awaitOnScreen<juce::FileChooserDialogBox>();
-    auto* newFolder = opened.chooser != nullptr ? buttonOf(*opened.chooser, "New Folder") : nullptr;
-    if (newFolder == nullptr)
-        return opened;
-    newFolder->triggerClick();
-    opened.question = awaitOnScreen<juce::AlertWindow>();
-    return opened;
-}
 
 // Whether the screen shows the window's own pixels (most of them: a caret may blink), that is the
 // window has been painted since it came back.
@@ -338,23 +383,17 @@ TEST(WindowsComeBack, WhereTheyWereAndInTheirOrderAfterTheHostHidesAndShowsItsWi
                 continue;
             ASSERT_TRUE(openbox->runs());
         }
-        EditorHarness h{NELVO_EDITOR_FIXTURE_SCRIPT};
-        NelvoEditor* editor = h.Open(60, 60);
-        ASSERT_NE(editor, nullptr);
-        auto& bar = editor->GetPilot();
-        const unsigned long host = nativeWindow(*h.window);
-        nelvo::test::TempFolder folder;
+        EditorWithDialogs e;
+        ASSERT_NE(e.open(), nullptr);
+        const unsigned long host = e.host;
 
         // One of our own dialogs, waiting for its job to start (moved aside), then "Save preset
         // as...": JUCE's chooser, and its question for a new folder's name.
-        auto& import = *bar.importComponent;
-        Qyb_JuceEx::DialogEx* dialog = openWaitingImportDialog(import);
+        Qyb_JuceEx::DialogEx* dialog = e.openImportDialog(juce::Point<int>(700, 620));
         ASSERT_NE(dialog, nullptr);
-        dialog->setTopLeftPosition(700, 620);
-
-        const auto opened = openNewFolderQuestion(bar, folder / "Lead.fxp");
-        auto* chooser = opened.chooser;
-        juce::Component::SafePointer<juce::AlertWindow> question = opened.question;
+        e.openNewFolderQuestion();
+        auto* chooser = e.chooser;
+        auto& question = e.question;
         ASSERT_NE(chooser, nullptr);
         ASSERT_NE(question.getComponent(), nullptr);
         ASSERT_EQ("New Folder", question->getName());
@@ -431,11 +470,8 @@ TEST(WindowsComeBack, WhereTheyWereAndInTheirOrderAfterTheHostHidesAndShowsItsWi
         takeScreenPicture(pictures[(int)kind]);
 
         // The question still answers: it is the one on top.
-        question->triggerButtonClick("Cancel");
-        ASSERT_TRUE(EditorHarness::PumpUntil([&] { return question == nullptr; }));
-        chooser->exitModalState(0);
-        import.cancelJob();
-        ASSERT_TRUE(EditorHarness::PumpUntil([&] { return !import.isJobRunning(); }));
+        ASSERT_NE(question.getComponent(), nullptr);
+        e.close();
     }
 }
 
@@ -450,14 +486,10 @@ TEST(WindowsComeBack, WhereTheyShowedWhenJuceReadTheirPlaceBeforeTheirFrameWasPl
     using Manager = nelvo::test::TestWindowManager;
     Manager manager;
     ASSERT_TRUE(manager.running());
-    EditorHarness h{NELVO_EDITOR_FIXTURE_SCRIPT};
-    NelvoEditor* editor = h.Open(60, 60);
-    ASSERT_NE(editor, nullptr);
-    auto& bar = editor->GetPilot();
-    const unsigned long host = nativeWindow(*h.window);
-    nelvo::test::TempFolder folder;
-    bar.ShowFileChooser(FileChooserRequest{false, false, false, false}, folder / "Lead.fxp");
-    auto* chooser = awaitOnScreen<juce::FileChooserDialogBox>();
+    EditorWithDialogs e;
+    ASSERT_NE(e.open(), nullptr);
+    const unsigned long host = e.host;
+    auto* chooser = e.openChooser();
     ASSERT_NE(chooser, nullptr);
     ASSERT_TRUE(manager.settle());
     const std::vector<unsigned long> windows{host, nativeWindow(*chooser)};
@@ -523,7 +555,7 @@ TEST(WindowsComeBack, WhereTheyShowedWhenJuceReadTheirPlaceBeforeTheirFrameWasPl
     EXPECT_TRUE(cameBack(shown)) << "before: " << describe(before, names) << "\nafter: " << describe(shown, names);
     EXPECT_TRUE(EditorHarness::PumpUntil([&] { return chooser->getScreenPosition() == shownAt; }))
         << "JUCE takes the chooser for one at " << chooser->getScreenPosition().toString();
-    chooser->exitModalState(0);
+    e.close();
 }
 
 // Without a window manager nobody gives the keyboard back to a window that comes back on the
@@ -532,17 +564,13 @@ TEST(WindowsComeBack, WhereTheyShowedWhenJuceReadTheirPlaceBeforeTheirFrameWasPl
 // field after what was typed before, and makes the folder.
 TEST(WindowsComeBack, TheNewFolderQuestionTakesTheTypingAgainAfterTheHostHidAndShowedItsWindow)
 {
-    EditorHarness h{NELVO_EDITOR_FIXTURE_SCRIPT};
-    NelvoEditor* editor = h.Open(60, 60);
-    ASSERT_NE(editor, nullptr);
-    auto& bar = editor->GetPilot();
-    const unsigned long host = nativeWindow(*h.window);
-    nelvo::test::TempFolder folder;
-
-    const auto opened = openNewFolderQuestion(bar, folder / "Lead.fxp");
-    auto* chooser = opened.chooser;
-    juce::Component::SafePointer<juce::AlertWindow> question = opened.question;
-    ASSERT_NE(chooser, nullptr);
+    EditorWithDialogs e;
+    ASSERT_NE(e.open(), nullptr);
+    const unsigned long host = e.host;
+    auto& folder = e.folder;
+    e.openNewFolderQuestion();
+    auto& question = e.question;
+    ASSERT_NE(e.chooser, nullptr);
     ASSERT_NE(question.getComponent(), nullptr);
     ASSERT_TRUE(nelvo::test::fakeMouseMove(1, 1));
     auto* questionWindow = question->getPeer()->getNativeHandle();
@@ -566,10 +594,7 @@ TEST(WindowsComeBack, TheNewFolderQuestionTakesTheTypingAgainAfterTheHostHidAndS
     ASSERT_TRUE(nelvo::test::fakeKey("Return", true) && nelvo::test::fakeKey("Return", false));
     EXPECT_TRUE(EditorHarness::PumpUntil([&] { return (folder / "sub").isDirectory(); })) << "no folder made";
 
-    if (question != nullptr)
-        question->triggerButtonClick("Cancel");
-    ASSERT_TRUE(EditorHarness::PumpUntil([&] { return question == nullptr; }));
-    chooser->exitModalState(0);
+    e.close();
 }
 
 // A host that shows its window again at once, before the walk has seen it hidden: openbox forgets
@@ -580,12 +605,10 @@ TEST(WindowsComeBack, AboveTheHostsWindowWhenItShowsAgainAtOnceUnderOpenbox)
     if (!openbox.installed())
         GTEST_SKIP() << nelvo::test::OwnWindowManager::path << " is not installed (scripts/install-deps.sh installs it)";
     ASSERT_TRUE(openbox.runs());
-    EditorHarness h{NELVO_EDITOR_FIXTURE_SCRIPT};
-    NelvoEditor* editor = h.Open(60, 60);
-    ASSERT_NE(editor, nullptr);
-    const unsigned long host = nativeWindow(*h.window);
-    auto& import = *editor->GetPilot().importComponent;
-    Qyb_JuceEx::DialogEx* dialog = openWaitingImportDialog(import);
+    EditorWithDialogs e;
+    ASSERT_NE(e.open(), nullptr);
+    const unsigned long host = e.host;
+    Qyb_JuceEx::DialogEx* dialog = e.openImportDialog();
     ASSERT_NE(dialog, nullptr);
 
     const std::vector<unsigned long> windows{host, nativeWindow(*dialog)};
@@ -606,8 +629,7 @@ TEST(WindowsComeBack, AboveTheHostsWindowWhenItShowsAgainAtOnceUnderOpenbox)
         const ScreenView shown = readWhenIdle([&] { return readScreen(windows); }, dialogAbove);
         EXPECT_TRUE(dialogAbove(shown)) << "cycle " << cycle << ": " << describe(shown, names);
     }
-    import.cancelJob();
-    ASSERT_TRUE(EditorHarness::PumpUntil([&] { return !import.isJobRunning(); }));
+    e.close();
 }
 
 // Under openbox a host that shows its window again at once (Ardour does, now and then) and one
@@ -620,18 +642,12 @@ TEST(WindowsComeBack, WhereTheyWereWhenQuickAndNormalCyclesAlternateUnderOpenbox
     if (!openbox.installed())
         GTEST_SKIP() << nelvo::test::OwnWindowManager::path << " is not installed (scripts/install-deps.sh installs it)";
     ASSERT_TRUE(openbox.runs());
-    EditorHarness h{NELVO_EDITOR_FIXTURE_SCRIPT};
-    NelvoEditor* editor = h.Open(60, 60);
-    ASSERT_NE(editor, nullptr);
-    auto& bar = editor->GetPilot();
-    const unsigned long host = nativeWindow(*h.window);
-    nelvo::test::TempFolder folder;
-    auto& import = *bar.importComponent;
-    Qyb_JuceEx::DialogEx* dialog = openWaitingImportDialog(import);
+    EditorWithDialogs e;
+    ASSERT_NE(e.open(), nullptr);
+    const unsigned long host = e.host;
+    Qyb_JuceEx::DialogEx* dialog = e.openImportDialog(juce::Point<int>(700, 620));
     ASSERT_NE(dialog, nullptr);
-    dialog->setTopLeftPosition(700, 620);
-    bar.ShowFileChooser(FileChooserRequest{false, false, false, false}, folder / "Lead.fxp");
-    auto* chooser = awaitOnScreen<juce::FileChooserDialogBox>();
+    auto* chooser = e.openChooser();
     ASSERT_NE(chooser, nullptr);
 
     const std::vector<unsigned long> windows{host, nativeWindow(*dialog), nativeWindow(*chooser)};
@@ -697,9 +713,7 @@ TEST(WindowsComeBack, WhereTheyWereWhenQuickAndNormalCyclesAlternateUnderOpenbox
     }
     XCloseDisplay(d);
     takeScreenPicture("windows_come_back_after_quick_and_normal_cycles.png");
-    chooser->exitModalState(0);
-    import.cancelJob();
-    ASSERT_TRUE(EditorHarness::PumpUntil([&] { return !import.isJobRunning(); }));
+    e.close();
 }
 
 // The walk over our windows reads the X server four times a second while the editor and its
@@ -719,18 +733,12 @@ TEST(WindowsComeBack, NoConnectionToTheXServerIsOpenedWhileTheEditorAndItsDialog
                 continue;
             ASSERT_TRUE(openbox->runs());
         }
-        EditorHarness h{NELVO_EDITOR_FIXTURE_SCRIPT};
-        NelvoEditor* editor = h.Open(60, 60);
-        ASSERT_NE(editor, nullptr);
-        auto& bar = editor->GetPilot();
-        nelvo::test::TempFolder folder;
-        auto& import = *bar.importComponent;
-        Qyb_JuceEx::DialogEx* dialog = openWaitingImportDialog(import);
-        ASSERT_NE(dialog, nullptr);
-        dialog->setTopLeftPosition(700, 620);
-        const auto opened = openNewFolderQuestion(bar, folder / "Lead.fxp");
-        ASSERT_NE(opened.chooser, nullptr);
-        ASSERT_NE(opened.question.getComponent(), nullptr);
+        EditorWithDialogs e;
+        ASSERT_NE(e.open(), nullptr);
+        ASSERT_NE(e.openImportDialog(juce::Point<int>(700, 620)), nullptr);
+        e.openNewFolderQuestion();
+        ASSERT_NE(e.chooser, nullptr);
+        ASSERT_NE(e.question.getComponent(), nullptr);
         {
             AfterWalks walks;
             ASSERT_TRUE(EditorHarness::PumpUntil([&] { return walks.fired >= 2; }));
@@ -742,11 +750,8 @@ TEST(WindowsComeBack, NoConnectionToTheXServerIsOpenedWhileTheEditorAndItsDialog
         ASSERT_TRUE(EditorHarness::PumpUntil([&] { return walks.fired >= 8; }));
         EXPECT_EQ(nelvo::test::XConnectionsOpened() - before, 0) << "connections opened in eight walks";
 
-        opened.question->triggerButtonClick("Cancel");
-        ASSERT_TRUE(EditorHarness::PumpUntil([&] { return opened.question == nullptr; }));
-        opened.chooser->exitModalState(0);
-        import.cancelJob();
-        ASSERT_TRUE(EditorHarness::PumpUntil([&] { return !import.isJobRunning(); }));
+        ASSERT_NE(e.question.getComponent(), nullptr);
+        e.close();
     }
 }
 
@@ -756,18 +761,16 @@ TEST(WindowsComeBack, AReadThatFailsHidesNoWindow)
 {
     Display* d = XOpenDisplay(nullptr);
     ASSERT_NE(d, nullptr);
-    EditorHarness h{NELVO_EDITOR_FIXTURE_SCRIPT};
-    NelvoEditor* editor = h.Open(60, 60);
-    ASSERT_NE(editor, nullptr);
+    EditorWithDialogs e;
+    ASSERT_NE(e.open(), nullptr);
     nelvo::test::RefuseXConnections(true);
     struct Allow
     {
         ~Allow() { nelvo::test::RefuseXConnections(false); }
     } allow;
-    const unsigned long host = nativeWindow(*h.window);
-    auto& import = *editor->GetPilot().importComponent;
-    import.setSize(520, 160);
-    import.startJob({"/presets/Warm.fxp"}, false, -1, nullptr, {});
+    const unsigned long host = e.host;
+    auto& import = e.import();
+    e.startImportJob();
     Qyb_JuceEx::DialogEx* dialog = nullptr;
     const std::vector<const char*> names{"host", "import dialog"};
     std::vector<unsigned long> windows;
@@ -809,6 +812,5 @@ TEST(WindowsComeBack, AReadThatFailsHidesNoWindow)
     EXPECT_TRUE(EditorHarness::PumpUntil([&] { return readScreen(d, windows).windows[1].viewable; }))
         << "the dialog does not come back";
     XCloseDisplay(d);
-    import.cancelJob();
-    ASSERT_TRUE(EditorHarness::PumpUntil([&] { return !import.isJobRunning(); }));
+    e.close();
 }
