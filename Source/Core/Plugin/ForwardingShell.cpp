@@ -7,7 +7,9 @@
 using namespace juce;
 
 ForwardingShell::ForwardingShell(NelvoProcessor& p, Vst2::AEffect& shownEffect, ShellHostState& hostState)
-    : processor(p), shown(shownEffect), host(hostState)
+    : processor(p),
+      shown(shownEffect),
+      host(hostState)
 {
 }
 

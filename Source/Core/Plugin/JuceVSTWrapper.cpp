@@ -188,7 +188,8 @@ juce::pointer_sized_int JuceVSTWrapper::dispatcher(int32 opCode, OpCodeArgs args
         case Vst2::effGetInputProperties: return answers().PinProperties(args, true);
         case Vst2::effGetOutputProperties: return answers().PinProperties(args, false);
         case Vst2::effGetParameterProperties: return pluginsAnswer(args, 0);
-        case Vst2::effGetPlugCategory: return (pointer_sized_int)(int32)pluginsAnswer(none, Vst2::kPlugCategSynth);
+        case Vst2::effGetPlugCategory:
+            return (pointer_sized_int)(int32)pluginsAnswer(none, Vst2::kPlugCategSynth);
         case Vst2::effSetSpeakerArrangement: return answers().SetSpeakerArrangement(args);
         // The plug-in bypasses itself, or says it cannot and the host does it.
         case Vst2::effSetBypass: return pluginsAnswer(args, 0);
@@ -451,7 +452,6 @@ juce::pointer_sized_int JuceVSTWrapper::handleVendorSpecific(OpCodeArgs args)
 
     return answers().VendorSpecific(args);
 }
-
 
 //==============================================================================
 // Editor.

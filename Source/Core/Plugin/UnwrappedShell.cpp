@@ -158,7 +158,8 @@ ShellAnswers::Answer UnwrappedShell::StringToParameter(Args args)
     {
         if (!LegacyAudioParameter::isLegacy(param))
         {
-            setValueAndNotifyIfChanged(*param, param->getValueForText(String::fromUTF8((const char*)args.ptr)));
+            setValueAndNotifyIfChanged(*param,
+                                       param->getValueForText(String::fromUTF8((const char*)args.ptr)));
             return 1;
         }
     }
@@ -236,8 +237,8 @@ void UnwrappedShell::process(FloatType** inputs, FloatType** outputs, int32 numS
     }
 
     updateCallbackContextInfo();
-    ShellProcessing::PassThrough(shown, processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels(),
-                                 inputs, outputs, numSamples);
+    ShellProcessing::PassThrough(shown, processor.getTotalNumInputChannels(),
+                                 processor.getTotalNumOutputChannels(), inputs, outputs, numSamples);
 
     if (!midiEvents.isEmpty())
     {
@@ -416,8 +417,7 @@ ShellAnswers::Answer UnwrappedShell::PinProperties(Args args, bool isInput)
     properties.arrangementType = Vst2::kSpeakerArrEmpty;
 
     int busIdx = 0;
-    const int channelIdx =
-        processor.getOffsetInBusBufferForAbsoluteChannelIndex(isInput, args.index, busIdx);
+    const int channelIdx = processor.getOffsetInBusBufferForAbsoluteChannelIndex(isInput, args.index, busIdx);
 
     if (channelIdx < 0)
         return 0;
@@ -486,8 +486,8 @@ ShellAnswers::Answer UnwrappedShell::GetSpeakerArrangement(Args args)
     auto** in = reinterpret_cast<Vst2::VstSpeakerArrangement**>(args.value);
     auto** out = reinterpret_cast<Vst2::VstSpeakerArrangement**>(args.ptr);
 
-    if (in == nullptr || out == nullptr || processor.getBusCount(true) > 1
-        || processor.getBusCount(false) > 1 || processor.isMidiEffect())
+    if (in == nullptr || out == nullptr || processor.getBusCount(true) > 1 || processor.getBusCount(false) > 1
+        || processor.isMidiEffect())
         return 0;
 
     const auto inLayout = processor.getChannelLayoutOfBus(true, 0);
