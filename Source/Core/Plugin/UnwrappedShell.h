@@ -1,8 +1,8 @@
 // The shell's answers while nothing is wrapped (the plug-in could not be loaded, or was refused at
 // its opening): JUCE's stock VST 2.4 client wrapper answering from the processor. The processor has
 // no audio of its own, so the host's inputs pass to its outputs; its parameters and programs are
-// those it kept from the plug-in's last start (none when it never started), reached through JUCE's
-// list of legacy parameters.
+// those it kept from the plug-in's last start (no parameter and one unnamed program when it never
+// started), the parameters reached through JUCE's list of legacy parameters.
 #pragma once
 
 #include "ShellAnswers.h"
