@@ -1,12 +1,19 @@
 // The plug-in shell: the object behind the AEffect that the host talks to. It behaves like JUCE's
 // VST 2.4 client wrapper, except that it shows the host the wrapped plug-in instead of a plug-in
-// of its own: the AEffect is the wrapped plug-in's, several requests are answered by the wrapped
-// plug-in's own dispatcher, names come from the wrapped plug-in, parameter requests fall through
-// to the wrapped parameters, and MIDI abilities are asked of the processor at run time.
+// of its own: the AEffect is the wrapped plug-in's, the host's calls reach the plug-in as sent and
+// get its own answers (parameters too), names come from the plug-in, and MIDI abilities are asked
+// of the processor at run time.
+//
+// Its one opcode table (dispatcher) answers what does not depend on a wrapped plug-in itself (the
+// lifecycle, the editor, the chunk buffer, the shell's own identity answers) and hands every other
+// call to one of two units: ForwardingShell while a plug-in is wrapped, UnwrappedShell while none
+// is (ShellAnswers.h).
 #pragma once
 
+#include "ForwardingShell.h"
 #include "InstanceLifecycle.h"
-#include "ShellProcessing.h"
+#include "ShellAnswers.h"
+#include "UnwrappedShell.h"
 #include "VstInterface.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -14,12 +21,10 @@
 #include <atomic>
 #include <memory>
 
-#include <juce_audio_processors/format_types/juce_LegacyAudioParameter.cpp>
-
 class NelvoProcessor;
 class PluginMessageThread;
 
-class JuceVSTWrapper : public juce::AudioProcessorListener, public juce::AudioPlayHead, private juce::Timer
+class JuceVSTWrapper : public juce::AudioProcessorListener, private juce::Timer
 {
 public:
     JuceVSTWrapper(Vst2::audioMasterCallback hostCallback, std::unique_ptr<NelvoProcessor> processor);
@@ -46,16 +51,7 @@ public:
     void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override;
     void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override;
 
-    // juce::AudioPlayHead
-    juce::Optional<PositionInfo> getPosition() const override { return currentPosition; }
-
-    struct OpCodeArgs
-    {
-        juce::int32 index;
-        juce::pointer_sized_int value;
-        void* ptr;
-        float opt;
-    };
+    using OpCodeArgs = ShellOpCodeArgs;
 
     juce::pointer_sized_int dispatcher(juce::int32 opCode, OpCodeArgs args);
 
@@ -80,41 +76,18 @@ private:
         std::atomic<int> callbackBits{0};
     };
 
-    template <typename FloatType>
-    void processInternal(FloatType** inputs, FloatType** outputs, juce::int32 numSamples,
-                         bool addsToOutputs = false);
-    void sendMidiToHost(int numSamples);
-    void updateCallbackContextInfo();
-    bool isProcessLevelOffline();
-    void followHostProcessLevel();
+    // The unit that answers while a plug-in is wrapped, or the one while none is.
+    ShellAnswers& answers() noexcept;
 
-    void resume();
     void suspend();
 
-    juce::AudioProcessorParameter* findParameter(juce::int32 index) const;
-    void setValueAndNotifyIfChanged(juce::AudioProcessorParameter&, float newValue);
-
     void timerCallback() override;
-    void followWrappedDelay() noexcept;
-    void followWrappedCounts() noexcept;
 
-    // Opcode handlers.
-    juce::pointer_sized_int forwardToWrapped(juce::int32 opCode, OpCodeArgs args,
-                                             juce::pointer_sized_int fallback);
+    // Opcode handlers of the shell's own.
     juce::pointer_sized_int handleOpen();
     // Opens the wrapped plug-in, once: the processor learns what it has, the host reads its counts.
     void openWrapped();
     juce::pointer_sized_int handleClose();
-    juce::pointer_sized_int handleSetProgram(OpCodeArgs);
-    juce::pointer_sized_int handleGetProgram();
-    juce::pointer_sized_int handleSetProgramName(OpCodeArgs);
-    juce::pointer_sized_int handleGetProgramName(OpCodeArgs);
-    juce::pointer_sized_int handleGetProgramNameIndexed(OpCodeArgs);
-    juce::pointer_sized_int handleGetParameterLabel(OpCodeArgs);
-    juce::pointer_sized_int handleGetParameterText(OpCodeArgs);
-    juce::pointer_sized_int handleGetParameterName(OpCodeArgs);
-    juce::pointer_sized_int handleCanBeAutomated(OpCodeArgs);
-    juce::pointer_sized_int handleStringToParameter(OpCodeArgs);
     juce::pointer_sized_int handleMainsChanged(OpCodeArgs);
     static bool isEditorOpcode(juce::int32 opCode) noexcept;
     bool editorIsThePlugins() const noexcept;
@@ -125,20 +98,8 @@ private:
     juce::pointer_sized_int handleEditIdle();
     juce::pointer_sized_int handleGetChunk(OpCodeArgs);
     juce::pointer_sized_int handleSetChunk(OpCodeArgs);
-    juce::pointer_sized_int handleProcessEvents(OpCodeArgs);
-    juce::pointer_sized_int handlePinProperties(OpCodeArgs, bool isInput);
-    juce::pointer_sized_int handleSetSpeakerArrangement(OpCodeArgs);
-    juce::pointer_sized_int handleGetSpeakerArrangement(OpCodeArgs);
-    juce::pointer_sized_int handleSetBypass(OpCodeArgs);
-    juce::pointer_sized_int handleGetEffectName(OpCodeArgs, int bufferSize);
-    juce::pointer_sized_int handleGetVendorString(OpCodeArgs);
-    juce::String askWrappedForText(juce::int32 opcode);
     juce::pointer_sized_int handleVendorSpecific(OpCodeArgs);
-    juce::pointer_sized_int handleGetTailSize();
-    juce::pointer_sized_int handleSetProcessPrecision(OpCodeArgs);
     juce::pointer_sized_int handleSetContentScaleFactor(float scale);
-    juce::pointer_sized_int handleCockosGetParameterText(juce::pointer_sized_int index, void* dest,
-                                                         float value);
 
     void createEditorComp();
     void deleteEditor();
@@ -150,9 +111,7 @@ private:
 
     Vst2::audioMasterCallback hostCallback;
     std::unique_ptr<NelvoProcessor> processor;
-    Vst2::AEffect* wrappedEffect = nullptr;
-    double sampleRate = 44100.0;
-    juce::int32 blockSize = 1024;
+    ShellHostState host;
     Vst2::AEffect vstEffect;
     juce::CriticalSection stateInformationLock;
     juce::MemoryBlock chunkMemory;
@@ -160,21 +119,15 @@ private:
     float editorScaleFactor = 1.0f;
     std::unique_ptr<EditorCompWrapper> editorComp;
     Vst2::ERect editorRect{};
-    juce::MidiBuffer midiEvents;
-    juce::VSTMidiEventList outgoingEvents;
-    juce::Optional<PositionInfo> currentPosition;
-    juce::LegacyAudioParametersWrapper juceParameters;
 
-    bool isProcessing = false, hasShutdown = false;
-    bool firstProcessCallback = true;
     // Whether the host has sent effOpen: its later ones reach the plug-in, as without the wrapper.
     bool hostOpened = false;
     // Whether the editor the host shows is the plug-in's own, opened before the host opened it.
     bool pluginsEditorOpen = false;
 
-    ShellProcessing audio;
+    ForwardingShell forwarding{*processor, vstEffect, host};
+    UnwrappedShell unwrapped{*processor, vstEffect, hostCallback, host};
 
-    juce::HeapBlock<Vst2::VstSpeakerArrangement> cachedInArrangement, cachedOutArrangement;
     HostChangeUpdater hostChangeUpdater{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(JuceVSTWrapper)

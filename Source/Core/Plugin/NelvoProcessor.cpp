@@ -797,7 +797,8 @@ void NelvoProcessor::getStateInformation(MemoryBlock& destData)
     else if (presentedIdentity.has_value())
     {
         const ScopedLock sl(kept.lock);
-        destData = kept.bank;
+        // Not JUCE's copy assignment: for an empty block it copies from a null pointer.
+        destData.replaceAll(kept.bank.getData(), kept.bank.getSize());
     }
 }
 
@@ -808,7 +809,7 @@ void NelvoProcessor::getCurrentProgramStateInformation(MemoryBlock& destData)
     else if (presentedIdentity.has_value())
     {
         const ScopedLock sl(kept.lock);
-        destData = kept.program;
+        destData.replaceAll(kept.program.getData(), kept.program.getSize());
     }
 }
 
