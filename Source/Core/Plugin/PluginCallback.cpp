@@ -71,17 +71,22 @@ struct ThreadCallScope
 };
 } // namespace
 
-// Callbacks whose plug-in library was closed while it stayed loaded; each is freed by a later
-// retirement that finds its library gone.
+// Callbacks of closed instances. The plug-in's library stays loaded for as long as the wrapper is
+// (WrappedLibraries), and its threads may call until it goes: each is freed once its library is
+// gone. Never destroyed itself, so that the wrapper's unloading frees them in whatever order its
+// statics go.
 struct RetiredCallbacks
 {
     static void Add(PluginCallback* callback)
     {
-        static std::mutex lock;
-        static std::vector<PluginCallback*> retired;
+        const std::lock_guard<std::mutex> guard(lock());
+        list().push_back(callback);
+    }
 
-        const std::lock_guard<std::mutex> guard(lock);
-        retired.push_back(callback);
+    static void FreeUnloaded()
+    {
+        const std::lock_guard<std::mutex> guard(lock());
+        auto& retired = list();
 
         for (auto it = retired.begin(); it != retired.end();)
         {
@@ -94,6 +99,18 @@ struct RetiredCallbacks
             delete *it;
             it = retired.erase(it);
         }
+    }
+
+    static std::mutex& lock()
+    {
+        static auto* shared = new std::mutex;
+        return *shared;
+    }
+
+    static std::vector<PluginCallback*>& list()
+    {
+        static auto* shared = new std::vector<PluginCallback*>;
+        return *shared;
     }
 
     static bool isLoaded(const std::string& path)
@@ -194,4 +211,9 @@ void PluginCallback::Retire(const std::string& path)
     Detach();
     libraryPath = path;
     RetiredCallbacks::Add(this);
+}
+
+void PluginCallback::FreeRetired()
+{
+    RetiredCallbacks::FreeUnloaded();
 }

@@ -29,10 +29,13 @@ public:
     // inside it (the calling thread's own calls excepted).
     void Detach() noexcept;
 
-    // The plug-in's library was closed: the callback is freed once that library is gone from the
-    // process (while it stays loaded for another instance, its threads may still call). Detaches
-    // first. The object belongs to nobody afterwards.
+    // The plug-in is closed: the callback is freed once the plug-in's library is gone from the
+    // process (while it stays loaded, its threads may still call), by FreeRetired. Detaches first.
+    // The object belongs to nobody afterwards.
     void Retire(const std::string& libraryPath);
+
+    // Frees the retired callbacks whose library is gone.
+    static void FreeRetired();
 
     // What the function does: the plug-in's call, reaching the target unless detached.
     Vst2::VstIntPtr Call(Vst2::AEffect*, Vst2::VstInt32 opcode, Vst2::VstInt32 index, Vst2::VstIntPtr value,

@@ -1,0 +1,119 @@
+// The wrapped plug-in's library is loaded for as long as the wrapper's is, as it would be in the
+// host alone: a worker of the plug-in's own that ends a little after its effClose runs to its end
+// in a host that closes the instance and keeps the file loaded (as Qtractor's scanner does before
+// it exits), and a host that unloads the wrapper unloads the plug-in with it.
+#include "ChildProcess.h"
+#include "WrapperSandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <pluginterfaces/vst2.x/aeffectx.h>
+
+#include <dlfcn.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using nelvo::test::ChildProcess;
+using nelvo::test::ChildRole;
+using nelvo::test::WrapperSandbox;
+
+namespace
+{
+using Entry = AEffect* (*)(audioMasterCallback);
+
+// A host that answers only its version.
+VstIntPtr versionOnly(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+{
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+// As a scanner: the plug-in's entry, effOpen, its name, effClose. The file stays loaded.
+bool openAndClose(void* library)
+{
+    const auto entry = reinterpret_cast<Entry>(dlsym(library, "VSTPluginMain"));
+    AEffect* effect = entry != nullptr ? entry(versionOnly) : nullptr;
+    if (effect == nullptr)
+        return false;
+    effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
+    char name[64] = {};
+    effect->dispatcher(effect, effGetEffectName, 0, 0, name, 0.0f);
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+    return true;
+}
+
+bool threadNamedRuns(const std::string& name)
+{
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+    {
+        std::ifstream comm(task.path() / "comm");
+        std::string line;
+        if (std::getline(comm, line) && line == name)
+            return true;
+    }
+    return false;
+}
+
+bool isLoaded(const std::string& path)
+{
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    if (handle != nullptr)
+        dlclose(handle);
+    return handle != nullptr;
+}
+
+// A scanner's run in a process of its own: the wrapper loaded and never unloaded, one instance
+// opened and closed, and the process's end once the plug-in's lingering worker has ended (a
+// worker in code that was unloaded under it ends the process with SIGSEGV first).
+const ChildRole scansAndExits("ScansAndExits",
+                              [](const std::vector<std::string>& args)
+                              {
+                                  void* library = dlopen(args.at(0).c_str(), RTLD_NOW | RTLD_LOCAL);
+                                  if (library == nullptr || !openAndClose(library))
+                                      return 3;
+                                  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                                  while (threadNamedRuns("fixture-linger"))
+                                  {
+                                      if (std::chrono::steady_clock::now() > deadline)
+                                          return 4;
+                                      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                                  }
+                                  return 0;
+                              });
+} // namespace
+
+TEST(ShellUnloading, AWorkerEndingAfterCloseRunsToItsEndWhileTheHostKeepsTheFile)
+{
+    WrapperSandbox sandbox;
+    const auto wrapper = sandbox.wrap(NELVO_SHELL_FIXTURE_LINGERING_WORKER, "Linger");
+
+    ChildProcess plain("ScansAndExits", {(sandbox.plugins() / "Linger.so").string()});
+    EXPECT_EQ(plain.waitForEnd(), "exit 0");
+
+    ChildProcess wrapped("ScansAndExits", {wrapper});
+    EXPECT_EQ(wrapped.waitForEnd(), "exit 0");
+}
+
+TEST(ShellUnloading, ThePlugInStaysLoadedBetweenInstancesAndGoesWithTheWrapper)
+{
+    WrapperSandbox sandbox;
+    const auto wrapper = sandbox.wrap(NELVO_SHELL_FIXTURE_UNLOADABLE, "Stays");
+    const auto wrapped = (sandbox.plugins() / "Stays.so").string();
+
+    void* library = dlopen(wrapper.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+
+    for (int instance = 0; instance < 2; ++instance)
+    {
+        ASSERT_TRUE(openAndClose(library));
+        EXPECT_TRUE(isLoaded(wrapped)) << "after instance " << instance;
+    }
+
+    dlclose(library);
+    EXPECT_FALSE(isLoaded(wrapper));
+    EXPECT_FALSE(isLoaded(wrapped));
+}
