@@ -67,35 +67,46 @@ bool isLoaded(const std::string& path)
 }
 
 // A scanner's run in a process of its own: the wrapper loaded and never unloaded, one instance
-// opened and closed, and the process's end once the plug-in's lingering worker has ended (a
-// worker in code that was unloaded under it ends the process with SIGSEGV first).
+// opened and closed, and the process's end, with "wait" once the plug-in's lingering worker has
+// ended, else while it still runs. A worker in code that was unloaded under it ends the process
+// with SIGSEGV.
 const ChildRole scansAndExits("ScansAndExits",
                               [](const std::vector<std::string>& args)
                               {
                                   void* library = dlopen(args.at(0).c_str(), RTLD_NOW | RTLD_LOCAL);
                                   if (library == nullptr || !openAndClose(library))
                                       return 3;
+                                  if (!threadNamedRuns("fixture-linger"))
+                                      return 4;
+                                  if (args.at(1) != "wait")
+                                      return 0;
                                   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
                                   while (threadNamedRuns("fixture-linger"))
                                   {
                                       if (std::chrono::steady_clock::now() > deadline)
-                                          return 4;
+                                          return 5;
                                       std::this_thread::sleep_for(std::chrono::milliseconds(5));
                                   }
                                   return 0;
                               });
 } // namespace
 
-TEST(ShellUnloading, AWorkerEndingAfterCloseRunsToItsEndWhileTheHostKeepsTheFile)
+// The host exits once the worker has ended, or while it still runs (the process's end stops it,
+// as it stops the threads of the host's own plug-ins): as plain, neither crashes.
+TEST(ShellUnloading, AWorkerEndingAfterCloseRunsUntilItsEndOrTheProcessEnd)
 {
     WrapperSandbox sandbox;
     const auto wrapper = sandbox.wrap(NELVO_SHELL_FIXTURE_LINGERING_WORKER, "Linger");
+    const auto plainCopy = (sandbox.plugins() / "Linger.so").string();
 
-    ChildProcess plain("ScansAndExits", {(sandbox.plugins() / "Linger.so").string()});
-    EXPECT_EQ(plain.waitForEnd(), "exit 0");
+    for (const char* exit : {"wait", "at once"})
+    {
+        ChildProcess plain("ScansAndExits", {plainCopy, exit});
+        EXPECT_EQ(plain.waitForEnd(), "exit 0") << "plain, exit " << exit;
 
-    ChildProcess wrapped("ScansAndExits", {wrapper});
-    EXPECT_EQ(wrapped.waitForEnd(), "exit 0");
+        ChildProcess wrapped("ScansAndExits", {wrapper, exit});
+        EXPECT_EQ(wrapped.waitForEnd(), "exit 0") << "wrapped, exit " << exit;
+    }
 }
 
 TEST(ShellUnloading, ThePlugInStaysLoadedBetweenInstancesAndGoesWithTheWrapper)
