@@ -66,10 +66,10 @@ bool isLoaded(const std::string& path)
     return handle != nullptr;
 }
 
-// A scanner's run in a process of its own: the wrapper loaded and never unloaded, one instance
-// opened and closed, and the process's end, with "wait" once the plug-in's lingering worker has
-// ended, else while it still runs. A worker in code that was unloaded under it ends the process
-// with SIGSEGV.
+// A scanner's run in a process of its own: the wrapper (args[0]) loaded and never unloaded, one
+// instance opened and closed, and the process's end, with "wait" once the plug-in's lingering
+// worker has been let go (through the plug-in file args[1]) and has ended, else while it still
+// runs. A worker in code that was unloaded under it ends the process with SIGSEGV.
 const ChildRole scansAndExits("ScansAndExits",
                               [](const std::vector<std::string>& args)
                               {
@@ -78,13 +78,20 @@ const ChildRole scansAndExits("ScansAndExits",
                                       return 3;
                                   if (!threadNamedRuns("fixture-linger"))
                                       return 4;
-                                  if (args.at(1) != "wait")
+                                  if (args.at(2) != "wait")
                                       return 0;
+                                  void* plugin = dlopen(args.at(1).c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+                                  const auto endWorkers =
+                                      plugin != nullptr ? reinterpret_cast<void (*)()>(dlsym(plugin, "nelvoFixtureEndWorkers"))
+                                                        : nullptr;
+                                  if (endWorkers == nullptr)
+                                      return 5;
+                                  endWorkers();
                                   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
                                   while (threadNamedRuns("fixture-linger"))
                                   {
                                       if (std::chrono::steady_clock::now() > deadline)
-                                          return 5;
+                                          return 6;
                                       std::this_thread::sleep_for(std::chrono::milliseconds(5));
                                   }
                                   return 0;
@@ -92,7 +99,8 @@ const ChildRole scansAndExits("ScansAndExits",
 } // namespace
 
 // The host exits once the worker has ended, or while it still runs (the process's end stops it,
-// as it stops the threads of the host's own plug-ins): as plain, neither crashes.
+// as it stops the threads of the host's own plug-ins): as plain, neither crashes. The same file
+// is loaded plain and wrapped, each in a process of its own.
 TEST(ShellUnloading, AWorkerEndingAfterCloseRunsUntilItsEndOrTheProcessEnd)
 {
     WrapperSandbox sandbox;
@@ -101,10 +109,10 @@ TEST(ShellUnloading, AWorkerEndingAfterCloseRunsUntilItsEndOrTheProcessEnd)
 
     for (const char* exit : {"wait", "at once"})
     {
-        ChildProcess plain("ScansAndExits", {plainCopy, exit});
+        ChildProcess plain("ScansAndExits", {plainCopy, plainCopy, exit});
         EXPECT_EQ(plain.waitForEnd(), "exit 0") << "plain, exit " << exit;
 
-        ChildProcess wrapped("ScansAndExits", {wrapper, exit});
+        ChildProcess wrapped("ScansAndExits", {wrapper, plainCopy, exit});
         EXPECT_EQ(wrapped.waitForEnd(), "exit 0") << "wrapped, exit " << exit;
     }
 }
