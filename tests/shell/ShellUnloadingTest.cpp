@@ -1,7 +1,7 @@
-// The wrapped plug-in's library is loaded for as long as the wrapper's is, as it would be in the
-// host alone: a worker of the plug-in's own that ends a little after its effClose runs to its end
-// in a host that closes the instance and keeps the file loaded (as Qtractor's scanner does before
-// it exits), and a host that unloads the wrapper unloads the plug-in with it.
+// The wrapped plug-in's library, once loaded, stays loaded until the process ends: a worker of the
+// plug-in's own that ends a little after its effClose runs to its end in a host that closes the
+// instance and keeps the file loaded (as Qtractor's scanner does before it exits), and one still
+// running at the process's exit ends with the process, as in the host alone.
 #include "ChildProcess.h"
 #include "WrapperSandbox.h"
 
@@ -117,7 +117,9 @@ TEST(ShellUnloading, AWorkerEndingAfterCloseRunsUntilItsEndOrTheProcessEnd)
     }
 }
 
-TEST(ShellUnloading, ThePlugInStaysLoadedBetweenInstancesAndGoesWithTheWrapper)
+// The host's unloading of the wrapper leaves it too: a thread of the plug-in's that is still
+// running keeps running in loaded code.
+TEST(ShellUnloading, ThePlugInStaysLoadedBetweenInstancesAndAfterTheWrapper)
 {
     WrapperSandbox sandbox;
     const auto wrapper = sandbox.wrap(NELVO_SHELL_FIXTURE_UNLOADABLE, "Stays");
@@ -134,5 +136,5 @@ TEST(ShellUnloading, ThePlugInStaysLoadedBetweenInstancesAndGoesWithTheWrapper)
 
     dlclose(library);
     EXPECT_FALSE(isLoaded(wrapper));
-    EXPECT_FALSE(isLoaded(wrapped));
+    EXPECT_TRUE(isLoaded(wrapped));
 }

@@ -2,8 +2,6 @@
 
 #include <ffi.h>
 
-#include <dlfcn.h>
-
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -71,60 +69,18 @@ struct ThreadCallScope
 };
 } // namespace
 
-// Callbacks of closed instances. The plug-in's library stays loaded for as long as the wrapper is
-// (WrappedLibraries), and its threads may call until it goes: each is freed once its library is
-// gone. Never destroyed itself, so that the wrapper's unloading frees them in whatever order its
-// statics go.
+// Callbacks of closed instances: the plug-in's library stays loaded for as long as the process
+// runs (WrappedLibraries), and its threads may call at any time, so they are kept, reachable,
+// never freed.
 struct RetiredCallbacks
 {
     static void Add(PluginCallback* callback)
     {
-        const std::lock_guard<std::mutex> guard(lock());
-        list().push_back(callback);
-    }
+        static auto* lock = new std::mutex;
+        static auto* retired = new std::vector<PluginCallback*>;
 
-    static void FreeUnloaded()
-    {
-        const std::lock_guard<std::mutex> guard(lock());
-        auto& retired = list();
-
-        for (auto it = retired.begin(); it != retired.end();)
-        {
-            if (isLoaded((*it)->libraryPath))
-            {
-                ++it;
-                continue;
-            }
-
-            delete *it;
-            it = retired.erase(it);
-        }
-    }
-
-    static std::mutex& lock()
-    {
-        static auto* shared = new std::mutex;
-        return *shared;
-    }
-
-    static std::vector<PluginCallback*>& list()
-    {
-        static auto* shared = new std::vector<PluginCallback*>;
-        return *shared;
-    }
-
-    static bool isLoaded(const std::string& path)
-    {
-        if (path.empty())
-            return false;
-
-        void* handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
-
-        if (handle == nullptr)
-            return false;
-
-        dlclose(handle);
-        return true;
+        const std::lock_guard<std::mutex> guard(*lock);
+        retired->push_back(callback);
     }
 };
 
@@ -206,14 +162,8 @@ void PluginCallback::Detach() noexcept
         inside.wait(now);
 }
 
-void PluginCallback::Retire(const std::string& path)
+void PluginCallback::Retire()
 {
     Detach();
-    libraryPath = path;
     RetiredCallbacks::Add(this);
-}
-
-void PluginCallback::FreeRetired()
-{
-    RetiredCallbacks::FreeUnloaded();
 }

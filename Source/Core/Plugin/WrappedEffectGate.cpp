@@ -38,9 +38,9 @@ WrappedEffectGate::~WrappedEffectGate()
     closePlugin();
 
     // The plug-in's threads may still call after its effClose, for as long as its library is
-    // loaded (WrappedLibraries keeps it until the wrapper is unloaded).
+    // loaded (WrappedLibraries keeps it until the process ends).
     if (callback != nullptr)
-        callback->Retire(libraryPath);
+        callback->Retire();
 }
 
 //==============================================================================
@@ -68,8 +68,7 @@ std::unique_ptr<WrappedEffectGate> WrappedEffectGate::Load(const File& file, Vst
 
     // As JUCE's hosting opens plug-in files. The process's working folder stays as the host has
     // it (its other threads may be using it): the plug-in is opened by its full path.
-    gate->libraryPath = file.getFullPathName().toStdString();
-    gate->library = WrappedLibraries::Open(gate->libraryPath);
+    gate->library = WrappedLibraries::Open(file.getFullPathName().toStdString());
 
     if (gate->library == nullptr)
         return failed();
