@@ -1,8 +1,9 @@
 // The wrapped plug-in's library, once loaded, stays loaded until the process ends, as a host that
-// has the plug-in alone keeps the plug-in's file loaded whatever instances come and go (and
-// scanners until they exit). So its static state lives as long as it would, a worker thread that
-// ends a little after its effClose runs on in code that is still there, and at the process's exit
-// its threads end with the process instead of in unmapped code.
+// keeps the plug-in's file loaded whatever instances come and go (Qtractor's scanner until it
+// exits) has it: a worker thread that ends a little after its effClose runs on in code that is
+// still there, and at the process's exit its threads end with the process instead of in unmapped
+// code. A host that unloads the wrapper would have unloaded the plug-in alone; here it stays, with
+// its static state (README, "What does not work yet").
 #pragma once
 
 #include <string>
