@@ -2,8 +2,6 @@
 
 #include <ffi.h>
 
-#include <dlfcn.h>
-
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -71,43 +69,18 @@ struct ThreadCallScope
 };
 } // namespace
 
-// Callbacks whose plug-in library was closed while it stayed loaded; each is freed by a later
-// retirement that finds its library gone.
+// Callbacks of closed instances: the plug-in's library stays loaded for as long as the process
+// runs (WrappedLibraries), and its threads may call at any time, so they are kept, reachable,
+// never freed.
 struct RetiredCallbacks
 {
     static void Add(PluginCallback* callback)
     {
-        static std::mutex lock;
-        static std::vector<PluginCallback*> retired;
+        static auto* lock = new std::mutex;
+        static auto* retired = new std::vector<PluginCallback*>;
 
-        const std::lock_guard<std::mutex> guard(lock);
-        retired.push_back(callback);
-
-        for (auto it = retired.begin(); it != retired.end();)
-        {
-            if (isLoaded((*it)->libraryPath))
-            {
-                ++it;
-                continue;
-            }
-
-            delete *it;
-            it = retired.erase(it);
-        }
-    }
-
-    static bool isLoaded(const std::string& path)
-    {
-        if (path.empty())
-            return false;
-
-        void* handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
-
-        if (handle == nullptr)
-            return false;
-
-        dlclose(handle);
-        return true;
+        const std::lock_guard<std::mutex> guard(*lock);
+        retired->push_back(callback);
     }
 };
 
@@ -189,9 +162,8 @@ void PluginCallback::Detach() noexcept
         inside.wait(now);
 }
 
-void PluginCallback::Retire(const std::string& path)
+void PluginCallback::Retire()
 {
     Detach();
-    libraryPath = path;
     RetiredCallbacks::Add(this);
 }

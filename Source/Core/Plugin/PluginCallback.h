@@ -11,7 +11,6 @@
 #include "VstInterface.h"
 
 #include <atomic>
-#include <string>
 
 class PluginCallback
 {
@@ -29,10 +28,10 @@ public:
     // inside it (the calling thread's own calls excepted).
     void Detach() noexcept;
 
-    // The plug-in's library was closed: the callback is freed once that library is gone from the
-    // process (while it stays loaded for another instance, its threads may still call). Detaches
+    // The plug-in is closed: the callback stays callable for as long as the process runs (the
+    // plug-in's library stays loaded, and its threads may still call), answering 0. Detaches
     // first. The object belongs to nobody afterwards.
-    void Retire(const std::string& libraryPath);
+    void Retire();
 
     // What the function does: the plug-in's call, reaching the target unless detached.
     Vst2::VstIntPtr Call(Vst2::AEffect*, Vst2::VstInt32 opcode, Vst2::VstInt32 index, Vst2::VstIntPtr value,
@@ -48,7 +47,6 @@ private:
     std::atomic<int> inside{0};
     void* closure = nullptr;
     Vst2::audioMasterCallback function = nullptr;
-    std::string libraryPath;
 
     friend struct RetiredCallbacks;
     PluginCallback(const PluginCallback&) = delete;

@@ -2,6 +2,7 @@
 
 #include "EffectIdentity.h"
 #include "InstanceLifecycle.h"
+#include "WrappedLibraries.h"
 
 #include <dlfcn.h>
 
@@ -36,13 +37,10 @@ WrappedEffectGate::~WrappedEffectGate()
     // own AEffect, which reaches the host as the shell's.
     closePlugin();
 
-    if (library != nullptr)
-        dlclose(library);
-
-    // The plug-in's threads may still call after its library was closed, while another instance
-    // keeps it loaded.
+    // The plug-in's threads may still call after its effClose, for as long as its library is
+    // loaded (WrappedLibraries keeps it until the process ends).
     if (callback != nullptr)
-        callback->Retire(libraryPath);
+        callback->Retire();
 }
 
 //==============================================================================
@@ -70,8 +68,7 @@ std::unique_ptr<WrappedEffectGate> WrappedEffectGate::Load(const File& file, Vst
 
     // As JUCE's hosting opens plug-in files. The process's working folder stays as the host has
     // it (its other threads may be using it): the plug-in is opened by its full path.
-    gate->libraryPath = file.getFullPathName().toStdString();
-    gate->library = dlopen(gate->libraryPath.c_str(), RTLD_LOCAL | RTLD_NOW);
+    gate->library = WrappedLibraries::Open(file.getFullPathName().toStdString());
 
     if (gate->library == nullptr)
         return failed();

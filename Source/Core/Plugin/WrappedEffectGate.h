@@ -99,7 +99,6 @@ private:
     juce::pointer_sized_int closePlugin();
 
     void* library = nullptr;
-    std::string libraryPath;
     Vst2::AEffect* (*pluginMain)(Vst2::audioMasterCallback) = nullptr;
     // Outlives the gate (see PluginCallback::Retire).
     PluginCallback* callback = nullptr;
