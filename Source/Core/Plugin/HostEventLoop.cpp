@@ -2,6 +2,8 @@
 
 #include "SharedMessageThread.h"
 
+#include <atomic>
+
 namespace
 {
 // Shared by every HostEventLoop of the .so: the first stops JUCE's own message thread and makes
@@ -18,6 +20,10 @@ struct HostDriven
 
     juce::SharedResourcePointer<SharedMessageThread> thread;
 };
+
+// How many HostEventLoops exist: hosts create and delete editors on several threads at once, and
+// JUCE's count of a shared resource is read only under its own lock.
+std::atomic<int> liveLoops{0};
 } // namespace
 
 struct HostEventLoop::Impl
@@ -25,8 +31,15 @@ struct HostEventLoop::Impl
     juce::SharedResourcePointer<HostDriven> loop;
 };
 
-HostEventLoop::HostEventLoop() : impl(std::make_unique<Impl>()) {}
-HostEventLoop::~HostEventLoop() = default;
+HostEventLoop::HostEventLoop() : impl(std::make_unique<Impl>())
+{
+    ++liveLoops;
+}
+
+HostEventLoop::~HostEventLoop()
+{
+    --liveLoops;
+}
 
 void HostEventLoop::processPendingEvents()
 {
@@ -35,5 +48,5 @@ void HostEventLoop::processPendingEvents()
 
 bool HostEventLoop::isLastOne() const
 {
-    return impl->loop.getReferenceCount() == 1;
+    return liveLoops.load() == 1;
 }
