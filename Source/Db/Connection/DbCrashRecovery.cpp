@@ -90,8 +90,11 @@ struct FileCheck
 
 // Names each log of the file at path set aside beside newPath with the name it had, and how to
 // apply it all the same to the file, which stands at fileNowAt (its backup name once it was set
-// aside itself: a new file stands at path then).
-std::string SetAsideLogsText(const std::string& path, const std::string& newPath, const std::string& fileNowAt)
+// aside itself: a new file stands at path then). Logs not written against the file (the key opens
+// it neither with them nor without them, or it is no longer there) are told to be applied to the
+// file they were written with, never to this one or to the new file made in its place.
+std::string SetAsideLogsText(const std::string& path, const std::string& newPath, const std::string& fileNowAt,
+                             bool ofTheFile = true)
 {
     std::string moved;
     std::string names;
@@ -103,6 +106,10 @@ std::string SetAsideLogsText(const std::string& path, const std::string& newPath
         moved += (moved.empty() ? "" : ", ") + ("'" + path + suffix + "' as '" + newPath + suffix + "'");
         names += (names.empty() ? "'" : ", '") + fileNowAt + suffix + "'";
     }
+    if (!ofTheFile)
+        return " (" + moved
+               + "). They were not written against it: to apply them to the presets file they were written "
+                 "with, close every host that uses that file and give them its name followed by their endings.";
     if (fileNowAt != path)
         return " (" + moved + "). To apply them to the file all the same, which got backed up as '" + fileNowAt
                + "', close every host that uses it and give them the names " + names + ".";
@@ -114,13 +121,14 @@ std::string SetAsideLogsText(const std::string& path, const std::string& newPath
 
 // The Warning that the logs beside the file at path, which nothing shows were written against it,
 // stand set aside beside newPath, with how to apply them all the same.
-Message StrayLogsMessage(const std::string& path, const std::string& newPath, const std::string& fileNowAt)
+Message StrayLogsMessage(const std::string& path, const std::string& newPath, const std::string& fileNowAt,
+                         bool ofTheFile = true)
 {
     return {Message::Level::Warning,
             "The logs beside the presets file '" + path
                 + "' cannot be shown to have been written against it as it is now and got set aside beside the "
                   "name '"
-                + newPath + "'" + SetAsideLogsText(path, newPath, fileNowAt),
+                + newPath + "'" + SetAsideLogsText(path, newPath, fileNowAt, ofTheFile),
             true};
 }
 
@@ -169,7 +177,7 @@ std::vector<DbCrashRecovery::SMessage> DbCrashRecovery::FileGone()
     due = false;
     std::vector<SMessage> messages;
     if (!aside.empty())
-        messages.push_back(StrayLogsMessage(path, std::exchange(aside, {}), path));
+        messages.push_back(StrayLogsMessage(path, std::exchange(aside, {}), path, false));
     return messages;
 }
 
@@ -207,8 +215,8 @@ DbCrashRecovery::SResult DbCrashRecovery::CheckWithLogs(const std::atomic<bool>&
             // written against it (the lock file's record missing, untold) never go with a file the
             // key does not open (another plug-in's): they stay aside, and the file is set aside
             // alone, as it is.
-            if (result.sound || (!alone && untold && FileIsDamaged(file.error))
-                || !file.checked.PutLogsBack(newPath))
+            result.logsNotOfTheFile = !result.sound && !alone && untold && FileIsDamaged(file.error);
+            if (result.sound || result.logsNotOfTheFile || !file.checked.PutLogsBack(newPath))
             {
                 result.logsSetAsideAs = newPath;
                 result.damage = withLogs;
@@ -258,7 +266,10 @@ DbCrashRecovery::SResult DbCrashRecovery::CheckBesideLogsSetAside(const std::ato
         {
             std::string newPath;
             if (file.checked.SetAsideLogs(&newPath))
+            {
                 result.strayLogsAsideAs = newPath;
+                result.logsNotOfTheFile = true;
+            }
             file.error = aloneError;
         }
     }
@@ -278,14 +289,21 @@ std::vector<DbCrashRecovery::SMessage> DbCrashRecovery::Report(const std::string
     for (const std::string& failure : checked.closeFailures)
         messages.push_back({SMessage::Level::Error, failure});
     if (!checked.strayLogsAsideAs.empty())
-        messages.push_back(StrayLogsMessage(path, checked.strayLogsAsideAs, fileNowAt));
+        messages.push_back(StrayLogsMessage(path, checked.strayLogsAsideAs, fileNowAt, !checked.logsNotOfTheFile));
     if (!checked.damageWithoutLogs.empty())
         messages.push_back(
             {SMessage::Level::Warning,
              "The logs beside the presets file " + quoted
                  + " cannot be shown to have been written against it as it is now, but it is damaged without them ("
                  + checked.damageWithoutLogs + ") and sound with them: they are its own and are applied."});
-    if (!checked.logsSetAsideAs.empty())
+    if (!checked.logsSetAsideAs.empty() && checked.logsNotOfTheFile)
+        messages.push_back({SMessage::Level::Warning,
+                            "The key opens the presets file " + quoted + " neither with the logs beside it ("
+                                + checked.damage + ") nor without them; they got set aside beside the name '"
+                                + checked.logsSetAsideAs + "'"
+                                + SetAsideLogsText(path, checked.logsSetAsideAs, fileNowAt, false),
+                            true});
+    else if (!checked.logsSetAsideAs.empty())
         messages.push_back({SMessage::Level::Warning,
                             "The logs beside the presets file " + quoted + " leave it damaged (" + checked.damage
                                 + ") and got set aside beside the name '" + checked.logsSetAsideAs + "'"
