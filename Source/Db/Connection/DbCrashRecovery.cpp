@@ -280,7 +280,7 @@ DbCrashRecovery::SResult DbCrashRecovery::CheckBesideLogsSetAside(const std::ato
 // damaged, failed with its cause (an I/O error, no memory) or stopped. What became of the logs is
 // told once, as it is after the check.
 std::vector<DbCrashRecovery::SMessage> DbCrashRecovery::Report(const std::string& path, const SResult& checked,
-                                                               const std::string& fileNowAt)
+                                                               const std::string& fileNowAt, bool used)
 {
     std::vector<SMessage> messages;
     const std::string quoted = "'" + path + "'";
@@ -317,6 +317,13 @@ std::vector<DbCrashRecovery::SMessage> DbCrashRecovery::Report(const std::string
     {
         if (!checked.logsSetAsideAs.empty() || !checked.damageWithoutLogs.empty())
             return messages;
+        if (!used)
+        {
+            messages.push_back({SMessage::Level::Info, "The presets file " + quoted + " got checked successfully"
+                                                           + withLog + ", in " + took
+                                                           + ", but the editor closed before it was used."});
+            return messages;
+        }
         // Applied: nothing recorded told whose they were, and the check found them the file's.
         if (checked.untold)
             messages.push_back(

@@ -119,9 +119,10 @@ public:
 
     // What the result tells the user: the one message of the logs' fate, failures, the outcome.
     // fileNowAt: where the file stands now (its backup name once a damaged file was set aside,
-    // else the path), which the recipes of logs left aside name.
+    // else the path), which the recipes of logs left aside name. used: the opening took the file
+    // over (false for a check whose editor closed before: nothing was applied then).
     static std::vector<SMessage> Report(const std::string& path, const SResult& result,
-                                        const std::string& fileNowAt);
+                                        const std::string& fileNowAt, bool used = true);
     // Whether a failure to read the file lies in the file itself: its key does not fit or it is
     // damaged. Any other failure (busy, locked, an I/O error, no rights, no memory) says nothing
     // against the file.
