@@ -90,11 +90,18 @@ struct FileCheck
 
 // Names each log of the file at path set aside beside newPath with the name it had, and how to
 // apply it all the same to the file, which stands at fileNowAt (its backup name once it was set
-// aside itself: a new file stands at path then). Logs not written against the file (the key opens
-// it neither with them nor without them, or it is no longer there) are told to be applied to the
-// file they were written with, never to this one or to the new file made in its place.
+// aside itself: a new file stands at path then). Logs of a file no longer there are never told to
+// be applied to the new file made in its place; beside a file the key opens neither with them nor
+// without them (another plug-in's, or one damaged at its start) the recipe says it holds only for a
+// file of this plug-in.
+enum class Whose
+{
+    TheFile,
+    MaybeAnotherPlugins,
+    AFileNoLongerThere
+};
 std::string SetAsideLogsText(const std::string& path, const std::string& newPath, const std::string& fileNowAt,
-                             bool ofTheFile = true)
+                             Whose whose = Whose::TheFile)
 {
     std::string moved;
     std::string names;
@@ -106,15 +113,19 @@ std::string SetAsideLogsText(const std::string& path, const std::string& newPath
         moved += (moved.empty() ? "" : ", ") + ("'" + path + suffix + "' as '" + newPath + suffix + "'");
         names += (names.empty() ? "'" : ", '") + fileNowAt + suffix + "'";
     }
-    if (!ofTheFile)
+    if (whose == Whose::AFileNoLongerThere)
         return " (" + moved
-               + "). They were not written against it: to apply them to the presets file they were written "
-                 "with, close every host that uses that file and give them its name followed by their endings.";
+               + "). The file they were written with is no longer there: to apply them to it, close every host "
+                 "that uses it and give them its name followed by their endings, beside it.";
+    const std::string only = whose == Whose::MaybeAnotherPlugins
+                                 ? " The key opens the file neither with them nor without them: it may be another "
+                                   "plug-in's file, which they would damage. Only if it is this plug-in's, t"
+                                 : " T";
     if (fileNowAt != path)
-        return " (" + moved + "). To apply them to the file all the same, which got backed up as '" + fileNowAt
-               + "', close every host that uses it and give them the names " + names + ".";
-    return " (" + moved
-           + "). To apply them to the file all the same, which takes back whatever changed in it since they "
+        return " (" + moved + ")." + only + "o apply them to the file all the same, which got backed up as '"
+               + fileNowAt + "', close every host that uses it and give them the names " + names + ".";
+    return " (" + moved + ")." + only
+           + "o apply them to the file all the same, which takes back whatever changed in it since they "
              "were written, if anything, close every host that uses it, remove '"
            + DbFileLock::PathFor(path) + "' and give them their names back.";
 }
@@ -122,13 +133,13 @@ std::string SetAsideLogsText(const std::string& path, const std::string& newPath
 // The Warning that the logs beside the file at path, which nothing shows were written against it,
 // stand set aside beside newPath, with how to apply them all the same.
 Message StrayLogsMessage(const std::string& path, const std::string& newPath, const std::string& fileNowAt,
-                         bool ofTheFile = true)
+                         Whose whose = Whose::TheFile)
 {
     return {Message::Level::Warning,
             "The logs beside the presets file '" + path
                 + "' cannot be shown to have been written against it as it is now and got set aside beside the "
                   "name '"
-                + newPath + "'" + SetAsideLogsText(path, newPath, fileNowAt, ofTheFile),
+                + newPath + "'" + SetAsideLogsText(path, newPath, fileNowAt, whose),
             true};
 }
 
@@ -177,7 +188,7 @@ std::vector<DbCrashRecovery::SMessage> DbCrashRecovery::FileGone()
     due = false;
     std::vector<SMessage> messages;
     if (!aside.empty())
-        messages.push_back(StrayLogsMessage(path, std::exchange(aside, {}), path, false));
+        messages.push_back(StrayLogsMessage(path, std::exchange(aside, {}), path, Whose::AFileNoLongerThere));
     return messages;
 }
 
@@ -289,26 +300,22 @@ std::vector<DbCrashRecovery::SMessage> DbCrashRecovery::Report(const std::string
     for (const std::string& failure : checked.closeFailures)
         messages.push_back({SMessage::Level::Error, failure});
     if (!checked.strayLogsAsideAs.empty())
-        messages.push_back(StrayLogsMessage(path, checked.strayLogsAsideAs, fileNowAt, !checked.logsNotOfTheFile));
+        messages.push_back(StrayLogsMessage(path, checked.strayLogsAsideAs, fileNowAt,
+                                            checked.logsNotOfTheFile ? Whose::MaybeAnotherPlugins : Whose::TheFile));
     if (!checked.damageWithoutLogs.empty())
         messages.push_back(
             {SMessage::Level::Warning,
              "The logs beside the presets file " + quoted
                  + " cannot be shown to have been written against it as it is now, but it is damaged without them ("
                  + checked.damageWithoutLogs + ") and sound with them: they are its own and are applied."});
-    if (!checked.logsSetAsideAs.empty() && checked.logsNotOfTheFile)
-        messages.push_back({SMessage::Level::Warning,
-                            "The key opens the presets file " + quoted + " neither with the logs beside it ("
-                                + checked.damage + ") nor without them; they got set aside beside the name '"
-                                + checked.logsSetAsideAs + "'"
-                                + SetAsideLogsText(path, checked.logsSetAsideAs, fileNowAt, false),
-                            true});
-    else if (!checked.logsSetAsideAs.empty())
+    if (!checked.logsSetAsideAs.empty())
         messages.push_back({SMessage::Level::Warning,
                             "The logs beside the presets file " + quoted + " leave it damaged (" + checked.damage
                                 + ") and got set aside beside the name '" + checked.logsSetAsideAs + "'"
                                 + (checked.sound ? "; the file is opened without them" : "")
-                                + SetAsideLogsText(path, checked.logsSetAsideAs, fileNowAt),
+                                + SetAsideLogsText(path, checked.logsSetAsideAs, fileNowAt,
+                                                   checked.logsNotOfTheFile ? Whose::MaybeAnotherPlugins
+                                                                            : Whose::TheFile),
                             true});
     const std::string withLog = checked.logsSetAsideBefore
                                     ? " without the logs beside it that cannot be shown to be its own"

@@ -27,12 +27,12 @@ namespace Nelvo
 //   none (Untold)    | damaged            | sound      | set aside, Warning with a recipe (file opened alone)
 //   none (Untold)    | damaged            | damaged    | back beside it, set aside whole with it; beside a
 //                    |                    |            |   file the key does not open: aside alone, and the
-//                    |                    |            |   recipe names the file they were written with
+//                    |                    |            |   recipe names its backup, for a file of ours only
 //   other (SetAside) | -                  | sound      | stay aside, Warning with a recipe
 //   other (SetAside) | sound              | damaged    | its own: back beside it and applied, Warning
 //   other (SetAside) | damaged            | damaged    | back beside it, set aside whole with it; beside a
 //                    |                    |            |   file the key does not open: aside again, and the
-//                    |                    |            |   recipe names the file they were written with
+//                    |                    |            |   recipe names its backup, for a file of ours only
 //   any              | not checked to the end (I/O error, no memory, stopped): back beside it,
 //                    |   judged again at the next opening; a "-journal" is never tried
 //
@@ -72,8 +72,9 @@ public:
         // Such logs are the file's own: it is damaged without them (this tells how) and sound with
         // them, so they were put back beside it and are applied.
         std::string damageWithoutLogs;
-        // The logs set aside (either name above) were not written against the file: the key opens
-        // it neither with them nor without them. Their recipe never names the file.
+        // The logs set aside (either name above) stand beside a file the key opens neither with them
+        // nor without them: another plug-in's file, or this plug-in's damaged at its start. Their
+        // recipe says it holds only for a file of this plug-in.
         bool logsNotOfTheFile = false;
         // The sound file, open as Db::OpenForChecks leaves it, for the opening to take over.
         std::unique_ptr<Db> file;
