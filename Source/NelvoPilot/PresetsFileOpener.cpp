@@ -260,7 +260,7 @@ std::optional<CheckResult> Opening::Checked()
         // A check stopped before its result was taken (the bar went first) is logged all the
         // same; the file and what stands beside it are judged again at the next opening.
         if (context.check->Start(check, [instance = context.instance, path = path](const CheckResult& stopped)
-                                 { Report(instance, DbCrashRecovery::Report(path, stopped, path), true); }))
+                                 { Report(instance, DbCrashRecovery::Report(path, stopped, path, false), true); }))
             return std::nullopt;
     }
     const std::atomic<bool> never{false};

@@ -90,8 +90,18 @@ struct FileCheck
 
 // Names each log of the file at path set aside beside newPath with the name it had, and how to
 // apply it all the same to the file, which stands at fileNowAt (its backup name once it was set
-// aside itself: a new file stands at path then).
-std::string SetAsideLogsText(const std::string& path, const std::string& newPath, const std::string& fileNowAt)
+// aside itself: a new file stands at path then). Logs of a file no longer there are never told to
+// be applied to the new file made in its place; beside a file the key opens neither with them nor
+// without them (another plug-in's, or one damaged at its start) the recipe says it holds only for a
+// file of this plug-in.
+enum class Whose
+{
+    TheFile,
+    MaybeAnotherPlugins,
+    AFileNoLongerThere
+};
+std::string SetAsideLogsText(const std::string& path, const std::string& newPath, const std::string& fileNowAt,
+                             Whose whose = Whose::TheFile)
 {
     std::string moved;
     std::string names;
@@ -103,24 +113,33 @@ std::string SetAsideLogsText(const std::string& path, const std::string& newPath
         moved += (moved.empty() ? "" : ", ") + ("'" + path + suffix + "' as '" + newPath + suffix + "'");
         names += (names.empty() ? "'" : ", '") + fileNowAt + suffix + "'";
     }
+    if (whose == Whose::AFileNoLongerThere)
+        return " (" + moved
+               + "). The file they were written with is no longer there: to apply them to it, close every host "
+                 "that uses it and give them its name followed by their endings, beside it.";
+    const std::string only = whose == Whose::MaybeAnotherPlugins
+                                 ? " The key opens the file neither with them nor without them: it may be another "
+                                   "plug-in's file, which they would damage. Only if it is this plug-in's, t"
+                                 : " T";
     if (fileNowAt != path)
-        return " (" + moved + "). To apply them to the file all the same, which got backed up as '" + fileNowAt
-               + "', close every host that uses it and give them the names " + names + ".";
-    return " (" + moved
-           + "). To apply them to the file all the same, which takes back whatever changed in it since they "
+        return " (" + moved + ")." + only + "o apply them to the file all the same, which got backed up as '"
+               + fileNowAt + "', close every host that uses it and give them the names " + names + ".";
+    return " (" + moved + ")." + only
+           + "o apply them to the file all the same, which takes back whatever changed in it since they "
              "were written, if anything, close every host that uses it, remove '"
            + DbFileLock::PathFor(path) + "' and give them their names back.";
 }
 
 // The Warning that the logs beside the file at path, which nothing shows were written against it,
 // stand set aside beside newPath, with how to apply them all the same.
-Message StrayLogsMessage(const std::string& path, const std::string& newPath, const std::string& fileNowAt)
+Message StrayLogsMessage(const std::string& path, const std::string& newPath, const std::string& fileNowAt,
+                         Whose whose = Whose::TheFile)
 {
     return {Message::Level::Warning,
             "The logs beside the presets file '" + path
                 + "' cannot be shown to have been written against it as it is now and got set aside beside the "
                   "name '"
-                + newPath + "'" + SetAsideLogsText(path, newPath, fileNowAt),
+                + newPath + "'" + SetAsideLogsText(path, newPath, fileNowAt, whose),
             true};
 }
 
@@ -169,7 +188,7 @@ std::vector<DbCrashRecovery::SMessage> DbCrashRecovery::FileGone()
     due = false;
     std::vector<SMessage> messages;
     if (!aside.empty())
-        messages.push_back(StrayLogsMessage(path, std::exchange(aside, {}), path));
+        messages.push_back(StrayLogsMessage(path, std::exchange(aside, {}), path, Whose::AFileNoLongerThere));
     return messages;
 }
 
@@ -207,8 +226,8 @@ DbCrashRecovery::SResult DbCrashRecovery::CheckWithLogs(const std::atomic<bool>&
             // written against it (the lock file's record missing, untold) never go with a file the
             // key does not open (another plug-in's): they stay aside, and the file is set aside
             // alone, as it is.
-            if (result.sound || (!alone && untold && FileIsDamaged(file.error))
-                || !file.checked.PutLogsBack(newPath))
+            result.logsNotOfTheFile = !result.sound && !alone && untold && FileIsDamaged(file.error);
+            if (result.sound || result.logsNotOfTheFile || !file.checked.PutLogsBack(newPath))
             {
                 result.logsSetAsideAs = newPath;
                 result.damage = withLogs;
@@ -258,7 +277,10 @@ DbCrashRecovery::SResult DbCrashRecovery::CheckBesideLogsSetAside(const std::ato
         {
             std::string newPath;
             if (file.checked.SetAsideLogs(&newPath))
+            {
                 result.strayLogsAsideAs = newPath;
+                result.logsNotOfTheFile = true;
+            }
             file.error = aloneError;
         }
     }
@@ -269,7 +291,7 @@ DbCrashRecovery::SResult DbCrashRecovery::CheckBesideLogsSetAside(const std::ato
 // damaged, failed with its cause (an I/O error, no memory) or stopped. What became of the logs is
 // told once, as it is after the check.
 std::vector<DbCrashRecovery::SMessage> DbCrashRecovery::Report(const std::string& path, const SResult& checked,
-                                                               const std::string& fileNowAt)
+                                                               const std::string& fileNowAt, bool used)
 {
     std::vector<SMessage> messages;
     const std::string quoted = "'" + path + "'";
@@ -278,7 +300,8 @@ std::vector<DbCrashRecovery::SMessage> DbCrashRecovery::Report(const std::string
     for (const std::string& failure : checked.closeFailures)
         messages.push_back({SMessage::Level::Error, failure});
     if (!checked.strayLogsAsideAs.empty())
-        messages.push_back(StrayLogsMessage(path, checked.strayLogsAsideAs, fileNowAt));
+        messages.push_back(StrayLogsMessage(path, checked.strayLogsAsideAs, fileNowAt,
+                                            checked.logsNotOfTheFile ? Whose::MaybeAnotherPlugins : Whose::TheFile));
     if (!checked.damageWithoutLogs.empty())
         messages.push_back(
             {SMessage::Level::Warning,
@@ -290,7 +313,9 @@ std::vector<DbCrashRecovery::SMessage> DbCrashRecovery::Report(const std::string
                             "The logs beside the presets file " + quoted + " leave it damaged (" + checked.damage
                                 + ") and got set aside beside the name '" + checked.logsSetAsideAs + "'"
                                 + (checked.sound ? "; the file is opened without them" : "")
-                                + SetAsideLogsText(path, checked.logsSetAsideAs, fileNowAt),
+                                + SetAsideLogsText(path, checked.logsSetAsideAs, fileNowAt,
+                                                   checked.logsNotOfTheFile ? Whose::MaybeAnotherPlugins
+                                                                            : Whose::TheFile),
                             true});
     const std::string withLog = checked.logsSetAsideBefore
                                     ? " without the logs beside it that cannot be shown to be its own"
@@ -299,6 +324,13 @@ std::vector<DbCrashRecovery::SMessage> DbCrashRecovery::Report(const std::string
     {
         if (!checked.logsSetAsideAs.empty() || !checked.damageWithoutLogs.empty())
             return messages;
+        if (!used)
+        {
+            messages.push_back({SMessage::Level::Info, "The presets file " + quoted + " got checked successfully"
+                                                           + withLog + ", in " + took
+                                                           + ", but the editor closed before it was used."});
+            return messages;
+        }
         // Applied: nothing recorded told whose they were, and the check found them the file's.
         if (checked.untold)
             messages.push_back(

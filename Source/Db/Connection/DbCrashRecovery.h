@@ -27,12 +27,12 @@ namespace Nelvo
 //   none (Untold)    | damaged            | sound      | set aside, Warning with a recipe (file opened alone)
 //   none (Untold)    | damaged            | damaged    | back beside it, set aside whole with it; beside a
 //                    |                    |            |   file the key does not open: aside alone, and the
-//                    |                    |            |   recipe names the backup the file was set aside as
+//                    |                    |            |   recipe names its backup, for a file of ours only
 //   other (SetAside) | -                  | sound      | stay aside, Warning with a recipe
 //   other (SetAside) | sound              | damaged    | its own: back beside it and applied, Warning
 //   other (SetAside) | damaged            | damaged    | back beside it, set aside whole with it; beside a
 //                    |                    |            |   file the key does not open: aside again, and the
-//                    |                    |            |   recipe names the backup the file was set aside as
+//                    |                    |            |   recipe names its backup, for a file of ours only
 //   any              | not checked to the end (I/O error, no memory, stopped): back beside it,
 //                    |   judged again at the next opening; a "-journal" is never tried
 //
@@ -72,6 +72,10 @@ public:
         // Such logs are the file's own: it is damaged without them (this tells how) and sound with
         // them, so they were put back beside it and are applied.
         std::string damageWithoutLogs;
+        // The logs set aside (either name above) stand beside a file the key opens neither with them
+        // nor without them: another plug-in's file, or this plug-in's damaged at its start. Their
+        // recipe says it holds only for a file of this plug-in.
+        bool logsNotOfTheFile = false;
         // The sound file, open as Db::OpenForChecks leaves it, for the opening to take over.
         std::unique_ptr<Db> file;
         // Closings of the file that failed, each as its message.
@@ -106,7 +110,8 @@ public:
     // Whether a check is due (after Judge returned Check).
     bool Due() const { return due; }
     // The file is gone (made new): logs set aside have nothing to be checked with; they stay aside
-    // and this tells so (a Warning with a recipe). Nothing is checked then.
+    // and this tells so (a Warning whose recipe names the file they were written with, never the
+    // new one). Nothing is checked then.
     std::vector<SMessage> FileGone();
 
     // The check of the file with the logs as judged. Runs on any thread; ends soon once stop is
@@ -115,9 +120,10 @@ public:
 
     // What the result tells the user: the one message of the logs' fate, failures, the outcome.
     // fileNowAt: where the file stands now (its backup name once a damaged file was set aside,
-    // else the path), which the recipes of logs left aside name.
+    // else the path), which the recipes of logs left aside name. used: the opening took the file
+    // over (false for a check whose editor closed before: nothing was applied then).
     static std::vector<SMessage> Report(const std::string& path, const SResult& result,
-                                        const std::string& fileNowAt);
+                                        const std::string& fileNowAt, bool used = true);
     // Whether a failure to read the file lies in the file itself: its key does not fit or it is
     // damaged. Any other failure (busy, locked, an I/O error, no rights, no memory) says nothing
     // against the file.
