@@ -1,0 +1,302 @@
+// gui_opening: the longest single call on the host's GUI thread while the editor opens a large
+// presets file, as a host drives the wrapper through its entry (effEditOpen, each effEditIdle,
+// which runs the plug-in's timers and messages, effEditClose, and effClose with the unloading).
+//
+//   bench_gui_opening [plugin.so] [--load N] [--small]
+//
+// The presets file: 4,900 presets of 100 KB and 10,000 of 600 bytes (about 500 MB; --small: 49 and
+// 100). Cases: a normal opening; the first opening after a host was killed with a commit in the
+// log (the file is checked with it); an older file without the list indexes (they are added at
+// the opening); the editor closed 30 ms into each of these. --load N runs N busy processes beside
+// it. NELVO_WRAPPER names another build of the wrapper to time instead. Needs an X display
+// (xvfb-run -a).
+#include "HostWindow.h"
+#include "NelvoDb.h"
+#include "PresetsFileOpener.h"
+#include "RawHost.h"
+#include "WrapperSandbox.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+double MsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+int CountOf(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+fs::path FindPresetsFile(const fs::path& root)
+{
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(root, ec))
+        if (entry.is_regular_file() && entry.path().extension() == ".NelvotrixPresets")
+            return entry.path();
+    return {};
+}
+
+bool Exec(Nelvo::NelvoDb& db, const std::string& sql)
+{
+    DbError error;
+    if (db.Execute(sql.c_str(), error))
+        return true;
+    std::fprintf(stderr, "%s: %s\n", sql.c_str(), error.ToString().c_str());
+    return false;
+}
+
+// Fills the presets file the editor made with the library of the shape.
+bool FillLibrary(const std::string& path, const std::string& keyText, bool small)
+{
+    const int large = small ? 49 : 4900, smallOnes = small ? 100 : 10000;
+    Nelvo::NelvoDb db(path);
+    DbError error;
+    if (!db.Open(keyText, {}, error))
+        return false;
+    const auto insert = [&](int count, int bytes, const char* prefix)
+    {
+        return Exec(db, "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < "
+                            + std::to_string(count)
+                            + ") INSERT INTO Presets(Name,Hash,Data,Rating,Comment,ImportedAt,ImportedBy) SELECT '"
+                            + prefix + " '||I,I,randomblob(" + std::to_string(bytes)
+                            + "),I%6,'from the bench',1700000000+I,1 FROM N");
+    };
+    return Exec(db, "BEGIN") && insert(large, 100 * 1000, "Large") && insert(smallOnes, 600, "Small")
+           && Exec(db, "INSERT INTO PresetTags(PresetID,TagID) SELECT ID,(SELECT Max(ID) FROM Tags WHERE "
+                       "TagGroupID=-1) FROM Presets WHERE ID%3!=0 AND EXISTS(SELECT 1 FROM Tags WHERE TagGroupID=-1)")
+           && Exec(db, "COMMIT") && db.Close(error);
+}
+
+// A host in another process commits a bank and is killed: its log stays beside the file.
+bool KillAHostWithACommit(const std::string& path, const std::string& keyText)
+{
+    static int kills = 0;
+    const std::string bank = "Bank of the killed host " + std::to_string(++kills);
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        Nelvo::NelvoDb db(path);
+        DbError error;
+        long long id = 0;
+        bool existed = false;
+        if (!db.Open(keyText, {}, error) || !db.GetOrInsertCurrentUser("bench", "other", "DE", existed, error)
+            || !db.InsertBank(bank, &id, error, db.CurrentUser.ID, 1, true, 0))
+        {
+            std::fprintf(stderr, "the killed host: %s\n", error.ToString().c_str());
+            ::_exit(1);
+        }
+        ::kill(::getpid(), SIGKILL);
+        ::_exit(2);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFSIGNALED(status)
+           && fs::exists(path + "-wal");
+}
+
+bool DropListIndexes(const std::string& path, const std::string& keyText)
+{
+    Nelvo::NelvoDb db(path);
+    DbError error;
+    return db.Open(keyText, {}, error) && Exec(db, "DROP INDEX IF EXISTS PresetsCommentList")
+           && Exec(db, "DROP INDEX IF EXISTS PresetsNameList") && db.Close(error);
+}
+
+struct Calls
+{
+    double open = 0, idle = 0, close = 0, unload = 0;
+    int idles = 0;
+    bool done = false;
+    double longest() const { return std::max({open, idle, close, unload}); }
+};
+
+// Loads the wrapper, opens its editor and idles it as a host does until the log shows done
+// marker more times than before (and 1 s more for the hand-over), or, with closeAfterMs, closes
+// the editor that long after opening it; then effClose and the unloading.
+Calls RunCase(nelvo::test::WrapperSandbox& sandbox, const std::string& wrapper, const std::string& stem,
+              const std::string& marker, int closeAfterMs)
+{
+    Calls calls;
+    nelvo::test::RawHost host;
+    std::string error;
+    if (!host.load(wrapper, &error))
+    {
+        std::fprintf(stderr, "cannot load the wrapper: %s\n", error.c_str());
+        std::exit(1);
+    }
+    host.start();
+    const int before = CountOf(sandbox.logText(stem), marker);
+    auto start = Clock::now();
+    ERect* rect = nullptr;
+    host.dispatch(effEditGetRect, 0, 0, &rect);
+    nelvo::test::HostWindow window(rect != nullptr ? rect->right - rect->left : 600,
+                                   rect != nullptr ? rect->bottom - rect->top : 400);
+    start = Clock::now();
+    host.dispatch(effEditOpen, 0, 0, window.handle());
+    calls.open = MsSince(start);
+    const auto opened = Clock::now();
+    Clock::time_point doneAt{};
+    for (;;)
+    {
+        if (closeAfterMs >= 0 && MsSince(opened) >= closeAfterMs)
+            break;
+        if (closeAfterMs < 0 && !calls.done && CountOf(sandbox.logText(stem), marker) > before)
+        {
+            calls.done = true;
+            doneAt = Clock::now();
+        }
+        if (calls.done && MsSince(doneAt) > 1000)
+            break;
+        if (MsSince(opened) > 300000)
+            break;
+        start = Clock::now();
+        host.dispatch(effEditIdle);
+        window.sync();
+        calls.idle = std::max(calls.idle, MsSince(start));
+        ++calls.idles;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    start = Clock::now();
+    host.dispatch(effEditClose);
+    calls.close = MsSince(start);
+    start = Clock::now();
+    host.unload();
+    calls.unload = MsSince(start);
+    return calls;
+}
+
+double LoadAverage()
+{
+    double load = 0;
+    std::ifstream("/proc/loadavg") >> load;
+    return load;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string plugin = "/usr/lib/vst/Kars-vst.so"; // an instrument: its file has tags
+    int load = 0;
+    bool small = false;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--load") == 0 && i + 1 < argc)
+            load = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--small") == 0)
+            small = true;
+        else
+            plugin = argv[i];
+    }
+    if (!nelvo::test::HostWindow(1, 1).valid())
+    {
+        std::fprintf(stderr, "bench_gui_opening needs an X display (run it under xvfb-run -a)\n");
+        return 2;
+    }
+    std::string stem = plugin.substr(plugin.find_last_of('/') + 1);
+    stem = stem.substr(0, stem.size() - 3) + "Vo";
+
+    nelvo::test::WrapperSandbox sandbox;
+    std::string wrapper = sandbox.wrap(plugin, stem.substr(0, stem.size() - 2));
+    // Another build of the wrapper, to compare with.
+    if (const char* other = std::getenv("NELVO_WRAPPER"); other != nullptr && *other != 0)
+        wrapper = sandbox.copyIn(other, stem + ".so");
+    std::int32_t uid = 0;
+    {
+        nelvo::test::RawHost host;
+        if (!host.load(wrapper))
+            return 1;
+        uid = host.effect()->uniqueID;
+    }
+    const std::string keyText = PresetsFileOpener::KeyText(uid);
+    // The first opening makes the presets file.
+    RunCase(sandbox, wrapper, stem, " got created successfully.", -1);
+    const std::string path = FindPresetsFile(sandbox.root()).string();
+    const auto made = Clock::now();
+    if (path.empty() || !FillLibrary(path, keyText, small))
+    {
+        std::fprintf(stderr, "cannot make the library\n");
+        return 1;
+    }
+    std::printf("presets file of %.0f MB made in %.1f s\n", static_cast<double>(fs::file_size(path)) / 1e6,
+                MsSince(made) / 1000.0);
+
+    std::vector<pid_t> busy;
+    for (int i = 0; i < load; ++i)
+        if (const pid_t child = ::fork(); child == 0)
+            for (;;)
+                asm volatile("");
+        else
+            busy.push_back(child);
+    std::printf("load: %d busy processes beside the host; load average now %.1f\n", load, LoadAverage());
+
+    const std::string opened = " got opened successfully.";
+    const std::string checked = " got checked successfully";
+    struct Case
+    {
+        const char* name;
+        std::function<bool()> before;
+        const std::string& marker;
+        int closeAfterMs;
+    };
+    const auto nothing = [] { return true; };
+    const auto crash = [&] { return KillAHostWithACommit(path, keyText); };
+    const auto older = [&] { return DropListIndexes(path, keyText); };
+    const Case cases[] = {
+        {"normal opening", nothing, opened, -1},
+        {"after a crash", crash, checked, -1},
+        {"older file (list indexes)", older, opened, -1},
+        {"closed 30 ms into the opening", nothing, opened, 30},
+        {"closed 30 ms into the check", crash, checked, 30},
+        {"closed 30 ms into the indexes", older, opened, 30},
+        {"after the closed check", nothing, opened, -1},
+        {"normal opening again", nothing, opened, -1},
+    };
+    std::printf("%-32s %10s %12s %12s %12s %10s %8s\n", "case, ms", "effEditOpen", "longest idle",
+                "effEditClose", "effClose+unl", "longest", "done");
+    double worst = 0;
+    for (const Case& c : cases)
+    {
+        if (!c.before())
+        {
+            std::fprintf(stderr, "%s: cannot prepare the file\n", c.name);
+            return 1;
+        }
+        const Calls calls = RunCase(sandbox, wrapper, stem, c.marker, c.closeAfterMs);
+        worst = std::max(worst, calls.longest());
+        std::printf("%-32s %10.0f %12.0f %12.0f %12.0f %10.0f %8s\n", c.name, calls.open, calls.idle, calls.close,
+                    calls.unload, calls.longest(),
+                    c.closeAfterMs >= 0 ? "-" : (calls.done ? "yes" : "NO"));
+        std::fflush(stdout);
+    }
+    for (const pid_t child : busy)
+    {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+    std::printf("longest call on the GUI thread: %.0f ms (goal: at most 100 ms); load average %.1f\n", worst,
+                LoadAverage());
+    return 0;
+}
