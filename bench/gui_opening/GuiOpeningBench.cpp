@@ -9,7 +9,9 @@
 // log (the file is checked with it); an older file without the list indexes (they are added at
 // the opening); the editor closed 30 ms into each of these. --load N runs N busy processes beside
 // it. NELVO_WRAPPER names another build of the wrapper to time instead. Needs an X display
-// (xvfb-run -a).
+// (xvfb-run -a). The editor is built in effEditGetRect; "opening idle" is the longest effEditIdle
+// from the one during which the log told the opening's outcome: what of the opening runs on the
+// host's GUI thread after the editor's building and first painting.
 #include "HostWindow.h"
 #include "NelvoDb.h"
 #include "PresetsFileOpener.h"
@@ -126,10 +128,13 @@ bool DropListIndexes(const std::string& path, const std::string& keyText)
 
 struct Calls
 {
-    double open = 0, idle = 0, close = 0, unload = 0;
+    double rect = 0, open = 0, idle = 0, close = 0, unload = 0;
+    // The longest idle from the one during which the opening's marker was logged on: the rest of
+    // the opening and its hand-over (the editor's building and first painting come before).
+    double opening = 0;
     int idles = 0;
     bool done = false;
-    double longest() const { return std::max({open, idle, close, unload}); }
+    double longest() const { return std::max({rect, open, idle, close, unload}); }
 };
 
 // Loads the wrapper, opens its editor and idles it as a host does until the log shows done
@@ -151,6 +156,7 @@ Calls RunCase(nelvo::test::WrapperSandbox& sandbox, const std::string& wrapper, 
     auto start = Clock::now();
     ERect* rect = nullptr;
     host.dispatch(effEditGetRect, 0, 0, &rect);
+    calls.rect = MsSince(start);
     nelvo::test::HostWindow window(rect != nullptr ? rect->right - rect->left : 600,
                                    rect != nullptr ? rect->bottom - rect->top : 400);
     start = Clock::now();
@@ -162,11 +168,6 @@ Calls RunCase(nelvo::test::WrapperSandbox& sandbox, const std::string& wrapper, 
     {
         if (closeAfterMs >= 0 && MsSince(opened) >= closeAfterMs)
             break;
-        if (closeAfterMs < 0 && !calls.done && CountOf(sandbox.logText(stem), marker) > before)
-        {
-            calls.done = true;
-            doneAt = Clock::now();
-        }
         if (calls.done && MsSince(doneAt) > 1000)
             break;
         if (MsSince(opened) > 300000)
@@ -174,8 +175,16 @@ Calls RunCase(nelvo::test::WrapperSandbox& sandbox, const std::string& wrapper, 
         start = Clock::now();
         host.dispatch(effEditIdle);
         window.sync();
-        calls.idle = std::max(calls.idle, MsSince(start));
+        const double took = MsSince(start);
+        calls.idle = std::max(calls.idle, took);
         ++calls.idles;
+        if (closeAfterMs < 0 && !calls.done && CountOf(sandbox.logText(stem), marker) > before)
+        {
+            calls.done = true;
+            doneAt = Clock::now();
+        }
+        if (calls.done)
+            calls.opening = std::max(calls.opening, took);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     start = Clock::now();
@@ -274,7 +283,8 @@ int main(int argc, char** argv)
         {"after the closed check", nothing, opened, -1},
         {"normal opening again", nothing, opened, -1},
     };
-    std::printf("%-32s %10s %12s %12s %12s %10s %8s\n", "case, ms", "effEditOpen", "longest idle",
+    std::printf("%-32s %10s %10s %12s %12s %12s %12s %10s %8s\n", "case, ms", "GetRect", "effEditOpen", "longest idle",
+                "opening idle",
                 "effEditClose", "effClose+unl", "longest", "done");
     double worst = 0;
     for (const Case& c : cases)
@@ -286,7 +296,8 @@ int main(int argc, char** argv)
         }
         const Calls calls = RunCase(sandbox, wrapper, stem, c.marker, c.closeAfterMs);
         worst = std::max(worst, calls.longest());
-        std::printf("%-32s %10.0f %12.0f %12.0f %12.0f %10.0f %8s\n", c.name, calls.open, calls.idle, calls.close,
+        std::printf("%-32s %10.0f %10.0f %12.0f %12.0f %12.0f %12.0f %10.0f %8s\n", c.name, calls.rect, calls.open,
+                    calls.idle, calls.opening, calls.close,
                     calls.unload, calls.longest(),
                     c.closeAfterMs >= 0 ? "-" : (calls.done ? "yes" : "NO"));
         std::fflush(stdout);

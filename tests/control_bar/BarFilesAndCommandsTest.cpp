@@ -78,7 +78,7 @@ TEST(BarPresetsFile, OpenedForAnInstrumentAndAnEffect)
         BarHarness h(61, c.plugin);
         auto bar = h.MakeBar();
         bar->ReadCompatibilityMap();
-        bar->InitPresetsFile();
+        ASSERT_TRUE(h.InitPresetsFile(*bar));
         const auto quoted = "'" + PresetsPath(h) + "'";
         EXPECT_TRUE(Has(h.Logged(SLogEntry::Info), "The presets file " + quoted + " got created successfully."));
         EXPECT_TRUE(h.Logged(SLogEntry::Error).empty());
@@ -97,7 +97,7 @@ TEST(BarPresetsFile, OpenedForAnInstrumentAndAnEffect)
         // The bar's own user is an author.
         EXPECT_EQ(bar->authors->Rows.size(), 2u); // "<no author>" and the user
         // A second call finds the file open and changes nothing.
-        bar->InitPresetsFile();
+        ASSERT_TRUE(h.InitPresetsFile(*bar));
         EXPECT_EQ(bar->tagGroups->Rows.size(), c.builtIns ? 3u : 0u);
     }
 }
@@ -141,11 +141,16 @@ TEST(BarPresetsFile, AnotherInstancesOpeningDoesNotHoldTheBarAndTheFileOpensWhen
     EXPECT_EQ(h.filter.mode, 1);
     EXPECT_EQ(bar->internalPresets.size(), static_cast<std::size_t>(h.wrapped->getNumPrograms()));
 
-    // The bar neither gives up nor reports a failure while the other holds on, and its tries on
-    // the host's GUI thread do not wait for the other.
+    // The bar neither gives up nor reports a failure while the other holds on, and its tries do
+    // not wait for the other on the host's GUI thread.
     static std::atomic<int> waits{0};
     {
-        const TestSeam<void()>::Scoped counted(TestSeams::lockWaitBegins, [] { ++waits; });
+        const TestSeam<void()>::Scoped counted(TestSeams::lockWaitBegins,
+                                               []
+                                               {
+                                                   if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+                                                       ++waits;
+                                               });
         EXPECT_FALSE(runMessagesUntil([&] { return !h.Logged(SLogEntry::Error).empty(); },
                                       Nelvo::Db::openingWaitMs + 1500))
             << h.Logged(SLogEntry::Error).front();
@@ -232,7 +237,7 @@ TEST(BarPresetsFile, FirstOpeningAfterACrashChecksTheFileWithoutHoldingTheBar)
     const std::string keyText = PresetsFileOpener::KeyText(h.info.uniqueId);
     {
         auto bar = h.MakeBar();
-        bar->InitPresetsFile();
+        ASSERT_TRUE(h.InitPresetsFile(*bar));
         ASSERT_NE(bar->GetDb().Handle, nullptr);
     }
     const auto killAHost = [&](const std::string& bank)
@@ -295,6 +300,10 @@ TEST(BarPresetsFile, FirstOpeningAfterACrashChecksTheFileWithoutHoldingTheBar)
         ASSERT_TRUE(runMessagesUntil([] { return checkHeld.load(); }));
         // Closed while held: the check is stopped, not waited for.
     }
+    // (It ends on its own thread.)
+    ASSERT_TRUE(runMessagesUntil(
+        [&] { return logged(SLogEntry::Info, check + "couldn't be checked" + withLog + ", because the editor closed") > 0; }));
+    PresetsFileOpening::AwaitAbandoned();
     EXPECT_EQ(
         logged(SLogEntry::Info, check + "couldn't be checked" + withLog + ", because the editor closed"), 1);
     EXPECT_TRUE(std::filesystem::exists(path + "-wal"));
@@ -319,7 +328,7 @@ TEST(BarPresetsFile, ForeignFileIsSetAsideAndTooNewFileLeavesTheInternalBank)
     }
     {
         auto bar = h.MakeBar();
-        bar->InitPresetsFile();
+        ASSERT_TRUE(h.InitPresetsFile(*bar));
         EXPECT_TRUE(Has(h.Logged(SLogEntry::Error),
                         "The presets file '" + path
                             + "' couldn't be opened, because it is either not a valid presets file at all or "
@@ -337,7 +346,7 @@ TEST(BarPresetsFile, ForeignFileIsSetAsideAndTooNewFileLeavesTheInternalBank)
         ASSERT_TRUE(same.SetUserVersion(12, error)) << error.ToString();
     }
     auto bar = h.MakeBar();
-    bar->InitPresetsFile();
+    ASSERT_TRUE(h.InitPresetsFile(*bar));
     EXPECT_EQ(bar->GetDb().Handle, nullptr);
     EXPECT_EQ(bar->dbVersion, 12);
     EXPECT_EQ(h.filter.mode, 1);
@@ -370,7 +379,7 @@ TEST(BarJobs, BankImportPutsTheBankAndProgramBackALoadKeepsWhatItLoaded)
     BarHarness h(64, paths::fixture_effect_params);
     auto bar = h.MakeBar();
     bar->ReadCompatibilityMap();
-    bar->InitPresetsFile();
+    ASSERT_TRUE(h.InitPresetsFile(*bar));
     auto& plugin = *h.wrapped;
     const juce::String bankFile = (h.folder.path() / "Saved.fxb").string();
     ASSERT_TRUE(bar->SaveBankOrPresetFile(bankFile, true));
@@ -435,7 +444,7 @@ TEST(BarJobs, AnImportOfPresetsCountsThemUnderTheirRating)
     BarHarness h(72, paths::fixture_effect_params);
     auto bar = h.MakeBar();
     bar->ReadCompatibilityMap();
-    bar->InitPresetsFile();
+    ASSERT_TRUE(h.InitPresetsFile(*bar));
     const juce::String presetFile = (h.folder.path() / "Lead.fxp").string();
     ASSERT_TRUE(bar->SaveBankOrPresetFile(presetFile, false));
     ASSERT_EQ(bar->ratings.size(), 6u);
@@ -460,7 +469,7 @@ TEST(BarFiles, SavingAPresetShowsItsNewNameOnTheBar)
 {
     BarHarness h(73, paths::fixture_effect_params);
     auto bar = h.MakeBar();
-    bar->InitPresetsFile();
+    ASSERT_TRUE(h.InitPresetsFile(*bar));
     h.AddPreset(*bar, "Default", 0.5f);
     const FileChooserRequest savePreset{false, false, false, false};
 
@@ -503,7 +512,7 @@ TEST(BarJobs, ChooserResultsStartJobsSaveOrOnlyEnableTheBar)
 {
     BarHarness h(65, paths::fixture_effect_params);
     auto bar = h.MakeBar();
-    bar->InitPresetsFile();
+    ASSERT_TRUE(h.InitPresetsFile(*bar));
     const FileChooserRequest savePreset{false, false, false, false};
     const FileChooserRequest importPresets{true, false, true, false};
 
@@ -563,7 +572,7 @@ TEST(BarJobs, ARequestDuringAJobKeepsItsBankCopyAndNothingCanStartAnother)
     BarHarness h(70, paths::fixture_effect_params);
     auto bar = h.MakeBar();
     bar->ReadCompatibilityMap();
-    bar->InitPresetsFile();
+    ASSERT_TRUE(h.InitPresetsFile(*bar));
     auto& plugin = *h.wrapped;
     const juce::String bankFile = (h.folder.path() / "Saved.fxb").string();
     ASSERT_TRUE(bar->SaveBankOrPresetFile(bankFile, true));
@@ -771,7 +780,7 @@ TEST(BarCommands, TableThroughTheManagerKeysAndDisabledRules)
 {
     BarHarness h(66, paths::fixture_effect_params);
     auto bar = h.MakeBar();
-    bar->InitPresetsFile();
+    ASSERT_TRUE(h.InitPresetsFile(*bar));
     auto& manager = bar->commandManager;
 
     // Every command of the table is registered with its name; others are unknown.
@@ -874,7 +883,7 @@ TEST(BarCommands, DisplayNameDialogRenamesTheCurrentUserOnSaveOnly)
 {
     BarHarness h(69, paths::fixture_effect_params);
     auto bar = h.MakeBar();
-    bar->InitPresetsFile();
+    ASSERT_TRUE(h.InitPresetsFile(*bar));
     auto& db = bar->GetDb();
     const std::string before = db.CurrentUser.DisplayName;
     const auto findDialog = []() -> Qyb_JuceEx::DialogEx*
