@@ -18,6 +18,8 @@
 #include "RawHost.h"
 #include "WrapperSandbox.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -118,6 +120,24 @@ bool KillAHostWithACommit(const std::string& path, const std::string& keyText)
            && fs::exists(path + "-wal");
 }
 
+// Whether the file has its list indexes again (asked on a connection of its own).
+bool HasListIndexes(const std::string& path, const std::string& keyText)
+{
+    Nelvo::NelvoDb db(path);
+    DbError error;
+    if (!db.Open(keyText, {}, error))
+        return false;
+    sqlite3_stmt* statement = nullptr;
+    const bool has = sqlite3_prepare_v2(db.Handle,
+                                        "SELECT Count(*) FROM sqlite_master WHERE name IN "
+                                        "('PresetsCommentList','PresetsNameList')",
+                                        -1, &statement, nullptr)
+                         == SQLITE_OK
+                     && sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_int(statement, 0) == 2;
+    sqlite3_finalize(statement);
+    return has;
+}
+
 bool DropListIndexes(const std::string& path, const std::string& keyText)
 {
     Nelvo::NelvoDb db(path);
@@ -141,7 +161,7 @@ struct Calls
 // marker more times than before (and 1 s more for the hand-over), or, with closeAfterMs, closes
 // the editor that long after opening it; then effClose and the unloading.
 Calls RunCase(nelvo::test::WrapperSandbox& sandbox, const std::string& wrapper, const std::string& stem,
-              const std::string& marker, int closeAfterMs)
+              const std::string& marker, int closeAfterMs, const std::function<bool()>& doneWhen = {})
 {
     Calls calls;
     nelvo::test::RawHost host;
@@ -163,7 +183,7 @@ Calls RunCase(nelvo::test::WrapperSandbox& sandbox, const std::string& wrapper, 
     host.dispatch(effEditOpen, 0, 0, window.handle());
     calls.open = MsSince(start);
     const auto opened = Clock::now();
-    Clock::time_point doneAt{};
+    Clock::time_point doneAt{}, markerAt{}, askedAt{};
     for (;;)
     {
         if (closeAfterMs >= 0 && MsSince(opened) >= closeAfterMs)
@@ -179,11 +199,15 @@ Calls RunCase(nelvo::test::WrapperSandbox& sandbox, const std::string& wrapper, 
         calls.idle = std::max(calls.idle, took);
         ++calls.idles;
         if (closeAfterMs < 0 && !calls.done && CountOf(sandbox.logText(stem), marker) > before)
+            markerAt = Clock::now();
+        // (What is done after the marker is asked of the file now and then.)
+        if (markerAt != Clock::time_point{} && !calls.done
+            && (!doneWhen || (MsSince(askedAt) > 500 && (askedAt = Clock::now(), doneWhen()))))
         {
             calls.done = true;
             doneAt = Clock::now();
         }
-        if (calls.done)
+        if (markerAt != Clock::time_point{})
             calls.opening = std::max(calls.opening, took);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -269,14 +293,17 @@ int main(int argc, char** argv)
         std::function<bool()> before;
         const std::string& marker;
         int closeAfterMs;
+        // What tells the end of the opening after the marker was logged (nothing: the marker).
+        std::function<bool()> doneWhen = {};
     };
     const auto nothing = [] { return true; };
     const auto crash = [&] { return KillAHostWithACommit(path, keyText); };
     const auto older = [&] { return DropListIndexes(path, keyText); };
+    const auto indexed = [&] { return HasListIndexes(path, keyText); };
     const Case cases[] = {
         {"normal opening", nothing, opened, -1},
         {"after a crash", crash, checked, -1},
-        {"older file (list indexes)", older, opened, -1},
+        {"older file (list indexes)", older, opened, -1, indexed},
         {"closed 30 ms into the opening", nothing, opened, 30},
         {"closed 30 ms into the check", crash, checked, 30},
         {"closed 30 ms into the indexes", older, opened, 30},
@@ -291,10 +318,12 @@ int main(int argc, char** argv)
     {
         if (!c.before())
         {
-            std::fprintf(stderr, "%s: cannot prepare the file\n", c.name);
+            const std::string log = sandbox.logText(stem);
+            std::fprintf(stderr, "%s: cannot prepare the file; the log ends:\n%s\n", c.name,
+                         log.substr(log.size() > 3000 ? log.size() - 3000 : 0).c_str());
             return 1;
         }
-        const Calls calls = RunCase(sandbox, wrapper, stem, c.marker, c.closeAfterMs);
+        const Calls calls = RunCase(sandbox, wrapper, stem, c.marker, c.closeAfterMs, c.doneWhen);
         worst = std::max(worst, calls.longest());
         std::printf("%-32s %10.0f %10.0f %12.0f %12.0f %12.0f %12.0f %10.0f %8s\n", c.name, calls.rect, calls.open,
                     calls.idle, calls.opening, calls.close,
