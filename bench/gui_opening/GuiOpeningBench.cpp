@@ -9,9 +9,10 @@
 // log (the file is checked with it); an older file without the list indexes (they are added at
 // the opening); the editor closed 30 ms into each of these. --load N runs N busy processes beside
 // it. NELVO_WRAPPER names another build of the wrapper to time instead. Needs an X display
-// (xvfb-run -a). The editor is built in effEditGetRect; "opening idle" is the longest effEditIdle
-// from the one during which the log told the opening's outcome: what of the opening runs on the
-// host's GUI thread after the editor's building and first painting.
+// (xvfb-run -a). The editor is built in effEditGetRect. In the cases that open the file to its end,
+// this process holds the file's opening lock for the editor's first 2 s, as another instance
+// would, so that the editor's building and first painting come first: "opening idle" is the
+// longest effEditIdle after that, what of the opening runs on the host's GUI thread.
 #include "HostWindow.h"
 #include "NelvoDb.h"
 #include "PresetsFileOpener.h"
@@ -146,11 +147,17 @@ bool DropListIndexes(const std::string& path, const std::string& keyText)
            && Exec(db, "DROP INDEX IF EXISTS PresetsNameList") && db.Close(error);
 }
 
+std::string& PresetsPath()
+{
+    static std::string path;
+    return path;
+}
+
 struct Calls
 {
     double rect = 0, open = 0, idle = 0, close = 0, unload = 0;
-    // The longest idle from the one during which the opening's marker was logged on: the rest of
-    // the opening and its hand-over (the editor's building and first painting come before).
+    // The longest idle once the opening lock was let go: the opening's (with a build that opens on
+    // the host's GUI thread, all of it; else the hand-over).
     double opening = 0;
     int idles = 0;
     bool done = false;
@@ -164,11 +171,16 @@ Calls RunCase(nelvo::test::WrapperSandbox& sandbox, const std::string& wrapper, 
               const std::string& marker, int closeAfterMs, const std::function<bool()>& doneWhen = {})
 {
     Calls calls;
+    // The editor is built and painted first while this process holds the file's opening lock, as
+    // another instance would: every idle after the lock is let go is the opening's.
+    Nelvo::NelvoDb holder(PresetsPath());
+    DbError error;
+    const bool held = closeAfterMs < 0 && holder.LockOpening(error, std::chrono::milliseconds(0));
     nelvo::test::RawHost host;
-    std::string error;
-    if (!host.load(wrapper, &error))
+    std::string loadError;
+    if (!host.load(wrapper, &loadError))
     {
-        std::fprintf(stderr, "cannot load the wrapper: %s\n", error.c_str());
+        std::fprintf(stderr, "cannot load the wrapper: %s\n", loadError.c_str());
         std::exit(1);
     }
     host.start();
@@ -183,7 +195,7 @@ Calls RunCase(nelvo::test::WrapperSandbox& sandbox, const std::string& wrapper, 
     host.dispatch(effEditOpen, 0, 0, window.handle());
     calls.open = MsSince(start);
     const auto opened = Clock::now();
-    Clock::time_point doneAt{}, markerAt{}, askedAt{};
+    Clock::time_point doneAt{}, markerAt{}, askedAt{}, releasedAt{};
     for (;;)
     {
         if (closeAfterMs >= 0 && MsSince(opened) >= closeAfterMs)
@@ -198,7 +210,12 @@ Calls RunCase(nelvo::test::WrapperSandbox& sandbox, const std::string& wrapper, 
         const double took = MsSince(start);
         calls.idle = std::max(calls.idle, took);
         ++calls.idles;
-        if (closeAfterMs < 0 && !calls.done && CountOf(sandbox.logText(stem), marker) > before)
+        if (held && releasedAt == Clock::time_point{} && MsSince(opened) > 2000)
+        {
+            holder.UnlockOpening();
+            releasedAt = Clock::now();
+        }
+        if (closeAfterMs < 0 && markerAt == Clock::time_point{} && CountOf(sandbox.logText(stem), marker) > before)
             markerAt = Clock::now();
         // (What is done after the marker is asked of the file now and then.)
         if (markerAt != Clock::time_point{} && !calls.done
@@ -207,7 +224,7 @@ Calls RunCase(nelvo::test::WrapperSandbox& sandbox, const std::string& wrapper, 
             calls.done = true;
             doneAt = Clock::now();
         }
-        if (markerAt != Clock::time_point{})
+        if (releasedAt != Clock::time_point{})
             calls.opening = std::max(calls.opening, took);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -267,6 +284,7 @@ int main(int argc, char** argv)
     // The first opening makes the presets file.
     RunCase(sandbox, wrapper, stem, " got created successfully.", -1);
     const std::string path = FindPresetsFile(sandbox.root()).string();
+    PresetsPath() = path;
     const auto made = Clock::now();
     if (path.empty() || !FillLibrary(path, keyText, small))
     {
