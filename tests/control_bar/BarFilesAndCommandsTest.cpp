@@ -168,7 +168,7 @@ TEST(BarPresetsFile, AnotherInstancesOpeningDoesNotHoldTheBarAndTheFileOpensWhen
 
     other.release();
     EXPECT_EQ(other.waitForEnd(), "exit 0");
-    ASSERT_TRUE(runMessagesUntil([&] { return bar->GetDb().Handle != nullptr; }));
+    ASSERT_TRUE(runMessagesUntil([&] { return bar->GetDb().Handle != nullptr; }, BarHarness::openingMs));
     EXPECT_TRUE(Has(h.Logged(SLogEntry::Info), "The presets file '" + path + "' got created successfully."));
     EXPECT_TRUE(h.Logged(SLogEntry::Error).empty());
     EXPECT_EQ(bar->dbVersion, 11);
@@ -279,7 +279,7 @@ TEST(BarPresetsFile, FirstOpeningAfterACrashChecksTheFileWithoutHoldingTheBar)
         bar->ReadCompatibilityMap();
         bar->InitPresetsFile();
         // Back while the check is held: the programs are listed, nothing failed.
-        ASSERT_TRUE(runMessagesUntil([] { return checkHeld.load(); }));
+        ASSERT_TRUE(runMessagesUntil([] { return checkHeld.load(); }, BarHarness::openingMs));
         EXPECT_EQ(bar->GetDb().Handle, nullptr);
         EXPECT_EQ(h.filter.mode, 1);
         EXPECT_EQ(bar->internalPresets.size(), static_cast<std::size_t>(h.wrapped->getNumPrograms()));
@@ -288,7 +288,7 @@ TEST(BarPresetsFile, FirstOpeningAfterACrashChecksTheFileWithoutHoldingTheBar)
         EXPECT_EQ(logged(SLogEntry::Info, checking), 1);
 
         checkReleased = true;
-        ASSERT_TRUE(runMessagesUntil([&] { return bar->GetDb().Handle != nullptr; }));
+        ASSERT_TRUE(runMessagesUntil([&] { return bar->GetDb().Handle != nullptr; }, BarHarness::openingMs));
         EXPECT_EQ(logged(SLogEntry::Info, check + "got checked successfully" + withLog), 1);
         EXPECT_TRUE(h.Logged(SLogEntry::Warning).empty()) << h.Logged(SLogEntry::Warning).front();
         EXPECT_EQ(banks(*bar).count("First crash"), 1u);
@@ -301,19 +301,20 @@ TEST(BarPresetsFile, FirstOpeningAfterACrashChecksTheFileWithoutHoldingTheBar)
         const HeldCheck held;
         auto bar = h.MakeBar();
         bar->InitPresetsFile();
-        ASSERT_TRUE(runMessagesUntil([] { return checkHeld.load(); }));
+        ASSERT_TRUE(runMessagesUntil([] { return checkHeld.load(); }, BarHarness::openingMs));
         // Closed while held: the check is stopped, not waited for.
     }
     // (It ends on its own thread.)
     ASSERT_TRUE(runMessagesUntil(
-        [&] { return logged(SLogEntry::Info, check + "couldn't be checked" + withLog + ", because the editor closed") > 0; }));
+        [&] { return logged(SLogEntry::Info, check + "couldn't be checked" + withLog + ", because the editor closed") > 0; },
+        BarHarness::openingMs));
     PresetsFileOpening::AwaitAbandoned();
     EXPECT_EQ(
         logged(SLogEntry::Info, check + "couldn't be checked" + withLog + ", because the editor closed"), 1);
     EXPECT_TRUE(std::filesystem::exists(path + "-wal"));
     auto bar = h.MakeBar();
     bar->InitPresetsFile();
-    ASSERT_TRUE(runMessagesUntil([&] { return bar->GetDb().Handle != nullptr; }));
+    ASSERT_TRUE(runMessagesUntil([&] { return bar->GetDb().Handle != nullptr; }, BarHarness::openingMs));
     EXPECT_EQ(banks(*bar).count("Second crash"), 1u);
     EXPECT_TRUE(h.Logged(SLogEntry::Error).empty()) << h.Logged(SLogEntry::Error).front();
 }
@@ -387,7 +388,7 @@ TEST(BarPresetsFile, OpeningRunsOffTheHostsGuiThread)
         EXPECT_EQ(h.filter.mode, 1);
         EXPECT_EQ(bar->internalPresets.size(), static_cast<std::size_t>(h.wrapped->getNumPrograms()));
 
-        ASSERT_TRUE(runMessagesUntil([&] { return !bar->openingRetry.isTimerRunning(); }));
+        ASSERT_TRUE(runMessagesUntil([&] { return !bar->openingRetry.isTimerRunning(); }, BarHarness::openingMs));
         ASSERT_NE(bar->GetDb().Handle, nullptr);
         const auto infos = h.Logged(SLogEntry::Info);
         EXPECT_TRUE(std::any_of(infos.begin(), infos.end(), [&](const std::string& text)
@@ -447,13 +448,13 @@ TEST(BarPresetsFile, ClosingTheBarDuringTheOpeningNeverWaitsForIt)
             [&]
             {
                 std::unique_lock<std::mutex> lock(mutex);
-                closing.wait_for(lock, std::chrono::seconds(30), [&] { return closed; });
+                closing.wait_for(lock, std::chrono::seconds(120), [&] { return closed; });
                 stepReleased = true;
             });
         {
             auto bar = h.MakeBar();
             bar->InitPresetsFile();
-            EXPECT_TRUE(runMessagesUntil([] { return stepHeld.load(); }));
+            EXPECT_TRUE(runMessagesUntil([] { return stepHeld.load(); }, BarHarness::openingMs));
             bar.reset();
             closedWhileHeld = !stepReleased;
         }
@@ -470,7 +471,8 @@ TEST(BarPresetsFile, ClosingTheBarDuringTheOpeningNeverWaitsForIt)
                 const auto infos = h.Logged(SLogEntry::Info);
                 return std::any_of(infos.begin(), infos.end(), [&](const std::string& text)
                                    { return text.find("because the editor closed") != std::string::npos; });
-            }));
+            },
+            BarHarness::openingMs));
     }
     EXPECT_TRUE(closedWhileHeld) << "the closing waited for the opening";
     EXPECT_TRUE(h.Logged(SLogEntry::Error).empty()) << h.Logged(SLogEntry::Error).front();

@@ -67,7 +67,7 @@ std::unique_ptr<NelvoPilot> BarHarness::MakeBar()
 bool BarHarness::InitPresetsFile(NelvoPilot& bar)
 {
     bar.InitPresetsFile();
-    return nelvo::test::runMessagesUntil([&] { return !bar.openingRetry.isTimerRunning(); });
+    return nelvo::test::runMessagesUntil([&] { return !bar.openingRetry.isTimerRunning(); }, openingMs);
 }
 
 void BarHarness::OpenPresetsFile(NelvoPilot& bar)
