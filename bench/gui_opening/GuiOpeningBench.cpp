@@ -175,7 +175,8 @@ Calls RunCase(nelvo::test::WrapperSandbox& sandbox, const std::string& wrapper, 
     // another instance would: every idle after the lock is let go is the opening's.
     Nelvo::NelvoDb holder(PresetsPath());
     DbError error;
-    const bool held = closeAfterMs < 0 && holder.LockOpening(error, std::chrono::milliseconds(0));
+    const bool held =
+        closeAfterMs < 0 && !PresetsPath().empty() && holder.LockOpening(error, std::chrono::milliseconds(0));
     nelvo::test::RawHost host;
     std::string loadError;
     if (!host.load(wrapper, &loadError))
