@@ -18,6 +18,7 @@
 #include "ILoggerListener.h"
 #include "IOptionChangedListener.h"
 #include "PresetsFileOpener.h"
+#include "PresetsFileOpening.h"
 #include "RatingImages.h"
 #include "SFileTestResult.h"
 #include "SImportItemFindings.h"
@@ -313,10 +314,11 @@ public:
     // be opened leaves the bar in internal-bank mode. Nothing without a wrapped plug-in.
     void InitPresetsFile();
     // Opens the presets file for the wrapped plug-in; true when it is open at the current version.
-    // While another instance is opening the file, the host's GUI thread waits a moment only: the
-    // bar works with the plug-in's programs and tries again on a timer until the file is free,
-    // however long that takes (it says so once, when it begins to wait).
-    bool OpenPresetsFile(PresetsFileOpener::SOutcome& outcome);
+    // The opening runs on a thread of its own (PresetsFileOpening): the first call starts it and
+    // returns with underWay, and a later call takes over the connection once it has ended. While
+    // another instance is opening the file the bar tries again, however long that takes. The bar
+    // works with the plug-in's programs meanwhile.
+    bool OpenPresetsFile(PresetsFileOpener::SOutcome& outcome, bool& underWay);
     // After the presets file was opened and filled at schema version: the ratings list, the
     // containers, the colour maps and the filtered preset list.
     void PresetsFileOpened(std::int64_t schemaVersion);
@@ -509,8 +511,8 @@ public:
         NelvoPilot* const bar;
     };
 
-    // Tries InitPresetsFile again while another instance is opening the presets file, or while
-    // the file is checked with the log a crash left beside it.
+    // Tries InitPresetsFile again while the presets file is being opened on its thread, or while
+    // another instance is opening it.
     class COpeningRetryTimer : public juce::Timer
     {
     public:
@@ -520,6 +522,8 @@ public:
 
         // The mode the bar had when it began to wait.
         std::uint8_t modeBefore = 0;
+        // Whether the bar said that it waits for another instance's opening.
+        bool toldOtherOpening = false;
 
     private:
         NelvoPilot* const bar;
@@ -529,8 +533,9 @@ public:
 
     CGrabAttentionOnGeneralInfoTimer attentionTimer{this};
     COpeningRetryTimer openingRetry{this};
-    // The check of the presets file with a crash's log, on its own thread (see PresetsFileOpener).
-    CrashLogCheck crashLogCheck;
+    // The opening of the presets file on its own thread, and how often the bar asks for its end.
+    PresetsFileOpening presetsFileOpening;
+    static constexpr int openingRetryMs = 50;
     BankSnapshot wrappedBankCopy;
     const std::uint16_t instanceId;
     CBuildInfo* const buildInfo;

@@ -79,6 +79,7 @@ struct Opening
     void Warning(const std::string& text) const { LogWarning(text.c_str(), context.instance); }
     void Error(const std::string& text) const { LogError(text.c_str(), context.instance); }
     std::string Quoted() const { return "'" + path + "'"; }
+    bool Stopped() const { return context.stop != nullptr && context.stop->load(); }
 
     // Closes the file; a failure is logged with closeFailure (+ the error when withError). A file
     // that is not taken for the plug-in's (unjudged) is left as it is, its log beside it.
@@ -167,7 +168,8 @@ bool Opening::Run()
     // Nothing is written to the file until it has passed every check below.
     if (!OpenForChecks(error))
     {
-        if (outcome.checking)
+        // (A stopped check was logged as such.)
+        if (outcome.checking || (Stopped() && Interrupted(error)))
             return false;
         if ((error.Code & 0xFF) == notADatabase)
             Error("The presets file " + Quoted()
@@ -264,7 +266,9 @@ std::optional<CheckResult> Opening::Checked()
             return std::nullopt;
     }
     const std::atomic<bool> never{false};
-    return check(never);
+    if (context.checkBegins)
+        context.checkBegins();
+    return check(context.stop != nullptr ? *context.stop : never);
 }
 
 // Logs the check's outcome and takes over the file as the check left it open (with its logs, or

@@ -5,7 +5,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,6 +49,11 @@ public:
         // file: given, it runs there, and the opening returns at once and goes on when it is called
         // again after the check has ended (outcome.checking tells so); else on the calling thread.
         CrashLogCheck* check = nullptr;
+        // Without such a place, where the opening runs on a thread of its own (PresetsFileOpening):
+        // set, the check is interrupted and the opening ends, closing the file; told when the check
+        // begins.
+        const std::atomic<bool>* stop = nullptr;
+        std::function<void()> checkBegins{};
     };
 
     // What the opening found.

@@ -21,9 +21,13 @@
 #include "UserComponent.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <filesystem>
 #include <optional>
 #include <fstream>
@@ -78,7 +82,7 @@ TEST(BarPresetsFile, OpenedForAnInstrumentAndAnEffect)
         BarHarness h(61, c.plugin);
         auto bar = h.MakeBar();
         bar->ReadCompatibilityMap();
-        bar->InitPresetsFile();
+        ASSERT_TRUE(h.InitPresetsFile(*bar));
         const auto quoted = "'" + PresetsPath(h) + "'";
         EXPECT_TRUE(Has(h.Logged(SLogEntry::Info), "The presets file " + quoted + " got created successfully."));
         EXPECT_TRUE(h.Logged(SLogEntry::Error).empty());
@@ -97,7 +101,7 @@ TEST(BarPresetsFile, OpenedForAnInstrumentAndAnEffect)
         // The bar's own user is an author.
         EXPECT_EQ(bar->authors->Rows.size(), 2u); // "<no author>" and the user
         // A second call finds the file open and changes nothing.
-        bar->InitPresetsFile();
+        ASSERT_TRUE(h.InitPresetsFile(*bar));
         EXPECT_EQ(bar->tagGroups->Rows.size(), c.builtIns ? 3u : 0u);
     }
 }
@@ -141,11 +145,16 @@ TEST(BarPresetsFile, AnotherInstancesOpeningDoesNotHoldTheBarAndTheFileOpensWhen
     EXPECT_EQ(h.filter.mode, 1);
     EXPECT_EQ(bar->internalPresets.size(), static_cast<std::size_t>(h.wrapped->getNumPrograms()));
 
-    // The bar neither gives up nor reports a failure while the other holds on, and its tries on
-    // the host's GUI thread do not wait for the other.
+    // The bar neither gives up nor reports a failure while the other holds on, and its tries do
+    // not wait for the other on the host's GUI thread.
     static std::atomic<int> waits{0};
     {
-        const TestSeam<void()>::Scoped counted(TestSeams::lockWaitBegins, [] { ++waits; });
+        const TestSeam<void()>::Scoped counted(TestSeams::lockWaitBegins,
+                                               []
+                                               {
+                                                   if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+                                                       ++waits;
+                                               });
         EXPECT_FALSE(runMessagesUntil([&] { return !h.Logged(SLogEntry::Error).empty(); },
                                       Nelvo::Db::openingWaitMs + 1500))
             << h.Logged(SLogEntry::Error).front();
@@ -159,7 +168,7 @@ TEST(BarPresetsFile, AnotherInstancesOpeningDoesNotHoldTheBarAndTheFileOpensWhen
 
     other.release();
     EXPECT_EQ(other.waitForEnd(), "exit 0");
-    ASSERT_TRUE(runMessagesUntil([&] { return bar->GetDb().Handle != nullptr; }));
+    ASSERT_TRUE(runMessagesUntil([&] { return bar->GetDb().Handle != nullptr; }, BarHarness::openingMs));
     EXPECT_TRUE(Has(h.Logged(SLogEntry::Info), "The presets file '" + path + "' got created successfully."));
     EXPECT_TRUE(h.Logged(SLogEntry::Error).empty());
     EXPECT_EQ(bar->dbVersion, 11);
@@ -232,7 +241,7 @@ TEST(BarPresetsFile, FirstOpeningAfterACrashChecksTheFileWithoutHoldingTheBar)
     const std::string keyText = PresetsFileOpener::KeyText(h.info.uniqueId);
     {
         auto bar = h.MakeBar();
-        bar->InitPresetsFile();
+        ASSERT_TRUE(h.InitPresetsFile(*bar));
         ASSERT_NE(bar->GetDb().Handle, nullptr);
     }
     const auto killAHost = [&](const std::string& bank)
@@ -270,7 +279,7 @@ TEST(BarPresetsFile, FirstOpeningAfterACrashChecksTheFileWithoutHoldingTheBar)
         bar->ReadCompatibilityMap();
         bar->InitPresetsFile();
         // Back while the check is held: the programs are listed, nothing failed.
-        ASSERT_TRUE(runMessagesUntil([] { return checkHeld.load(); }));
+        ASSERT_TRUE(runMessagesUntil([] { return checkHeld.load(); }, BarHarness::openingMs));
         EXPECT_EQ(bar->GetDb().Handle, nullptr);
         EXPECT_EQ(h.filter.mode, 1);
         EXPECT_EQ(bar->internalPresets.size(), static_cast<std::size_t>(h.wrapped->getNumPrograms()));
@@ -279,7 +288,7 @@ TEST(BarPresetsFile, FirstOpeningAfterACrashChecksTheFileWithoutHoldingTheBar)
         EXPECT_EQ(logged(SLogEntry::Info, checking), 1);
 
         checkReleased = true;
-        ASSERT_TRUE(runMessagesUntil([&] { return bar->GetDb().Handle != nullptr; }));
+        ASSERT_TRUE(runMessagesUntil([&] { return bar->GetDb().Handle != nullptr; }, BarHarness::openingMs));
         EXPECT_EQ(logged(SLogEntry::Info, check + "got checked successfully" + withLog), 1);
         EXPECT_TRUE(h.Logged(SLogEntry::Warning).empty()) << h.Logged(SLogEntry::Warning).front();
         EXPECT_EQ(banks(*bar).count("First crash"), 1u);
@@ -292,16 +301,186 @@ TEST(BarPresetsFile, FirstOpeningAfterACrashChecksTheFileWithoutHoldingTheBar)
         const HeldCheck held;
         auto bar = h.MakeBar();
         bar->InitPresetsFile();
-        ASSERT_TRUE(runMessagesUntil([] { return checkHeld.load(); }));
+        ASSERT_TRUE(runMessagesUntil([] { return checkHeld.load(); }, BarHarness::openingMs));
         // Closed while held: the check is stopped, not waited for.
     }
+    // (It ends on its own thread.)
+    ASSERT_TRUE(runMessagesUntil(
+        [&] { return logged(SLogEntry::Info, check + "couldn't be checked" + withLog + ", because the editor closed") > 0; },
+        BarHarness::openingMs));
+    PresetsFileOpening::AwaitAbandoned();
     EXPECT_EQ(
         logged(SLogEntry::Info, check + "couldn't be checked" + withLog + ", because the editor closed"), 1);
     EXPECT_TRUE(std::filesystem::exists(path + "-wal"));
     auto bar = h.MakeBar();
     bar->InitPresetsFile();
-    ASSERT_TRUE(runMessagesUntil([&] { return bar->GetDb().Handle != nullptr; }));
+    ASSERT_TRUE(runMessagesUntil([&] { return bar->GetDb().Handle != nullptr; }, BarHarness::openingMs));
     EXPECT_EQ(banks(*bar).count("Second crash"), 1u);
+    EXPECT_TRUE(h.Logged(SLogEntry::Error).empty()) << h.Logged(SLogEntry::Error).front();
+}
+
+namespace
+{
+// A host in another process that commits a bank to the presets file and is killed, leaving its
+// log beside the file.
+void KillAHostWithACommit(const std::string& path, const std::string& keyText, const std::string& bank)
+{
+    nelvo::test::ChildProcess host("BarPresetsFile.CommitsAndIsKilled", {path, keyText, bank});
+    char byte = 0;
+    ASSERT_TRUE(host.awaitReport(byte)) << host.waitForEnd(0);
+    host.kill();
+    EXPECT_EQ(host.waitForEnd(), "signal 9");
+    ASSERT_TRUE(std::filesystem::exists(path + "-wal"));
+}
+
+// The one number a query of the open file answers (-1 when it fails).
+std::int64_t NumberOf(Nelvo::NelvoDb& db, const char* sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    std::int64_t number = -1;
+    if (sqlite3_prepare_v2(db.Handle, sql, -1, &statement, nullptr) == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW)
+        number = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    return number;
+}
+} // namespace
+
+// However a presets file opens (made new, as it is, an older one that gets its list indexes, after
+// a crash with the whole file checked), the call on the host's GUI thread only starts it: the bar
+// comes back with the plug-in's programs before the file is opened, keyed, checked or upgraded,
+// and takes over the open file later, filled as after an opening in one go.
+TEST(BarPresetsFile, OpeningRunsOffTheHostsGuiThread)
+{
+    BarHarness h(66, paths::fixture_synth_midi);
+    const std::string path = PresetsPath(h);
+    const std::string keyText = PresetsFileOpener::KeyText(h.info.uniqueId);
+    const struct
+    {
+        const char* name;
+        std::function<void()> before;
+        const char* logged;
+    } cases[] = {
+        {"new file", [] {}, "' got created successfully."},
+        {"existing file", [] {}, "' got opened successfully."},
+        {"older file without its list indexes",
+         [&]
+         {
+             Nelvo::NelvoDb older(path);
+             DbError error;
+             ASSERT_TRUE(older.Open(keyText, {}, error)) << error.ToString();
+             ASSERT_TRUE(older.Execute("DROP INDEX PresetsCommentList", error)) << error.ToString();
+             ASSERT_TRUE(older.Close(error));
+         },
+         "' got opened successfully."},
+        {"after a crash", [&] { KillAHostWithACommit(path, keyText, "Bank of the killed host"); },
+         "' got checked successfully with the log left beside it by a session that did not close it"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.before();
+        auto bar = h.MakeBar();
+        bar->ReadCompatibilityMap();
+        bar->InitPresetsFile();
+        // Back at once, before anything of the file was looked at.
+        EXPECT_EQ(bar->GetDb().Handle, nullptr);
+        EXPECT_EQ(h.filter.mode, 1);
+        EXPECT_EQ(bar->internalPresets.size(), static_cast<std::size_t>(h.wrapped->getNumPrograms()));
+
+        ASSERT_TRUE(runMessagesUntil([&] { return !bar->openingRetry.isTimerRunning(); }, BarHarness::openingMs));
+        ASSERT_NE(bar->GetDb().Handle, nullptr);
+        const auto infos = h.Logged(SLogEntry::Info);
+        EXPECT_TRUE(std::any_of(infos.begin(), infos.end(), [&](const std::string& text)
+                                { return text == "The presets file '" + path + c.logged
+                                         || text.rfind("The presets file '" + path + c.logged, 0) == 0; }));
+        EXPECT_TRUE(h.Logged(SLogEntry::Warning).empty()) << h.Logged(SLogEntry::Warning).front();
+        EXPECT_EQ(bar->dbVersion, 11);
+        EXPECT_EQ(NumberOf(bar->GetDb(), "SELECT Count(*) FROM sqlite_master WHERE name='PresetsCommentList'"), 1);
+        EXPECT_EQ(bar->tagGroups->Rows.size(), 3u);
+        // A new file holds no preset: database mode; an existing one without a preset equal to the
+        // current program, the plug-in's programs.
+        EXPECT_EQ(h.filter.mode, std::string(c.name) == "new file" ? 0 : 1);
+        EXPECT_EQ(NumberOf(bar->GetDb(), "SELECT Count(*) FROM Banks WHERE Name='Bank of the killed host'"),
+                  std::string(c.name) == "after a crash" ? 1 : 0);
+    }
+}
+
+namespace
+{
+// A step of the opening that does not stop when told (as a key derivation or the making of an
+// index does not): it goes on until released.
+std::atomic<bool> stepHeld{false};
+std::atomic<bool> stepReleased{false};
+void HoldStepUntilReleased(const std::atomic<bool>&)
+{
+    stepHeld = true;
+    while (!stepReleased)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+} // namespace
+
+// A bar closed while its opening is in a step that cannot be interrupted does not wait for that
+// step: the opening ends on its own thread once it can, closes what it opened and logs that it
+// was stopped; nothing of it is left, and the next bar opens the file with the crash's commit.
+TEST(BarPresetsFile, ClosingTheBarDuringTheOpeningNeverWaitsForIt)
+{
+    BarHarness h(67, paths::fixture_synth_midi);
+    const std::string path = PresetsPath(h);
+    const std::string keyText = PresetsFileOpener::KeyText(h.info.uniqueId);
+    {
+        auto bar = h.MakeBar();
+        ASSERT_TRUE(h.InitPresetsFile(*bar));
+    }
+    KillAHostWithACommit(path, keyText, "Bank of the killed host");
+
+    stepHeld = false;
+    stepReleased = false;
+    bool closedWhileHeld = false;
+    {
+        const TestSeam<void(const std::atomic<bool>&)>::Scoped held(TestSeams::crashLogCheckBegins,
+                                                                    &HoldStepUntilReleased);
+        // Lets the step go should the closing wait for it, so that the test ends and says so.
+        std::mutex mutex;
+        std::condition_variable closing;
+        bool closed = false;
+        std::thread safetyNet(
+            [&]
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                closing.wait_for(lock, std::chrono::seconds(120), [&] { return closed; });
+                stepReleased = true;
+            });
+        {
+            auto bar = h.MakeBar();
+            bar->InitPresetsFile();
+            EXPECT_TRUE(runMessagesUntil([] { return stepHeld.load(); }, BarHarness::openingMs));
+            bar.reset();
+            closedWhileHeld = !stepReleased;
+        }
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            closed = true;
+        }
+        closing.notify_all();
+        safetyNet.join();
+        stepReleased = true;
+        ASSERT_TRUE(runMessagesUntil(
+            [&]
+            {
+                const auto infos = h.Logged(SLogEntry::Info);
+                return std::any_of(infos.begin(), infos.end(), [&](const std::string& text)
+                                   { return text.find("because the editor closed") != std::string::npos; });
+            },
+            BarHarness::openingMs));
+    }
+    EXPECT_TRUE(closedWhileHeld) << "the closing waited for the opening";
+    EXPECT_TRUE(h.Logged(SLogEntry::Error).empty()) << h.Logged(SLogEntry::Error).front();
+
+    auto bar = h.MakeBar();
+    ASSERT_TRUE(h.InitPresetsFile(*bar));
+    ASSERT_NE(bar->GetDb().Handle, nullptr);
+    EXPECT_EQ(NumberOf(bar->GetDb(), "SELECT Count(*) FROM Banks WHERE Name='Bank of the killed host'"), 1);
     EXPECT_TRUE(h.Logged(SLogEntry::Error).empty()) << h.Logged(SLogEntry::Error).front();
 }
 
@@ -319,7 +498,7 @@ TEST(BarPresetsFile, ForeignFileIsSetAsideAndTooNewFileLeavesTheInternalBank)
     }
     {
         auto bar = h.MakeBar();
-        bar->InitPresetsFile();
+        ASSERT_TRUE(h.InitPresetsFile(*bar));
         EXPECT_TRUE(Has(h.Logged(SLogEntry::Error),
                         "The presets file '" + path
                             + "' couldn't be opened, because it is either not a valid presets file at all or "
@@ -337,7 +516,7 @@ TEST(BarPresetsFile, ForeignFileIsSetAsideAndTooNewFileLeavesTheInternalBank)
         ASSERT_TRUE(same.SetUserVersion(12, error)) << error.ToString();
     }
     auto bar = h.MakeBar();
-    bar->InitPresetsFile();
+    ASSERT_TRUE(h.InitPresetsFile(*bar));
     EXPECT_EQ(bar->GetDb().Handle, nullptr);
     EXPECT_EQ(bar->dbVersion, 12);
     EXPECT_EQ(h.filter.mode, 1);
@@ -370,7 +549,7 @@ TEST(BarJobs, BankImportPutsTheBankAndProgramBackALoadKeepsWhatItLoaded)
     BarHarness h(64, paths::fixture_effect_params);
     auto bar = h.MakeBar();
     bar->ReadCompatibilityMap();
-    bar->InitPresetsFile();
+    ASSERT_TRUE(h.InitPresetsFile(*bar));
     auto& plugin = *h.wrapped;
     const juce::String bankFile = (h.folder.path() / "Saved.fxb").string();
     ASSERT_TRUE(bar->SaveBankOrPresetFile(bankFile, true));
@@ -435,7 +614,7 @@ TEST(BarJobs, AnImportOfPresetsCountsThemUnderTheirRating)
     BarHarness h(72, paths::fixture_effect_params);
     auto bar = h.MakeBar();
     bar->ReadCompatibilityMap();
-    bar->InitPresetsFile();
+    ASSERT_TRUE(h.InitPresetsFile(*bar));
     const juce::String presetFile = (h.folder.path() / "Lead.fxp").string();
     ASSERT_TRUE(bar->SaveBankOrPresetFile(presetFile, false));
     ASSERT_EQ(bar->ratings.size(), 6u);
@@ -460,7 +639,7 @@ TEST(BarFiles, SavingAPresetShowsItsNewNameOnTheBar)
 {
     BarHarness h(73, paths::fixture_effect_params);
     auto bar = h.MakeBar();
-    bar->InitPresetsFile();
+    ASSERT_TRUE(h.InitPresetsFile(*bar));
     h.AddPreset(*bar, "Default", 0.5f);
     const FileChooserRequest savePreset{false, false, false, false};
 
@@ -503,7 +682,7 @@ TEST(BarJobs, ChooserResultsStartJobsSaveOrOnlyEnableTheBar)
 {
     BarHarness h(65, paths::fixture_effect_params);
     auto bar = h.MakeBar();
-    bar->InitPresetsFile();
+    ASSERT_TRUE(h.InitPresetsFile(*bar));
     const FileChooserRequest savePreset{false, false, false, false};
     const FileChooserRequest importPresets{true, false, true, false};
 
@@ -563,7 +742,7 @@ TEST(BarJobs, ARequestDuringAJobKeepsItsBankCopyAndNothingCanStartAnother)
     BarHarness h(70, paths::fixture_effect_params);
     auto bar = h.MakeBar();
     bar->ReadCompatibilityMap();
-    bar->InitPresetsFile();
+    ASSERT_TRUE(h.InitPresetsFile(*bar));
     auto& plugin = *h.wrapped;
     const juce::String bankFile = (h.folder.path() / "Saved.fxb").string();
     ASSERT_TRUE(bar->SaveBankOrPresetFile(bankFile, true));
@@ -771,7 +950,7 @@ TEST(BarCommands, TableThroughTheManagerKeysAndDisabledRules)
 {
     BarHarness h(66, paths::fixture_effect_params);
     auto bar = h.MakeBar();
-    bar->InitPresetsFile();
+    ASSERT_TRUE(h.InitPresetsFile(*bar));
     auto& manager = bar->commandManager;
 
     // Every command of the table is registered with its name; others are unknown.
@@ -874,7 +1053,7 @@ TEST(BarCommands, DisplayNameDialogRenamesTheCurrentUserOnSaveOnly)
 {
     BarHarness h(69, paths::fixture_effect_params);
     auto bar = h.MakeBar();
-    bar->InitPresetsFile();
+    ASSERT_TRUE(h.InitPresetsFile(*bar));
     auto& db = bar->GetDb();
     const std::string before = db.CurrentUser.DisplayName;
     const auto findDialog = []() -> Qyb_JuceEx::DialogEx*

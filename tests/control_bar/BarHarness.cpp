@@ -4,6 +4,7 @@
 #include "CGuiLayout.h"
 #include "CLoggerRegistry.h"
 #include "FxImages.h"
+#include "MessagePump.h"
 #include "NelvoDb.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,12 @@ std::unique_ptr<NelvoPilot> BarHarness::MakeBar()
     if (wrapped != nullptr)
         options.listeners.add(bar.get());
     return bar;
+}
+
+bool BarHarness::InitPresetsFile(NelvoPilot& bar)
+{
+    bar.InitPresetsFile();
+    return nelvo::test::runMessagesUntil([&] { return !bar.openingRetry.isTimerRunning(); }, openingMs);
 }
 
 void BarHarness::OpenPresetsFile(NelvoPilot& bar)

@@ -14,12 +14,14 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <random>
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 
@@ -516,3 +518,57 @@ TEST(DbSharedFile, ATakenOverConnectionKeepsItsLogFromAnotherProgramsClose)
 }
 
 } // namespace
+
+// The connection is marked in use on the lock file from its opening on: taking it over from the
+// connection that opened it leaves no moment without the mark, in which a waiting checker of the
+// logs (ours in another process) would take the lock byte and judge the live log nobody's.
+TEST(DbSharedFile, ATakenOverConnectionStaysMarkedInUseThroughTheHandOver)
+{
+    nelvo::test::TempFolder folder;
+    const std::string path = folder.file("Synth.NelvotrixPresets");
+    CreateLibrary(path);
+    if (HasFatalFailure())
+        return;
+    auto db = std::make_unique<Nelvo::NelvoDb>(path);
+    Nelvo::NelvoDb checked(path);
+    DbError error;
+    ASSERT_TRUE(checked.OpenForChecks(keyText, {}, error)) << error.ToString();
+    const std::string lockPath = Nelvo::DbFileLock::PathFor(path);
+    const int probeFd = ::open(lockPath.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(probeFd, 0) << lockPath;
+    struct stat lockStat{};
+    ASSERT_EQ(::fstat(probeFd, &lockStat), 0);
+    // A checker that waits in the kernel for the use byte, so that it gets it the moment it is free.
+    std::atomic<bool> got{false};
+    std::thread checker(
+        [&]
+        {
+            struct flock lock{};
+            lock.l_type = F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            lock.l_start = 1;
+            lock.l_len = 1;
+            if (::fcntl(probeFd, F_OFD_SETLKW, &lock) == 0)
+                got = true;
+        });
+    // Until the kernel shows its request as blocked on the lock file.
+    const std::string inode = ":" + std::to_string(lockStat.st_ino) + " ";
+    bool blocked = false;
+    for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         !blocked && std::chrono::steady_clock::now() < deadline;)
+    {
+        std::ifstream locks("/proc/locks");
+        for (std::string line; std::getline(locks, line);)
+            blocked = blocked || (line.find("->") != std::string::npos && line.find(inode) != std::string::npos);
+        if (!blocked)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(blocked);
+    EXPECT_TRUE(db->TakeConnection(checked, error)) << error.ToString();
+    EXPECT_FALSE(got.load());
+    // The checker gets the byte once the connection is closed.
+    db.reset();
+    checker.join();
+    EXPECT_TRUE(got.load());
+    ::close(probeFd);
+}

@@ -42,6 +42,10 @@ NelvoEditor* EditorHarness::Open(int x, int y)
     // wrapped, a layout file, automatic colours still to find).
     if (!PumpUntil([this] { return editor->isTimerRunning(); }))
         return nullptr;
+    // The presets file opens on a thread of its own: the bar has taken it over once its retry
+    // timer stops.
+    if (!PumpUntil([this] { return !editor->GetPilot().openingRetry.isTimerRunning(); }))
+        return nullptr;
     return editor;
 }
 

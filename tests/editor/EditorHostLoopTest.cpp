@@ -147,21 +147,27 @@ TEST(EditorHostLoop, EncryptionAndFontLibrariesComeWithTheEditor)
     ASSERT_TRUE(editor.open()) << editor.failure();
     int w = 0, h = 0;
     bool mapped = false;
+    // (The presets file is made on a thread of its own.)
+    const auto presetsFileMade = [&]
+    {
+        bool made = false;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(editor.sandbox.root()))
+            made = made || entry.path().extension() == ".NelvotrixPresets";
+        return made;
+    };
     EXPECT_TRUE(nelvo::test::idleEditorUntil(host, window,
                                              [&]
                                              {
                                                  return isMapped("libcrypto.so") && isMapped("libfreetype.so")
-                                                        && window.childWindow(w, h, mapped) && mapped;
+                                                        && window.childWindow(w, h, mapped) && mapped
+                                                        && presetsFileMade();
                                              }));
     EXPECT_TRUE(isMapped("libcrypto.so"));
     EXPECT_TRUE(isMapped("libfreetype.so"));
     EXPECT_TRUE(mapped);
     host.dispatch(effEditClose);
     idleEditor(host, window, 20);
-    bool presetsFile = false;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(editor.sandbox.root()))
-        presetsFile = presetsFile || entry.path().extension() == ".NelvotrixPresets";
-    EXPECT_TRUE(presetsFile) << "the editor did not create the presets file";
+    EXPECT_TRUE(presetsFileMade()) << "the editor did not create the presets file";
 }
 
 TEST(EditorHostLoop, RealPluginsOpenIdleAndCloseWhileAudioRuns)

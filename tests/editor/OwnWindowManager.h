@@ -54,10 +54,14 @@ public:
 
     bool installed() const { return process != nullptr; }
     void pause(bool paused) { process->pause(paused); }
+    // Openbox names its check window early in its start, well before it handles a request: it
+    // then takes in only the windows already mapped, and a window whose map request came in
+    // meanwhile stays unmapped for good. It runs once it has answered a request of its own.
     bool runs() const
     {
         return process != nullptr && process->started()
-               && EditorHarness::PumpUntil([] { return nelvo::test::windowManagerRuns(); });
+               && EditorHarness::PumpUntil(
+                   [] { return nelvo::test::windowManagerRuns() && nelvo::test::windowManagerCaughtUp(100); });
     }
 
 private:

@@ -391,7 +391,9 @@ TEST(ShellEditorOpening, EachOpeningBuildsTheEditorOnceAndOpensThePresetsFileOnc
         SCOPED_TRACE("opening " + std::to_string(opening));
         ASSERT_TRUE(editor.askSize()) << editor.failure();
         ASSERT_TRUE(editor.open()) << editor.failure();
-        EXPECT_TRUE(idleEditorUntil(host, window, [&] { return childHasSize(window, {kToldWidth, kToldHeight}); }));
+        // (The file opens on a thread of its own.)
+        EXPECT_TRUE(idleEditorUntil(host, window, [&]
+                                    { return childHasSize(window, {kToldWidth, kToldHeight}) && openings() >= opening; }));
         EXPECT_EQ(openings(), opening);
         EXPECT_EQ(host.dispatch(effEditClose), 0);
     }

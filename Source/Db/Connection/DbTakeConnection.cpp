@@ -18,6 +18,9 @@ bool Db::TakeConnection(Db& from, DbError& error)
     from.Handle = nullptr;
     // The busy handler asks the object that owns the connection.
     sqlite3_busy_handler(Handle, &Db::WaitWhileBusy, this);
+    // Marked in use here before the other object gives its mark up: no moment without a mark, in
+    // which another process's look at the logs would take the file for unused.
+    fileLock.MarkInUse(std::chrono::milliseconds(busyTimeoutMs));
     from.fileLock.UnmarkInUse();
     // As OpenConnection does once it has the file: from now on the logs beside the path are its.
     // Not while the connection reads the file through a write-ahead log: it then holds SQLite's
@@ -28,7 +31,6 @@ bool Db::TakeConnection(Db& from, DbError& error)
     if (const char* file = sqlite3_db_filename(Handle, "main");
         file != nullptr && *file != '\0' && !mode.empty() && mode != "wal")
         fileLock.RecordFileAsItIs(file);
-    fileLock.MarkInUse(std::chrono::milliseconds(busyTimeoutMs));
     return true;
 }
 

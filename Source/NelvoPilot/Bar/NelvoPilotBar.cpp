@@ -83,9 +83,10 @@ NelvoPilot::NelvoPilot(juce::Component* owningEditor, std::uint16_t instance,
 NelvoPilot::~NelvoPilot()
 {
     juce::Desktop::getInstance().removeFocusChangeListener(this);
-    // A check of the presets file under way is interrupted, not waited for to its end.
+    // An opening of the presets file under way is told to stop and left to end on its thread,
+    // never waited for.
     openingRetry.stopTimer();
-    crashLogCheck.Stop();
+    presetsFileOpening.Abandon();
     if (db != nullptr)
         db->UnlockOpening();
     // The information dialog windows show the pages this bar owns.

@@ -5,8 +5,11 @@
 #include "CompatibilityMap.h"
 #include "FilesUsed.h"
 #include "FilterDisplayRules.h"
+#include "LogFunctions.h"
 #include "NelvoDb.h"
 #include "PresetsFileFiller.h"
+
+#include <utility>
 
 void NelvoPilot::ReadCompatibilityMap()
 {
@@ -20,23 +23,89 @@ void NelvoPilot::ReadCompatibilityMap()
     CompatibilityMap::Read(mapFile, wrappedInfo->uniqueId, acceptedUIDs);
 }
 
-bool NelvoPilot::OpenPresetsFile(PresetsFileOpener::SOutcome& outcome)
+bool NelvoPilot::OpenPresetsFile(PresetsFileOpener::SOutcome& outcome, bool& underWay)
 {
-    const juce::String wrappedName = wrappedDescription != nullptr ? wrappedDescription->descriptiveName
-                                                                   : juce::String();
-    const std::int32_t uid = wrappedInfo != nullptr ? wrappedInfo->uniqueId : 0;
-    // Without the processor's build information the names are those the build information reads.
-    CBuildInfo fallbackInfo;
-    const CBuildInfo& build = buildInfo != nullptr ? *buildInfo : fallbackInfo;
-    auto context = PresetsFileOpener::MakeContext(*db, instanceId, uid, wrappedName, build);
-    // The host's GUI must not hang on another process: a moment at the first try; the later tries
-    // on the timer take the file only when it is free, as they may go on for as long as the other
-    // instance takes.
-    context.openingWait =
-        std::chrono::milliseconds(openingRetry.isTimerRunning() ? 0 : Nelvo::Db::openingMomentMs);
-    context.logOtherOpening = false;
-    context.check = &crashLogCheck;
-    return PresetsFileOpener::OpenPresetsFile(context, outcome, dbVersion);
+    underWay = false;
+    if (db->Handle != nullptr)
+    {
+        outcome.alreadyOpen = true;
+        outcome.existed = true;
+        return true;
+    }
+    if (!presetsFileOpening.Started())
+    {
+        const juce::String wrappedName = wrappedDescription != nullptr ? wrappedDescription->descriptiveName
+                                                                       : juce::String();
+        const std::int32_t uid = wrappedInfo != nullptr ? wrappedInfo->uniqueId : 0;
+        // Without the processor's build information the names are those the build information reads.
+        CBuildInfo fallbackInfo;
+        const CBuildInfo& build = buildInfo != nullptr ? *buildInfo : fallbackInfo;
+        // Everything the opening uses is copied: it may end after the bar.
+        const PresetsFileOpener::SContext names =
+            PresetsFileOpener::MakeContext(*db, instanceId, uid, wrappedName, build);
+        const std::uint16_t instance = instanceId;
+        const std::string path = db->Path;
+        // While another instance is opening the file, a moment at each try: the tries on the timer
+        // go on for as long as the other instance takes.
+        const bool started = presetsFileOpening.Start(
+            path,
+            [names, instance, path](Nelvo::NelvoDb& file, const std::atomic<bool>& stop,
+                                    PresetsFileOpener::SOutcome& opened, std::int64_t& version)
+            {
+                PresetsFileOpener::SContext context{file,
+                                                    names.instance,
+                                                    names.wrappedUid,
+                                                    names.wrappedName,
+                                                    names.userName,
+                                                    names.computerName,
+                                                    names.regionCode,
+                                                    names.fallbackKeyTexts};
+                context.openingWait = std::chrono::milliseconds(Nelvo::Db::openingMomentMs);
+                context.logOtherOpening = false;
+                context.stop = &stop;
+                context.checkBegins = [instance, path]
+                {
+                    const std::string text =
+                        "The presets file '" + path
+                        + "' is being checked with the log left beside it by a session that did not "
+                          "close it; it is opened here once that is done.";
+                    LogInfo(text.c_str(), instance);
+                };
+                return PresetsFileOpener::OpenPresetsFile(context, opened, version);
+            });
+        if (started)
+        {
+            underWay = true;
+            return false;
+        }
+        // No thread for it: opened here.
+        auto context = PresetsFileOpener::MakeContext(*db, instanceId, uid, wrappedName, build);
+        context.openingWait = std::chrono::milliseconds(Nelvo::Db::openingMomentMs);
+        context.logOtherOpening = false;
+        return PresetsFileOpener::OpenPresetsFile(context, outcome, dbVersion);
+    }
+    std::optional<PresetsFileOpening::SResult> result = presetsFileOpening.TakeResult();
+    if (!result.has_value())
+    {
+        underWay = true;
+        return false;
+    }
+    // The hand-over: the connection the opening made (also one it left open after a failure) is
+    // the bar's from now on.
+    outcome = result->outcome;
+    dbVersion = result->dbVersion;
+    if (result->file->Handle == nullptr)
+        return false;
+    DbError error;
+    if (!db->TakeConnection(*result->file, error))
+    {
+        const std::string text = "The presets file '" + db->Path
+                                 + "' couldn't be opened. The following error occurred: " + error.ToString();
+        LogError(text.c_str(), instanceId);
+        return false;
+    }
+    db->CurrentUser = result->file->CurrentUser;
+    return result->opened;
 }
 
 void NelvoPilot::COpeningRetryTimer::timerCallback()
@@ -50,28 +119,27 @@ void NelvoPilot::InitPresetsFile()
         return;
     const bool waiting = openingRetry.isTimerRunning();
     PresetsFileOpener::SOutcome outcome;
-    const bool opened = OpenPresetsFile(outcome);
-    if (!opened && (outcome.otherOpening || outcome.checking))
+    bool underWay = false;
+    const bool opened = OpenPresetsFile(outcome, underWay);
+    if (!opened && (outcome.otherOpening || underWay))
     {
-        // However long the other instance or the check takes (a stopped process, a slow disk, a
+        // However long the opening or the other instance takes (a stopped process, a slow disk, a
         // large file), the file is opened here once it is done; until then the bar works with the
-        // plug-in's programs.
+        // plug-in's programs. Said once, when it begins to wait for the other instance.
+        if (outcome.otherOpening && !std::exchange(openingRetry.toldOtherOpening, true))
+        {
+            const std::string text = "Another instance is opening the presets file '" + db->Path
+                                     + "'; it is opened here once that is done.";
+            LogInfo(text.c_str(), instanceId);
+        }
         if (waiting)
             return; // the bar stays as it is until the next try
-        const std::string text =
-            outcome.checking
-                ? "The presets file '" + db->Path
-                      + "' is being checked with the log left beside it by a session that did not "
-                        "close it; it is opened here once that is done."
-                : "Another instance is opening the presets file '" + db->Path
-                      + "'; it is opened here once that is done.";
-        LogInfo(text.c_str(), instanceId);
         openingRetry.modeBefore = presetFilter->mode;
-        openingRetry.startTimer(100);
+        openingRetry.startTimer(openingRetryMs);
     }
     else if (waiting)
     {
-        // The other instance is done: on as at a first opening.
+        // The opening is done: on as at a first opening.
         openingRetry.stopTimer();
         if (opened)
             presetFilter->mode = openingRetry.modeBefore;
