@@ -169,7 +169,7 @@ bool Opening::Run()
     if (!OpenForChecks(error))
     {
         // (A stopped check was logged as such.)
-        if (outcome.checking || (Stopped() && Interrupted(error)))
+        if (outcome.checking || (Stopped() && DbCrashRecovery::Interrupted(error)))
             return false;
         if ((error.Code & 0xFF) == notADatabase)
             Error("The presets file " + Quoted()

@@ -19,12 +19,6 @@ namespace
 // The result code of a key that does not fit the file (SQLITE_NOTADB).
 constexpr int notADatabase = 26;
 
-// Whether the check of a file with its log was stopped before it ended.
-bool Interrupted(const DbError& error)
-{
-    return (error.Code & 0xFF) == 9 /* SQLITE_INTERRUPT */;
-}
-
 using Result = DbCrashRecovery::SResult;
 using Message = DbCrashRecovery::SMessage;
 
@@ -148,6 +142,11 @@ Message StrayLogsMessage(const std::string& path, const std::string& newPath, co
 DbCrashRecovery::DbCrashRecovery(std::string path, std::string keyText, std::vector<std::string> fallbackKeyTexts)
     : path(std::move(path)), keyText(std::move(keyText)), fallbackKeyTexts(std::move(fallbackKeyTexts))
 {
+}
+
+bool DbCrashRecovery::Interrupted(const DbError& error)
+{
+    return (error.Code & 0xFF) == 9 /* SQLITE_INTERRUPT */;
 }
 
 bool DbCrashRecovery::FileIsDamaged(const DbError& error)

@@ -128,6 +128,8 @@ public:
     // damaged. Any other failure (busy, locked, an I/O error, no rights, no memory) says nothing
     // against the file.
     static bool FileIsDamaged(const DbError& error);
+    // Whether a check of the file was stopped before it ended (its stop flag was raised).
+    static bool Interrupted(const DbError& error);
 
 private:
     SResult CheckWithLogs(const std::atomic<bool>& stop) const;
