@@ -4,6 +4,7 @@
 // to, the chooser above our dialog opened before it, all above the host's window), with a window
 // manager (the tests' own, and openbox where it is installed) and without one. The loop runs as the shell runs it at the host's idle calls. Reads the X
 // server's view of the windows, so Xlib's macros stay in this file.
+#include "AwaitOnScreen.h"
 #include "CountedXConnections.h"
 #include "EditorHarness.h"
 #include "EditorWindowFollower.h"
@@ -182,24 +183,6 @@ struct AfterWalks : private juce::Timer
     int fired = 0;
 };
 
-// The newest window of a kind on the desktop, once it is on screen.
-template <typename T>
-T* awaitOnScreen()
-{
-    T* shown = nullptr;
-    EditorHarness::PumpUntil(
-        [&]
-        {
-            shown = nullptr;
-            auto& desktop = juce::Desktop::getInstance();
-            for (int i = desktop.getNumComponents(); --i >= 0 && shown == nullptr;)
-                if (auto* found = dynamic_cast<T*>(desktop.getComponent(i)); found != nullptr)
-                    shown = nelvo::test::isOnScreen(*found) ? found : nullptr;
-            return shown != nullptr;
-        });
-    return shown;
-}
-
 juce::TextButton* buttonOf(juce::Component& window, const juce::String& text)
 {
     std::vector<juce::Component*> open{&window};
@@ -258,7 +241,7 @@ struct EditorWithDialogs
     juce::FileChooserDialogBox* openChooser()
     {
         bar().ShowFileChooser(FileChooserRequest{false, false, false, false}, folder / "Lead.fxp");
-        chooser = awaitOnScreen<juce::FileChooserDialogBox>();
+        chooser = nelvo::test::awaitOnScreen<juce::FileChooserDialogBox>();
         return chooser;
     }
     // The chooser, then its question.
@@ -268,7 +251,7 @@ struct EditorWithDialogs
         if (newFolder == nullptr)
             return nullptr;
         newFolder->triggerClick();
-        question = awaitOnScreen<juce::AlertWindow>();
+        question = nelvo::test::awaitOnScreen<juce::AlertWindow>();
         return question.getComponent();
     }
     void close()

@@ -4,6 +4,7 @@
 // after the host had shown its window again at once, a chooser stayed on the screen 0.6 s, the
 // picker and the import dialog 0.3 s). Only the loop's handling of X events runs between the
 // unmapping and the check, no timer.
+#include "AwaitOnScreen.h"
 #include "CInfoComponent.h"
 #include "EditorHarness.h"
 #include "EditorWindowFollower.h"
@@ -31,24 +32,6 @@ struct Opened
     const char* name;
     juce::Component::SafePointer<juce::Component> window;
 };
-
-// The newest window of a kind on the desktop, once the server shows it.
-template <typename T>
-T* newestOnScreen()
-{
-    T* shown = nullptr;
-    EditorHarness::PumpUntil(
-        [&]
-        {
-            shown = nullptr;
-            auto& desktop = juce::Desktop::getInstance();
-            for (int i = desktop.getNumComponents(); --i >= 0 && shown == nullptr;)
-                if (auto* found = dynamic_cast<T*>(desktop.getComponent(i)); found != nullptr)
-                    shown = nelvo::test::isOnScreen(*found) ? found : nullptr;
-            return shown != nullptr;
-        });
-    return shown;
-}
 
 // Counts the firings of a timer at the walk's interval: once it has fired twice, the walk over our
 // windows has run since it was started (JUCE fires timers that are due in the order they fall
@@ -100,7 +83,7 @@ TEST(WindowsGoWithTheHost, AsSoonAsTheLoopHandlesTheUnmappingAfterAQuickCycleUnd
                  return {};
              auto& picker = *bar.presetPicker;
              picker.infoComponent->buttonClicked(&picker.infoComponent->donateButton);
-             return {{"picker", &picker}, {"donation question", newestOnScreen<juce::AlertWindow>()}};
+             return {{"picker", &picker}, {"donation question", nelvo::test::awaitOnScreen<juce::AlertWindow>()}};
          }},
         {"the import dialog and the save chooser",
          [](NelvoPilot& bar, const nelvo::test::TempFolder& folder) -> std::vector<Opened>
@@ -117,7 +100,7 @@ TEST(WindowsGoWithTheHost, AsSoonAsTheLoopHandlesTheUnmappingAfterAQuickCycleUnd
              import.jobDialog->setTopLeftPosition(700, 620);
              bar.ShowFileChooser(FileChooserRequest{false, false, false, false}, folder / "Lead.fxp");
              return {{"import dialog", import.jobDialog.get()},
-                     {"chooser", newestOnScreen<juce::FileChooserDialogBox>()}};
+                     {"chooser", nelvo::test::awaitOnScreen<juce::FileChooserDialogBox>()}};
          }},
     };
 
