@@ -14,6 +14,7 @@
 #include "MessagePump.h"
 #include "NelvoDb.h"
 #include "PilotCommands.h"
+#include "PresetsFileHandOver.h"
 #include "PresetsFileOpener.h"
 #include "PresetPicker.h"
 #include "PresetPickerActionsHost.h"
@@ -36,6 +37,7 @@
 
 namespace
 {
+using nelvo::test::kOpeningMilliseconds;
 using nelvo::test::runMessagesUntil;
 using nelvo::test::runPostedMessages;
 namespace paths = nelvo::fixture_paths;
@@ -168,7 +170,7 @@ TEST(BarPresetsFile, AnotherInstancesOpeningDoesNotHoldTheBarAndTheFileOpensWhen
 
     other.release();
     EXPECT_EQ(other.waitForEnd(), "exit 0");
-    ASSERT_TRUE(runMessagesUntil([&] { return bar->GetDb().Handle != nullptr; }, BarHarness::openingMs));
+    ASSERT_TRUE(runMessagesUntil([&] { return bar->GetDb().Handle != nullptr; }, kOpeningMilliseconds));
     EXPECT_TRUE(Has(h.Logged(SLogEntry::Info), "The presets file '" + path + "' got created successfully."));
     EXPECT_TRUE(h.Logged(SLogEntry::Error).empty());
     EXPECT_EQ(bar->dbVersion, 11);
@@ -279,7 +281,7 @@ TEST(BarPresetsFile, FirstOpeningAfterACrashChecksTheFileWithoutHoldingTheBar)
         bar->ReadCompatibilityMap();
         bar->InitPresetsFile();
         // Back while the check is held: the programs are listed, nothing failed.
-        ASSERT_TRUE(runMessagesUntil([] { return checkHeld.load(); }, BarHarness::openingMs));
+        ASSERT_TRUE(runMessagesUntil([] { return checkHeld.load(); }, kOpeningMilliseconds));
         EXPECT_EQ(bar->GetDb().Handle, nullptr);
         EXPECT_EQ(h.filter.mode, 1);
         EXPECT_EQ(bar->internalPresets.size(), static_cast<std::size_t>(h.wrapped->getNumPrograms()));
@@ -288,7 +290,7 @@ TEST(BarPresetsFile, FirstOpeningAfterACrashChecksTheFileWithoutHoldingTheBar)
         EXPECT_EQ(logged(SLogEntry::Info, checking), 1);
 
         checkReleased = true;
-        ASSERT_TRUE(runMessagesUntil([&] { return bar->GetDb().Handle != nullptr; }, BarHarness::openingMs));
+        ASSERT_TRUE(runMessagesUntil([&] { return bar->GetDb().Handle != nullptr; }, kOpeningMilliseconds));
         EXPECT_EQ(logged(SLogEntry::Info, check + "got checked successfully" + withLog), 1);
         EXPECT_TRUE(h.Logged(SLogEntry::Warning).empty()) << h.Logged(SLogEntry::Warning).front();
         EXPECT_EQ(banks(*bar).count("First crash"), 1u);
@@ -301,20 +303,20 @@ TEST(BarPresetsFile, FirstOpeningAfterACrashChecksTheFileWithoutHoldingTheBar)
         const HeldCheck held;
         auto bar = h.MakeBar();
         bar->InitPresetsFile();
-        ASSERT_TRUE(runMessagesUntil([] { return checkHeld.load(); }, BarHarness::openingMs));
+        ASSERT_TRUE(runMessagesUntil([] { return checkHeld.load(); }, kOpeningMilliseconds));
         // Closed while held: the check is stopped, not waited for.
     }
     // (It ends on its own thread.)
     ASSERT_TRUE(runMessagesUntil(
         [&] { return logged(SLogEntry::Info, check + "couldn't be checked" + withLog + ", because the editor closed") > 0; },
-        BarHarness::openingMs));
+        kOpeningMilliseconds));
     PresetsFileOpening::AwaitAbandoned();
     EXPECT_EQ(
         logged(SLogEntry::Info, check + "couldn't be checked" + withLog + ", because the editor closed"), 1);
     EXPECT_TRUE(std::filesystem::exists(path + "-wal"));
     auto bar = h.MakeBar();
     bar->InitPresetsFile();
-    ASSERT_TRUE(runMessagesUntil([&] { return bar->GetDb().Handle != nullptr; }, BarHarness::openingMs));
+    ASSERT_TRUE(runMessagesUntil([&] { return bar->GetDb().Handle != nullptr; }, kOpeningMilliseconds));
     EXPECT_EQ(banks(*bar).count("Second crash"), 1u);
     EXPECT_TRUE(h.Logged(SLogEntry::Error).empty()) << h.Logged(SLogEntry::Error).front();
 }
@@ -388,7 +390,7 @@ TEST(BarPresetsFile, OpeningRunsOffTheHostsGuiThread)
         EXPECT_EQ(h.filter.mode, 1);
         EXPECT_EQ(bar->internalPresets.size(), static_cast<std::size_t>(h.wrapped->getNumPrograms()));
 
-        ASSERT_TRUE(runMessagesUntil([&] { return !bar->openingRetry.isTimerRunning(); }, BarHarness::openingMs));
+        ASSERT_TRUE(nelvo::test::awaitPresetsFileSettled(*bar));
         ASSERT_NE(bar->GetDb().Handle, nullptr);
         const auto infos = h.Logged(SLogEntry::Info);
         EXPECT_TRUE(std::any_of(infos.begin(), infos.end(), [&](const std::string& text)
@@ -454,7 +456,7 @@ TEST(BarPresetsFile, ClosingTheBarDuringTheOpeningNeverWaitsForIt)
         {
             auto bar = h.MakeBar();
             bar->InitPresetsFile();
-            EXPECT_TRUE(runMessagesUntil([] { return stepHeld.load(); }, BarHarness::openingMs));
+            EXPECT_TRUE(runMessagesUntil([] { return stepHeld.load(); }, kOpeningMilliseconds));
             bar.reset();
             closedWhileHeld = !stepReleased;
         }
@@ -472,7 +474,7 @@ TEST(BarPresetsFile, ClosingTheBarDuringTheOpeningNeverWaitsForIt)
                 return std::any_of(infos.begin(), infos.end(), [&](const std::string& text)
                                    { return text.find("because the editor closed") != std::string::npos; });
             },
-            BarHarness::openingMs));
+            kOpeningMilliseconds));
     }
     EXPECT_TRUE(closedWhileHeld) << "the closing waited for the opening";
     EXPECT_TRUE(h.Logged(SLogEntry::Error).empty()) << h.Logged(SLogEntry::Error).front();

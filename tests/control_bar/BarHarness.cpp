@@ -6,6 +6,7 @@
 #include "FxImages.h"
 #include "MessagePump.h"
 #include "NelvoDb.h"
+#include "PresetsFileHandOver.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,7 @@ std::unique_ptr<NelvoPilot> BarHarness::MakeBar()
 bool BarHarness::InitPresetsFile(NelvoPilot& bar)
 {
     bar.InitPresetsFile();
-    return nelvo::test::runMessagesUntil([&] { return !bar.openingRetry.isTimerRunning(); }, openingMs);
+    return nelvo::test::awaitPresetsFileSettled(bar);
 }
 
 void BarHarness::OpenPresetsFile(NelvoPilot& bar)

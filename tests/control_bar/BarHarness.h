@@ -24,9 +24,6 @@ public:
     // Has the bar open its presets file and runs the messages until that opening, which runs on
     // a thread of its own, has been handed over to the bar; false when it did not end in time.
     bool InitPresetsFile(NelvoPilot& bar);
-    // How long a test waits for an opening of the presets file: its key derivations take seconds
-    // in a sanitizer's build.
-    static constexpr int openingMs = 60000;
     // Opens the bar's presets file as a new one (current user, built-in tag groups and tags) and
     // tells the bar.
     void OpenPresetsFile(NelvoPilot& bar);

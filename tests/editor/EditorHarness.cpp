@@ -6,6 +6,7 @@
 #include "MessagePump.h"
 #include "PresetPicker.h"
 #include "PresetsChooser.h"
+#include "PresetsFileHandOver.h"
 #include "ScreenProbe.h"
 
 #include <dlfcn.h>
@@ -42,9 +43,8 @@ NelvoEditor* EditorHarness::Open(int x, int y)
     // wrapped, a layout file, automatic colours still to find).
     if (!PumpUntil([this] { return editor->isTimerRunning(); }))
         return nullptr;
-    // The presets file opens on a thread of its own: the bar has taken it over once its retry
-    // timer stops.
-    if (!PumpUntil([this] { return !editor->GetPilot().openingRetry.isTimerRunning(); }))
+    // The presets file opens on a thread of its own: the bar takes it over on its retry timer.
+    if (!nelvo::test::awaitPresetsFileSettled(editor->GetPilot(), HandleKeptBackEvents))
         return nullptr;
     return editor;
 }

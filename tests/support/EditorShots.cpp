@@ -7,6 +7,7 @@
 #include "MessagePump.h"
 #include "NelvoEditor.h"
 #include "NelvoProcessor.h"
+#include "PresetsFileHandOver.h"
 #include "TabbedComponentEx.h"
 #include "WrappedEditorHost.h"
 
@@ -29,7 +30,13 @@ Shot EditorOf(const char* plugin, const juce::String& name)
     shot.component = std::make_unique<nelvo::test::EditorHostWindow>(*editor);
     shot.component->setTopLeftPosition(40, 40);
     shot.component->addToDesktop(0);
-    shot.afterShown = [] { nelvo::test::runMessagesFor(1500); };
+    shot.afterShown = [editor]
+    {
+        // The bar as it is once it has its presets file, then the colours' attempts.
+        if (auto* nelvoEditor = dynamic_cast<NelvoEditor*>(editor.get()))
+            nelvo::test::awaitPresetsFileSettled(nelvoEditor->GetPilot());
+        nelvo::test::runMessagesFor(1500);
+    };
     return shot;
 }
 
