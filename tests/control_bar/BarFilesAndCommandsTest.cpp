@@ -35,6 +35,8 @@
 #include <set>
 #include <thread>
 
+#include <unistd.h>
+
 namespace
 {
 using nelvo::test::kOpeningMilliseconds;
@@ -148,20 +150,29 @@ TEST(BarPresetsFile, AnotherInstancesOpeningDoesNotHoldTheBarAndTheFileOpensWhen
     EXPECT_EQ(bar->internalPresets.size(), static_cast<std::size_t>(h.wrapped->getNumPrograms()));
 
     // The bar neither gives up nor reports a failure while the other holds on, and its tries do
-    // not wait for the other on the host's GUI thread.
+    // not wait for the other on the host's GUI thread. They are made by one thread, that of the
+    // opening, however many of the bar's retries pass (a new thread at each would churn).
     static std::atomic<int> waits{0};
+    static std::mutex triersMutex;
+    static std::set<pid_t> triers;
     {
         const TestSeam<void()>::Scoped counted(TestSeams::lockWaitBegins,
                                                []
                                                {
                                                    if (juce::MessageManager::getInstance()->isThisTheMessageThread())
                                                        ++waits;
+                                                   const std::lock_guard<std::mutex> lock(triersMutex);
+                                                   triers.insert(gettid());
                                                });
         EXPECT_FALSE(runMessagesUntil([&] { return !h.Logged(SLogEntry::Error).empty(); },
                                       Nelvo::Db::openingWaitMs + 1500))
             << h.Logged(SLogEntry::Error).front();
     }
     EXPECT_EQ(waits.load(), 0) << "a try waited for the other instance";
+    {
+        const std::lock_guard<std::mutex> lock(triersMutex);
+        EXPECT_EQ(triers.size(), 1u) << "threads that tried to open the file";
+    }
     const auto infos = h.Logged(SLogEntry::Info);
     EXPECT_EQ(std::count(infos.begin(), infos.end(),
                          "Another instance is opening the presets file '" + path

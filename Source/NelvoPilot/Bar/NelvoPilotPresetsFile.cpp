@@ -23,6 +23,16 @@ void NelvoPilot::ReadCompatibilityMap()
     CompatibilityMap::Read(mapFile, wrappedInfo->uniqueId, acceptedUIDs);
 }
 
+namespace
+{
+// Said once, when an opening begins to wait for another instance's.
+std::string OtherOpeningText(const std::string& path)
+{
+    return "Another instance is opening the presets file '" + path
+           + "'; it is opened here once that is done.";
+}
+} // namespace
+
 bool NelvoPilot::OpenPresetsFile(PresetsFileOpener::SOutcome& outcome, bool& underWay)
 {
     underWay = false;
@@ -45,8 +55,8 @@ bool NelvoPilot::OpenPresetsFile(PresetsFileOpener::SOutcome& outcome, bool& und
             PresetsFileOpener::MakeContext(*db, instanceId, uid, wrappedName, build);
         const std::uint16_t instance = instanceId;
         const std::string path = db->Path;
-        // While another instance is opening the file, a moment at each try: the tries on the timer
-        // go on for as long as the other instance takes.
+        // While another instance is opening the file, the opening's thread tries again, a moment at
+        // each try, for as long as the other instance takes: one thread for the whole opening.
         const bool started = presetsFileOpening.Start(
             path,
             [names, instance, path](Nelvo::NelvoDb& file, const std::atomic<bool>& stop,
@@ -71,7 +81,14 @@ bool NelvoPilot::OpenPresetsFile(PresetsFileOpener::SOutcome& outcome, bool& und
                           "close it; it is opened here once that is done.";
                     LogInfo(text.c_str(), instance);
                 };
-                return PresetsFileOpener::OpenPresetsFile(context, opened, version);
+                for (bool told = false;; told = true)
+                {
+                    const bool done = PresetsFileOpener::OpenPresetsFile(context, opened, version);
+                    if (done || !opened.otherOpening || stop.load())
+                        return done;
+                    if (!told)
+                        LogInfo(OtherOpeningText(path).c_str(), instance);
+                }
             });
         if (started)
         {
@@ -125,13 +142,10 @@ void NelvoPilot::InitPresetsFile()
     {
         // However long the opening or the other instance takes (a stopped process, a slow disk, a
         // large file), the file is opened here once it is done; until then the bar works with the
-        // plug-in's programs. Said once, when it begins to wait for the other instance.
+        // plug-in's programs. Said once, when it begins to wait for the other instance (the opening's
+        // thread says so itself; this is for an opening without a thread of its own).
         if (outcome.otherOpening && !std::exchange(openingRetry.toldOtherOpening, true))
-        {
-            const std::string text = "Another instance is opening the presets file '" + db->Path
-                                     + "'; it is opened here once that is done.";
-            LogInfo(text.c_str(), instanceId);
-        }
+            LogInfo(OtherOpeningText(db->Path).c_str(), instanceId);
         if (waiting)
             return; // the bar stays as it is until the next try
         openingRetry.modeBefore = presetFilter->mode;
