@@ -2,6 +2,8 @@
 
 #include "NelvoDb.h"
 
+#include <dlfcn.h>
+
 #include <mutex>
 #include <system_error>
 #include <utility>
@@ -10,9 +12,28 @@
 namespace
 {
 
+// Keeps this library loaded until the process ends. A host unloads the library as soon as its
+// last instance is closed, and an opening told to stop may still be in a step that cannot be cut
+// short (a key derivation, a wait for another program's lock, an index being built): unloading
+// would either wait for it on the host's thread or unmap the code it runs in. Once, the first time
+// an opening outlives its bar; the handle is kept on purpose.
+void KeepLibraryLoaded()
+{
+    static std::once_flag once;
+    std::call_once(once,
+                   []
+                   {
+                       Dl_info info{};
+                       if (dladdr(reinterpret_cast<void*>(&KeepLibraryLoaded), &info) != 0
+                           && info.dli_fname != nullptr)
+                           dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+                   });
+}
+
 // The threads of abandoned openings: each is joined once it has ended, by the next one to be
-// handed over, and every one when the library is unloaded (or the process ends), so that no code
-// of it runs after that.
+// abandoned, and every one at the latest when the library's statics end. One still running when
+// it is abandoned keeps the library loaded (KeepLibraryLoaded): its statics then end with the
+// process, and the host's unloading never waits for it.
 class Abandoned
 {
 public:
@@ -20,6 +41,8 @@ public:
 
     void Add(std::thread thread, std::shared_ptr<std::atomic<bool>> ended)
     {
+        if (!ended->load(std::memory_order_acquire))
+            KeepLibraryLoaded();
         std::vector<std::thread> finished;
         {
             const std::lock_guard<std::mutex> lock(mutex);

@@ -4,6 +4,8 @@
 // open); and the import dialog over a small editor. Runs under Xvfb; skipped without a display.
 // Meant for the sanitizer build as much as for the normal one.
 #include "TestPictures.h"
+#include "ChildProcess.h"
+#include "NelvoDb.h"
 #include "RawHostEditor.h"
 #include "ScreenProbe.h"
 
@@ -11,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -397,4 +402,68 @@ TEST(ShellEditorOpening, EachOpeningBuildsTheEditorOnceAndOpensThePresetsFileOnc
         EXPECT_EQ(openings(), opening);
         EXPECT_EQ(host.dispatch(effEditClose), 0);
     }
+}
+
+namespace
+{
+// Another instance in another process that is opening the presets file args[0]: it holds the
+// opening lock until the parent releases it.
+const nelvo::test::ChildRole holdsOpening("ShellEditorOpening.HoldsOpening",
+                                          [](const std::vector<std::string>& args)
+                                          {
+                                              Nelvo::NelvoDb other(args.at(0));
+                                              DbError error;
+                                              if (!other.LockOpening(error))
+                                                  return 1;
+                                              nelvo::test::childReport('l');
+                                              nelvo::test::childAwaitRelease();
+                                              other.UnlockOpening();
+                                              return 0;
+                                          });
+
+bool isLoaded(const std::string& path)
+{
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    if (handle != nullptr)
+        dlclose(handle);
+    return handle != nullptr;
+}
+} // namespace
+
+// An opening of the presets file that outlives its editor (here it waits for another instance's)
+// is left to end on its own thread, and the host's unloading of the library right after neither
+// waits for it nor takes its code away under it: the library stays loaded, and the opening ends
+// there once told to stop.
+TEST(ShellEditorOpening, AnOpeningThatOutlivesTheEditorNeitherHoldsTheUnloadingNorLosesItsCode)
+{
+    if (!RawHostEditor::hasDisplay())
+        GTEST_SKIP() << "no X display";
+
+    RawHostEditor editor;
+    ASSERT_TRUE(editor.setUp()) << editor.failure();
+    RawHost& host = *editor.host;
+    const auto logged = [&](const std::string& text)
+    { return editor.sandbox.logText("PlugVo").find(text) != std::string::npos; };
+    // The first opening makes the file.
+    ASSERT_TRUE(idleEditorUntil(host, *editor.window, [&] { return logged(" got created successfully."); }));
+    EXPECT_EQ(host.dispatch(effEditClose), 0);
+    std::string path;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(editor.sandbox.root()))
+        if (entry.path().extension() == ".NelvotrixPresets")
+            path = entry.path().string();
+    ASSERT_FALSE(path.empty());
+
+    nelvo::test::ChildProcess other("ShellEditorOpening.HoldsOpening", {path});
+    char byte = 0;
+    ASSERT_TRUE(other.awaitReport(byte)) << other.waitForEnd(0);
+    ASSERT_TRUE(editor.open()) << editor.failure();
+    ASSERT_TRUE(idleEditorUntil(host, *editor.window,
+                                [&] { return logged("Another instance is opening the presets file"); }));
+    EXPECT_EQ(host.dispatch(effEditClose), 0);
+    const std::string wrapper = editor.wrapper();
+    editor.host.reset(); // effClose and the unloading
+    EXPECT_TRUE(isLoaded(wrapper)) << "unloaded while its opening ran";
+
+    other.release();
+    EXPECT_EQ(other.waitForEnd(), "exit 0");
 }
