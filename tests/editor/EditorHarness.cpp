@@ -28,6 +28,12 @@ NelvoEditor* EditorHarness::Open(int x, int y)
     editor = wrapped.CreateEditor();
     if (editor == nullptr)
         return nullptr;
+    // The presets file opens on a thread of its own, and the bar takes it over on its retry timer:
+    // here before the editor shows, so that what a test does next meets the bar with its file (in a
+    // sanitizer's build that takes seconds) and the schedule of the automatic colours, which
+    // begins when the editor appears, is as the test expects it.
+    if (!nelvo::test::awaitPresetsFileSettled(editor->GetPilot(), HandleKeptBackEvents))
+        return nullptr;
     colourAttempts = 0;
     editor->takeSnapshot = [this, take = editor->takeSnapshot](juce::Component& wrappedEditor)
     {
@@ -42,9 +48,6 @@ NelvoEditor* EditorHarness::Open(int x, int y)
     // Once on screen the editor follows the wrapped editor on its timer, in every case (nothing
     // wrapped, a layout file, automatic colours still to find).
     if (!PumpUntil([this] { return editor->isTimerRunning(); }))
-        return nullptr;
-    // The presets file opens on a thread of its own: the bar takes it over on its retry timer.
-    if (!nelvo::test::awaitPresetsFileSettled(editor->GetPilot(), HandleKeptBackEvents))
         return nullptr;
     return editor;
 }

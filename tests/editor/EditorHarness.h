@@ -18,8 +18,9 @@ public:
     explicit EditorHarness(const char* pluginPath);
     ~EditorHarness();
 
-    // Opens the editor in a window at x, y and waits until it has appeared on screen, started
-    // following the wrapped editor and its bar has taken over the presets file; null on failure.
+    // Opens the editor, waits until its bar has taken over the presets file, shows it in a window at
+    // x, y and waits until it has appeared on screen and started following the wrapped editor; null
+    // on failure.
     NelvoEditor* Open(int x = 40, int y = 40);
     void Close();
     // How long the automatic colours' attempts take: at the appearance, then 500, 1000 and 2000 ms

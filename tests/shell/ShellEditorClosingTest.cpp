@@ -397,8 +397,12 @@ TEST(ShellEditorOpening, EachOpeningBuildsTheEditorOnceAndOpensThePresetsFileOnc
         ASSERT_TRUE(editor.askSize()) << editor.failure();
         ASSERT_TRUE(editor.open()) << editor.failure();
         // (The file opens on a thread of its own.)
-        EXPECT_TRUE(idleEditorUntil(host, window, [&]
-                                    { return childHasSize(window, {kToldWidth, kToldHeight}) && openings() >= opening; }));
+        EXPECT_TRUE(idleEditorUntil(
+            host, window,
+            [&] {
+                return childHasSize(window, {kToldWidth, kToldHeight}) && openings() >= opening;
+            },
+            nelvo::test::kOpeningMilliseconds));
         EXPECT_EQ(openings(), opening);
         EXPECT_EQ(host.dispatch(effEditClose), 0);
     }
@@ -445,7 +449,9 @@ TEST(ShellEditorOpening, AnOpeningThatOutlivesTheEditorNeitherHoldsTheUnloadingN
     const auto logged = [&](const std::string& text)
     { return editor.sandbox.logText("PlugVo").find(text) != std::string::npos; };
     // The first opening makes the file.
-    ASSERT_TRUE(idleEditorUntil(host, *editor.window, [&] { return logged(" got created successfully."); }));
+    ASSERT_TRUE(idleEditorUntil(
+        host, *editor.window, [&] { return logged(" got created successfully."); },
+        nelvo::test::kOpeningMilliseconds));
     EXPECT_EQ(host.dispatch(effEditClose), 0);
     std::string path;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(editor.sandbox.root()))
@@ -457,8 +463,9 @@ TEST(ShellEditorOpening, AnOpeningThatOutlivesTheEditorNeitherHoldsTheUnloadingN
     char byte = 0;
     ASSERT_TRUE(other.awaitReport(byte)) << other.waitForEnd(0);
     ASSERT_TRUE(editor.open()) << editor.failure();
-    ASSERT_TRUE(idleEditorUntil(host, *editor.window,
-                                [&] { return logged("Another instance is opening the presets file"); }));
+    ASSERT_TRUE(idleEditorUntil(
+        host, *editor.window, [&] { return logged("Another instance is opening the presets file"); },
+        nelvo::test::kOpeningMilliseconds));
     EXPECT_EQ(host.dispatch(effEditClose), 0);
     const std::string wrapper = editor.wrapper();
     editor.host.reset(); // effClose and the unloading

@@ -12,6 +12,10 @@ namespace nelvo::test
 // The deadline for anything that should follow promptly (a message, a timer, a paint reaching the
 // screen): generous, so that a loaded machine or a sanitized build is not taken for a fault.
 constexpr int kWaitMilliseconds = 5000;
+// The deadline for an opening of the presets file, which runs on a thread of its own: its key
+// derivations take seconds in a sanitizer's build, and a loaded machine stretches them several
+// times over.
+constexpr int kOpeningMilliseconds = 60000;
 
 // Dispatches pending messages, timers and X events for the given time (at least one pass).
 void runMessagesFor(int milliseconds);

@@ -8,10 +8,6 @@
 
 namespace nelvo::test
 {
-// The deadline for an opening of the presets file: its key derivations take seconds in a
-// sanitizer's build, and a loaded machine stretches them several times over.
-constexpr int kOpeningMilliseconds = 60000;
-
 // True once no opening of the bar's presets file is under way: the bar has taken the file over, or
 // the opening has ended without it (the bar then works with the plug-in's programs).
 inline bool presetsFileSettled(const NelvoPilot& bar)
