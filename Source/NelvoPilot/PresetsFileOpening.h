@@ -54,8 +54,9 @@ public:
     // Tells an opening under way to stop and leaves it to end on its own thread; never waits.
     void Abandon();
 
-    // Waits until every abandoned opening has ended (the library's unloading does so too); for a
-    // caller that must know that nothing of it runs any more.
+    // Waits until every abandoned opening and every closing of a presets file (PresetsFileClosing)
+    // has ended (the library's unloading does so too); for a caller that must know that nothing of
+    // them runs any more.
     static void AwaitAbandoned();
 
 private:

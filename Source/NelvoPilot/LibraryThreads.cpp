@@ -1,0 +1,90 @@
+#include "LibraryThreads.h"
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+struct KeptThread
+{
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> ended;
+    std::string file;
+};
+
+class Kept
+{
+public:
+    // (Joined before the members go: a thread may look at them to its end.)
+    ~Kept() { AwaitAll(); }
+
+    void Add(KeptThread added)
+    {
+        std::vector<std::thread> finished;
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            for (auto it = threads.begin(); it != threads.end();)
+                if (it->ended->load(std::memory_order_acquire))
+                {
+                    finished.push_back(std::move(it->thread));
+                    it = threads.erase(it);
+                }
+                else
+                    ++it;
+            threads.push_back(std::move(added));
+        }
+        // They have returned: only their exit is left.
+        for (std::thread& thread : finished)
+            thread.join();
+    }
+
+    bool AtWorkOn(const std::string& path)
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return std::any_of(threads.begin(), threads.end(), [&](const KeptThread& kept)
+                           { return kept.file == path && !kept.ended->load(std::memory_order_acquire); });
+    }
+
+    void AwaitAll()
+    {
+        std::vector<KeptThread> all;
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            all.swap(threads);
+        }
+        for (KeptThread& kept : all)
+            kept.thread.join();
+    }
+
+private:
+    std::mutex mutex;
+    std::vector<KeptThread> threads;
+};
+
+Kept& kept()
+{
+    static Kept threads;
+    return threads;
+}
+
+} // namespace
+
+void LibraryThreads::Keep(std::thread thread, std::shared_ptr<std::atomic<bool>> ended, std::string file)
+{
+    kept().Add(KeptThread{std::move(thread), std::move(ended), std::move(file)});
+}
+
+void LibraryThreads::AwaitFile(const std::string& path, const std::atomic<bool>& stop)
+{
+    while (!path.empty() && !stop.load(std::memory_order_acquire) && kept().AtWorkOn(path))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void LibraryThreads::AwaitAll()
+{
+    kept().AwaitAll();
+}
