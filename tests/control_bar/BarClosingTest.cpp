@@ -214,6 +214,7 @@ TEST(BarClosing, AnOpeningDuringTheClosingGetsEveryCommitAndTakesNoLogForACrashs
     {
         WritesOfTheFile writes(path, 1);
         bar.reset();
+        ASSERT_FALSE(WritesOfTheFile::ByCaller()) << "the checkpoint ran on the host's GUI thread";
         ASSERT_TRUE(runMessagesUntil([] { return WritesOfTheFile::held.load(); }, BarHarness::openingMs))
             << "the checkpoint ran on the host's GUI thread";
         Nelvo::NelvoDb other(path);
