@@ -16,11 +16,23 @@ struct KeptThread
     std::string file;
 };
 
+class Kept;
+// The registry once it is made. Only keeping a thread makes it: its destructor, which joins the
+// threads, must run at the process's end before the clean-up of what they use (OpenSSL registers
+// its own when a presets file is first keyed, which every thread kept here has begun or is about
+// to begin), and such clean-ups run in the reverse order of their registration.
+std::atomic<Kept*> made{nullptr};
+
 class Kept
 {
 public:
+    Kept() { made.store(this, std::memory_order_release); }
     // (Joined before the members go: a thread may look at them to its end.)
-    ~Kept() { AwaitAll(); }
+    ~Kept()
+    {
+        AwaitAll();
+        made.store(nullptr, std::memory_order_release);
+    }
 
     void Add(KeptThread added)
     {
@@ -80,8 +92,13 @@ void LibraryThreads::Keep(std::thread thread, std::shared_ptr<std::atomic<bool>>
 
 void LibraryThreads::AwaitFile(const std::string& path, const std::atomic<bool>& stop)
 {
-    while (!path.empty() && !stop.load(std::memory_order_acquire) && kept().AtWorkOn(path))
+    for (;;)
+    {
+        Kept* const threads = made.load(std::memory_order_acquire);
+        if (threads == nullptr || path.empty() || stop.load(std::memory_order_acquire) || !threads->AtWorkOn(path))
+            return;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 void LibraryThreads::AwaitAll()
