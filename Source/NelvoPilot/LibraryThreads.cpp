@@ -1,5 +1,7 @@
 #include "LibraryThreads.h"
 
+#include <openssl/crypto.h>
+
 #include <algorithm>
 #include <chrono>
 #include <mutex>
@@ -17,16 +19,23 @@ struct KeptThread
 };
 
 class Kept;
-// The registry once it is made. Only keeping a thread makes it: its destructor, which joins the
-// threads, must run at the process's end before the clean-up of what they use (OpenSSL registers
-// its own when a presets file is first keyed, which every thread kept here has begun or is about
-// to begin), and such clean-ups run in the reverse order of their registration.
+// The registry once it is made. Only keeping a thread makes it.
 std::atomic<Kept*> made{nullptr};
 
 class Kept
 {
 public:
-    Kept() { made.store(this, std::memory_order_release); }
+    // At the process's end its destructor, which joins the threads, must run before the clean-up
+    // of what they use: OpenSSL's, whose key derivation an abandoned opening may still run, and
+    // which registers its clean-up when it is first used, maybe only after this was made (the
+    // opening's thread gets there later). Such clean-ups run in the reverse order of their
+    // registration: OpenSSL is made ready first.
+    Kept()
+    {
+        // (With no option asked for, the call returns at once.)
+        OPENSSL_init_crypto(OPENSSL_INIT_ADD_ALL_CIPHERS | OPENSSL_INIT_ADD_ALL_DIGESTS, nullptr);
+        made.store(this, std::memory_order_release);
+    }
     // (Joined before the members go: a thread may look at them to its end.)
     ~Kept()
     {
