@@ -20,9 +20,8 @@ class NelvoDb;
 // over the connection it opened; it never waits for it. A bar that goes first abandons it: the
 // opening is told to stop (a check of the whole file is interrupted) and ends on its own thread,
 // which closes what it opened there; nothing of the bar is used by it. Abandoned openings are
-// joined by the next one to be abandoned; one still running keeps the library loaded until the
-// process ends, so that the host's unloading neither waits for it nor unmaps its code. Owned by
-// the control bar; message thread only, apart from the opening itself.
+// joined by the next one to end and, at the latest, when the library is unloaded. Owned by the
+// control bar; message thread only, apart from the opening itself.
 class PresetsFileOpening
 {
 public:
@@ -55,8 +54,9 @@ public:
     // Tells an opening under way to stop and leaves it to end on its own thread; never waits.
     void Abandon();
 
-    // Waits until every abandoned opening has ended (the end of the library's statics does so
-    // too); for a caller that must know that nothing of it runs any more.
+    // Waits until every abandoned opening and every closing of a presets file (PresetsFileClosing)
+    // has ended (the library's unloading does so too); for a caller that must know that nothing of
+    // them runs any more.
     static void AwaitAbandoned();
 
 private:

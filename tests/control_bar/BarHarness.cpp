@@ -47,6 +47,8 @@ BarHarness::BarHarness(std::uint16_t instanceNumber, const char* pluginPath) : i
 
 BarHarness::~BarHarness()
 {
+    // A bar's presets file closes on a thread of its own: done before the folder goes.
+    PresetsFileOpening::AwaitAbandoned();
     wrapped.reset();
     CLoggerRegistry::Unregister(*log);
 }

@@ -519,6 +519,8 @@ TEST_F(ImportDialogTest, TheEditorClosesDuringAJob)
     const int threadsDuring = Threads();
     bar.reset();
     ASSERT_TRUE(nelvo::test::runPostedMessages());
+    // (The presets file closes on a thread of its own.)
+    PresetsFileOpening::AwaitAbandoned();
     EXPECT_EQ(1, harness->wrapped->getCurrentProgram());
     EXPECT_TRUE(before.matches(PluginState().getData(), PluginState().getSize())) << "the bank is put back";
     EXPECT_EQ(threadsDuring - 1, Threads()) << "the worker was joined";

@@ -52,6 +52,8 @@ NELVO_LAZY_FUNCTION(crypto, const EVP_MD*, EVP_sha256, (void), ())
 NELVO_LAZY_FUNCTION(crypto, const EVP_MD*, EVP_sha512, (void), ())
 NELVO_LAZY_FUNCTION(crypto, const char*, OBJ_nid2sn, (int n), (n))
 NELVO_LAZY_FUNCTION(crypto, const char*, OpenSSL_version, (int type), (type))
+NELVO_LAZY_FUNCTION(crypto, int, OPENSSL_init_crypto, (uint64_t opts, const OPENSSL_INIT_SETTINGS* settings),
+                    (opts, settings))
 NELVO_LAZY_FUNCTION(crypto, int, PKCS5_PBKDF2_HMAC,
                     (const char* pass, int passlen, const unsigned char* salt, int saltlen, int iter,
                      const EVP_MD* digest, int keylen, unsigned char* out),

@@ -14,6 +14,7 @@
 #include "LegalComponent.h"
 #include "NelvoDb.h"
 #include "PresetPicker.h"
+#include "PresetsFileClosing.h"
 #include "TabbedComponentEx.h"
 #include "WrappedVSTComponent.h"
 
@@ -127,7 +128,8 @@ NelvoPilot::~NelvoPilot()
     tags.reset();
     tagGroups.reset();
     importContext.reset();
-    db.reset();
+    // The closing's checkpoint runs on a thread of its own.
+    PresetsFileClosing::Close(std::move(db));
     logComponent.reset();
     attentionTimer.stopTimer();
 }

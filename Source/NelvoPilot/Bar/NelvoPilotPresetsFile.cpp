@@ -7,6 +7,7 @@
 #include "FilterDisplayRules.h"
 #include "LogFunctions.h"
 #include "NelvoDb.h"
+#include "PresetsFileClosing.h"
 #include "PresetsFileFiller.h"
 
 #include <utility>
@@ -62,6 +63,12 @@ bool NelvoPilot::OpenPresetsFile(PresetsFileOpener::SOutcome& outcome, bool& und
             [names, instance, path](Nelvo::NelvoDb& file, const std::atomic<bool>& stop,
                                     PresetsFileOpener::SOutcome& opened, std::int64_t& version)
             {
+                // A closing of the file in this process (a bar closed just before) ends first: the
+                // opening would otherwise wait for its checkpoint in SQLite's busy handler, and
+                // fail when that takes longer.
+                PresetsFileClosing::AwaitClosingOf(path, stop);
+                if (stop.load())
+                    return false;
                 PresetsFileOpener::SContext context{file,
                                                     names.instance,
                                                     names.wrappedUid,
