@@ -9,6 +9,7 @@
 #include "MessagePump.h"
 #include "NelvoDb.h"
 #include "PresetsFileClosing.h"
+#include "PresetsFileHandOver.h"
 #include "PresetsFileOpener.h"
 #include "SLogEntry.h"
 
@@ -192,7 +193,7 @@ TEST(BarClosing, TheCheckpointRunsOffTheHostsGuiThread)
     {
         const WritesOfTheFile writes(path);
         bar.reset();
-        ASSERT_TRUE(runMessagesUntil([&] { return !std::filesystem::exists(path + "-wal"); }, BarHarness::openingMs));
+        ASSERT_TRUE(runMessagesUntil([&] { return !std::filesystem::exists(path + "-wal"); }, nelvo::test::kOpeningMilliseconds));
         PresetsFileOpening::AwaitAbandoned();
         EXPECT_FALSE(WritesOfTheFile::ByCaller()) << "the checkpoint ran on the host's GUI thread";
         EXPECT_TRUE(WritesOfTheFile::ByOthers());
@@ -215,7 +216,7 @@ TEST(BarClosing, AnOpeningDuringTheClosingGetsEveryCommitAndTakesNoLogForACrashs
         WritesOfTheFile writes(path, 1);
         bar.reset();
         ASSERT_FALSE(WritesOfTheFile::ByCaller()) << "the checkpoint ran on the host's GUI thread";
-        ASSERT_TRUE(runMessagesUntil([] { return WritesOfTheFile::held.load(); }, BarHarness::openingMs))
+        ASSERT_TRUE(runMessagesUntil([] { return WritesOfTheFile::held.load(); }, nelvo::test::kOpeningMilliseconds))
             << "the checkpoint ran on the host's GUI thread";
         Nelvo::NelvoDb other(path);
         EXPECT_EQ(other.SetAsideStrayLogs(), Nelvo::Db::StrayLogs::None);
@@ -225,7 +226,7 @@ TEST(BarClosing, AnOpeningDuringTheClosingGetsEveryCommitAndTakesNoLogForACrashs
         bar->InitPresetsFile();
         EXPECT_EQ(bar->GetDb().Handle, nullptr);
         WritesOfTheFile::Release();
-        ASSERT_TRUE(runMessagesUntil([&] { return !bar->openingRetry.isTimerRunning(); }, BarHarness::openingMs));
+        ASSERT_TRUE(nelvo::test::awaitPresetsFileSettled(*bar));
     }
     ASSERT_NE(bar->GetDb().Handle, nullptr);
     EXPECT_EQ(PresetsNamed(*bar, "Added before the closing "), 3u);
