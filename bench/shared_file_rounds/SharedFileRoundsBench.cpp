@@ -12,9 +12,14 @@
 //          killed on the way), then an opening.
 // Every opening is followed by "PRAGMA integrity_check". A commit counts as returned once the
 // call that made it returned true in its process (each one is written to a list outside the
-// folder as it returns). Printed per kind: rounds, openings, returned commits lost, damaged files
-// opened, Warnings and Errors logged, files set aside. Where a Warning gives a recipe to take a
-// log back, the recipe is followed and the commits counted again.
+// folder as it returns, with the time it returned on the machine's monotonic clock); a copy of a
+// live folder must hold the commits that returned before its first file's copy began. The list is
+// read once its writers ended: read while a host appends, its last line may be cut short (a
+// write is seen page by page), a name no file holds. Printed per kind: rounds, openings, returned
+// commits lost, damaged files opened, Warnings and Errors logged, files set aside; for the copies
+// also the order and times of the files' copies and, for each commit a copy lacks, when it
+// returned against them. Where a Warning gives a recipe to take a log back, the recipe is
+// followed and the commits counted again.
 //
 //   bench_shared_file_rounds [rounds] [kill|copy|shell|two ...]
 
@@ -53,6 +58,14 @@ namespace fs = std::filesystem;
 
 namespace
 {
+// Nanoseconds on the machine's monotonic clock, one clock for every process.
+std::int64_t Now()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 constexpr std::uint16_t instance = 4301;
 constexpr std::int32_t uid = 0x4E667850; // "NfxP"
 
@@ -81,8 +94,8 @@ bool OpenAsAnInstance(Nelvo::NelvoDb& db)
     return opened && db.GetOrInsertCurrentUser("tester", "machine", "DE", existed, error);
 }
 
-// The commits a process made: each bank's name, written to a list outside the folder once the
-// commit returned (a write that a kill of the process does not undo).
+// The commits a process made: each bank's name after the time it returned, written to a list
+// outside the folder once the commit returned (a write that a kill of the process does not undo).
 class ReturnedList
 {
 public:
@@ -97,7 +110,7 @@ public:
     }
     void Add(const std::string& name) const
     {
-        const std::string line = name + "\n";
+        const std::string line = std::to_string(Now()) + " " + name + "\n";
         if (::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
             std::_Exit(4);
     }
@@ -106,13 +119,26 @@ private:
     int fd;
 };
 
-std::vector<std::string> ReadLines(const std::string& path)
+struct ReturnedCommit
 {
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
+    std::int64_t at = 0;
+    std::string name;
+};
+
+// The list's whole lines (a last line still being written left out).
+std::vector<ReturnedCommit> ReadReturned(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<ReturnedCommit> commits;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    {
+        const auto space = text.find(' ', start);
+        if (space < end)
+            commits.push_back({std::stoll(text.substr(start, space - start)), text.substr(space + 1, end - space - 1)});
+    }
+    return commits;
 }
 
 bool CommitBank(Nelvo::NelvoDb& db, const std::string& name, const ReturnedList& returned)
@@ -363,10 +389,14 @@ struct Round
         return db.Close(error);
     }
 
-    std::set<std::string> Returned() const
+    // The commits returned before a time (by default, all of them).
+    std::set<std::string> Returned(std::int64_t before = INT64_MAX) const
     {
-        const auto lines = ReadLines(returned);
-        return {lines.begin(), lines.end()};
+        std::set<std::string> names;
+        for (const auto& commit : ReadReturned(returned))
+            if (commit.at < before)
+                names.insert(commit.name);
+        return names;
     }
 };
 
@@ -379,13 +409,31 @@ std::string LogHeader(const std::string& path)
     return header;
 }
 
-// A folder's files copied one after the other, as cp -r copies them (no lock taken).
-void CopyFolder(const fs::path& from, const fs::path& to)
+// One file's copy: its name, when it began and ended, the bytes copied.
+struct FileCopy
+{
+    std::string name;
+    std::int64_t began = 0;
+    std::int64_t ended = 0;
+    std::uintmax_t bytes = 0;
+};
+
+// A folder's files copied one after the other in the order the folder lists them, as cp -r copies
+// them (no lock taken).
+std::vector<FileCopy> CopyFolder(const fs::path& from, const fs::path& to)
 {
     fs::create_directories(to);
+    std::vector<FileCopy> copies;
     for (const auto& entry : fs::directory_iterator(from))
         if (entry.is_regular_file())
-            fs::copy_file(entry.path(), to / entry.path().filename(), fs::copy_options::overwrite_existing);
+        {
+            FileCopy copy{entry.path().filename().string(), Now()};
+            fs::copy_file(entry.path(), to / copy.name, fs::copy_options::overwrite_existing);
+            copy.ended = Now();
+            copy.bytes = fs::file_size(to / copy.name);
+            copies.push_back(copy);
+        }
+    return copies;
 }
 
 // The folder replaced by a copy: what the folder holds removed, the copy's files put in.
@@ -426,11 +474,10 @@ void KillRound(Figures& figures, std::mt19937& random, int round)
         // An older copy of the folder copied over it (its file, lock file; the killed host's log
         // and index stay): the file holds what the copy held.
         CopyFolder(older, r.folder);
-        const auto lines = ReadLines(r.returned);
         std::set<std::string> expected;
-        for (const auto& line : lines)
-            if (line.rfind("Before the copy ", 0) == 0)
-                expected.insert(line);
+        for (const auto& name : r.Returned())
+            if (name.rfind("Before the copy ", 0) == 0)
+                expected.insert(name);
         figures.returned += static_cast<int>(expected.size());
         r.OpenAndCount(figures, expected, true);
         return;
@@ -444,6 +491,34 @@ void KillRound(Figures& figures, std::mt19937& random, int round)
         *note = "killed after " + std::to_string(writes) + " pages, the older lock file put back: " + *note;
 }
 
+// What the copies of a live folder showed: the orders in which their files were copied, the
+// commits returned while a copy was under way, and, the earlier accounting, the copies before
+// which the list of returned commits was read with its last line cut short.
+struct CopyFigures
+{
+    std::map<std::string, int> orders;
+    int logRestarted = 0;
+    int returnedDuring = 0;
+    std::vector<double> milliseconds;
+    int cutLines = 0;
+    int cutLinesCountedLost = 0;
+};
+CopyFigures copyFigures;
+
+// A file of the folder as the reports name it: "file" for the presets file, else its suffix.
+std::string PartName(const std::string& name)
+{
+    const std::string file = "Wrap.NelvotrixPresets";
+    return name == file ? "file" : name.rfind(file, 0) == 0 ? name.substr(file.size()) : name;
+}
+
+std::string Milliseconds(std::int64_t nanoseconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(nanoseconds) / 1e6);
+    return text;
+}
+
 // Copies of the folder made while a host commits, each put back later.
 void CopyRound(Figures& figures, std::mt19937& random, int)
 {
@@ -453,8 +528,11 @@ void CopyRound(Figures& figures, std::mt19937& random, int)
     struct Copy
     {
         fs::path folder;
-        std::set<std::string> before;
+        std::int64_t began = 0;
+        std::vector<FileCopy> files;
         bool logRestarted = false;
+        // The list's last line as read before the copy began, when cut short.
+        std::optional<std::string> cutLine;
     };
     std::vector<Copy> copies;
     {
@@ -467,25 +545,53 @@ void CopyRound(Figures& figures, std::mt19937& random, int)
         for (int n = 0; n < 4; ++n)
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(random() % 400));
-            // The commits returned before the copy began; a copy of a live folder may still lack
-            // those the host had not yet copied into the file when the copy passed it.
-            const auto before = r.Returned();
-            const fs::path copy = r.place.path() / ("Copy" + std::to_string(n));
+            Copy copy{r.place.path() / ("Copy" + std::to_string(n))};
+            {
+                std::ifstream in(r.returned, std::ios::binary);
+                const std::string list{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+                const auto last = list.rfind('\n');
+                const auto start = last == std::string::npos ? 0 : last + 1;
+                if (start < list.size())
+                    copy.cutLine = list.substr(start);
+            }
             const std::string logHeader = LogHeader(r.path);
-            CopyFolder(r.folder, copy);
+            copy.began = Now();
+            copy.files = CopyFolder(r.folder, copy.folder);
             // The host's log started anew while the copy was made: the copy's file may be from
             // before the log was copied into it, its log from after.
-            copies.push_back({copy, before, LogHeader(r.path) != logHeader});
+            copy.logRestarted = LogHeader(r.path) != logHeader;
+            copies.push_back(std::move(copy));
         }
         const auto end = host.waitForEnd();
         if (end != "exit 0")
             return Fail(figures, "host ended " + end);
     }
+    const auto all = ReadReturned(r.returned);
     for (const auto& copy : copies)
     {
         ++figures.rounds;
+        std::string order;
+        for (const auto& file : copy.files)
+            order += (order.empty() ? "" : " ") + PartName(file.name);
+        ++copyFigures.orders[order];
+        copyFigures.logRestarted += copy.logRestarted ? 1 : 0;
+        const std::int64_t ended = copy.files.empty() ? copy.began : copy.files.back().ended;
+        copyFigures.milliseconds.push_back(static_cast<double>(ended - copy.began) / 1e6);
+        copyFigures.returnedDuring += static_cast<int>(std::count_if(
+            all.begin(), all.end(), [&](const ReturnedCommit& c) { return c.at >= copy.began && c.at < ended; }));
+        if (copy.cutLine)
+        {
+            // Read as a whole line, a cut line is a name no file holds unless it lacks only its
+            // line's end.
+            ++copyFigures.cutLines;
+            const auto space = copy.cutLine->find(' ');
+            const std::string name = space == std::string::npos ? "" : copy.cutLine->substr(space + 1);
+            if (std::none_of(all.begin(), all.end(), [&](const ReturnedCommit& c) { return c.name == name; }))
+                ++copyFigures.cutLinesCountedLost;
+        }
+        const auto before = r.Returned(copy.began);
         PutBack(copy.folder, r.folder);
-        figures.returned += static_cast<int>(copy.before.size());
+        figures.returned += static_cast<int>(before.size());
         // A copy of a live folder is what it is: no Warning is wrong where its log is set aside.
         // What SQLite alone reads from a copy of the copy (its index file removed): the commits a
         // copy of a live folder caught, whoever opens it.
@@ -506,14 +612,20 @@ void CopyRound(Figures& figures, std::mt19937& random, int)
             }
             sqlite3_close(handle);
         }
-        const auto missingInCopy = std::count_if(copy.before.begin(), copy.before.end(),
-                                                 [&](const std::string& name) { return !inCopy.contains(name); });
-        figures.lostInTheCopies += static_cast<int>(missingInCopy);
         const auto notes = figures.notes.size();
-        r.OpenAndCount(figures, copy.before, true);
-        if (missingInCopy > 0)
-            for (auto note = figures.notes.begin() + static_cast<long>(notes); note != figures.notes.end(); ++note)
-                *note = "(SQLite alone reads " + std::to_string(missingInCopy) + " fewer from the copy) " + *note;
+        // Each commit the copy lacks: when it returned against the copy of each file.
+        for (const auto& commit : all)
+            if (commit.at < copy.began && !inCopy.contains(commit.name))
+            {
+                ++figures.lostInTheCopies;
+                std::string text = commit.name.substr(0, commit.name.find(' ', 5)) + " returned at "
+                                   + Milliseconds(commit.at - copy.began) + " ms; copied:";
+                for (const auto& file : copy.files)
+                    text += " " + PartName(file.name) + " " + Milliseconds(file.began - copy.began) + "-"
+                            + Milliseconds(file.ended - copy.began) + " (" + std::to_string(file.bytes) + " B)";
+                figures.notes.push_back("the copy lacks " + text);
+            }
+        r.OpenAndCount(figures, before, true);
         if (copy.logRestarted)
             for (auto note = figures.notes.begin() + static_cast<long>(notes); note != figures.notes.end(); ++note)
                 *note = "(the host's log started anew while this copy was made) " + *note;
@@ -670,8 +782,20 @@ int main(int argc, char** argv)
     for (const auto& kind : kinds)
         Print(kind.c_str(), figures[kind]);
     if (figures.contains("copy"))
-        std::printf("copy: %d of the returned commits lost are missing from the copies as SQLite alone reads them\n",
-                    figures["copy"].lostInTheCopies);
+    {
+        auto& times = copyFigures.milliseconds;
+        std::sort(times.begin(), times.end());
+        std::printf("copy: %d returned commits missing from the copies as SQLite alone reads them\n"
+                    "copy: a copy took %.2f ms (median), %.2f ms at most; %d commits returned while a copy was under "
+                    "way; the host's log started anew during %d copies\n"
+                    "copy: the list of returned commits read before a copy ended in a cut line %d times (%d of them "
+                    "names no file holds)\n",
+                    figures["copy"].lostInTheCopies, times.empty() ? 0.0 : times[times.size() / 2],
+                    times.empty() ? 0.0 : times.back(), copyFigures.returnedDuring, copyFigures.logRestarted,
+                    copyFigures.cutLines, copyFigures.cutLinesCountedLost);
+        for (const auto& [order, count] : copyFigures.orders)
+            std::printf("copy: %d copies in the order %s\n", count, order.c_str());
+    }
     for (const auto& kind : kinds)
         for (const auto& note : figures[kind].notes)
             std::printf("%s: %s\n", kind.c_str(), note.c_str());
