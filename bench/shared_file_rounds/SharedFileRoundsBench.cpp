@@ -4,7 +4,8 @@
 //          file), then an older lock file put back (alone, or with an older copy of the folder
 //          copied over the folder), then an opening;
 //   copy   copies of the folder made while a host commits, each put back later in place of the
-//          folder, then an opening;
+//          folder, then an opening (copy: its files in the order the folder lists them, as cp -r
+//          copies them; copy-by-name: in the order of their names, as rsync does);
 //   shell  the sqlcipher shell holding the file open with a commit in its write-ahead log (and a
 //          read under way) while an instance opens the file, commits and closes; the shell quits,
 //          then an opening;
@@ -21,7 +22,7 @@
 // returned against them. Where a Warning gives a recipe to take a log back, the recipe is
 // followed and the commits counted again.
 //
-//   bench_shared_file_rounds [rounds] [kill|copy|shell|two ...]
+//   bench_shared_file_rounds [rounds] [kill|copy|copy-by-name|shell|two ...]
 
 #include "ChildProcess.h"
 #include "CrashLogCheck.h"
@@ -219,6 +220,19 @@ const nelvo::test::ChildRole writer(
         return db.Close(error) ? 0 : 3;
     });
 
+// What the copies of a live folder showed: the orders in which their files were copied, the
+// commits returned while a copy was under way, and, the earlier accounting, the copies before
+// which the list of returned commits was read with its last line cut short.
+struct CopyFigures
+{
+    std::map<std::string, int> orders;
+    int logRestarted = 0;
+    int returnedDuring = 0;
+    std::vector<double> milliseconds;
+    int cutLines = 0;
+    int cutLinesCountedLost = 0;
+};
+
 struct Figures
 {
     int rounds = 0;
@@ -235,6 +249,7 @@ struct Figures
     int setAside = 0;
     // Returned before a live copy began, yet not in the copy as SQLite alone reads it.
     int lostInTheCopies = 0;
+    CopyFigures copies;
     int newFiles = 0;
     std::vector<std::string> notes;
 };
@@ -418,20 +433,30 @@ struct FileCopy
     std::uintmax_t bytes = 0;
 };
 
-// A folder's files copied one after the other in the order the folder lists them, as cp -r copies
-// them (no lock taken).
-std::vector<FileCopy> CopyFolder(const fs::path& from, const fs::path& to)
+// A folder's files copied one after the other (no lock taken) in the order the folder lists them,
+// as cp -r copies them, or byName, as rsync and tar of a sorted list do; a file gone once listed
+// is left out, as cp leaves it.
+std::vector<FileCopy> CopyFolder(const fs::path& from, const fs::path& to, bool byName = false)
 {
     fs::create_directories(to);
-    std::vector<FileCopy> copies;
+    std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(from))
         if (entry.is_regular_file())
+            files.push_back(entry.path());
+    if (byName)
+        std::sort(files.begin(), files.end());
+    std::vector<FileCopy> copies;
+    for (const auto& file : files)
         {
-            FileCopy copy{entry.path().filename().string(), Now()};
-            fs::copy_file(entry.path(), to / copy.name, fs::copy_options::overwrite_existing);
+            FileCopy copy{file.filename().string(), Now()};
+            std::error_code gone;
+            fs::copy_file(file, to / copy.name, fs::copy_options::overwrite_existing, gone);
             copy.ended = Now();
-            copy.bytes = fs::file_size(to / copy.name);
-            copies.push_back(copy);
+            if (!gone)
+            {
+                copy.bytes = fs::file_size(to / copy.name);
+                copies.push_back(copy);
+            }
         }
     return copies;
 }
@@ -491,19 +516,6 @@ void KillRound(Figures& figures, std::mt19937& random, int round)
         *note = "killed after " + std::to_string(writes) + " pages, the older lock file put back: " + *note;
 }
 
-// What the copies of a live folder showed: the orders in which their files were copied, the
-// commits returned while a copy was under way, and, the earlier accounting, the copies before
-// which the list of returned commits was read with its last line cut short.
-struct CopyFigures
-{
-    std::map<std::string, int> orders;
-    int logRestarted = 0;
-    int returnedDuring = 0;
-    std::vector<double> milliseconds;
-    int cutLines = 0;
-    int cutLinesCountedLost = 0;
-};
-CopyFigures copyFigures;
 
 // A file of the folder as the reports name it: "file" for the presets file, else its suffix.
 std::string PartName(const std::string& name)
@@ -519,8 +531,9 @@ std::string Milliseconds(std::int64_t nanoseconds)
     return text;
 }
 
-// Copies of the folder made while a host commits, each put back later.
-void CopyRound(Figures& figures, std::mt19937& random, int)
+// Copies of the folder made while a host commits, each put back later; byName: its files copied
+// in the order of their names.
+void CopyRound(Figures& figures, std::mt19937& random, bool byName)
 {
     Round r;
     if (!r.CommitHere("First ", 5))
@@ -556,7 +569,7 @@ void CopyRound(Figures& figures, std::mt19937& random, int)
             }
             const std::string logHeader = LogHeader(r.path);
             copy.began = Now();
-            copy.files = CopyFolder(r.folder, copy.folder);
+            copy.files = CopyFolder(r.folder, copy.folder, byName);
             // The host's log started anew while the copy was made: the copy's file may be from
             // before the log was copied into it, its log from after.
             copy.logRestarted = LogHeader(r.path) != logHeader;
@@ -573,21 +586,21 @@ void CopyRound(Figures& figures, std::mt19937& random, int)
         std::string order;
         for (const auto& file : copy.files)
             order += (order.empty() ? "" : " ") + PartName(file.name);
-        ++copyFigures.orders[order];
-        copyFigures.logRestarted += copy.logRestarted ? 1 : 0;
+        ++figures.copies.orders[order];
+        figures.copies.logRestarted += copy.logRestarted ? 1 : 0;
         const std::int64_t ended = copy.files.empty() ? copy.began : copy.files.back().ended;
-        copyFigures.milliseconds.push_back(static_cast<double>(ended - copy.began) / 1e6);
-        copyFigures.returnedDuring += static_cast<int>(std::count_if(
+        figures.copies.milliseconds.push_back(static_cast<double>(ended - copy.began) / 1e6);
+        figures.copies.returnedDuring += static_cast<int>(std::count_if(
             all.begin(), all.end(), [&](const ReturnedCommit& c) { return c.at >= copy.began && c.at < ended; }));
         if (copy.cutLine)
         {
             // Read as a whole line, a cut line is a name no file holds unless it lacks only its
             // line's end.
-            ++copyFigures.cutLines;
+            ++figures.copies.cutLines;
             const auto space = copy.cutLine->find(' ');
             const std::string name = space == std::string::npos ? "" : copy.cutLine->substr(space + 1);
             if (std::none_of(all.begin(), all.end(), [&](const ReturnedCommit& c) { return c.name == name; }))
-                ++copyFigures.cutLinesCountedLost;
+                ++figures.copies.cutLinesCountedLost;
         }
         const auto before = r.Returned(copy.began);
         PutBack(copy.folder, r.folder);
@@ -613,18 +626,23 @@ void CopyRound(Figures& figures, std::mt19937& random, int)
             sqlite3_close(handle);
         }
         const auto notes = figures.notes.size();
-        // Each commit the copy lacks: when it returned against the copy of each file.
+        // The commits the copy lacks: when they returned against the copy of each file.
+        std::vector<const ReturnedCommit*> lacking;
         for (const auto& commit : all)
             if (commit.at < copy.began && !inCopy.contains(commit.name))
-            {
-                ++figures.lostInTheCopies;
-                std::string text = commit.name.substr(0, commit.name.find(' ', 5)) + " returned at "
-                                   + Milliseconds(commit.at - copy.began) + " ms; copied:";
-                for (const auto& file : copy.files)
-                    text += " " + PartName(file.name) + " " + Milliseconds(file.began - copy.began) + "-"
-                            + Milliseconds(file.ended - copy.began) + " (" + std::to_string(file.bytes) + " B)";
-                figures.notes.push_back("the copy lacks " + text);
-            }
+                lacking.push_back(&commit);
+        figures.lostInTheCopies += static_cast<int>(lacking.size());
+        if (!lacking.empty())
+        {
+            std::string text = "the copy lacks " + std::to_string(lacking.size()) + " commits returned "
+                               + Milliseconds(copy.began - lacking.front()->at) + " to "
+                               + Milliseconds(copy.began - lacking.back()->at) + " ms before it began ("
+                               + lacking.front()->name.substr(0, lacking.front()->name.find(' ', 5)) + " ...); copied:";
+            for (const auto& file : copy.files)
+                text += " " + PartName(file.name) + " " + Milliseconds(file.began - copy.began) + "-"
+                        + Milliseconds(file.ended - copy.began) + " ms (" + std::to_string(file.bytes) + " B)";
+            figures.notes.push_back(text);
+        }
         r.OpenAndCount(figures, before, true);
         if (copy.logRestarted)
             for (auto note = figures.notes.begin() + static_cast<long>(notes); note != figures.notes.end(); ++note)
@@ -740,7 +758,7 @@ void TwoRound(Figures& figures, std::mt19937& random, int round)
 
 void Print(const char* kind, const Figures& f)
 {
-    std::printf("%-6s %6d %8d %7d %9d %6d %7d %8d %9d %6d %7d %7d %8d\n", kind, f.rounds, f.openings,
+    std::printf("%-12s %6d %8d %7d %9d %6d %7d %8d %9d %6d %7d %7d %8d\n", kind, f.rounds, f.openings,
                 f.failedOpenings, f.returned, f.lost, f.recipes, f.lostAfterRecipe, f.damagedOpened, f.warnings,
                 f.falseWarnings, f.errors, f.setAside);
 }
@@ -761,9 +779,13 @@ int main(int argc, char** argv)
             kinds.emplace_back(argv[i]);
     }
     if (kinds.empty())
-        kinds = {"kill", "copy", "shell", "two"};
+        kinds = {"kill", "copy", "copy-by-name", "shell", "two"};
     const std::map<std::string, void (*)(Figures&, std::mt19937&, int)> runs{
-        {"kill", KillRound}, {"copy", CopyRound}, {"shell", ShellRound}, {"two", TwoRound}};
+        {"kill", KillRound},
+        {"copy", [](Figures& figures, std::mt19937& random, int) { CopyRound(figures, random, false); }},
+        {"copy-by-name", [](Figures& figures, std::mt19937& random, int) { CopyRound(figures, random, true); }},
+        {"shell", ShellRound},
+        {"two", TwoRound}};
     std::mt19937 random(61);
     std::map<std::string, Figures> figures;
     for (const auto& kind : kinds)
@@ -777,24 +799,27 @@ int main(int argc, char** argv)
         for (int round = 0; round < rounds; ++round)
             run->second(figures[kind], random, round);
     }
-    std::printf("%-6s %6s %8s %7s %9s %6s %7s %8s %9s %6s %7s %7s %8s\n", "kind", "rounds", "openings", "failed",
+    std::printf("%-12s %6s %8s %7s %9s %6s %7s %8s %9s %6s %7s %7s %8s\n", "kind", "rounds", "openings", "failed",
                 "returned", "lost", "recipes", "lost aft", "damaged", "warn", "false w", "errors", "set aside");
     for (const auto& kind : kinds)
         Print(kind.c_str(), figures[kind]);
-    if (figures.contains("copy"))
+    for (const auto& kind : kinds)
     {
-        auto& times = copyFigures.milliseconds;
+        auto& f = figures[kind];
+        if (f.copies.orders.empty())
+            continue;
+        auto& times = f.copies.milliseconds;
         std::sort(times.begin(), times.end());
-        std::printf("copy: %d returned commits missing from the copies as SQLite alone reads them\n"
-                    "copy: a copy took %.2f ms (median), %.2f ms at most; %d commits returned while a copy was under "
+        const char* k = kind.c_str();
+        std::printf("%s: %d returned commits missing from the copies as SQLite alone reads them\n"
+                    "%s: a copy took %.2f ms (median), %.2f ms at most; %d commits returned while a copy was under "
                     "way; the host's log started anew during %d copies\n"
-                    "copy: the list of returned commits read before a copy ended in a cut line %d times (%d of them "
+                    "%s: the list of returned commits read before a copy ended in a cut line %d times (%d of them "
                     "names no file holds)\n",
-                    figures["copy"].lostInTheCopies, times.empty() ? 0.0 : times[times.size() / 2],
-                    times.empty() ? 0.0 : times.back(), copyFigures.returnedDuring, copyFigures.logRestarted,
-                    copyFigures.cutLines, copyFigures.cutLinesCountedLost);
-        for (const auto& [order, count] : copyFigures.orders)
-            std::printf("copy: %d copies in the order %s\n", count, order.c_str());
+                    k, f.lostInTheCopies, k, times[times.size() / 2], times.back(), f.copies.returnedDuring,
+                    f.copies.logRestarted, k, f.copies.cutLines, f.copies.cutLinesCountedLost);
+        for (const auto& [order, count] : f.copies.orders)
+            std::printf("%s: %d copies in the order %s\n", k, count, order.c_str());
     }
     for (const auto& kind : kinds)
         for (const auto& note : figures[kind].notes)
