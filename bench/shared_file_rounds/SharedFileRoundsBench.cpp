@@ -5,7 +5,8 @@
 //          copied over the folder), then an opening;
 //   copy   copies of the folder made while a host commits, each put back later in place of the
 //          folder, then an opening (copy: its files in the order the folder lists them, as cp -r
-//          copies them; copy-by-name: in the order of their names, as rsync does);
+//          copies them; copy-by-name: in the order of their names, as rsync does; copy-stalled:
+//          as copy, with pauses of up to 300 ms between the files);
 //   shell  the sqlcipher shell holding the file open with a commit in its write-ahead log (and a
 //          read under way) while an instance opens the file, commits and closes; the shell quits,
 //          then an opening;
@@ -22,7 +23,7 @@
 // returned against them. Where a Warning gives a recipe to take a log back, the recipe is
 // followed and the commits counted again.
 //
-//   bench_shared_file_rounds [rounds] [kill|copy|copy-by-name|shell|two ...]
+//   bench_shared_file_rounds [rounds] [kill|copy|copy-by-name|copy-stalled|shell|two ...]
 
 #include "ChildProcess.h"
 #include "CrashLogCheck.h"
@@ -220,6 +221,32 @@ const nelvo::test::ChildRole writer(
         return db.Close(error) ? 0 : 3;
     });
 
+// Whether SQLite alone reads the presets file in folder sound (withLog: with its write-ahead log,
+// its index file left out, else alone), from a copy made in scratch; names: the banks it holds.
+bool SoundReading(const fs::path& folder, const fs::path& scratch, bool withLog, std::set<std::string>& names)
+{
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    const fs::path file = scratch / "Wrap.NelvotrixPresets";
+    fs::copy_file(folder / file.filename(), file);
+    if (withLog && fs::exists(folder / "Wrap.NelvotrixPresets-wal"))
+        fs::copy_file(folder / "Wrap.NelvotrixPresets-wal", scratch / "Wrap.NelvotrixPresets-wal");
+    sqlite3* handle = nullptr;
+    bool sound = false;
+    names.clear();
+    if (sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READWRITE, "unix") == SQLITE_OK)
+    {
+        const std::string key = Nelvo::Db::DeriveKey(PresetsFileOpener::KeyText(uid));
+        sqlite3_key_v2(handle, "main", key.data(), static_cast<int>(key.size()));
+        sound = DbSnapshot::Query(handle, "PRAGMA integrity_check") == std::vector<std::string>{"ok"};
+        if (sound)
+            for (const auto& name : DbSnapshot::Query(handle, "SELECT Name FROM Banks"))
+                names.insert(name);
+    }
+    sqlite3_close(handle);
+    return sound;
+}
+
 // What the copies of a live folder showed: the orders in which their files were copied, the
 // commits returned while a copy was under way, and, the earlier accounting, the copies before
 // which the list of returned commits was read with its last line cut short.
@@ -231,6 +258,10 @@ struct CopyFigures
     std::vector<double> milliseconds;
     int cutLines = 0;
     int cutLinesCountedLost = 0;
+    // Copies damaged with their log and without it, as SQLite alone reads them.
+    int damaged = 0;
+    // Returned commits an opening lacked although the copy, read sound by SQLite alone, held them.
+    int lostByTheOpening = 0;
 };
 
 struct Figures
@@ -434,9 +465,11 @@ struct FileCopy
 };
 
 // A folder's files copied one after the other (no lock taken) in the order the folder lists them,
-// as cp -r copies them, or byName, as rsync and tar of a sorted list do; a file gone once listed
-// is left out, as cp leaves it.
-std::vector<FileCopy> CopyFolder(const fs::path& from, const fs::path& to, bool byName = false)
+// as cp -r copies them, or byName, as rsync and tar of a sorted list do; with stalls, each copy is
+// followed by a pause of up to 300 ms (a copier on a loaded machine or to a slow disk). A file gone
+// once listed is left out, as cp leaves it.
+std::vector<FileCopy> CopyFolder(const fs::path& from, const fs::path& to, bool byName = false,
+                                 std::mt19937* stalls = nullptr)
 {
     fs::create_directories(to);
     std::vector<fs::path> files;
@@ -452,6 +485,8 @@ std::vector<FileCopy> CopyFolder(const fs::path& from, const fs::path& to, bool 
             std::error_code gone;
             fs::copy_file(file, to / copy.name, fs::copy_options::overwrite_existing, gone);
             copy.ended = Now();
+            if (stalls != nullptr)
+                std::this_thread::sleep_for(std::chrono::milliseconds((*stalls)() % 300));
             if (!gone)
             {
                 copy.bytes = fs::file_size(to / copy.name);
@@ -532,8 +567,8 @@ std::string Milliseconds(std::int64_t nanoseconds)
 }
 
 // Copies of the folder made while a host commits, each put back later; byName: its files copied
-// in the order of their names.
-void CopyRound(Figures& figures, std::mt19937& random, bool byName)
+// in the order of their names; stalled: with pauses between them.
+void CopyRound(Figures& figures, std::mt19937& random, bool byName, bool stalled = false)
 {
     Round r;
     if (!r.CommitHere("First ", 5))
@@ -569,7 +604,7 @@ void CopyRound(Figures& figures, std::mt19937& random, bool byName)
             }
             const std::string logHeader = LogHeader(r.path);
             copy.began = Now();
-            copy.files = CopyFolder(r.folder, copy.folder, byName);
+            copy.files = CopyFolder(r.folder, copy.folder, byName, stalled ? &random : nullptr);
             // The host's log started anew while the copy was made: the copy's file may be from
             // before the log was copied into it, its log from after.
             copy.logRestarted = LogHeader(r.path) != logHeader;
@@ -606,25 +641,12 @@ void CopyRound(Figures& figures, std::mt19937& random, bool byName)
         PutBack(copy.folder, r.folder);
         figures.returned += static_cast<int>(before.size());
         // A copy of a live folder is what it is: no Warning is wrong where its log is set aside.
-        // What SQLite alone reads from a copy of the copy (its index file removed): the commits a
-        // copy of a live folder caught, whoever opens it.
-        const fs::path raw = r.place.path() / "Raw";
-        fs::remove_all(raw);
-        CopyFolder(copy.folder, raw);
-        fs::remove(raw / "Wrap.NelvotrixPresets-shm");
+        // What SQLite alone reads from the copy, sound: the commits a copy of a live folder
+        // caught, whoever opens it (none where it is damaged with its log and without it).
         std::set<std::string> inCopy;
-        {
-            sqlite3* handle = nullptr;
-            if (sqlite3_open_v2((raw / "Wrap.NelvotrixPresets").c_str(), &handle, SQLITE_OPEN_READWRITE, "unix")
-                == SQLITE_OK)
-            {
-                const std::string key = Nelvo::Db::DeriveKey(PresetsFileOpener::KeyText(uid));
-                sqlite3_key_v2(handle, "main", key.data(), static_cast<int>(key.size()));
-                for (const auto& name : DbSnapshot::Query(handle, "SELECT Name FROM Banks"))
-                    inCopy.insert(name);
-            }
-            sqlite3_close(handle);
-        }
+        const bool sound = SoundReading(copy.folder, r.place.path() / "Raw", true, inCopy)
+                           || SoundReading(copy.folder, r.place.path() / "Raw", false, inCopy);
+        figures.copies.damaged += sound ? 0 : 1;
         const auto notes = figures.notes.size();
         // The commits the copy lacks: when they returned against the copy of each file.
         std::vector<const ReturnedCommit*> lacking;
@@ -643,7 +665,21 @@ void CopyRound(Figures& figures, std::mt19937& random, bool byName)
                         + Milliseconds(file.ended - copy.began) + " ms (" + std::to_string(file.bytes) + " B)";
             figures.notes.push_back(text);
         }
+        // What the opening lacks of what the copy holds sound: lost by the opening itself.
+        std::set<std::string> held;
+        std::set_intersection(before.begin(), before.end(), inCopy.begin(), inCopy.end(),
+                              std::inserter(held, held.begin()));
+        const int lost = figures.lost;
         r.OpenAndCount(figures, before, true);
+        if (figures.lost > lost)
+        {
+            Nelvo::NelvoDb db(r.path);
+            PresetsFileOpener::SOutcome outcome;
+            if (r.Open(db, outcome))
+                figures.copies.lostByTheOpening += Round::Missing(db, held);
+            DbError error;
+            db.Close(error);
+        }
         if (copy.logRestarted)
             for (auto note = figures.notes.begin() + static_cast<long>(notes); note != figures.notes.end(); ++note)
                 *note = "(the host's log started anew while this copy was made) " + *note;
@@ -779,11 +815,12 @@ int main(int argc, char** argv)
             kinds.emplace_back(argv[i]);
     }
     if (kinds.empty())
-        kinds = {"kill", "copy", "copy-by-name", "shell", "two"};
+        kinds = {"kill", "copy", "copy-by-name", "copy-stalled", "shell", "two"};
     const std::map<std::string, void (*)(Figures&, std::mt19937&, int)> runs{
         {"kill", KillRound},
         {"copy", [](Figures& figures, std::mt19937& random, int) { CopyRound(figures, random, false); }},
         {"copy-by-name", [](Figures& figures, std::mt19937& random, int) { CopyRound(figures, random, true); }},
+        {"copy-stalled", [](Figures& figures, std::mt19937& random, int) { CopyRound(figures, random, false, true); }},
         {"shell", ShellRound},
         {"two", TwoRound}};
     std::mt19937 random(61);
@@ -811,7 +848,10 @@ int main(int argc, char** argv)
         auto& times = f.copies.milliseconds;
         std::sort(times.begin(), times.end());
         const char* k = kind.c_str();
-        std::printf("%s: %d returned commits missing from the copies as SQLite alone reads them\n"
+        std::printf("%s: %d copies damaged with their log and without it as SQLite alone reads them; %d returned "
+                    "commits lost by the openings (after any recipe followed) of what a copy held sound\n",
+                    k, f.copies.damaged, f.copies.lostByTheOpening);
+        std::printf("%s: %d returned commits missing from the copies as SQLite alone reads them sound\n"
                     "%s: a copy took %.2f ms (median), %.2f ms at most; %d commits returned while a copy was under "
                     "way; the host's log started anew during %d copies\n"
                     "%s: the list of returned commits read before a copy ended in a cut line %d times (%d of them "
