@@ -19,7 +19,8 @@
 // read once its writers ended: read while a host appends, its last line may be cut short (a
 // write is seen page by page), a name no file holds. Printed per kind: rounds, openings, returned
 // commits lost, damaged files opened, Warnings and Errors logged, files set aside; for the copies
-// also the order and times of the files' copies and, for each commit a copy lacks, when it
+// also the order and times of the files' copies (each file written meanwhile or not), the copies
+// damaged with their log and without it, and, for each commit a sound copy lacks, when it
 // returned against them. Where a Warning gives a recipe to take a log back, the recipe is
 // followed and the commits counted again.
 //
@@ -258,8 +259,10 @@ struct CopyFigures
     std::vector<double> milliseconds;
     int cutLines = 0;
     int cutLinesCountedLost = 0;
-    // Copies damaged with their log and without it, as SQLite alone reads them.
+    // Copies damaged with their log and without it, as SQLite alone reads them; of them, those whose
+    // presets file was written while it was copied.
     int damaged = 0;
+    int damagedFileWritten = 0;
     // Returned commits an opening lacked although the copy, read sound by SQLite alone, held them.
     int lostByTheOpening = 0;
 };
@@ -278,7 +281,7 @@ struct Figures
     int falseWarnings = 0;
     int errors = 0;
     int setAside = 0;
-    // Returned before a live copy began, yet not in the copy as SQLite alone reads it.
+    // Returned before a live copy began, yet not in the copy as SQLite alone reads it sound.
     int lostInTheCopies = 0;
     CopyFigures copies;
     int newFiles = 0;
@@ -455,14 +458,28 @@ std::string LogHeader(const std::string& path)
     return header;
 }
 
-// One file's copy: its name, when it began and ended, the bytes copied.
+// One file's copy: its name, when it began and ended, the bytes copied, whether the file was
+// written while it was copied (its time of change or size moved).
 struct FileCopy
 {
     std::string name;
     std::int64_t began = 0;
     std::int64_t ended = 0;
     std::uintmax_t bytes = 0;
+    bool written = false;
 };
+
+// A file's time of change and size, or nothing where it is gone.
+std::optional<std::pair<std::int64_t, std::int64_t>> ChangeMark(const fs::path& file)
+{
+    struct stat status
+    {
+    };
+    if (::stat(file.c_str(), &status) != 0)
+        return std::nullopt;
+    return std::pair<std::int64_t, std::int64_t>{
+        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec, status.st_size};
+}
 
 // A folder's files copied one after the other (no lock taken) in the order the folder lists them,
 // as cp -r copies them, or byName, as rsync and tar of a sorted list do; with stalls, each copy is
@@ -482,8 +499,10 @@ std::vector<FileCopy> CopyFolder(const fs::path& from, const fs::path& to, bool 
     for (const auto& file : files)
         {
             FileCopy copy{file.filename().string(), Now()};
+            const auto mark = ChangeMark(file);
             std::error_code gone;
             fs::copy_file(file, to / copy.name, fs::copy_options::overwrite_existing, gone);
+            copy.written = ChangeMark(file) != mark;
             copy.ended = Now();
             if (stalls != nullptr)
                 std::this_thread::sleep_for(std::chrono::milliseconds((*stalls)() % 300));
@@ -647,22 +666,30 @@ void CopyRound(Figures& figures, std::mt19937& random, bool byName, bool stalled
         const bool sound = SoundReading(copy.folder, r.place.path() / "Raw", true, inCopy)
                            || SoundReading(copy.folder, r.place.path() / "Raw", false, inCopy);
         figures.copies.damaged += sound ? 0 : 1;
+        figures.copies.damagedFileWritten +=
+            !sound && std::any_of(copy.files.begin(), copy.files.end(), [](const FileCopy& file)
+                                  { return file.written && PartName(file.name) == "file"; });
         const auto notes = figures.notes.size();
         // The commits the copy lacks: when they returned against the copy of each file.
         std::vector<const ReturnedCommit*> lacking;
         for (const auto& commit : all)
             if (commit.at < copy.began && !inCopy.contains(commit.name))
                 lacking.push_back(&commit);
-        figures.lostInTheCopies += static_cast<int>(lacking.size());
+        // A damaged copy holds nothing SQLite reads: it is counted apart, not as lacking commits.
+        if (sound)
+            figures.lostInTheCopies += static_cast<int>(lacking.size());
         if (!lacking.empty())
         {
-            std::string text = "the copy lacks " + std::to_string(lacking.size()) + " commits returned "
-                               + Milliseconds(copy.began - lacking.front()->at) + " to "
-                               + Milliseconds(copy.began - lacking.back()->at) + " ms before it began ("
-                               + lacking.front()->name.substr(0, lacking.front()->name.find(' ', 5)) + " ...); copied:";
+            std::string text = !sound ? "the copy is damaged with its log and without it; copied:"
+                                      : "the copy lacks " + std::to_string(lacking.size()) + " commits returned "
+                                            + Milliseconds(copy.began - lacking.front()->at) + " to "
+                                            + Milliseconds(copy.began - lacking.back()->at) + " ms before it began ("
+                                            + lacking.front()->name.substr(0, lacking.front()->name.find(' ', 5))
+                                            + " ...); copied:";
             for (const auto& file : copy.files)
                 text += " " + PartName(file.name) + " " + Milliseconds(file.began - copy.began) + "-"
-                        + Milliseconds(file.ended - copy.began) + " ms (" + std::to_string(file.bytes) + " B)";
+                        + Milliseconds(file.ended - copy.began) + " ms (" + std::to_string(file.bytes) + " B"
+                        + (file.written ? ", written meanwhile)" : ")");
             figures.notes.push_back(text);
         }
         // What the opening lacks of what the copy holds sound: lost by the opening itself.
@@ -848,9 +875,10 @@ int main(int argc, char** argv)
         auto& times = f.copies.milliseconds;
         std::sort(times.begin(), times.end());
         const char* k = kind.c_str();
-        std::printf("%s: %d copies damaged with their log and without it as SQLite alone reads them; %d returned "
-                    "commits lost by the openings (after any recipe followed) of what a copy held sound\n",
-                    k, f.copies.damaged, f.copies.lostByTheOpening);
+        std::printf("%s: %d copies damaged with their log and without it as SQLite alone reads them (%d of them "
+                    "copied from a presets file written meanwhile); %d returned commits lost by the openings (after "
+                    "any recipe followed) of what a copy held sound\n",
+                    k, f.copies.damaged, f.copies.damagedFileWritten, f.copies.lostByTheOpening);
         std::printf("%s: %d returned commits missing from the copies as SQLite alone reads them sound\n"
                     "%s: a copy took %.2f ms (median), %.2f ms at most; %d commits returned while a copy was under "
                     "way; the host's log started anew during %d copies\n"
