@@ -4,7 +4,9 @@
 //          file), then an older lock file put back (alone, or with an older copy of the folder
 //          copied over the folder), then an opening;
 //   copy   copies of the folder made while a host commits, each put back later in place of the
-//          folder, then an opening;
+//          folder, then an opening (copy: its files in the order the folder lists them, as cp -r
+//          copies them; copy-by-name: in the order of their names, as rsync does; copy-stalled:
+//          as copy, with pauses of up to 300 ms between the files);
 //   shell  the sqlcipher shell holding the file open with a commit in its write-ahead log (and a
 //          read under way) while an instance opens the file, commits and closes; the shell quits,
 //          then an opening;
@@ -12,11 +14,17 @@
 //          killed on the way), then an opening.
 // Every opening is followed by "PRAGMA integrity_check". A commit counts as returned once the
 // call that made it returned true in its process (each one is written to a list outside the
-// folder as it returns). Printed per kind: rounds, openings, returned commits lost, damaged files
-// opened, Warnings and Errors logged, files set aside. Where a Warning gives a recipe to take a
-// log back, the recipe is followed and the commits counted again.
+// folder as it returns, with the time it returned on the machine's monotonic clock); a copy of a
+// live folder must hold the commits that returned before its first file's copy began. The list is
+// read once its writers ended: read while a host appends, its last line may be cut short (a
+// write is seen page by page), a name no file holds. Printed per kind: rounds, openings, returned
+// commits lost, damaged files opened, Warnings and Errors logged, files set aside; for the copies
+// also the order and times of the files' copies (each file written meanwhile or not), the copies
+// damaged with their log and without it, and, for each commit a sound copy lacks, when it
+// returned against them. Where a Warning gives a recipe to take a log back, the recipe is
+// followed and the commits counted again.
 //
-//   bench_shared_file_rounds [rounds] [kill|copy|shell|two ...]
+//   bench_shared_file_rounds [rounds] [kill|copy|copy-by-name|copy-stalled|shell|two ...]
 
 #include "ChildProcess.h"
 #include "CrashLogCheck.h"
@@ -53,6 +61,14 @@ namespace fs = std::filesystem;
 
 namespace
 {
+// Nanoseconds on the machine's monotonic clock, one clock for every process.
+std::int64_t Now()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 constexpr std::uint16_t instance = 4301;
 constexpr std::int32_t uid = 0x4E667850; // "NfxP"
 
@@ -81,8 +97,8 @@ bool OpenAsAnInstance(Nelvo::NelvoDb& db)
     return opened && db.GetOrInsertCurrentUser("tester", "machine", "DE", existed, error);
 }
 
-// The commits a process made: each bank's name, written to a list outside the folder once the
-// commit returned (a write that a kill of the process does not undo).
+// The commits a process made: each bank's name after the time it returned, written to a list
+// outside the folder once the commit returned (a write that a kill of the process does not undo).
 class ReturnedList
 {
 public:
@@ -97,7 +113,7 @@ public:
     }
     void Add(const std::string& name) const
     {
-        const std::string line = name + "\n";
+        const std::string line = std::to_string(Now()) + " " + name + "\n";
         if (::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
             std::_Exit(4);
     }
@@ -106,13 +122,26 @@ private:
     int fd;
 };
 
-std::vector<std::string> ReadLines(const std::string& path)
+struct ReturnedCommit
 {
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
+    std::int64_t at = 0;
+    std::string name;
+};
+
+// The list's whole lines (a last line still being written left out).
+std::vector<ReturnedCommit> ReadReturned(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<ReturnedCommit> commits;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    {
+        const auto space = text.find(' ', start);
+        if (space < end)
+            commits.push_back({std::stoll(text.substr(start, space - start)), text.substr(space + 1, end - space - 1)});
+    }
+    return commits;
 }
 
 bool CommitBank(Nelvo::NelvoDb& db, const std::string& name, const ReturnedList& returned)
@@ -193,6 +222,51 @@ const nelvo::test::ChildRole writer(
         return db.Close(error) ? 0 : 3;
     });
 
+// Whether SQLite alone reads the presets file in folder sound (withLog: with its write-ahead log,
+// its index file left out, else alone), from a copy made in scratch; names: the banks it holds.
+bool SoundReading(const fs::path& folder, const fs::path& scratch, bool withLog, std::set<std::string>& names)
+{
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    const fs::path file = scratch / "Wrap.NelvotrixPresets";
+    fs::copy_file(folder / file.filename(), file);
+    if (withLog && fs::exists(folder / "Wrap.NelvotrixPresets-wal"))
+        fs::copy_file(folder / "Wrap.NelvotrixPresets-wal", scratch / "Wrap.NelvotrixPresets-wal");
+    sqlite3* handle = nullptr;
+    bool sound = false;
+    names.clear();
+    if (sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READWRITE, "unix") == SQLITE_OK)
+    {
+        const std::string key = Nelvo::Db::DeriveKey(PresetsFileOpener::KeyText(uid));
+        sqlite3_key_v2(handle, "main", key.data(), static_cast<int>(key.size()));
+        sound = DbSnapshot::Query(handle, "PRAGMA integrity_check") == std::vector<std::string>{"ok"};
+        if (sound)
+            for (const auto& name : DbSnapshot::Query(handle, "SELECT Name FROM Banks"))
+                names.insert(name);
+    }
+    sqlite3_close(handle);
+    return sound;
+}
+
+// What the copies of a live folder showed: the orders in which their files were copied, the
+// commits returned while a copy was under way, and, the earlier accounting, the copies before
+// which the list of returned commits was read with its last line cut short.
+struct CopyFigures
+{
+    std::map<std::string, int> orders;
+    int logRestarted = 0;
+    int returnedDuring = 0;
+    std::vector<double> milliseconds;
+    int cutLines = 0;
+    int cutLinesCountedLost = 0;
+    // Copies damaged with their log and without it, as SQLite alone reads them; of them, those whose
+    // presets file was written while it was copied.
+    int damaged = 0;
+    int damagedFileWritten = 0;
+    // Returned commits an opening lacked although the copy, read sound by SQLite alone, held them.
+    int lostByTheOpening = 0;
+};
+
 struct Figures
 {
     int rounds = 0;
@@ -207,8 +281,9 @@ struct Figures
     int falseWarnings = 0;
     int errors = 0;
     int setAside = 0;
-    // Returned before a live copy began, yet not in the copy as SQLite alone reads it.
+    // Returned before a live copy began, yet not in the copy as SQLite alone reads it sound.
     int lostInTheCopies = 0;
+    CopyFigures copies;
     int newFiles = 0;
     std::vector<std::string> notes;
 };
@@ -363,10 +438,14 @@ struct Round
         return db.Close(error);
     }
 
-    std::set<std::string> Returned() const
+    // The commits returned before a time (by default, all of them).
+    std::set<std::string> Returned(std::int64_t before = INT64_MAX) const
     {
-        const auto lines = ReadLines(returned);
-        return {lines.begin(), lines.end()};
+        std::set<std::string> names;
+        for (const auto& commit : ReadReturned(returned))
+            if (commit.at < before)
+                names.insert(commit.name);
+        return names;
     }
 };
 
@@ -379,13 +458,61 @@ std::string LogHeader(const std::string& path)
     return header;
 }
 
-// A folder's files copied one after the other, as cp -r copies them (no lock taken).
-void CopyFolder(const fs::path& from, const fs::path& to)
+// One file's copy: its name, when it began and ended, the bytes copied, whether the file was
+// written while it was copied (its time of change or size moved).
+struct FileCopy
+{
+    std::string name;
+    std::int64_t began = 0;
+    std::int64_t ended = 0;
+    std::uintmax_t bytes = 0;
+    bool written = false;
+};
+
+// A file's time of change and size, or nothing where it is gone.
+std::optional<std::pair<std::int64_t, std::int64_t>> ChangeMark(const fs::path& file)
+{
+    struct stat status
+    {
+    };
+    if (::stat(file.c_str(), &status) != 0)
+        return std::nullopt;
+    return std::pair<std::int64_t, std::int64_t>{
+        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec, status.st_size};
+}
+
+// A folder's files copied one after the other (no lock taken) in the order the folder lists them,
+// as cp -r copies them, or byName, as rsync and tar of a sorted list do; with stalls, each copy is
+// followed by a pause of up to 300 ms (a copier on a loaded machine or to a slow disk). A file gone
+// once listed is left out, as cp leaves it.
+std::vector<FileCopy> CopyFolder(const fs::path& from, const fs::path& to, bool byName = false,
+                                 std::mt19937* stalls = nullptr)
 {
     fs::create_directories(to);
+    std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(from))
         if (entry.is_regular_file())
-            fs::copy_file(entry.path(), to / entry.path().filename(), fs::copy_options::overwrite_existing);
+            files.push_back(entry.path());
+    if (byName)
+        std::sort(files.begin(), files.end());
+    std::vector<FileCopy> copies;
+    for (const auto& file : files)
+        {
+            FileCopy copy{file.filename().string(), Now()};
+            const auto mark = ChangeMark(file);
+            std::error_code gone;
+            fs::copy_file(file, to / copy.name, fs::copy_options::overwrite_existing, gone);
+            copy.written = ChangeMark(file) != mark;
+            copy.ended = Now();
+            if (stalls != nullptr)
+                std::this_thread::sleep_for(std::chrono::milliseconds((*stalls)() % 300));
+            if (!gone)
+            {
+                copy.bytes = fs::file_size(to / copy.name);
+                copies.push_back(copy);
+            }
+        }
+    return copies;
 }
 
 // The folder replaced by a copy: what the folder holds removed, the copy's files put in.
@@ -426,11 +553,10 @@ void KillRound(Figures& figures, std::mt19937& random, int round)
         // An older copy of the folder copied over it (its file, lock file; the killed host's log
         // and index stay): the file holds what the copy held.
         CopyFolder(older, r.folder);
-        const auto lines = ReadLines(r.returned);
         std::set<std::string> expected;
-        for (const auto& line : lines)
-            if (line.rfind("Before the copy ", 0) == 0)
-                expected.insert(line);
+        for (const auto& name : r.Returned())
+            if (name.rfind("Before the copy ", 0) == 0)
+                expected.insert(name);
         figures.returned += static_cast<int>(expected.size());
         r.OpenAndCount(figures, expected, true);
         return;
@@ -444,8 +570,24 @@ void KillRound(Figures& figures, std::mt19937& random, int round)
         *note = "killed after " + std::to_string(writes) + " pages, the older lock file put back: " + *note;
 }
 
-// Copies of the folder made while a host commits, each put back later.
-void CopyRound(Figures& figures, std::mt19937& random, int)
+
+// A file of the folder as the reports name it: "file" for the presets file, else its suffix.
+std::string PartName(const std::string& name)
+{
+    const std::string file = "Wrap.NelvotrixPresets";
+    return name == file ? "file" : name.rfind(file, 0) == 0 ? name.substr(file.size()) : name;
+}
+
+std::string Milliseconds(std::int64_t nanoseconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(nanoseconds) / 1e6);
+    return text;
+}
+
+// Copies of the folder made while a host commits, each put back later; byName: its files copied
+// in the order of their names; stalled: with pauses between them.
+void CopyRound(Figures& figures, std::mt19937& random, bool byName, bool stalled = false)
 {
     Round r;
     if (!r.CommitHere("First ", 5))
@@ -453,8 +595,11 @@ void CopyRound(Figures& figures, std::mt19937& random, int)
     struct Copy
     {
         fs::path folder;
-        std::set<std::string> before;
+        std::int64_t began = 0;
+        std::vector<FileCopy> files;
         bool logRestarted = false;
+        // The list's last line as read before the copy began, when cut short.
+        std::optional<std::string> cutLine;
     };
     std::vector<Copy> copies;
     {
@@ -467,53 +612,101 @@ void CopyRound(Figures& figures, std::mt19937& random, int)
         for (int n = 0; n < 4; ++n)
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(random() % 400));
-            // The commits returned before the copy began; a copy of a live folder may still lack
-            // those the host had not yet copied into the file when the copy passed it.
-            const auto before = r.Returned();
-            const fs::path copy = r.place.path() / ("Copy" + std::to_string(n));
+            Copy copy{r.place.path() / ("Copy" + std::to_string(n))};
+            {
+                std::ifstream in(r.returned, std::ios::binary);
+                const std::string list{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+                const auto last = list.rfind('\n');
+                const auto start = last == std::string::npos ? 0 : last + 1;
+                if (start < list.size())
+                    copy.cutLine = list.substr(start);
+            }
             const std::string logHeader = LogHeader(r.path);
-            CopyFolder(r.folder, copy);
+            copy.began = Now();
+            copy.files = CopyFolder(r.folder, copy.folder, byName, stalled ? &random : nullptr);
             // The host's log started anew while the copy was made: the copy's file may be from
             // before the log was copied into it, its log from after.
-            copies.push_back({copy, before, LogHeader(r.path) != logHeader});
+            copy.logRestarted = LogHeader(r.path) != logHeader;
+            copies.push_back(std::move(copy));
         }
         const auto end = host.waitForEnd();
         if (end != "exit 0")
             return Fail(figures, "host ended " + end);
     }
+    const auto all = ReadReturned(r.returned);
     for (const auto& copy : copies)
     {
         ++figures.rounds;
-        PutBack(copy.folder, r.folder);
-        figures.returned += static_cast<int>(copy.before.size());
-        // A copy of a live folder is what it is: no Warning is wrong where its log is set aside.
-        // What SQLite alone reads from a copy of the copy (its index file removed): the commits a
-        // copy of a live folder caught, whoever opens it.
-        const fs::path raw = r.place.path() / "Raw";
-        fs::remove_all(raw);
-        CopyFolder(copy.folder, raw);
-        fs::remove(raw / "Wrap.NelvotrixPresets-shm");
-        std::set<std::string> inCopy;
+        std::string order;
+        for (const auto& file : copy.files)
+            order += (order.empty() ? "" : " ") + PartName(file.name);
+        ++figures.copies.orders[order];
+        figures.copies.logRestarted += copy.logRestarted ? 1 : 0;
+        const std::int64_t ended = copy.files.empty() ? copy.began : copy.files.back().ended;
+        figures.copies.milliseconds.push_back(static_cast<double>(ended - copy.began) / 1e6);
+        figures.copies.returnedDuring += static_cast<int>(std::count_if(
+            all.begin(), all.end(), [&](const ReturnedCommit& c) { return c.at >= copy.began && c.at < ended; }));
+        if (copy.cutLine)
         {
-            sqlite3* handle = nullptr;
-            if (sqlite3_open_v2((raw / "Wrap.NelvotrixPresets").c_str(), &handle, SQLITE_OPEN_READWRITE, "unix")
-                == SQLITE_OK)
-            {
-                const std::string key = Nelvo::Db::DeriveKey(PresetsFileOpener::KeyText(uid));
-                sqlite3_key_v2(handle, "main", key.data(), static_cast<int>(key.size()));
-                for (const auto& name : DbSnapshot::Query(handle, "SELECT Name FROM Banks"))
-                    inCopy.insert(name);
-            }
-            sqlite3_close(handle);
+            // Read as a whole line, a cut line is a name no file holds unless it lacks only its
+            // line's end.
+            ++figures.copies.cutLines;
+            const auto space = copy.cutLine->find(' ');
+            const std::string name = space == std::string::npos ? "" : copy.cutLine->substr(space + 1);
+            if (std::none_of(all.begin(), all.end(), [&](const ReturnedCommit& c) { return c.name == name; }))
+                ++figures.copies.cutLinesCountedLost;
         }
-        const auto missingInCopy = std::count_if(copy.before.begin(), copy.before.end(),
-                                                 [&](const std::string& name) { return !inCopy.contains(name); });
-        figures.lostInTheCopies += static_cast<int>(missingInCopy);
+        const auto before = r.Returned(copy.began);
+        PutBack(copy.folder, r.folder);
+        figures.returned += static_cast<int>(before.size());
+        // A copy of a live folder is what it is: no Warning is wrong where its log is set aside.
+        // What SQLite alone reads from the copy, sound: the commits a copy of a live folder
+        // caught, whoever opens it (none where it is damaged with its log and without it).
+        std::set<std::string> inCopy;
+        const bool sound = SoundReading(copy.folder, r.place.path() / "Raw", true, inCopy)
+                           || SoundReading(copy.folder, r.place.path() / "Raw", false, inCopy);
+        figures.copies.damaged += sound ? 0 : 1;
+        figures.copies.damagedFileWritten +=
+            !sound && std::any_of(copy.files.begin(), copy.files.end(), [](const FileCopy& file)
+                                  { return file.written && PartName(file.name) == "file"; });
         const auto notes = figures.notes.size();
-        r.OpenAndCount(figures, copy.before, true);
-        if (missingInCopy > 0)
-            for (auto note = figures.notes.begin() + static_cast<long>(notes); note != figures.notes.end(); ++note)
-                *note = "(SQLite alone reads " + std::to_string(missingInCopy) + " fewer from the copy) " + *note;
+        // The commits the copy lacks: when they returned against the copy of each file.
+        std::vector<const ReturnedCommit*> lacking;
+        for (const auto& commit : all)
+            if (commit.at < copy.began && !inCopy.contains(commit.name))
+                lacking.push_back(&commit);
+        // A damaged copy holds nothing SQLite reads: it is counted apart, not as lacking commits.
+        if (sound)
+            figures.lostInTheCopies += static_cast<int>(lacking.size());
+        if (!lacking.empty())
+        {
+            std::string text = !sound ? "the copy is damaged with its log and without it; copied:"
+                                      : "the copy lacks " + std::to_string(lacking.size()) + " commits returned "
+                                            + Milliseconds(copy.began - lacking.front()->at) + " to "
+                                            + Milliseconds(copy.began - lacking.back()->at) + " ms before it began ("
+                                            + lacking.front()->name.substr(0, lacking.front()->name.find(' ', 5))
+                                            + " ...); copied:";
+            for (const auto& file : copy.files)
+                text += " " + PartName(file.name) + " " + Milliseconds(file.began - copy.began) + "-"
+                        + Milliseconds(file.ended - copy.began) + " ms (" + std::to_string(file.bytes) + " B"
+                        + (file.written ? ", written meanwhile)" : ")");
+            figures.notes.push_back(text);
+        }
+        // What the opening lacks of what the copy holds sound: lost by the opening itself.
+        std::set<std::string> held;
+        std::set_intersection(before.begin(), before.end(), inCopy.begin(), inCopy.end(),
+                              std::inserter(held, held.begin()));
+        const int lost = figures.lost;
+        r.OpenAndCount(figures, before, true);
+        if (figures.lost > lost)
+        {
+            Nelvo::NelvoDb db(r.path);
+            PresetsFileOpener::SOutcome outcome;
+            if (r.Open(db, outcome))
+                figures.copies.lostByTheOpening += Round::Missing(db, held);
+            DbError error;
+            db.Close(error);
+        }
         if (copy.logRestarted)
             for (auto note = figures.notes.begin() + static_cast<long>(notes); note != figures.notes.end(); ++note)
                 *note = "(the host's log started anew while this copy was made) " + *note;
@@ -628,7 +821,7 @@ void TwoRound(Figures& figures, std::mt19937& random, int round)
 
 void Print(const char* kind, const Figures& f)
 {
-    std::printf("%-6s %6d %8d %7d %9d %6d %7d %8d %9d %6d %7d %7d %8d\n", kind, f.rounds, f.openings,
+    std::printf("%-12s %6d %8d %7d %9d %6d %7d %8d %9d %6d %7d %7d %8d\n", kind, f.rounds, f.openings,
                 f.failedOpenings, f.returned, f.lost, f.recipes, f.lostAfterRecipe, f.damagedOpened, f.warnings,
                 f.falseWarnings, f.errors, f.setAside);
 }
@@ -649,9 +842,14 @@ int main(int argc, char** argv)
             kinds.emplace_back(argv[i]);
     }
     if (kinds.empty())
-        kinds = {"kill", "copy", "shell", "two"};
+        kinds = {"kill", "copy", "copy-by-name", "copy-stalled", "shell", "two"};
     const std::map<std::string, void (*)(Figures&, std::mt19937&, int)> runs{
-        {"kill", KillRound}, {"copy", CopyRound}, {"shell", ShellRound}, {"two", TwoRound}};
+        {"kill", KillRound},
+        {"copy", [](Figures& figures, std::mt19937& random, int) { CopyRound(figures, random, false); }},
+        {"copy-by-name", [](Figures& figures, std::mt19937& random, int) { CopyRound(figures, random, true); }},
+        {"copy-stalled", [](Figures& figures, std::mt19937& random, int) { CopyRound(figures, random, false, true); }},
+        {"shell", ShellRound},
+        {"two", TwoRound}};
     std::mt19937 random(61);
     std::map<std::string, Figures> figures;
     for (const auto& kind : kinds)
@@ -665,13 +863,32 @@ int main(int argc, char** argv)
         for (int round = 0; round < rounds; ++round)
             run->second(figures[kind], random, round);
     }
-    std::printf("%-6s %6s %8s %7s %9s %6s %7s %8s %9s %6s %7s %7s %8s\n", "kind", "rounds", "openings", "failed",
+    std::printf("%-12s %6s %8s %7s %9s %6s %7s %8s %9s %6s %7s %7s %8s\n", "kind", "rounds", "openings", "failed",
                 "returned", "lost", "recipes", "lost aft", "damaged", "warn", "false w", "errors", "set aside");
     for (const auto& kind : kinds)
         Print(kind.c_str(), figures[kind]);
-    if (figures.contains("copy"))
-        std::printf("copy: %d of the returned commits lost are missing from the copies as SQLite alone reads them\n",
-                    figures["copy"].lostInTheCopies);
+    for (const auto& kind : kinds)
+    {
+        auto& f = figures[kind];
+        if (f.copies.orders.empty())
+            continue;
+        auto& times = f.copies.milliseconds;
+        std::sort(times.begin(), times.end());
+        const char* k = kind.c_str();
+        std::printf("%s: %d copies damaged with their log and without it as SQLite alone reads them (%d of them "
+                    "copied from a presets file written meanwhile); %d returned commits lost by the openings (after "
+                    "any recipe followed) of what a copy held sound\n",
+                    k, f.copies.damaged, f.copies.damagedFileWritten, f.copies.lostByTheOpening);
+        std::printf("%s: %d returned commits missing from the copies as SQLite alone reads them sound\n"
+                    "%s: a copy took %.2f ms (median), %.2f ms at most; %d commits returned while a copy was under "
+                    "way; the host's log started anew during %d copies\n"
+                    "%s: the list of returned commits read before a copy ended in a cut line %d times (%d of them "
+                    "names no file holds)\n",
+                    k, f.lostInTheCopies, k, times[times.size() / 2], times.back(), f.copies.returnedDuring,
+                    f.copies.logRestarted, k, f.copies.cutLines, f.copies.cutLinesCountedLost);
+        for (const auto& [order, count] : f.copies.orders)
+            std::printf("%s: %d copies in the order %s\n", k, count, order.c_str());
+    }
     for (const auto& kind : kinds)
         for (const auto& note : figures[kind].notes)
             std::printf("%s: %s\n", kind.c_str(), note.c_str());
