@@ -9,12 +9,15 @@
 #     order) with the keyboard, and Escape (typed as a person types) must stop the import and
 #     leave the picker open.
 # Prints x of ROUNDS per check and phase; pictures of each state in OUT (refused-*.png, click-*.png).
+# CHECKS gives the checks and their order (a refused drop that spoils the drops after it would leave
+# the click check without its import dialog).
 # Not a unit test: Ardour is not a CI dependency. Needs what rig.sh needs, c++ and XTest's headers.
 #
-#   bench/ardour_cycles/drops.sh build/Nelvotrix-64-R.so [ROUNDS=10]
+#   bench/ardour_cycles/drops.sh build/Nelvotrix-64-R.so [ROUNDS=10] [CHECKS="refused click"]
 set -u
-PLUGIN=$(readlink -f "${1:?usage: drops.sh PLUGIN.so [ROUNDS]}")
+PLUGIN=$(readlink -f "${1:?usage: drops.sh PLUGIN.so [ROUNDS] [CHECKS]}")
 ROUNDS=${2:-10}
+CHECKS=${3:-refused click}
 source "$(cd "$(dirname "$0")" && pwd)/rig.sh"
 SUPPORT=$HERE/../../tests/support
 c++ -std=c++20 -O2 -I"$SUPPORT" -o "$W/xprobe" "$HERE/xprobe.cpp" "$SUPPORT/ScreenProbe.cpp" -lX11 -lXtst \
@@ -50,20 +53,26 @@ no_dialog() { ! dialog; }
 geometry() { xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} /Width:/{w=$NF} /Height:/{h=$NF} END{print x, y, w, h}'; }
 
 # Escape as a person types it (to whichever window has the keyboard): the import must stop and the
-# picker stay. Whatever is left is closed here, so that the next round starts as the first did.
+# picker stay. Whatever is left is closed here (the dialog by its close button), and a picker that
+# went is opened again, so that the next round starts as the first did.
 escape_stops_import() {
     xdotool key Escape
-    local ok=1
+    local ok=1 left
     wait_for 5 no_dialog || ok=0
     viewable "$PICKER" || ok=0
-    if ! viewable "$PICKER"; then
-        echo "   the picker closed at Escape" >>"$W/faults.txt"
-        open_kind picker && sleep 1.5 && PICKER=$(ours | head -1)
+    if left=$(dialog); then
+        read -r DX DY DW _ < <(geometry "$left")
+        xdotool mousemove $((DX + DW - 16)) $((DY + 12)) click 1
+        wait_for 5 no_dialog || die "the import dialog does not close"
     fi
-    local left; left=$(dialog) && { xdotool key --window "$left" Escape; wait_for 5 no_dialog; }
+    if ! viewable "$PICKER"; then
+        echo "the picker closed at Escape" >>"$W/faults.txt"
+        open_picker || die "the picker did not open again"
+    fi
     sleep 0.7 # the picker's lists come back once the job's end reached the bar
     return $((1 - ok))
 }
+open_picker() { open_kind picker || return 1; sleep 1.5; PICKER=$(ours | head -1); }
 
 # JUCE's drop target tells the source at every position that it takes a drop (before it knows the
 # files), so the source hears the same for a refused drop: refused here is no import started.
@@ -99,8 +108,7 @@ refused_rounds() { # PHASE
         fi
         echo "$1 refused round $r: folder '$answers' refused=$refused; preset at +$dx,+$dy '$answers2' started=$started imported=$imported" >>"$W/drops.txt"
         [ $refused = 1 ] && [ $imported = 1 ] && ok=$((ok + 1))
-        dialog >/dev/null && escape_stops_import
-        sleep 0.7
+        if dialog >/dev/null; then escape_stops_import; else sleep 0.7; fi
     done
     echo "== $1: a preset dropped after a refused folder is imported: $ok of $ROUNDS"
 }
@@ -135,14 +143,11 @@ click_rounds() { # PHASE
 
 echo "plug-in: $PLUGIN"
 echo "Ardour 7.3, $ROUNDS rounds per check, under openbox and then without a window manager"
-open_kind picker || die "the picker did not open"
-sleep 1.5
-PICKER=$(ours | head -1)
+open_picker || die "the picker did not open"
 import -window root "$OUT/picker.png"
 for phase in openbox no-wm; do
     [ $phase = no-wm ] && { stop_window_manager; import -window root "$OUT/no-wm.png"; }
     viewable "$PICKER" || die "the picker is not on the screen ($phase)"
-    refused_rounds $phase
-    click_rounds $phase
+    for check in $CHECKS; do "${check}_rounds" $phase; done
 done
 echo "details and pictures: $W (drops.txt, faults.txt, *.png)"
