@@ -146,9 +146,10 @@ close_ours() {
 }
 
 
-# Ends the window manager: Ardour's windows and ours stay where they are, without frames.
+# Ends the window manager: Ardour's windows and ours stay, without frames.
 stop_window_manager() {
     kill "$OPENBOX"; wait "$OPENBOX" 2>/dev/null
     NO_WM=1
     sleep 1
+    read -r _ _ PX PY _ < <($X place "$PLUG") # the editor's windows lost their frames
 }
