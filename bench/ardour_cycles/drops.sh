@@ -3,7 +3,8 @@
 # own (xprobe: tests/support/ScreenProbe's XDnD source), under openbox and then without a window
 # manager, ROUNDS rounds of each:
 #  refused: a folder dropped on the picker's presets list (refused: no bank or preset file), then
-#     a preset file at the same spot or near it: the import dialog must show, its start logged.
+#     a preset file at the same spot or near it: the import dialog must show, and Start (clicked)
+#     must import the preset ("Import finished - " in the plug-in's log; the picker lists it).
 #  click: a bank dropped, so that the import dialog waits for Start; then a click in the picker
 #     well clear of the dialog: the dialog must stay above the picker (the X server's stacking
 #     order) with the keyboard, and Escape (typed as a person types) must stop the import and
