@@ -149,6 +149,10 @@ close_ours() {
 # Ends the window manager: Ardour's windows and ours stay, without frames.
 stop_window_manager() {
     kill "$OPENBOX"; wait "$OPENBOX" 2>/dev/null
+    # Its id is free again once it ended: the cleanup must not signal whatever takes it next.
+    local p kept=()
+    for p in "${PIDS[@]}"; do [ "$p" != "$OPENBOX" ] && kept+=("$p"); done
+    PIDS=("${kept[@]}")
     NO_WM=1
     sleep 1
     read -r _ _ PX PY _ < <($X place "$PLUG") # the editor's windows lost their frames
