@@ -14,6 +14,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -76,7 +77,47 @@ std::vector<std::vector<float>> firstBlock(RawHost& host)
 class ShellInstanceThreads : public ::testing::TestWithParam<ThreadsCase>
 {
 };
+
+// The threads of this process now.
+std::set<std::string> threadIds()
+{
+    std::set<std::string> ids;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        ids.insert(task.path().filename().string());
+    return ids;
+}
 } // namespace
+
+// An instance without an editor, closed on a worker thread of the host's while another instance
+// is open, leaves JUCE's message thread as it is: the closing thread never takes it over, which
+// would stop JUCE's own thread (and start a new one afterwards) under the instances that other
+// threads create and close meanwhile.
+TEST(ShellMessageThread, AnInstanceClosedOnAWorkerLeavesJucesThreadRunning)
+{
+    WrapperSandbox sandbox;
+    const auto wrapper = sandbox.wrap(fp::fixture_effect_params, "Plug");
+    RawHost open;
+    std::string error;
+    ASSERT_TRUE(open.load(wrapper, &error)) << error;
+    open.start();
+
+    const auto before = threadIds();
+    bool loaded = false;
+    std::thread worker(
+        [&]
+        {
+            RawHost closed;
+            loaded = closed.load(wrapper);
+            if (loaded)
+                closed.start();
+        });
+    worker.join();
+    ASSERT_TRUE(loaded);
+
+    const auto after = threadIds();
+    for (const auto& id : before)
+        EXPECT_TRUE(after.count(id) == 1) << "thread " << id << " ended";
+}
 
 TEST_P(ShellInstanceThreads, CreateOpenProcessCloseOnEightThreadsAtOnce)
 {
