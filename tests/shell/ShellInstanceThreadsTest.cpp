@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <atomic>
 #include <barrier>
 #include <cmath>
@@ -178,6 +180,45 @@ TEST_P(ShellInstanceThreads, CreateOpenProcessCloseOnEightThreadsAtOnce)
     EXPECT_EQ(loaded.load(), total);
     EXPECT_EQ(sounding.load(), total);
     EXPECT_EQ(keeper.effect()->uniqueID, uniqueId);
+}
+
+// A plug-in's entry and its effClose, where plug-ins add to and take from a list of their
+// instances with no lock of their own (Dragonfly's and MVerb's entries grow one vector from every
+// thread), run on one thread at a time, as under a host that creates and closes its instances on
+// its one GUI thread, however many threads of the host's create and close instances at once.
+TEST(ShellPluginEntry, EntriesAndClosesOfThreadsAtOnceReachThePlugInOneAtATime)
+{
+    WrapperSandbox sandbox;
+    const auto wrapper = sandbox.wrap(NELVO_SHELL_FIXTURE_COUNTS_OVERLAP, "Overlap");
+    const auto plugin = (sandbox.plugins() / "Overlap.so").string();
+
+    // Keeps the wrapper and the plug-in loaded until the count is read.
+    RawHost keeper;
+    std::string error;
+    ASSERT_TRUE(keeper.load(wrapper, &error)) << error;
+
+    std::atomic<int> loaded{0};
+    std::barrier start(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(
+            [&]
+            {
+                start.arrive_and_wait();
+                RawHost host;
+                if (host.load(wrapper))
+                    ++loaded;
+            });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(loaded.load(), kThreads);
+
+    void* library = dlopen(plugin.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    ASSERT_NE(library, nullptr);
+    const auto mostAtOnce = reinterpret_cast<int (*)()>(dlsym(library, "nelvoFixtureMostAtOnce"));
+    ASSERT_NE(mostAtOnce, nullptr);
+    EXPECT_EQ(mostAtOnce(), 1);
+    dlclose(library);
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, ShellInstanceThreads, ::testing::ValuesIn(threadsCases),
