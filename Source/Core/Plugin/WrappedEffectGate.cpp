@@ -26,8 +26,12 @@ thread_local std::unique_lock<std::mutex>* tModuleListLock = nullptr;
 // as under a host (or JUCE's hosting) that creates and closes them all on its one GUI thread.
 // Plug-ins keep lists of their instances with no lock of their own, added to in the entry and
 // taken from in effClose (two effClose calls at once corrupt Dragonfly's heap, plain as well as
-// wrapped; so do two entries, or an entry beside an effClose). Nothing under it waits for the
-// message thread or for another lock of ours.
+// wrapped; so do two entries, or an entry beside an effClose). Nothing of ours under it waits for
+// the message thread or for another lock of ours; the plug-in itself may wait under it for what
+// another thread of the host does (a JUCE-built plug-in's effClose waits for its message thread,
+// the host's GUI thread while one of its editors is open; a host may take its own lock in the
+// callback), and that thread waits here when it creates or closes an instance meanwhile: a host
+// that creates and closes one plug-in's instances on a single thread never meets that.
 std::mutex gPluginComingAndGoing;
 
 using PluginMain = Vst2::AEffect* (*)(Vst2::audioMasterCallback);
