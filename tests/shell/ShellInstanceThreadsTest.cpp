@@ -9,11 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <atomic>
 #include <barrier>
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -76,7 +79,47 @@ std::vector<std::vector<float>> firstBlock(RawHost& host)
 class ShellInstanceThreads : public ::testing::TestWithParam<ThreadsCase>
 {
 };
+
+// The threads of this process now.
+std::set<std::string> threadIds()
+{
+    std::set<std::string> ids;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        ids.insert(task.path().filename().string());
+    return ids;
+}
 } // namespace
+
+// An instance without an editor, closed on a worker thread of the host's while another instance
+// is open, leaves JUCE's message thread as it is: the closing thread never takes it over, which
+// would stop JUCE's own thread (and start a new one afterwards) under the instances that other
+// threads create and close meanwhile.
+TEST(ShellMessageThread, AnInstanceClosedOnAWorkerLeavesJucesThreadRunning)
+{
+    WrapperSandbox sandbox;
+    const auto wrapper = sandbox.wrap(fp::fixture_effect_params, "Plug");
+    RawHost open;
+    std::string error;
+    ASSERT_TRUE(open.load(wrapper, &error)) << error;
+    open.start();
+
+    const auto before = threadIds();
+    bool loaded = false;
+    std::thread worker(
+        [&]
+        {
+            RawHost closed;
+            loaded = closed.load(wrapper);
+            if (loaded)
+                closed.start();
+        });
+    worker.join();
+    ASSERT_TRUE(loaded);
+
+    const auto after = threadIds();
+    for (const auto& id : before)
+        EXPECT_TRUE(after.count(id) == 1) << "thread " << id << " ended";
+}
 
 TEST_P(ShellInstanceThreads, CreateOpenProcessCloseOnEightThreadsAtOnce)
 {
@@ -137,6 +180,45 @@ TEST_P(ShellInstanceThreads, CreateOpenProcessCloseOnEightThreadsAtOnce)
     EXPECT_EQ(loaded.load(), total);
     EXPECT_EQ(sounding.load(), total);
     EXPECT_EQ(keeper.effect()->uniqueID, uniqueId);
+}
+
+// A plug-in's entry and its effClose, where plug-ins add to and take from a list of their
+// instances with no lock of their own (Dragonfly's and MVerb's entries grow one vector from every
+// thread), run on one thread at a time, as under a host that creates and closes its instances on
+// its one GUI thread, however many threads of the host's create and close instances at once.
+TEST(ShellPluginEntry, EntriesAndClosesOfThreadsAtOnceReachThePlugInOneAtATime)
+{
+    WrapperSandbox sandbox;
+    const auto wrapper = sandbox.wrap(NELVO_SHELL_FIXTURE_COUNTS_OVERLAP, "Overlap");
+    const auto plugin = (sandbox.plugins() / "Overlap.so").string();
+
+    // Keeps the wrapper and the plug-in loaded until the count is read.
+    RawHost keeper;
+    std::string error;
+    ASSERT_TRUE(keeper.load(wrapper, &error)) << error;
+
+    std::atomic<int> loaded{0};
+    std::barrier start(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(
+            [&]
+            {
+                start.arrive_and_wait();
+                RawHost host;
+                if (host.load(wrapper))
+                    ++loaded;
+            });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(loaded.load(), kThreads);
+
+    void* library = dlopen(plugin.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    ASSERT_NE(library, nullptr);
+    const auto mostAtOnce = reinterpret_cast<int (*)()>(dlsym(library, "nelvoFixtureMostAtOnce"));
+    ASSERT_NE(mostAtOnce, nullptr);
+    EXPECT_EQ(mostAtOnce(), 1);
+    dlclose(library);
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, ShellInstanceThreads, ::testing::ValuesIn(threadsCases),

@@ -490,12 +490,14 @@ void JuceVSTWrapper::createEditorComp()
 
 void JuceVSTWrapper::deleteEditor()
 {
+    // The menus are the editors' (another instance's may be open): only an editor's deletion
+    // dismisses them, and the flag is the message thread's own.
+    if (editorComp == nullptr)
+        return;
+
     PopupMenu::dismissAllActiveMenus();
 
     const ScopedValueSetter<bool> deleting(editorDeletionInProgress, true, false);
-
-    if (editorComp == nullptr)
-        return;
 
     // Never postponed: once the host has closed the editor it stops calling effEditIdle, and
     // whatever the editor opened would stay on screen without anybody dispatching its events.
@@ -555,11 +557,19 @@ void JuceVSTWrapper::openWrapped()
 
 juce::pointer_sized_int JuceVSTWrapper::handleClose()
 {
-    // As for every editor request: while an editor exists, the calling thread (the host's GUI
-    // thread) must stay JUCE's message thread until the editor's window is gone, or JUCE's own
-    // thread starts again and paints the window while this one destroys it.
-    HostGuiCall call;
     stopTimer();
+
+    // Without an editor there is nothing of the GUI's to end, and the calling thread (often one of
+    // several worker threads of the host's closing instances at once) takes no part in JUCE's
+    // message thread: made the message thread, it would stop JUCE's own one under the other
+    // instances while they lock it or run JUCE's hosting on theirs.
+    if (editorComp == nullptr)
+        return 0;
+
+    // As for every editor request: the calling thread (the host's GUI thread) stays JUCE's
+    // message thread until the editor's window is gone, or JUCE's own thread starts again and
+    // paints the window while this one destroys it.
+    HostGuiCall call;
 
     if (MessageManager::getInstance()->isThisTheMessageThread())
         deleteEditor();

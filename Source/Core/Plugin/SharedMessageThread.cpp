@@ -43,7 +43,12 @@ void SharedMessageThread::run()
 
 void SharedMessageThread::dispatchPending()
 {
-    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+    // Written only when it changes: JUCE reads which thread is the message thread without its lock
+    // (MessageManagerLock, on the threads that close instances).
+    auto* messageManager = juce::MessageManager::getInstance();
+    if (!messageManager->isThisTheMessageThread())
+        messageManager->setCurrentThreadAsMessageThread();
+
     while (juce::dispatchNextMessageOnSystemQueue(true))
     {
     }

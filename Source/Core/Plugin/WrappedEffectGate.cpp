@@ -22,11 +22,17 @@ thread_local WrappedEffectGate* tOpeningGate = nullptr;
 // list until the plug-in is called (JuceMain), and again when JUCE drops the module of an entry
 // that gave nothing.
 thread_local std::unique_lock<std::mutex>* tModuleListLock = nullptr;
-// Held across the plug-in's effClose only: its instances close one at a time, as under a host (or
-// JUCE's hosting) that closes them all on its one GUI thread. Plug-ins keep lists of their
-// instances with no lock of their own (two effClose calls at once corrupt Dragonfly's heap, plain
-// as well as wrapped). Nothing under it waits for the message thread or for another lock of ours.
-std::mutex gPluginClosing;
+// Held across the plug-in's entry and its effClose only: its instances come and go one at a time,
+// as under a host (or JUCE's hosting) that creates and closes them all on its one GUI thread.
+// Plug-ins keep lists of their instances with no lock of their own, added to in the entry and
+// taken from in effClose (two effClose calls at once corrupt Dragonfly's heap, plain as well as
+// wrapped; so do two entries, or an entry beside an effClose). Nothing of ours under it waits for
+// the message thread or for another lock of ours; the plug-in itself may wait under it for what
+// another thread of the host does (a JUCE-built plug-in's effClose waits for its message thread,
+// the host's GUI thread while one of its editors is open; a host may take its own lock in the
+// callback), and that thread waits here when it creates or closes an instance meanwhile: a host
+// that creates and closes one plug-in's instances on a single thread never meets that.
+std::mutex gPluginComingAndGoing;
 
 using PluginMain = Vst2::AEffect* (*)(Vst2::audioMasterCallback);
 } // namespace
@@ -89,7 +95,11 @@ bool WrappedEffectGate::Enter()
     if (std::exchange(entered, true))
         return GetPluginEffect() != nullptr;
 
-    auto* effect = pluginMain(callback->GetFunction());
+    Vst2::AEffect* effect = nullptr;
+    {
+        const std::lock_guard<std::mutex> oneAtATime(gPluginComingAndGoing);
+        effect = pluginMain(callback->GetFunction());
+    }
 
     if (effect == nullptr || effect->magic != Vst2::kEffectMagic)
         return false;
@@ -180,7 +190,7 @@ pointer_sized_int WrappedEffectGate::closePlugin()
     // and once no call is still inside, nothing of the instance is reached any more.
     pointer_sized_int answer = 0;
     {
-        const std::lock_guard<std::mutex> oneAtATime(gPluginClosing);
+        const std::lock_guard<std::mutex> oneAtATime(gPluginComingAndGoing);
         answer = effect->dispatcher(effect, Vst2::effClose, 0, 0, nullptr, 0.0f);
     }
     plugin.store(nullptr, std::memory_order_release);
