@@ -10,7 +10,8 @@
 // host 48 kHz/512 with the editor asked for before effOpen (--quick: 48 kHz/512 only, with and
 // without). Each plug-in runs in a process of its own (a crash ends only its own sweep), with
 // three fresh file copies per setting: plain, wrapped (the built plug-in beside its copy), and a
-// second plain copy that shows how far the plug-in differs from itself.
+// second plain copy that shows how far the plug-in differs from itself; at the end the first
+// setting's three files once more (a second instance of each, in the same process).
 //
 // Per plug-in and setting it prints what differs: output beyond what the second plain copy shows,
 // the plug-in's calls of the host (opcode, arguments, the AEffect it passed, the answer; the
@@ -26,6 +27,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -83,28 +85,44 @@ const nelvo::test::ChildRole onePlugin(
 
         nelvo::test::WrapperSandbox sandbox;
         const auto stem = fs::path(plugin).stem().string();
-        int index = 0;
-        for (const auto& setting : settings(args.at(2) == "quick"))
+        // Runs the three files at one setting; false when the plain file does not load.
+        const auto compare = [&](const std::string& name, const std::array<std::string, 3>& files,
+                                 const SweepSetting& setting)
         {
-            const auto name = setting.name();
-            const auto copy = stem + "-" + std::to_string(++index);
             say("step " + name + ": plain");
-            auto plain = nelvo::bench::runOnce(sandbox.copyIn(plugin, copy + "a.so"), setting);
+            auto plain = nelvo::bench::runOnce(files[0], setting);
             say("step " + name + ": wrapped");
-            sandbox.copyIn(plugin, copy + "w.so");
-            auto wrapped = nelvo::bench::runOnce(sandbox.copyIn(args.at(3), copy + "wVo.so"), setting);
+            auto wrapped = nelvo::bench::runOnce(files[1], setting);
             say("step " + name + ": second plain");
-            auto second = nelvo::bench::runOnce(sandbox.copyIn(plugin, copy + "b.so"), setting);
-
+            auto second = nelvo::bench::runOnce(files[2], setting);
             if (!plain.loaded)
             {
                 // Not a plug-in (a library of plug-ins' code beside them) or not loadable here.
                 say("noload " + plain.error);
-                break;
+                return false;
             }
             for (const auto& line : nelvo::bench::compareRuns(name, plain, std::move(wrapped), second))
                 say(line);
+            return true;
+        };
+        std::array<std::string, 3> firstFiles;
+        const auto all = settings(args.at(2) == "quick");
+        for (size_t i = 0; i < all.size(); ++i)
+        {
+            const auto copy = stem + "-" + std::to_string(i + 1);
+            sandbox.copyIn(plugin, copy + "w.so");
+            const std::array<std::string, 3> files{sandbox.copyIn(plugin, copy + "a.so"),
+                                                   sandbox.copyIn(args.at(3), copy + "wVo.so"),
+                                                   sandbox.copyIn(plugin, copy + "b.so")};
+            if (!compare(all[i].name(), files, all[i]))
+                break;
+            if (i == 0)
+                firstFiles = files;
         }
+        // The same files once more: a plain host unloads a plug-in between its instances, the
+        // wrapper keeps it loaded; what the plug-in keeps from its first instance shows here.
+        if (!firstFiles[0].empty())
+            compare(all[0].name() + " again", firstFiles, all[0]);
         say("end");
         return 0;
     });
