@@ -38,6 +38,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -85,27 +86,29 @@ const nelvo::test::ChildRole onePlugin(
 
         nelvo::test::WrapperSandbox sandbox;
         const auto stem = fs::path(plugin).stem().string();
-        // Runs the three files at one setting; false when the plain file does not load.
+        // Runs the three files at one setting; gives the plain and the wrapped run, none when the
+        // plain file does not load.
         const auto compare = [&](const std::string& name, const std::array<std::string, 3>& files,
-                                 const SweepSetting& setting)
+                                 const SweepSetting& setting) -> std::optional<std::array<SweepRun, 2>>
         {
             say("step " + name + ": plain");
             auto plain = nelvo::bench::runOnce(files[0], setting);
             say("step " + name + ": wrapped");
             auto wrapped = nelvo::bench::runOnce(files[1], setting);
             say("step " + name + ": second plain");
-            auto second = nelvo::bench::runOnce(files[2], setting);
+            const auto second = nelvo::bench::runOnce(files[2], setting);
             if (!plain.loaded)
             {
                 // Not a plug-in (a library of plug-ins' code beside them) or not loadable here.
                 say("noload " + plain.error);
-                return false;
+                return std::nullopt;
             }
-            for (const auto& line : nelvo::bench::compareRuns(name, plain, std::move(wrapped), second))
+            for (const auto& line : nelvo::bench::compareRuns(name, plain, wrapped, second))
                 say(line);
-            return true;
+            return std::array<SweepRun, 2>{std::move(plain), std::move(wrapped)};
         };
         std::array<std::string, 3> firstFiles;
+        std::optional<std::array<SweepRun, 2>> firstRuns;
         const auto all = settings(args.at(2) == "quick");
         for (size_t i = 0; i < all.size(); ++i)
         {
@@ -114,15 +117,20 @@ const nelvo::test::ChildRole onePlugin(
             const std::array<std::string, 3> files{sandbox.copyIn(plugin, copy + "a.so"),
                                                    sandbox.copyIn(args.at(3), copy + "wVo.so"),
                                                    sandbox.copyIn(plugin, copy + "b.so")};
-            if (!compare(all[i].name(), files, all[i]))
+            auto runs = compare(all[i].name(), files, all[i]);
+            if (!runs)
                 break;
             if (i == 0)
-                firstFiles = files;
+                firstFiles = files, firstRuns = std::move(runs);
         }
         // The same files once more: a plain host unloads a plug-in between its instances, the
-        // wrapper keeps it loaded; what the plug-in keeps from its first instance shows here.
-        if (!firstFiles[0].empty())
-            compare(all[0].name() + " again", firstFiles, all[0]);
+        // wrapper keeps it loaded; what the plug-in keeps from its first instance shows here, and
+        // how far each second instance is from its first.
+        if (firstRuns)
+            if (const auto again = compare(all[0].name() + " again", firstFiles, all[0]))
+                say("again " + all[0].name() + ": second instance against the first, plain "
+                    + nelvo::bench::number(nelvo::bench::outputDifference((*again)[0], (*firstRuns)[0])) + ", wrapped "
+                    + nelvo::bench::number(nelvo::bench::outputDifference((*again)[1], (*firstRuns)[1])));
         say("end");
         return 0;
     });
@@ -227,7 +235,8 @@ void account(Summary& s, const std::string& plugin, const std::vector<std::strin
         }
         if (line.rfind("noload ", 0) == 0)
             text += "  not loaded plain: " + line.substr(7) + "\n";
-        if (line.rfind("run ", 0) == 0 || line.rfind("diff ", 0) == 0 || line.rfind("editor ", 0) == 0)
+        if (line.rfind("run ", 0) == 0 || line.rfind("diff ", 0) == 0 || line.rfind("editor ", 0) == 0
+            || line.rfind("again ", 0) == 0)
             text += "  " + line + "\n";
     }
     if (!done)

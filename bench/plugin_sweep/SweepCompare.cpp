@@ -23,13 +23,14 @@ std::string withoutWrappersOwnCall(std::vector<std::string>& calls)
     return "the wrapper's entry did not ask the host's version first";
 }
 
+} // namespace
+
 std::string number(double value)
 {
     char text[32];
     std::snprintf(text, sizeof text, "%.3g", value);
     return text;
 }
-} // namespace
 
 double outputDifference(const SweepRun& a, const SweepRun& b)
 {
@@ -82,7 +83,7 @@ std::string firstCallDifference(const std::vector<std::string>& plain, const std
     return {};
 }
 
-std::vector<std::string> compareRuns(const std::string& name, const SweepRun& plain, SweepRun wrapped,
+std::vector<std::string> compareRuns(const std::string& name, const SweepRun& plain, const SweepRun& wrapped,
                                      const SweepRun& second)
 {
     if (!wrapped.loaded)
@@ -101,11 +102,12 @@ std::vector<std::string> compareRuns(const std::string& name, const SweepRun& pl
     // Calls: the same as either plain copy is the same; else a difference, noise when the plain
     // copies differ from each other too.
     std::string calls = "same";
-    std::string callDifference = withoutWrappersOwnCall(wrapped.calls);
+    auto wrappedCalls = wrapped.calls;
+    std::string callDifference = withoutWrappersOwnCall(wrappedCalls);
     if (!callDifference.empty())
         calls = "DIFF";
-    else if (const auto fromPlain = firstCallDifference(plain.calls, wrapped.calls);
-             !fromPlain.empty() && (!second.loaded || !firstCallDifference(second.calls, wrapped.calls).empty()))
+    else if (const auto fromPlain = firstCallDifference(plain.calls, wrappedCalls);
+             !fromPlain.empty() && (!second.loaded || !firstCallDifference(second.calls, wrappedCalls).empty()))
     {
         const auto plainsApart = second.loaded ? firstCallDifference(plain.calls, second.calls) : "";
         calls = plainsApart.empty() ? "DIFF" : "noise";

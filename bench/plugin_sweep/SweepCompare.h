@@ -11,8 +11,11 @@
 namespace nelvo::bench
 {
 // `name` is the setting's name; `second` may be a copy that did not load.
-std::vector<std::string> compareRuns(const std::string& name, const SweepRun& plain, SweepRun wrapped,
+std::vector<std::string> compareRuns(const std::string& name, const SweepRun& plain, const SweepRun& wrapped,
                                      const SweepRun& second);
+
+// A figure as the sweep prints it (three digits).
+std::string number(double value);
 
 // The largest difference between two outputs (infinite when their shapes differ or only one of two
 // samples is a number).
