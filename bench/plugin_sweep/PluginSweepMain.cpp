@@ -206,8 +206,8 @@ void account(Summary& s, const std::string& plugin, const std::vector<std::strin
         {
             if (has(line, " load nowrapped"))
             {
-                s.runsWith["wrapped load"]++;
-                s.pluginsWith["wrapped load"].insert(name);
+                s.runsWith["loading"]++;
+                s.pluginsWith["loading"].insert(name);
                 continue;
             }
             anyLoaded = true;
@@ -243,8 +243,9 @@ void account(Summary& s, const std::string& plugin, const std::vector<std::strin
     {
         const auto last = std::find_if(result.rbegin(), result.rend(),
                                        [](const std::string& l) { return l.rfind("step ", 0) == 0; });
-        text += "  ENDED (" + end + ") at " + (last != result.rend() ? last->substr(5) : "its start") + "\n";
-        s.ended.push_back(name + " (" + end + " at " + (last != result.rend() ? last->substr(5) : "its start") + ")");
+        const auto where = end + " at " + (last != result.rend() ? last->substr(5) : "its start");
+        text += "  ENDED (" + where + ")\n";
+        s.ended.push_back(name + " (" + where + ")");
     }
     if (anyLoaded || !done)
         s.plugins++;
