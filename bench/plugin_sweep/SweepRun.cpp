@@ -84,7 +84,8 @@ SweepRun runOnce(const std::string& path, const SweepSetting& setting)
     if (setting.editorFirst)
     {
         ERect* rect = nullptr;
-        run.editorAnswers = "getRect " + std::to_string((long long)host.dispatch(effEditGetRect, 0, 0, &rect));
+        // Hosts read only whether the answer is 0 (some plug-ins answer the rectangle's address).
+        run.editorAnswers = std::string("getRect ") + (host.dispatch(effEditGetRect, 0, 0, &rect) != 0 ? "non-zero" : "0");
         if (rect != nullptr)
             run.editorAnswers += " [" + std::to_string(rect->top) + " " + std::to_string(rect->left) + " "
                                  + std::to_string(rect->bottom) + " " + std::to_string(rect->right) + "]";
