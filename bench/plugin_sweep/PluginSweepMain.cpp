@@ -328,9 +328,16 @@ int main(int argc, char** argv)
                 summary.plainCopiesApart, summary.wrappedFurtherApart, summary.silentRuns);
     for (const auto& [kind, who] : summary.pluginsWith)
     {
+        // The plug-ins themselves are listed above; a long list is cut here.
         std::string list;
         for (const auto& n : who)
-            list += " " + n;
+            if (list.size() < 600)
+                list += " " + n;
+            else
+            {
+                list += " ...";
+                break;
+            }
         std::printf("  %s differs: %d runs, %zu plug-ins:%s\n", kind.c_str(), summary.runsWith[kind], who.size(),
                     list.c_str());
     }
