@@ -157,19 +157,10 @@ std::vector<std::string> installedPlugins(const std::vector<std::string>& names)
     return found;
 }
 
-std::vector<std::string> lines(const std::string& path)
-{
-    std::vector<std::string> all;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-        all.push_back(line);
-    return all;
-}
-
 // The tail of a child's log (what the plug-in printed before it ended).
 std::string logTail(const std::string& path, size_t count)
 {
-    const auto all = lines(path);
+    const auto all = nelvo::test::fileLines(path);
     std::string tail;
     for (size_t i = all.size() > count ? all.size() - count : 0; i < all.size(); ++i)
         tail += "      | " + all[i] + "\n";
@@ -303,7 +294,7 @@ int main(int argc, char** argv)
                     nelvo::test::ChildProcess child("Sweep.OnePlugin", {plugins[i], result, quick ? "quick" : "all", wrapper});
                     const auto end = child.waitForEnd(timeoutSeconds * 1000);
                     std::string text;
-                    account(summary, plugins[i], lines(result), end, text);
+                    account(summary, plugins[i], nelvo::test::fileLines(result), end, text);
                     if (end != "exit 0")
                         text += logTail(result + ".log", 4);
                     std::lock_guard<std::mutex> lock(printing);

@@ -106,15 +106,6 @@ private:
     int fd;
 };
 
-std::vector<std::string> ReadLines(const std::string& path)
-{
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 bool CommitBank(Nelvo::NelvoDb& db, const std::string& name, const ReturnedList& returned)
 {
     DbError error;
@@ -365,7 +356,7 @@ struct Round
 
     std::set<std::string> Returned() const
     {
-        const auto lines = ReadLines(returned);
+        const auto lines = nelvo::test::fileLines(returned);
         return {lines.begin(), lines.end()};
     }
 };
@@ -426,7 +417,7 @@ void KillRound(Figures& figures, std::mt19937& random, int round)
         // An older copy of the folder copied over it (its file, lock file; the killed host's log
         // and index stay): the file holds what the copy held.
         CopyFolder(older, r.folder);
-        const auto lines = ReadLines(r.returned);
+        const auto lines = nelvo::test::fileLines(r.returned);
         std::set<std::string> expected;
         for (const auto& line : lines)
             if (line.rfind("Before the copy ", 0) == 0)
