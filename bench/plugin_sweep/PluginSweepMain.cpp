@@ -14,9 +14,10 @@
 // setting's three files once more (a second instance of each, in the same process).
 //
 // Per plug-in and setting it prints what differs: output beyond what the second plain copy shows,
-// the plug-in's calls of the host (opcode, arguments, the AEffect it passed, the answer; the
-// wrapper's own entry asks the host's version first, which is not counted), the answers to the
-// editor's opcodes before effOpen, and the AEffect's fields once resumed; then a summary.
+// the plug-in's calls of the host (opcode, arguments, the AEffect it passed, the answer, the
+// events it sends; the wrapper's own entry asks the host's version first, which is not counted),
+// the answers to the editor's opcodes before effOpen, and the AEffect's fields once resumed; then
+// a summary.
 // --wrapper sweeps another build of the plug-in (an older commit's) in place of this one's.
 #include "SweepCompare.h"
 

@@ -116,12 +116,16 @@ std::vector<std::string> compareRuns(const std::string& name, const SweepRun& pl
 
     const bool editorDiffers = wrapped.editorAnswers != plain.editorAnswers;
     const bool fieldsDiffer = wrapped.fields != plain.fields;
+    const auto events = std::count_if(plain.calls.begin(), plain.calls.end(),
+                                      [](const std::string& line) { return line.rfind("event ", 0) == 0; });
     const auto hostCalls = std::count_if(plain.calls.begin(), plain.calls.end(),
-                                         [](const std::string& line) { return line.rfind("-- ", 0) != 0; });
+                                         [](const std::string& line) { return line.rfind("-- ", 0) != 0; })
+                           - events;
     std::vector<std::string> lines{"run " + name + " audio " + audio + " calls " + calls + " editor "
                                    + (editorDiffers ? "DIFF" : "same") + " fields " + (fieldsDiffer ? "DIFF" : "same")
                                    + " wrapped " + number(wrappedApart) + " plain-copies " + number(plainApart)
-                                   + " peak " + number(peak(plain)) + " host-calls " + std::to_string(hostCalls)};
+                                   + " peak " + number(peak(plain)) + " host-calls " + std::to_string(hostCalls)
+                                   + " events " + std::to_string(events)};
     if (audio != "same")
         lines.push_back("diff " + name + " output (" + audio + "): wrapped differs from plain by "
                         + number(wrappedApart) + ", the plain copies by " + number(plainApart));

@@ -47,6 +47,19 @@ std::string callLine(const nelvo::test::HostCall& c)
            + opt + " '" + c.text + "' " + c.effectKind + " -> " + answer;
 }
 
+std::string midiLine(const nelvo::test::MidiEvent& m)
+{
+    std::string line = "event " + std::to_string(m.batch) + " type " + std::to_string(m.type) + " at "
+                       + std::to_string(m.deltaFrames) + " flags " + std::to_string(m.flags) + " bytes";
+    for (const auto b : m.data)
+        line += " " + std::to_string(b);
+    for (const auto d : m.noteDetails)
+        line += " " + std::to_string(d);
+    for (const auto b : m.sysex)
+        line += " " + std::to_string(b);
+    return line;
+}
+
 // The calls the host heard since `from`, after a line that names the phase.
 void takeCalls(const RawHost& host, size_t& from, const char* phase, std::vector<std::string>& lines)
 {
@@ -121,6 +134,10 @@ SweepRun runOnce(const std::string& path, const SweepSetting& setting)
             run.output[c].insert(run.output[c].end(), out[c].begin(), out[c].end());
     }
     takeCalls(host, seen, "process", run.calls);
+    // What the plug-in's audioMasterProcessEvents calls carried.
+    run.calls.push_back("-- events sent");
+    for (const auto& m : host.midiOut())
+        run.calls.push_back(midiLine(m));
 
     host.dispatch(effStopProcess);
     host.dispatch(effMainsChanged, 0, 0);

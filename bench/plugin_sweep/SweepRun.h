@@ -31,7 +31,8 @@ struct SweepRun
     std::vector<std::vector<float>> output;
     // The plug-in's calls of the host, one a line (opcode, index, value, opt of
     // audioMasterAutomate, asked text, the kind of AEffect passed, the host's answer), with a line
-    // that names each phase where it starts.
+    // that names each phase where it starts; then the events its audioMasterProcessEvents calls
+    // carried.
     std::vector<std::string> calls;
     // The answers to the editor's opcodes before effOpen (editorFirst only).
     std::string editorAnswers;
