@@ -7,11 +7,12 @@
 // path contains one of the names. Hosts: the tests' raw host answering as Ardour does (rate,
 // block size, time and latencies only for the AEffect its entry returned) and answering every call
 // alike; settings 48 kHz/512, 96 kHz/256, 44.1 kHz/1024, 88.2 kHz/64 and 192 kHz/4096, and in each
-// host 48 kHz/512 with the editor asked for before effOpen (--quick: 48 kHz/512 only, with and
-// without). Each plug-in runs in a process of its own (a crash ends only its own sweep), with
-// three fresh file copies per setting: plain, wrapped (the built plug-in beside its copy), and a
-// second plain copy that shows how far the plug-in differs from itself; at the end the first
-// setting's three files once more (a second instance of each, in the same process).
+// host 48 kHz/512 with the editor asked for before effOpen, the second host then answering its
+// rate and block size only from effOpen on (--quick: 48 kHz/512 only, with and without). Each
+// plug-in runs in a process of its own (a crash ends only its own sweep), with three fresh file
+// copies per setting: plain, wrapped (the built plug-in beside its copy), and a second plain copy
+// that shows how far the plug-in differs from itself; at the end the first setting's three files
+// once more (a second instance of each, in the same process).
 //
 // Per plug-in and setting it prints what differs: output beyond what the second plain copy shows,
 // the plug-in's calls of the host (opcode, arguments, the AEffect it passed, the answer, the
@@ -62,7 +63,9 @@ std::vector<SweepSetting> settings(bool quick)
         for (const auto& [rate, block] : rates)
             if (!quick || rate == 48000.0)
                 all.push_back({ardourLike, rate, block, false});
-        all.push_back({ardourLike, 48000.0, 512, true});
+        // The host as Ardour knows its rate before the opening; the other asks for the editor as
+        // a scanner would, before it knows its rate.
+        all.push_back({ardourLike, 48000.0, 512, true, !ardourLike});
     }
     return all;
 }

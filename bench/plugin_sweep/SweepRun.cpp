@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace nelvo::bench
 {
@@ -76,8 +77,8 @@ constexpr int kWrittenParameters = 4;
 std::string SweepSetting::name() const
 {
     char text[96];
-    std::snprintf(text, sizeof text, "%s %g/%d%s", ardourLike ? "ardour" : "alike", sampleRate, blockSize,
-                  editorFirst ? " editor-first" : "");
+    std::snprintf(text, sizeof text, "%s %g/%d%s%s", ardourLike ? "ardour" : "alike", sampleRate, blockSize,
+                  editorFirst ? " editor-first" : "", rateFromOpen ? " rate-from-open" : "");
     return text;
 }
 
@@ -88,6 +89,14 @@ SweepRun runOnce(const std::string& path, const SweepSetting& setting)
     host.options().sampleRate = setting.sampleRate;
     host.options().blockSize = setting.blockSize;
     host.options().answersOnlyMarkedEffects = setting.ardourLike;
+    bool opened = false;
+    if (setting.rateFromOpen)
+        host.options().hook = [&opened](int opcode, int, VstIntPtr, void*, float) -> std::optional<VstIntPtr>
+        {
+            if (!opened && (opcode == audioMasterGetSampleRate || opcode == audioMasterGetBlockSize))
+                return 0;
+            return std::nullopt;
+        };
     size_t seen = 0;
     if (!host.load(path, &run.error))
         return run;
@@ -106,6 +115,7 @@ SweepRun runOnce(const std::string& path, const SweepSetting& setting)
         takeCalls(host, seen, "editor", run.calls);
     }
 
+    opened = true;
     host.dispatch(effOpen);
     host.dispatch(effSetSampleRate, 0, 0, nullptr, (float)setting.sampleRate);
     host.dispatch(effSetBlockSize, 0, setting.blockSize);

@@ -19,6 +19,10 @@ struct SweepSetting
     int blockSize = 512;
     // The host asks for the editor (its size, an idle) before it opens the plug-in.
     bool editorFirst = false;
+    // The host answers its rate and block size only from its effOpen on (0 before), as a scanner
+    // or a host without its audio set up yet: what a plug-in opened early gets then differs from
+    // what it gets at the host's effOpen.
+    bool rateFromOpen = false;
 
     std::string name() const;
 };
