@@ -86,4 +86,8 @@ private:
 void childReport(char byte);
 // In the child: returns when the parent releases the child (or ends).
 void childAwaitRelease();
+
+// The lines of a file, as the parent reads what a child wrote there (one result a line); none
+// when the file cannot be read.
+std::vector<std::string> fileLines(const std::string& path);
 } // namespace nelvo::test
