@@ -390,8 +390,8 @@ void DialogEx::focusOfChildComponentChanged(FocusChangeType cause)
     }
 
     // The focus left the window while the pointer is outside it: mostly a click elsewhere. The
-    // keyboard stays where that click put it (the host's window as much as another of ours); only a dialog
-    // that closes on such a click does something. When the window the dialog belongs to has left
+    // keyboard stays where that click put it (the host's window as much as another of ours); only
+    // a dialog that closes on such a click does something. When the window the dialog belongs to has left
     // the screen (a host hid its plug-in window, and a window manager gave the keyboard to
     // another window) nobody clicked: the dialog leaves and comes back with that window.
     if (isActiveWindow() && options.onFocusLost == 0 && !BelongingWindowOffScreen())
@@ -399,18 +399,17 @@ void DialogEx::focusOfChildComponentChanged(FocusChangeType cause)
         const int count = juce::TopLevelWindow::getNumTopLevelWindows();
         if (count > 0 && juce::TopLevelWindow::getTopLevelWindow(count - 1) == this)
         {
-            // Without a press elsewhere since the window showed, nobody clicked: the host gave the
-            // keyboard to its own window on its own (a host that shows its window again focuses it
-            // once it is back, which may be after the click in it that opened this window). The
-            // window stays, and takes the keyboard back from the host's window that holds the
-            // editor, once: the user asked for this window and types into it. Unknown counts as a
-            // press.
-            if (pressesElsewhere.SinceStart().value_or(true))
+            // A host that shows its window again gives it the keyboard once it is back, which may
+            // be after the click in it that opened this window. Without a press elsewhere since
+            // the window showed, a keyboard that went to the host's window that holds the editor
+            // went there by the host's own doing: the window stays, and takes the keyboard back,
+            // once (the user asked for this window and types into it). Unknown counts as a press.
+            if (pressesElsewhere.SinceStart().value_or(true) || !KeyboardInTheHostsWindow())
             {
                 closeWithResult(resultCancel);
                 return;
             }
-            if (!keyboardTakenBack && KeyboardInTheHostsWindow())
+            if (!keyboardTakenBack)
             {
                 keyboardTakenBack = true;
                 TakeKeyboardBack();

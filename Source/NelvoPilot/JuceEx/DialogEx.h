@@ -34,10 +34,10 @@ public:
         bool draggable = true;
         bool deleteOnClose = false; // closing with OK or Cancel deletes the window, else hides it
         bool ownsContent = false;
-        // A click outside while the window is active: 0 closes it with result 0; when no press
-        // elsewhere took the keyboard (the host moved it to its own window on its own, as a host
-        // that shows its window again does), the window stays, and takes the keyboard back from
-        // the host's window that holds the editor once per showing. 1: whenever
+        // A click outside while the window is active: 0 closes it with result 0; when the
+        // keyboard went to the host's window that holds the editor with no press elsewhere (the
+        // host focused its own window, as a host that shows it again does), the window stays,
+        // and takes the keyboard back once per showing. 1: whenever
         // another top-level window of the same editor (the picker, another dialog; not one opened
         // from this one, nor one that does the same) takes the keyboard while this one shows, this
         // one comes above it again and takes the keyboard back; the host's window, where the
