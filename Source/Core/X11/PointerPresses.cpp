@@ -94,9 +94,14 @@ bool PointerPressWatch::Read(unsigned long& presses)
     presses = 0;
     if (!watching)
         return false;
-    // Once the server has answered a request made now, every press it handled before has come in.
+    // Once the server has answered a request made now, every press it handled before has come in
+    // (with every earlier request answered, Sound alone asks nothing and would read only what has
+    // arrived so far).
     PrivateXDisplay asked;
-    if (asked.display != gWatched || !asked.Sound())
+    if (asked.display != gWatched)
+        return false;
+    XSync(asked.display, False);
+    if (!asked.Sound())
         return false;
     XEvent event{};
     while (XCheckTypedEvent(asked.display, GenericEvent, &event))
