@@ -40,7 +40,7 @@ $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
   build-essential cmake ninja-build ccache lld pkg-config dpkg-dev tcl \
   juce-modules-source fst-dev libssl-dev \
-  libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libfreetype-dev libfontconfig-dev \
+  libx11-dev libxext-dev libxi-dev libxrandr-dev libxinerama-dev libxcursor-dev libfreetype-dev libfontconfig-dev \
   libasound2-dev libcurl4-openssl-dev libffi-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
   acl xvfb xauth x11-apps openbox imagemagick valgrind clang libclang-rt-14-dev \
@@ -50,7 +50,7 @@ $SUDO apt-get install -y -qq -t bookworm-backports sqlcipher >/dev/null
 # libraries that the i386 build of Debian's DPF plug-ins (downloaded by the build) loads.
 $SUDO apt-get install -y -qq --no-install-recommends \
   g++-multilib libssl-dev:i386 \
-  libx11-dev:i386 libxext-dev:i386 libxrandr-dev:i386 libxinerama-dev:i386 libxcursor-dev:i386 libxtst-dev:i386 \
+  libx11-dev:i386 libxext-dev:i386 libxi-dev:i386 libxrandr-dev:i386 libxinerama-dev:i386 libxcursor-dev:i386 libxtst-dev:i386 \
   libfreetype-dev:i386 libfontconfig-dev:i386 libpng-dev:i386 libjpeg-dev:i386 libffi-dev:i386 \
   libgtest-dev:i386 libgmock-dev:i386 libgl1:i386 >/dev/null
 # qemu-i386: a kernel without IA-32 emulation runs no i386 program, and the 32-bit tests then run

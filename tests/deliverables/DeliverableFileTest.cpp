@@ -54,6 +54,27 @@ std::string text(const std::vector<uint8_t>& bytes)
 {
     return {bytes.begin(), bytes.end()};
 }
+
+// The libraries the dynamic loader loads with the file (its DT_NEEDED entries).
+template <typename Dyn>
+std::vector<std::string> neededLibraries(const ElfFile& elf)
+{
+    const auto dynamic = elf.bytes(".dynamic");
+    const auto strings = elf.bytes(".dynstr");
+    std::vector<std::string> needed;
+    for (size_t at = 0; at + sizeof(Dyn) <= dynamic.size(); at += sizeof(Dyn))
+    {
+        Dyn entry{};
+        std::memcpy(&entry, dynamic.data() + at, sizeof(Dyn));
+        if (entry.d_tag == DT_NULL)
+            break;
+        if (entry.d_tag != DT_NEEDED || entry.d_un.d_val >= strings.size())
+            continue;
+        const auto* name = reinterpret_cast<const char*>(strings.data()) + entry.d_un.d_val;
+        needed.emplace_back(name, strnlen(name, strings.size() - entry.d_un.d_val));
+    }
+    return needed;
+}
 } // namespace
 
 TEST(Deliverable, IsNamedAfterItsBitnessAndBuiltForIt)
@@ -100,4 +121,19 @@ TEST(Deliverable, DebugFileHoldsTheSymbolsAndDebugInformationOfThisBuild)
     const auto buildId = elf.bytes(".note.gnu.build-id");
     EXPECT_FALSE(buildId.empty());
     EXPECT_EQ(debug.bytes(".note.gnu.build-id"), buildId);
+}
+
+// The host loads only the C and C++ runtimes with the plug-in; Xlib and the other system
+// libraries are opened when the editor or the presets file first needs them.
+TEST(Deliverable, NeedsOnlyTheRuntimesAtLoading)
+{
+    const ElfFile elf(pluginPath);
+    ASSERT_TRUE(elf.valid()) << elf.error();
+    const auto needed = elf.elfClass() == ELFCLASS32 ? neededLibraries<Elf32_Dyn>(elf) : neededLibraries<Elf64_Dyn>(elf);
+    EXPECT_FALSE(needed.empty());
+    for (const auto& library : needed)
+        EXPECT_TRUE(library.rfind("libc.so", 0) == 0 || library.rfind("libm.so", 0) == 0
+                    || library.rfind("libstdc++.so", 0) == 0 || library.rfind("libgcc_s.so", 0) == 0
+                    || library.rfind("ld-linux", 0) == 0)
+            << library;
 }

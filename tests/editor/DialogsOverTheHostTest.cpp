@@ -279,6 +279,51 @@ TEST_F(BarDialogs, BelongToTheHostsWindowAndLeaveItTheKeyboard)
     }
 }
 
+// A host that shows its plug-in window again gives that window the keyboard once it is back,
+// which may come after the user's click in it opened the picker. The keyboard then leaves the
+// picker while the pointer is outside it, but nobody clicked: the picker stays, with the keyboard
+// (the user asked for it and types into it). A click outside still closes it.
+TEST_F(BarDialogs, ThePickerStaysWhenTheHostTakesTheKeyboardWithoutAClick)
+{
+    ASSERT_NE(editor, nullptr);
+    auto& bar = editor->GetPilot();
+    bar.OpenPresetPicker(false);
+    const juce::Component::SafePointer<PresetPicker> picker(bar.presetPicker.get());
+    ASSERT_TRUE(runMessagesUntil([&] { return picker != nullptr && nelvo::test::isOnScreen(*picker); }));
+    const auto window = nativeWindow(*picker);
+    ASSERT_TRUE(runMessagesUntil([&] { return focusedXWindow() == window; }));
+    ASSERT_FALSE(picker->getScreenBounds().contains(juce::Desktop::getMousePosition()));
+    // JUCE has handled the picker's gain of the keyboard: it has read every event sent before the
+    // answer to a request of its own (where the pointer is), and handled them.
+    juce::Desktop::getMousePosition();
+    EditorHarness::HandleKeptBackEvents();
+    ASSERT_TRUE(nelvo::test::runPostedMessages());
+
+    // The host focuses its own window, with no click.
+    ASSERT_TRUE(nelvo::test::setKeyboardFocus((void*)(juce::pointer_sized_uint)host));
+    EXPECT_TRUE(runMessagesUntil([&] { return picker == nullptr || !picker->isVisible() || focusedXWindow() == window; }));
+    ASSERT_TRUE(nelvo::test::runPostedMessages());
+    ASSERT_TRUE(picker != nullptr);
+    EXPECT_TRUE(picker->isVisible()) << "the picker closed without a click";
+    EXPECT_EQ(window, focusedXWindow()) << "the picker did not take the keyboard back";
+    EXPECT_TRUE(runMessagesUntil([&] { return picker->hasKeyboardFocus(true); }));
+
+    // A click into another program's field, at the top of the screen, the picker moved below it.
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
+    picker->setTopLeftPosition(picker->getX(), screen.getBottom() - picker->getHeight());
+    juce::TextEditor other;
+    other.setBounds(screen.getRight() - 260, 10, 200, 24);
+    other.addToDesktop(0);
+    ASSERT_TRUE(nelvo::test::ShowAndWait(other));
+    const auto spot = other.getScreenBounds().getCentre();
+    ASSERT_FALSE(picker->getScreenBounds().contains(spot));
+    ASSERT_TRUE(nelvo::test::fakeMouseMove(spot.x, spot.y));
+    ASSERT_TRUE(runMessagesUntil([&] { return juce::Desktop::getMousePosition() == spot; }));
+    ASSERT_TRUE(nelvo::test::fakeMouseButton(1, true) && nelvo::test::fakeMouseButton(1, false));
+    EXPECT_TRUE(runMessagesUntil([&] { return picker == nullptr || !picker->isVisible(); }))
+        << "a click outside left the picker open";
+}
+
 // The bar's yes-or-no questions ("File already exists") are asked over the bar: they belong to
 // the host's window as the dialogs do, and leave the screen with it.
 TEST_F(BarDialogs, AQuestionBelongsToTheHostsWindowAndLeavesTheScreenWithIt)

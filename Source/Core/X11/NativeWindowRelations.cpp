@@ -1,5 +1,6 @@
 #include "NativeWindowRelations.h"
 
+#include "PointerPresses.h"
 #include "PrivateXDisplay.h"
 
 #include <X11/Xatom.h>
@@ -311,14 +312,15 @@ void TakeWatchedEvents(bool& unmapped, bool& reparented)
     {
         XEvent event{};
         XNextEvent(px.display, &event);
+        CountPointerPress(px.display, &event);
         unmapped = unmapped || event.type == UnmapNotify || event.type == DestroyNotify;
         reparented = reparented || event.type == ReparentNotify;
     }
 }
 
-bool ReadKeyboardUnheld(bool& unheld)
+bool ReadKeyboardHolder(unsigned long& window)
 {
-    unheld = false;
+    window = 0;
     PrivateXDisplay px;
     if (px.display == nullptr)
         return false;
@@ -327,7 +329,18 @@ bool ReadKeyboardUnheld(bool& unheld)
     XGetInputFocus(px.display, &focus, &revertTo);
     if (!px.Sound())
         return false;
-    unheld = focus == None || focus == PointerRoot || focus == DefaultRootWindow(px.display);
+    window = focus == PointerRoot ? DefaultRootWindow(px.display) : focus;
+    return true;
+}
+
+bool ReadKeyboardUnheld(bool& unheld)
+{
+    unheld = false;
+    PrivateXDisplay px;
+    unsigned long focus = 0;
+    if (px.display == nullptr || !ReadKeyboardHolder(focus))
+        return false;
+    unheld = focus == None || focus == DefaultRootWindow(px.display);
     return true;
 }
 } // namespace Nelvo

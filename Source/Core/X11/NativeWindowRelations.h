@@ -69,8 +69,13 @@ bool WatchUnmapping(unsigned long window);
 
 // Reads every event that has come in on the process's connection: unmapped is set when a window
 // watched by WatchUnmapping was unmapped or destroyed, reparented when one was moved to another
-// parent (the windows that hold it are to be watched anew). Reads only what has come (no request).
+// parent (the windows that hold it are to be watched anew). Reads only what has come (no
+// request); the pointer's presses among it are counted (PointerPressWatch).
 void TakeWatchedEvents(bool& unmapped, bool& reparented);
+
+// The window that holds the keyboard (the input focus): 0 for none, the screen's root when the
+// keyboard follows the pointer. False when there is no display.
+bool ReadKeyboardHolder(unsigned long& window);
 
 // Whether no window holds the keyboard: the input focus is none, the pointer's window or the
 // screen's root, as after the window that held it left the screen without a window manager.

@@ -282,6 +282,8 @@ void DialogEx::show(juce::Component* content, int x, int y, ResultCallback resul
     follower.Opened(belongsToPart.getComponent());
     toFront(options.grabKeyboardFocus);
     setVisible(true);
+    pressesElsewhere.Start();
+    keyboardTakenBack = false;
 
     if (options.grabKeyboardFocus)
         FocusContainer();
@@ -387,9 +389,9 @@ void DialogEx::focusOfChildComponentChanged(FocusChangeType cause)
         return;
     }
 
-    // The focus left the window while the pointer is outside it: a click elsewhere. The keyboard
-    // stays where that click put it (the host's window as much as another of ours); only a dialog
-    // that closes on such a click does something. When the window the dialog belongs to has left
+    // The focus left the window while the pointer is outside it: mostly a click elsewhere. The
+    // keyboard stays where that click put it (the host's window as much as another of ours); only
+    // a dialog that closes on such a click does something. When the window the dialog belongs to has left
     // the screen (a host hid its plug-in window, and a window manager gave the keyboard to
     // another window) nobody clicked: the dialog leaves and comes back with that window.
     if (isActiveWindow() && options.onFocusLost == 0 && !BelongingWindowOffScreen())
@@ -397,11 +399,60 @@ void DialogEx::focusOfChildComponentChanged(FocusChangeType cause)
         const int count = juce::TopLevelWindow::getNumTopLevelWindows();
         if (count > 0 && juce::TopLevelWindow::getTopLevelWindow(count - 1) == this)
         {
-            closeWithResult(resultCancel);
-            return;
+            // A host that shows its window again gives it the keyboard once it is back, which may
+            // be after the click in it that opened this window. Without a press elsewhere since
+            // the window showed, a keyboard that went to the host's window that holds the editor
+            // went there by the host's own doing: the window stays, and takes the keyboard back,
+            // once (the user asked for this window and types into it). Unknown counts as a press.
+            if (pressesElsewhere.SinceStart().value_or(true) || !KeyboardInTheHostsWindow())
+            {
+                closeWithResult(resultCancel);
+                return;
+            }
+            if (!keyboardTakenBack)
+            {
+                keyboardTakenBack = true;
+                TakeKeyboardBack();
+            }
         }
     }
     juce::DocumentWindow::focusOfChildComponentChanged(cause);
+}
+
+void DialogEx::visibilityChanged()
+{
+    juce::DocumentWindow::visibilityChanged();
+    if (!isVisible())
+        pressesElsewhere.Stop();
+}
+
+bool DialogEx::KeyboardInTheHostsWindow()
+{
+    auto* editor = FirstOwnerOf(this);
+    auto* peer = editor != nullptr && editor != this ? editor->getPeer() : nullptr;
+    unsigned long holder = 0;
+    if (peer == nullptr || !Nelvo::ReadKeyboardHolder(holder) || holder == 0)
+        return false;
+    const auto host = Nelvo::HostTopLevelWindowOf((unsigned long)(juce::pointer_sized_uint)peer->getNativeHandle());
+    return host != 0 && Nelvo::HostTopLevelWindowOf(holder) == host;
+}
+
+void DialogEx::TakeKeyboardBack()
+{
+    auto* peer = getPeer();
+    if (peer == nullptr)
+        return;
+    // Without a window manager nobody raises a window that asks to be activated.
+    Nelvo::RaiseOwnWindow((unsigned long)(juce::pointer_sized_uint)peer->getNativeHandle());
+    peer->toFront(true);
+    if (!hasKeyboardFocus(true))
+    {
+        auto* last = peer->getLastFocusedSubcomponent();
+        if (last != nullptr && last != this && last->getWantsKeyboardFocus())
+            last->grabKeyboardFocus();
+        else
+            FocusContainer();
+    }
 }
 
 juce::Component* DialogEx::OwnerOf(juce::Component* window)
@@ -452,19 +503,7 @@ void DialogEx::globalFocusChanged(juce::Component* focused)
     // Off the screen with the host's window: it comes back with that window, not now.
     if (BelongingWindowOffScreen())
         return;
-
-    auto* peer = getPeer();
-    // Without a window manager nobody raises a window that asks to be activated.
-    Nelvo::RaiseOwnWindow((unsigned long)(juce::pointer_sized_uint)peer->getNativeHandle());
-    peer->toFront(true);
-    if (!hasKeyboardFocus(true))
-    {
-        auto* last = peer->getLastFocusedSubcomponent();
-        if (last != nullptr && last != this && last->getWantsKeyboardFocus())
-            last->grabKeyboardFocus();
-        else
-            FocusContainer();
-    }
+    TakeKeyboardBack();
 }
 
 void DialogEx::broughtToFront()

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "EditorWindowFollower.h"
+#include "PressesElsewhere.h"
 #include "SharedLookAndFeel.h"
 
 #include <cstdint>
@@ -16,8 +17,9 @@ namespace Qyb_JuceEx
 // of closing), 1 OK, 2 Apply (the window stays open). The window belongs to the window it was
 // opened from (EditorWindowFollower): the host's window that holds the editor, or another of our
 // windows. It stays above that window only, leaves the screen with it, and never takes the
-// keyboard back from the host's or another program's window (Options::onFocusLost tells what it
-// does when another of the editor's own windows takes it). Message thread only.
+// keyboard back from the host's or another program's window when a click gave it there
+// (Options::onFocusLost tells what it does when another of the editor's own windows takes it).
+// Message thread only.
 class DialogEx : public juce::DocumentWindow,
                  public juce::Button::Listener,
                  public juce::ActionListener,
@@ -32,7 +34,10 @@ public:
         bool draggable = true;
         bool deleteOnClose = false; // closing with OK or Cancel deletes the window, else hides it
         bool ownsContent = false;
-        // A click outside while the window is active: 0 closes it with result 0. 1: whenever
+        // A click outside while the window is active: 0 closes it with result 0; when the
+        // keyboard went to the host's window that holds the editor with no press elsewhere (the
+        // host focused its own window, as a host that shows it again does), the window stays,
+        // and takes the keyboard back once per showing. 1: whenever
         // another top-level window of the same editor (the picker, another dialog; not one opened
         // from this one, nor one that does the same) takes the keyboard while this one shows, this
         // one comes above it again and takes the keyboard back; the host's window, where the
@@ -109,6 +114,7 @@ public:
     class ContainerWithButtons;
 
     void focusOfChildComponentChanged(FocusChangeType cause) override;
+    void visibilityChanged() override;
     int getDesktopWindowStyleFlags() const override;
     juce::BorderSize<int> getBorderThickness() override;
     void closeButtonPressed() override;
@@ -129,6 +135,10 @@ private:
     static juce::Component* FirstOwnerOf(juce::Component* window);
     // Whether window was opened from this dialog, directly or through other dialogs.
     bool IsOpenedFrom(juce::Component* window) const;
+    // Brings the window above its siblings and gives it the keyboard, to the component that had it.
+    void TakeKeyboardBack();
+    // Whether the keyboard is now in the host's window that holds the editor this window belongs to.
+    bool KeyboardInTheHostsWindow();
     // Options::onFocusLost 1: the keyboard went to focused.
     void globalFocusChanged(juce::Component* focused) override;
     // Options::onFocusLost 1: the window that comes back on the screen (the host hid and showed
@@ -144,6 +154,10 @@ private:
     std::unique_ptr<ContainerWithButtons> container;
     Nelvo::SharedLookAndFeel lookAndFeel;
     EditorWindowFollower follower{*this};
+    // Presses elsewhere since the window showed: a keyboard lost without one was not lost to a click.
+    PressesElsewhere pressesElsewhere{*this};
+    // Whether the keyboard was taken back from the host's window since the window showed.
+    bool keyboardTakenBack = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(DialogEx)
     JUCE_DECLARE_NON_COPYABLE(DialogEx)
