@@ -5,12 +5,15 @@
 #include "FxImages.h"
 #include "ImportDb.h"
 #include "JuceHost.h"
+#include "LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace concurrent_bank_import_test
 {
@@ -27,6 +30,17 @@ bool OpenShared(Nelvo::NelvoDb& db)
     return false;
 }
 
+// A child's exit code: 0 when it did its work, else 2 with what it logged on stderr (the parent
+// shows it beside the failure).
+int Ended(bool done, const LogCapture& log)
+{
+    if (done)
+        return 0;
+    for (const auto& entry : log.entries)
+        std::fprintf(stderr, "child %d logged: %s\n", static_cast<int>(::getpid()), entry.text.toRawUTF8());
+    return 2;
+}
+
 // An instance that imports the internal bank of the plug-in args[1] under the name args[2]. It
 // reports when it is ready and starts when the parent releases it. Exit 0 when the bank was
 // imported.
@@ -34,6 +48,7 @@ const nelvo::test::ChildRole importsBank("ConcurrentBankImport.ImportsBank",
                                          [](const std::vector<std::string>& args)
                                          {
                                              nelvo::test::JuceHost host;
+                                             LogCapture log{instance};
                                              juce::String loadError;
                                              auto plugin = host.load(args.at(1), loadError);
                                              Nelvo::NelvoDb db(args.at(0));
@@ -45,7 +60,7 @@ const nelvo::test::ChildRole importsBank("ConcurrentBankImport.ImportsBank",
                                              std::int32_t programs = 0;
                                              const bool imported = NelvoPilot::ImportInternalBank(
                                                  &context, plugin.get(), 0, false, -1, args.at(2), &programs);
-                                             return imported && programs == 128 ? 0 : 2;
+                                             return Ended(imported && programs == 128, log);
                                          });
 
 // An instance whose user imports preset after preset (each new, so each one writes) until the
@@ -55,6 +70,7 @@ const nelvo::test::ChildRole
                    [](const std::vector<std::string>& args)
                    {
                        juce::ScopedJuceInitialiser_GUI juce;
+                       LogCapture log{instance};
                        Nelvo::NelvoDb db(args.at(0));
                        if (!OpenShared(db))
                            return 1;
@@ -70,7 +86,7 @@ const nelvo::test::ChildRole
                            if (!NelvoPilot::ImportBankOrPresetDataIntoDb(
                                    &context, 0, false, -1, nullptr, db.CurrentUser.ID, 1, 0, 0, {},
                                    "Preset " + juce::String(item), &image, false))
-                               return 2;
+                               return Ended(false, log);
                        }
                        return 0;
                    });
