@@ -792,6 +792,8 @@ TEST(DbLogRecordLock, ATransactionsCommitGetsInOnceTheRecordsLockIsFreeAgain)
         EXPECT_TRUE(transaction.Commit(error)) << error.ToString();
         EXPECT_GE(heldForAMoment::waits, 2) << "the commit was not refused first";
     }
+    if (heldForAMoment::waits < 2)
+        probe.release();
     EXPECT_EQ(probe.waitForEnd(), "exit 0");
     ASSERT_TRUE(db.Close(error)) << error.ToString();
     ASSERT_TRUE(db.Open(keyText, {}, error)) << error.ToString();

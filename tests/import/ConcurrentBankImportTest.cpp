@@ -126,14 +126,14 @@ TEST(ConcurrentBankImport, AnImportWaitsForAnotherInstancesLongWrite)
     ASSERT_TRUE(other.awaitReport(byte)) << other.waitForEnd(0);
 
     const auto moment = std::chrono::milliseconds(Nelvo::Db::busyTimeoutMs);
-    const auto start = std::chrono::steady_clock::now();
     {
         Nelvo::DbTransaction edit(*store.db);
         DbError error;
         EXPECT_FALSE(edit.Begin(error));
         EXPECT_EQ(error.Code & 0xFF, 5 /* SQLITE_BUSY */) << error.ToString();
     }
-    // The other instance's write goes on for a second past the edit's moment.
+    // The other instance's write goes on for a second past the import's moment.
+    const auto start = std::chrono::steady_clock::now();
     std::thread releaser(
         [&]
         {
