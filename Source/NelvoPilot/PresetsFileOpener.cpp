@@ -175,7 +175,8 @@ bool Opening::Run()
         {
             if ((error.Code & 0xFF) == notADatabase)
                 Error("The presets file " + Quoted()
-                      + " couldn't be opened, because it is either not a valid presets file at all or it is for "
+                      + " couldn't be opened, because it is either not a valid presets file at all or it is "
+                        "for "
                         "another VST.");
             else
                 Error("The presets file " + Quoted()

@@ -785,7 +785,8 @@ TEST(DbLogRecordLock, ATransactionsCommitGetsInOnceTheRecordsLockIsFreeAgain)
     ASSERT_TRUE(db.Open(keyText, {}, error)) << error.ToString();
     {
         Nelvo::DbTransaction transaction(db);
-        ASSERT_TRUE(transaction.Begin(error) && db.Execute("INSERT INTO T VALUES(1)", error)) << error.ToString();
+        ASSERT_TRUE(transaction.Begin(error) && db.Execute("INSERT INTO T VALUES(1)", error))
+            << error.ToString();
         heldForAMoment::probe = &probe;
         heldForAMoment::waits = 0;
         const TestSeam<void()>::Scoped counted(TestSeams::lockWaitBegins, &heldForAMoment::WaitBegins);
@@ -798,7 +799,8 @@ TEST(DbLogRecordLock, ATransactionsCommitGetsInOnceTheRecordsLockIsFreeAgain)
     ASSERT_TRUE(db.Close(error)) << error.ToString();
     ASSERT_TRUE(db.Open(keyText, {}, error)) << error.ToString();
     sqlite3_stmt* statement = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db.Handle, "SELECT group_concat(A) FROM T", -1, &statement, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_prepare_v2(db.Handle, "SELECT group_concat(A) FROM T", -1, &statement, nullptr),
+              SQLITE_OK);
     ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
     const unsigned char* values = sqlite3_column_text(statement, 0);
     EXPECT_EQ(std::string(values != nullptr ? reinterpret_cast<const char*>(values) : ""), "1");

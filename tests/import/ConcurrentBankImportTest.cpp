@@ -106,7 +106,8 @@ const nelvo::test::ChildRole holdsTheFile("ConcurrentBankImport.HoldsTheFile",
                                               Nelvo::DbTransaction transaction(db);
                                               DbError error;
                                               if (!transaction.Begin(error)
-                                                  || !db.Execute("UPDATE Users SET DisplayName=DisplayName", error))
+                                                  || !db.Execute("UPDATE Users SET DisplayName=DisplayName",
+                                                                 error))
                                                   return 2;
                                               nelvo::test::childReport('r');
                                               nelvo::test::childAwaitRelease();
@@ -142,8 +143,9 @@ TEST(ConcurrentBankImport, AnImportWaitsForAnotherInstancesLongWrite)
         });
     const auto bytes = fximages::parameterPreset(0x41424344, "Waited", {0.25f, -1.0f, 0.5f});
     juce::MemoryBlock image(bytes.data(), bytes.size());
-    const bool imported = NelvoPilot::ImportBankOrPresetDataIntoDb(
-        &store.context, 0, false, -1, nullptr, store.db->CurrentUser.ID, 1, 0, 0, {}, "Waited", &image, false);
+    const bool imported = NelvoPilot::ImportBankOrPresetDataIntoDb(&store.context, 0, false, -1, nullptr,
+                                                                   store.db->CurrentUser.ID, 1, 0, 0, {},
+                                                                   "Waited", &image, false);
     const auto waited = std::chrono::steady_clock::now() - start;
     releaser.join();
     EXPECT_TRUE(imported) << ::testing::PrintToString(log.TextsAt(SLogEntry::Error));

@@ -101,10 +101,13 @@ bool Db::CommitTransaction(DbError& error, int waitMs)
 {
     const int before = std::exchange(busyWaitMs, waitMs);
     bool committed = false;
-    // SQLite keeps the transaction open only after a busy answer; anything else has ended it.
-    for (int attempt = 0; !(committed = Execute("COMMIT", error)) && (error.Code & 0xFF) == SQLITE_BUSY
-                          && Handle != nullptr && sqlite3_get_autocommit(Handle) == 0
-                          && WaitWhileBusy(this, attempt) != 0;
+    // SQLite keeps the transaction open only after a busy answer; anything else has ended it. The
+    // waiting counts from the first attempt on (a busy handler that SQLite runs inside the commit
+    // counts from its own beginning).
+    busySince = std::chrono::steady_clock::now();
+    for (int attempt = 1;
+         !(committed = Execute("COMMIT", error)) && (error.Code & 0xFF) == SQLITE_BUSY && Handle != nullptr
+         && sqlite3_get_autocommit(Handle) == 0 && WaitWhileBusy(this, attempt) != 0;
          ++attempt)
     {
     }
@@ -119,6 +122,7 @@ bool Db::ExecuteWaiting(const char* sql, int waitMs, DbError& error)
     busyWaitMs = before;
     return done;
 }
+
 bool Db::RollbackTransaction(DbError& error)
 {
     return Execute("ROLLBACK", error);
