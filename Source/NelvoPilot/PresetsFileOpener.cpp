@@ -72,8 +72,6 @@ struct Opening
     // The check of a damaged file that is set aside next: the recipes of the logs it left aside
     // name the backup the file gets (told once it has it).
     std::optional<CheckResult> damagedCheck;
-    // The check's outcome told why the file could not be opened (one Error): it is not told twice.
-    bool checkFailureTold = false;
     // The opening goes on after the check of the file with that log (started by an earlier call).
     const bool resuming = context.check != nullptr && context.check->Started();
 
@@ -171,17 +169,13 @@ bool Opening::Run()
     {
         if (outcome.checking)
             return false;
-        if (!checkFailureTold)
-        {
-            if ((error.Code & 0xFF) == notADatabase)
-                Error("The presets file " + Quoted()
-                      + " couldn't be opened, because it is either not a valid presets file at all or it is "
-                        "for "
-                        "another VST.");
-            else
-                Error("The presets file " + Quoted()
-                      + " couldn't be opened. The following error occurred: " + error.ToString());
-        }
+        if ((error.Code & 0xFF) == notADatabase)
+            Error("The presets file " + Quoted()
+                  + " couldn't be opened, because it is either not a valid presets file at all or it is for "
+                    "another VST.");
+        else
+            Error("The presets file " + Quoted()
+                  + " couldn't be opened. The following error occurred: " + error.ToString());
         // Busy, locked, unreadable or not writable: the file may be good and in use by another
         // instance, so it stays where it is. A damaged one is set aside.
         if (outcome.existed && DbCrashRecovery::FileIsDamaged(error))
@@ -278,10 +272,10 @@ std::optional<CheckResult> Opening::Checked()
 // file's logs wait until the file is set aside.
 bool Opening::OpenAsChecked(CheckResult&& checked, DbError& error)
 {
-    Report(context.instance, DbCrashRecovery::Report(path, checked, path), !checked.Damaged());
+    // A failed check is told once, by the opening's Error of a file that couldn't be opened.
+    Report(context.instance, DbCrashRecovery::Report(path, checked, path, true, true), !checked.Damaged());
     if (!checked.sound)
     {
-        checkFailureTold = true;
         error = checked.error;
         if (checked.Damaged())
             damagedCheck = std::move(checked);
