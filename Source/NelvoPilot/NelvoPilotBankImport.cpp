@@ -290,7 +290,8 @@ bool NelvoPilot::LoadOrImportBank(const SImportContext* context, std::int32_t au
         return false;
     MarkRepeats(programs);
 
-    // 5. to 7. One short transaction, rolled back on every way out that does not commit.
+    // 5. to 7. One short transaction, rolled back on every way out that does not commit. Another
+    // instance's import may hold the file for seconds: this one waits for it.
     Nelvo::NelvoDb& db = *context->db;
     DbError error;
     Nelvo::SImportItemFindings found;
@@ -343,7 +344,8 @@ bool NelvoPilot::LoadOrImportBank(const SImportContext* context, std::int32_t au
             }
             stepsDone = true;
             return true;
-        });
+        },
+        Nelvo::Db::importBusyTimeoutMs);
     if (committed)
     {
         if (findings != nullptr)

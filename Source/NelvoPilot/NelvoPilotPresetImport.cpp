@@ -271,7 +271,7 @@ bool NelvoPilot::ImportBankOrPresetDataIntoDb(const SImportContext* context, std
                  instance);
         return false;
     };
-    Nelvo::DbTransaction transaction(db);
+    Nelvo::DbTransaction transaction(db, Nelvo::Db::importBusyTimeoutMs);
     if (!transaction.Begin(error))
         return failed("BeginTransaction");
     if (!write())

@@ -276,7 +276,8 @@ std::optional<CheckResult> Opening::Checked()
 // file's logs wait until the file is set aside.
 bool Opening::OpenAsChecked(CheckResult&& checked, DbError& error)
 {
-    Report(context.instance, DbCrashRecovery::Report(path, checked, path), !checked.Damaged());
+    // A failed check is told once, by the opening's Error of a file that couldn't be opened.
+    Report(context.instance, DbCrashRecovery::Report(path, checked, path, true, true), !checked.Damaged());
     if (!checked.sound)
     {
         error = checked.error;

@@ -5,8 +5,10 @@
 #include "ChildProcess.h"
 #include "DbLogJudge.h"
 #include "DbLogRecord.h"
+#include "DbTransaction.h"
 #include "NelvoDb.h"
 #include "TempFolder.h"
+#include "TestSeams.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -744,6 +746,64 @@ TEST(DbLogRecordLock, ACommitAnswersBusyWhileAnotherHoldsTheRecordsLock)
     ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
     const unsigned char* values = sqlite3_column_text(statement, 0);
     EXPECT_EQ(std::string(values != nullptr ? reinterpret_cast<const char*>(values) : ""), "2");
+    sqlite3_finalize(statement);
+}
+
+namespace heldForAMoment
+{
+nelvo::test::ChildProcess* probe = nullptr;
+int waits = 0;
+// Lets the probe go once the commit has been refused and waits for the lock again.
+void WaitBegins()
+{
+    if (++waits == 2)
+        probe->release();
+}
+} // namespace heldForAMoment
+
+// The lock of the record held for a moment only (by a process the machine left without the
+// processor) refuses a transaction's commit that begins a new write-ahead log; the transaction
+// stays open, and its commit is tried again and gets in once the lock is free.
+TEST(DbLogRecordLock, ATransactionsCommitGetsInOnceTheRecordsLockIsFreeAgain)
+{
+    constexpr const char* keyText = "QJX@Rec2";
+    nelvo::test::TempFolder folder;
+    const std::string path = folder.file("Presets.db");
+    {
+        Nelvo::NelvoDb made(path);
+        DbError error;
+        ASSERT_TRUE(made.Open(keyText, {}, error) && made.Execute("CREATE TABLE T(A)", error)
+                    && made.Close(error))
+            << error.ToString();
+    }
+    nelvo::test::ChildProcess probe("DbLogJudge.HoldsTheRecordsLock", {path + "-lock"});
+    char byte = 0;
+    ASSERT_TRUE(probe.awaitReport(byte)) << probe.waitForEnd(0);
+    ASSERT_EQ(byte, '1');
+    Nelvo::NelvoDb db(path);
+    DbError error;
+    ASSERT_TRUE(db.Open(keyText, {}, error)) << error.ToString();
+    {
+        Nelvo::DbTransaction transaction(db);
+        ASSERT_TRUE(transaction.Begin(error) && db.Execute("INSERT INTO T VALUES(1)", error))
+            << error.ToString();
+        heldForAMoment::probe = &probe;
+        heldForAMoment::waits = 0;
+        const TestSeam<void()>::Scoped counted(TestSeams::lockWaitBegins, &heldForAMoment::WaitBegins);
+        EXPECT_TRUE(transaction.Commit(error)) << error.ToString();
+        EXPECT_GE(heldForAMoment::waits, 2) << "the commit was not refused first";
+    }
+    if (heldForAMoment::waits < 2)
+        probe.release();
+    EXPECT_EQ(probe.waitForEnd(), "exit 0");
+    ASSERT_TRUE(db.Close(error)) << error.ToString();
+    ASSERT_TRUE(db.Open(keyText, {}, error)) << error.ToString();
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db.Handle, "SELECT group_concat(A) FROM T", -1, &statement, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    const unsigned char* values = sqlite3_column_text(statement, 0);
+    EXPECT_EQ(std::string(values != nullptr ? reinterpret_cast<const char*>(values) : ""), "1");
     sqlite3_finalize(statement);
 }
 

@@ -2,15 +2,21 @@
 // whose program change is slow, and presets written meanwhile. Each instance is a process of its
 // own, as in a host that runs every plug-in in its own process, or in several hosts.
 #include "ChildProcess.h"
+#include "DbTransaction.h"
 #include "FxImages.h"
 #include "ImportDb.h"
 #include "JuceHost.h"
+#include "LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace concurrent_bank_import_test
 {
@@ -27,6 +33,17 @@ bool OpenShared(Nelvo::NelvoDb& db)
     return false;
 }
 
+// A child's exit code: 0 when it did its work, else 2 with what it logged on stderr (the parent
+// shows it beside the failure).
+int Ended(bool done, const LogCapture& log)
+{
+    if (done)
+        return 0;
+    for (const auto& entry : log.entries)
+        std::fprintf(stderr, "child %d logged: %s\n", static_cast<int>(::getpid()), entry.text.toRawUTF8());
+    return 2;
+}
+
 // An instance that imports the internal bank of the plug-in args[1] under the name args[2]. It
 // reports when it is ready and starts when the parent releases it. Exit 0 when the bank was
 // imported.
@@ -34,6 +51,7 @@ const nelvo::test::ChildRole importsBank("ConcurrentBankImport.ImportsBank",
                                          [](const std::vector<std::string>& args)
                                          {
                                              nelvo::test::JuceHost host;
+                                             LogCapture log{instance};
                                              juce::String loadError;
                                              auto plugin = host.load(args.at(1), loadError);
                                              Nelvo::NelvoDb db(args.at(0));
@@ -45,7 +63,7 @@ const nelvo::test::ChildRole importsBank("ConcurrentBankImport.ImportsBank",
                                              std::int32_t programs = 0;
                                              const bool imported = NelvoPilot::ImportInternalBank(
                                                  &context, plugin.get(), 0, false, -1, args.at(2), &programs);
-                                             return imported && programs == 128 ? 0 : 2;
+                                             return Ended(imported && programs == 128, log);
                                          });
 
 // An instance whose user imports preset after preset (each new, so each one writes) until the
@@ -55,6 +73,7 @@ const nelvo::test::ChildRole
                    [](const std::vector<std::string>& args)
                    {
                        juce::ScopedJuceInitialiser_GUI juce;
+                       LogCapture log{instance};
                        Nelvo::NelvoDb db(args.at(0));
                        if (!OpenShared(db))
                            return 1;
@@ -70,10 +89,70 @@ const nelvo::test::ChildRole
                            if (!NelvoPilot::ImportBankOrPresetDataIntoDb(
                                    &context, 0, false, -1, nullptr, db.CurrentUser.ID, 1, 0, 0, {},
                                    "Preset " + juce::String(item), &image, false))
-                               return 2;
+                               return Ended(false, log);
                        }
                        return 0;
                    });
+
+// An instance that holds the presets file args[0] in a write transaction from its report until
+// the parent releases it, then commits.
+const nelvo::test::ChildRole holdsTheFile("ConcurrentBankImport.HoldsTheFile",
+                                          [](const std::vector<std::string>& args)
+                                          {
+                                              juce::ScopedJuceInitialiser_GUI juce;
+                                              Nelvo::NelvoDb db(args.at(0));
+                                              if (!OpenShared(db))
+                                                  return 1;
+                                              Nelvo::DbTransaction transaction(db);
+                                              DbError error;
+                                              if (!transaction.Begin(error)
+                                                  || !db.Execute("UPDATE Users SET DisplayName=DisplayName",
+                                                                 error))
+                                                  return 2;
+                                              nelvo::test::childReport('r');
+                                              nelvo::test::childAwaitRelease();
+                                              return transaction.Commit(error) ? 0 : 3;
+                                          });
+
+// Another instance writes for longer than a moment (as its bank import does on a loaded
+// machine): an edit of the user's answers busy after its moment (the host's GUI thread waits no
+// longer), while an import waits until the other's write is in, and gets in.
+TEST(ConcurrentBankImport, AnImportWaitsForAnotherInstancesLongWrite)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    ImportDb store{instance};
+    LogCapture log{instance};
+    nelvo::test::ChildProcess other("ConcurrentBankImport.HoldsTheFile", {store.db->Path});
+    char byte = 0;
+    ASSERT_TRUE(other.awaitReport(byte)) << other.waitForEnd(0);
+
+    const auto moment = std::chrono::milliseconds(Nelvo::Db::busyTimeoutMs);
+    {
+        Nelvo::DbTransaction edit(*store.db);
+        DbError error;
+        EXPECT_FALSE(edit.Begin(error));
+        EXPECT_EQ(error.Code & 0xFF, 5 /* SQLITE_BUSY */) << error.ToString();
+    }
+    // The other instance's write goes on for a second past the import's moment.
+    const auto start = std::chrono::steady_clock::now();
+    std::thread releaser(
+        [&]
+        {
+            std::this_thread::sleep_until(start + moment + std::chrono::seconds(1));
+            other.release();
+        });
+    const auto bytes = fximages::parameterPreset(0x41424344, "Waited", {0.25f, -1.0f, 0.5f});
+    juce::MemoryBlock image(bytes.data(), bytes.size());
+    const bool imported = NelvoPilot::ImportBankOrPresetDataIntoDb(&store.context, 0, false, -1, nullptr,
+                                                                   store.db->CurrentUser.ID, 1, 0, 0, {},
+                                                                   "Waited", &image, false);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    releaser.join();
+    EXPECT_TRUE(imported) << ::testing::PrintToString(log.TextsAt(SLogEntry::Error));
+    EXPECT_GT(waited, moment);
+    EXPECT_EQ(other.waitForEnd(), "exit 0");
+    EXPECT_EQ(store.Scalar("SELECT COUNT(*) FROM Presets WHERE Name='Waited'"), 1);
+}
 
 // Three instances import the 128 programs of a plug-in that takes 20 ms for each program change
 // (seconds per bank), a fourth imports presets all the while: nobody meets "database is locked",

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <thread>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -90,16 +91,38 @@ bool Db::Execute(const char* sql, DbError& error)
     return endDbFunction(sqlite3_exec(Handle, sql, nullptr, nullptr, nullptr), error);
 }
 
-bool Db::BeginTransaction(DbError& error)
+bool Db::BeginTransaction(DbError& error, int waitMs)
 {
     GiveWayToWaitingWriters();
-    return Execute("BEGIN IMMEDIATE", error);
+    return ExecuteWaiting("BEGIN IMMEDIATE", waitMs, error);
 }
 
-bool Db::CommitTransaction(DbError& error)
+bool Db::CommitTransaction(DbError& error, int waitMs)
 {
-    return Execute("COMMIT", error);
+    const int before = std::exchange(busyWaitMs, waitMs);
+    bool committed = false;
+    // SQLite keeps the transaction open only after a busy answer; anything else has ended it. The
+    // waiting counts from the first attempt on (a busy handler that SQLite runs inside the commit
+    // counts from its own beginning).
+    busySince = std::chrono::steady_clock::now();
+    for (int attempt = 1;
+         !(committed = Execute("COMMIT", error)) && (error.Code & 0xFF) == SQLITE_BUSY && Handle != nullptr
+         && sqlite3_get_autocommit(Handle) == 0 && WaitWhileBusy(this, attempt) != 0;
+         ++attempt)
+    {
+    }
+    busyWaitMs = before;
+    return committed;
 }
+
+bool Db::ExecuteWaiting(const char* sql, int waitMs, DbError& error)
+{
+    const int before = std::exchange(busyWaitMs, waitMs);
+    const bool done = Execute(sql, error);
+    busyWaitMs = before;
+    return done;
+}
+
 bool Db::RollbackTransaction(DbError& error)
 {
     return Execute("ROLLBACK", error);
@@ -118,7 +141,7 @@ int Db::WaitWhileBusy(void* db, int attempt)
     const auto now = std::chrono::steady_clock::now();
     if (attempt == 0)
         self.busySince = now;
-    if (now - self.busySince >= std::chrono::milliseconds(busyTimeoutMs))
+    if (now - self.busySince >= std::chrono::milliseconds(self.busyWaitMs))
         return 0;
     // Marked only while it sleeps: SQLite tells nobody when a later attempt gets the lock, and a
     // mark left behind would hold every other connection back. A writer that has just committed

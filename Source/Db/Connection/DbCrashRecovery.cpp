@@ -290,7 +290,8 @@ DbCrashRecovery::SResult DbCrashRecovery::CheckBesideLogsSetAside(const std::ato
 // damaged, failed with its cause (an I/O error, no memory) or stopped. What became of the logs is
 // told once, as it is after the check.
 std::vector<DbCrashRecovery::SMessage> DbCrashRecovery::Report(const std::string& path, const SResult& checked,
-                                                               const std::string& fileNowAt, bool used)
+                                                               const std::string& fileNowAt, bool used,
+                                                               bool failureToldByOpening)
 {
     std::vector<SMessage> messages;
     const std::string quoted = "'" + path + "'";
@@ -348,9 +349,10 @@ std::vector<DbCrashRecovery::SMessage> DbCrashRecovery::Report(const std::string
                                                        + "; it is checked again at the next opening."});
         return messages;
     }
-    messages.push_back({SMessage::Level::Error, "The presets file " + quoted + " couldn't be checked" + withLog
-                                                    + " (after " + took
-                                                    + "). The following error occurred: " + checked.error.ToString()});
+    if (!failureToldByOpening)
+        messages.push_back({SMessage::Level::Error, "The presets file " + quoted + " couldn't be checked" + withLog
+                                                        + " (after " + took + "). The following error occurred: "
+                                                        + checked.error.ToString()});
     return messages;
 }
 

@@ -122,8 +122,11 @@ public:
     // fileNowAt: where the file stands now (its backup name once a damaged file was set aside,
     // else the path), which the recipes of logs left aside name. used: the opening took the file
     // over (false for a check whose editor closed before: nothing was applied then).
+    // failureToldByOpening: the opening tells a failed check's cause itself, in its Error of a file
+    // that couldn't be opened; the check then adds no Error of its own.
     static std::vector<SMessage> Report(const std::string& path, const SResult& result,
-                                        const std::string& fileNowAt, bool used = true);
+                                        const std::string& fileNowAt, bool used = true,
+                                        bool failureToldByOpening = false);
     // Whether a failure to read the file lies in the file itself: its key does not fit or it is
     // damaged. Any other failure (busy, locked, an I/O error, no rights, no memory) says nothing
     // against the file.
