@@ -740,6 +740,47 @@ TEST_F(ImportDialogTest, AnItemWhosePresetsFileAnotherInstanceHoldsRunsAgainUnti
         << ::testing::PrintToString(harness->Logged(SLogEntry::Error));
 }
 
+// The other's write outlasts the job's wait for an item, or the user cancels while the item waits
+// for it: the item fails with the Error of a transaction that could not begin, told once, and the
+// job ends while the other still writes.
+TEST_F(ImportDialogTest, AnItemWhosePresetsFileStaysHeldFailsOnceItsWaitHasPassedOrOnCancel)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto preset =
+        WriteFile(files / "Held.fxp", fximages::parameterPreset(fixtureId, "Held", {0.1f, 0.2f, 0.3f}));
+    for (const bool cancel : {false, true})
+    {
+        SCOPED_TRACE(cancel ? "Cancel" : "the item's wait passed");
+        recorder.results.clear();
+        nelvo::test::ChildProcess other("ImportDialog.HoldsThePresetsFile", {bar->GetDb().Path});
+        char byte = 0;
+        ASSERT_TRUE(other.awaitReport(byte)) << other.waitForEnd(0);
+        const auto errorsBefore = harness->Logged(SLogEntry::Error).size();
+
+        auto c = MakeComponent(cancel ? -1 : 3000);
+        c->startJob({preset}, false, 0, &harness->editor, {});
+        if (cancel)
+        {
+            const auto at = Clock::now() + std::chrono::milliseconds(Db::busyTimeoutMs + 500);
+            ASSERT_TRUE(runMessagesUntil([&] { return Clock::now() > at; }, 60000));
+            ASSERT_TRUE(recorder.results.empty()) << "the item ended while it could not get in";
+            c->cancelJob();
+        }
+        ASSERT_TRUE(WaitForEnd(*c, 1, 60000));
+        other.release();
+        EXPECT_EQ(other.waitForEnd(), "exit 0");
+        const auto& r = recorder.results[0];
+        EXPECT_EQ(juce::StringArray({preset}), r.failedPresets);
+        EXPECT_TRUE(r.importedPresets.isEmpty());
+        const auto errors = harness->Logged(SLogEntry::Error);
+        ASSERT_EQ(errorsBefore + 1, errors.size());
+        EXPECT_THAT(errors.back(), ::testing::StartsWith("Failed to import preset 'Held', because "
+                                                         "'BeginTransaction' failed with the following "
+                                                         "error: 5: database is locked"));
+        EXPECT_EQ(0u, PresetCount());
+    }
+}
+
 // Escape closes the dialog that waits for Start, as its close button does: the job ends without
 // an item.
 TEST_F(ImportDialogTest, EscapeClosesTheDialogThatWaitsForStart)
