@@ -823,15 +823,14 @@ void ImportBanksAndPresetsComponent::runTakenItem(const juce::String& message)
         ok = runItem ? runItem(item, programCount, findings) : runItemWithBar(item, programCount, findings);
     if (!ok && findings.fileBusy)
     {
+        keptItem = message;
+        keptItemFailure = findings.busyFailure;
         const std::int64_t limitMs = worker->itemAnswerMs();
         if (!worker->threadShouldExit() && (limitMs < 0 || (now() - itemTakenNs) / 1000000 < limitMs))
-        {
-            keptItem = message;
-            keptItemFailure = findings.busyFailure;
             startTimer(busyItemRetryMs);
-            return;
-        }
-        LogError(findings.busyFailure.toRawUTF8(), ownerPilot != nullptr ? ownerPilot->getImportInstance() : 0);
+        else
+            giveUpKeptItem();
+        return;
     }
     worker->answer(jobNumber, ok, programCount, findings);
 }
