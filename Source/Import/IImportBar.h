@@ -40,7 +40,7 @@ public:
     // One job item, with the bar's accepted IDs and bank copy: true when it succeeded. The bank
     // entries write the wrapped plug-in's program count; every entry writes what it found besides
     // what it stored (findings: presets already stored, programs repeated within the bank, the
-    // name an already stored preset has).
+    // name an already stored preset has, a presets file another instance held: nothing logged).
     virtual bool ImportOrLoadBankFile(std::int32_t authorId, bool autoAssign, std::int32_t typeId,
                                       bool loadOnly, const juce::String& path, std::int32_t* programCount,
                                       SImportItemFindings* findings) = 0;

@@ -136,7 +136,8 @@ public:
     // bank bankId at programIndex (bankId 0: no bank), with its type tags and author when new.
     // name empty: the wrapped plug-in's name of program programIndex. True when the preset is in
     // the database afterwards (and linked, within a bank file); findings (may be null) receive,
-    // when an equal preset was stored before, 1 already stored and that preset's name.
+    // when an equal preset was stored before, 1 already stored and that preset's name, and a
+    // presets file held by another connection (ReportTransactionFailure).
     static bool ImportBankOrPresetDataIntoDb(
         const SImportContext* context, std::int32_t authorId, bool autoAssign, std::int32_t typeId,
         juce::AudioPluginInstance* wrapped, std::int64_t importedBy, std::int64_t importedAt,
@@ -158,7 +159,8 @@ public:
     // name, as one transaction. programCount receives the wrapped plug-in's program count;
     // findings (may be null) receive how many of the imported programs were found stored before
     // the import, and how many repeat an earlier program of the same bank (each linked into the
-    // bank, not added again).
+    // bank, not added again), and a presets file held by another connection
+    // (ReportTransactionFailure).
     static bool LoadOrImportBank(const SImportContext* context, std::int32_t authorId, bool autoAssign,
                                  std::int32_t typeId, juce::AudioPluginInstance* wrapped,
                                  const std::vector<std::int32_t>& acceptedIds, bool loadMode,
@@ -641,4 +643,10 @@ private:
     // Each import job item, called without a wrapped plug-in, logs an InternalError and fails.
     static bool ReportNoWrappedPlugin(const SImportContext* context, const char* function,
                                       const char* sourcePath, int line);
+    // Logs the Error message of an import whose transaction failed with error; returns false.
+    // With findings given, a failure because another connection held the presets file is not
+    // logged but handed to the caller (findings->fileBusy, busyFailure), who runs the item again
+    // later: the host's GUI thread never waits out another instance's long write.
+    static bool ReportTransactionFailure(const SImportContext* context, const std::string& message,
+                                         const DbError& error, Nelvo::SImportItemFindings* findings);
 };

@@ -290,8 +290,7 @@ bool NelvoPilot::LoadOrImportBank(const SImportContext* context, std::int32_t au
         return false;
     MarkRepeats(programs);
 
-    // 5. to 7. One short transaction, rolled back on every way out that does not commit. Another
-    // instance's import may hold the file for seconds: this one waits for it.
+    // 5. to 7. One short transaction, rolled back on every way out that does not commit.
     Nelvo::NelvoDb& db = *context->db;
     DbError error;
     Nelvo::SImportItemFindings found;
@@ -344,24 +343,19 @@ bool NelvoPilot::LoadOrImportBank(const SImportContext* context, std::int32_t au
             }
             stepsDone = true;
             return true;
-        },
-        Nelvo::Db::importBusyTimeoutMs);
+        });
     if (committed)
     {
         if (findings != nullptr)
             *findings = found;
         return true;
     }
-    if (!begun)
-        LogError(("Failed to import bank '" + T
-                  + "', because 'BeginTransaction' failed with the following error: " + error.ToString())
-                     .c_str(),
-                 instance);
-    else if (stepsDone)
-        LogError(("Failed to import bank '" + T
-                  + "', because 'CommitTransaction' failed with the following error: " + error.ToString())
-                     .c_str(),
-                 instance);
+    if (!begun || stepsDone)
+        return ReportTransactionFailure(context,
+                                        "Failed to import bank '" + T + "', because '"
+                                            + (begun ? "CommitTransaction" : "BeginTransaction")
+                                            + "' failed with the following error: " + error.ToString(),
+                                        error, findings);
     return false;
 }
 

@@ -265,13 +265,12 @@ bool NelvoPilot::ImportBankOrPresetDataIntoDb(const SImportContext* context, std
         return write();
     const auto failed = [&](const char* step)
     {
-        LogError(("Failed to import preset '" + N + "', because '" + step
-                  + "' failed with the following error: " + error.ToString())
-                     .c_str(),
-                 instance);
-        return false;
+        return ReportTransactionFailure(context,
+                                        "Failed to import preset '" + N + "', because '" + step
+                                            + "' failed with the following error: " + error.ToString(),
+                                        error, findings);
     };
-    Nelvo::DbTransaction transaction(db, Nelvo::Db::importBusyTimeoutMs);
+    Nelvo::DbTransaction transaction(db);
     if (!transaction.Begin(error))
         return failed("BeginTransaction");
     if (!write())
@@ -279,6 +278,19 @@ bool NelvoPilot::ImportBankOrPresetDataIntoDb(const SImportContext* context, std
     if (!transaction.Commit(error))
         return failed("CommitTransaction");
     return true;
+}
+
+bool NelvoPilot::ReportTransactionFailure(const SImportContext* context, const std::string& message,
+                                          const DbError& error, Nelvo::SImportItemFindings* findings)
+{
+    if (findings != nullptr && (error.Code & 0xFF) == 5 /* SQLITE_BUSY */)
+    {
+        findings->fileBusy = true;
+        findings->busyFailure = juce::String::fromUTF8(message.c_str());
+        return false;
+    }
+    LogError(message.c_str(), context != nullptr ? context->instance : 0);
+    return false;
 }
 
 bool NelvoPilot::ImportCurrentProgramIntoDb(const SImportContext* context, std::int32_t authorId,

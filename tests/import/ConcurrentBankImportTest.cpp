@@ -8,7 +8,12 @@
 #include "JuceHost.h"
 #include "LogCapture.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
 
 #include <chrono>
 #include <cstdio>
@@ -44,6 +49,33 @@ int Ended(bool done, const LogCapture& log)
     return 2;
 }
 
+// An item run as an import job runs it: one whose presets file another instance held (for
+// longer than the busy time-out) runs again a moment later, for up to the job's wait for an item.
+// Returns the item's result; the longest single run goes to longestMs when given.
+bool RunAsAJobItem(const std::function<bool(Nelvo::SImportItemFindings&)>& item, double* longestMs = nullptr)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto taken = Clock::now();
+    for (;;)
+    {
+        Nelvo::SImportItemFindings findings;
+        const auto start = Clock::now();
+        const bool done = item(findings);
+        if (longestMs != nullptr)
+            *longestMs =
+                std::max(*longestMs, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        if (done || !findings.fileBusy)
+            return done;
+        if (Clock::now() - taken > std::chrono::seconds(60))
+        {
+            std::fprintf(stderr, "child %d gave up: %s\n", static_cast<int>(::getpid()),
+                         findings.busyFailure.toRawUTF8());
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+}
+
 // An instance that imports the internal bank of the plug-in args[1] under the name args[2]. It
 // reports when it is ready and starts when the parent releases it. Exit 0 when the bank was
 // imported.
@@ -61,8 +93,13 @@ const nelvo::test::ChildRole importsBank("ConcurrentBankImport.ImportsBank",
                                              nelvo::test::childReport('r');
                                              nelvo::test::childAwaitRelease();
                                              std::int32_t programs = 0;
-                                             const bool imported = NelvoPilot::ImportInternalBank(
-                                                 &context, plugin.get(), 0, false, -1, args.at(2), &programs);
+                                             const bool imported = RunAsAJobItem(
+                                                 [&](Nelvo::SImportItemFindings& findings)
+                                                 {
+                                                     return NelvoPilot::ImportInternalBank(
+                                                         &context, plugin.get(), 0, false, -1, args.at(2),
+                                                         &programs, &findings);
+                                                 });
                                              return Ended(imported && programs == 128, log);
                                          });
 
@@ -86,9 +123,13 @@ const nelvo::test::ChildRole
                            const auto bytes = fximages::parameterPreset(
                                0x41424344, "Written meanwhile", {static_cast<float>(item), -1.0f, 0.5f});
                            juce::MemoryBlock image(bytes.data(), bytes.size());
-                           if (!NelvoPilot::ImportBankOrPresetDataIntoDb(
-                                   &context, 0, false, -1, nullptr, db.CurrentUser.ID, 1, 0, 0, {},
-                                   "Preset " + juce::String(item), &image, false))
+                           if (!RunAsAJobItem(
+                                   [&](Nelvo::SImportItemFindings& findings)
+                                   {
+                                       return NelvoPilot::ImportBankOrPresetDataIntoDb(
+                                           &context, 0, false, -1, nullptr, db.CurrentUser.ID, 1, 0, 0, {},
+                                           "Preset " + juce::String(item), &image, false, &findings);
+                                   }))
                                return Ended(false, log);
                        }
                        return 0;
@@ -115,8 +156,9 @@ const nelvo::test::ChildRole holdsTheFile("ConcurrentBankImport.HoldsTheFile",
                                           });
 
 // Another instance writes for longer than a moment (as its bank import does on a loaded
-// machine): an edit of the user's answers busy after its moment (the host's GUI thread waits no
-// longer), while an import waits until the other's write is in, and gets in.
+// machine): an edit of the user's answers busy after its moment, and so does an import, which
+// logs nothing then: its job runs it again a moment later (the host's GUI thread never waits
+// another instance's write out), and it gets in once the other's write is in.
 TEST(ConcurrentBankImport, AnImportWaitsForAnotherInstancesLongWrite)
 {
     juce::ScopedJuceInitialiser_GUI juce;
@@ -133,23 +175,50 @@ TEST(ConcurrentBankImport, AnImportWaitsForAnotherInstancesLongWrite)
         EXPECT_FALSE(edit.Begin(error));
         EXPECT_EQ(error.Code & 0xFF, 5 /* SQLITE_BUSY */) << error.ToString();
     }
-    // The other instance's write goes on for a second past the import's moment.
+    // The other instance's write goes on until the import's first run has returned (or, should
+    // that run wait for the write, for five seconds past the import's moment).
+    std::atomic<bool> firstRunReturned{false};
+    std::atomic<bool> released{false};
+    bool returnedWhileHeld = false;
     const auto start = std::chrono::steady_clock::now();
     std::thread releaser(
         [&]
         {
-            std::this_thread::sleep_until(start + moment + std::chrono::seconds(1));
+            while (!firstRunReturned && std::chrono::steady_clock::now() < start + moment + std::chrono::seconds(5))
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            released = true;
             other.release();
         });
     const auto bytes = fximages::parameterPreset(0x41424344, "Waited", {0.25f, -1.0f, 0.5f});
     juce::MemoryBlock image(bytes.data(), bytes.size());
-    const bool imported = NelvoPilot::ImportBankOrPresetDataIntoDb(&store.context, 0, false, -1, nullptr,
-                                                                   store.db->CurrentUser.ID, 1, 0, 0, {},
-                                                                   "Waited", &image, false);
-    const auto waited = std::chrono::steady_clock::now() - start;
+    int runs = 0;
+    juce::String busyFailure;
+    double longestMs = 0.0;
+    const bool imported = RunAsAJobItem(
+        [&](Nelvo::SImportItemFindings& findings)
+        {
+            const bool done = NelvoPilot::ImportBankOrPresetDataIntoDb(&store.context, 0, false, -1, nullptr,
+                                                                       store.db->CurrentUser.ID, 1, 0, 0, {},
+                                                                       "Waited", &image, false, &findings);
+            if (++runs == 1)
+            {
+                returnedWhileHeld = !released && !done && findings.fileBusy;
+                busyFailure = findings.busyFailure;
+                firstRunReturned = true;
+            }
+            return done;
+        },
+        &longestMs);
     releaser.join();
-    EXPECT_TRUE(imported) << ::testing::PrintToString(log.TextsAt(SLogEntry::Error));
-    EXPECT_GT(waited, moment);
+    std::printf("longest single run of the import: %.0f ms in %d runs\n", longestMs, runs);
+    EXPECT_TRUE(returnedWhileHeld) << "the import's first run waited for the other's write";
+    EXPECT_THAT(busyFailure.toStdString(),
+                ::testing::StartsWith("Failed to import preset 'Waited', because 'BeginTransaction' failed with "
+                                      "the following error: "));
+    EXPECT_LT(longestMs, 10000.0);
+    EXPECT_TRUE(imported);
+    EXPECT_GE(runs, 2);
+    EXPECT_TRUE(log.TextsAt(SLogEntry::Error).empty()) << ::testing::PrintToString(log.TextsAt(SLogEntry::Error));
     EXPECT_EQ(other.waitForEnd(), "exit 0");
     EXPECT_EQ(store.Scalar("SELECT COUNT(*) FROM Presets WHERE Name='Waited'"), 1);
 }

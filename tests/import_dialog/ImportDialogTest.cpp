@@ -6,6 +6,8 @@
 #include "TestPictures.h"
 #include "AuthorComponent.h"
 #include "BarHarness.h"
+#include "ChildProcess.h"
+#include "DbTransaction.h"
 #include "FixturePaths.h"
 #include "FxImages.h"
 #include "ImportBanksAndPresetsComponent.h"
@@ -629,7 +631,7 @@ TEST_F(ImportDialogTest, AnItemTheWorkerStoppedWaitingForNeitherRunsNorCounts)
         c->setSize(520, 160);
         c->addListener(&recorder);
         std::vector<juce::String> ran;
-        c->runItem = [&](const SImportItem& item, std::int32_t&)
+        c->runItem = [&](const SImportItem& item, std::int32_t&, SImportItemFindings&)
         {
             ran.push_back(item.nameOrPath);
             return true;
@@ -661,6 +663,123 @@ TEST_F(ImportDialogTest, AnItemTheWorkerStoppedWaitingForNeitherRunsNorCounts)
         const auto warnings = harness->Logged(SLogEntry::Warning);
         ASSERT_FALSE(warnings.empty());
         EXPECT_EQ(test.report, warnings.back());
+    }
+}
+
+// Another instance of the wrapper, a process that holds the presets file args[0] in a write
+// transaction from its report until the parent releases it, then commits.
+const nelvo::test::ChildRole holdsThePresetsFile("ImportDialog.HoldsThePresetsFile",
+                                                 [](const std::vector<std::string>& args)
+                                                 {
+                                                     juce::ScopedJuceInitialiser_GUI juce;
+                                                     NelvoDb db(args.at(0));
+                                                     DbError error;
+                                                     if (!db.Open("test@ABCD", {}, error))
+                                                         return 1;
+                                                     DbTransaction transaction(db);
+                                                     if (!transaction.Begin(error)
+                                                         || !db.Execute("UPDATE Users SET DisplayName=DisplayName",
+                                                                        error))
+                                                         return 2;
+                                                     nelvo::test::childReport('r');
+                                                     nelvo::test::childAwaitRelease();
+                                                     return transaction.Commit(error) ? 0 : 3;
+                                                 });
+
+// Another instance writes for longer than the busy time-out (as its bank import does on a loaded
+// machine) while a job imports a preset file: the item is kept and runs again on the dialog's
+// timer, the host's GUI thread coming back between the runs while the other still writes, and
+// the item gets in once the other's write is in; no Error.
+TEST_F(ImportDialogTest, AnItemWhosePresetsFileAnotherInstanceHoldsRunsAgainUntilItGetsIn)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto preset =
+        WriteFile(files / "Held.fxp", fximages::parameterPreset(fixtureId, "Held", {0.1f, 0.2f, 0.3f}));
+    nelvo::test::ChildProcess other("ImportDialog.HoldsThePresetsFile", {bar->GetDb().Path});
+    char byte = 0;
+    ASSERT_TRUE(other.awaitReport(byte)) << other.waitForEnd(0);
+
+    auto c = MakeComponent();
+    // The message thread's longest absence: the longest time between two turns of this loop.
+    auto last = Clock::now();
+    double longestMs = 0.0;
+    const auto turn = [&]
+    {
+        const auto now = Clock::now();
+        longestMs = std::max(longestMs, std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+    };
+    const auto start = Clock::now();
+    c->startJob({preset}, false, 0, &harness->editor, {});
+    // The other's write goes on until the message thread is back half a second past the busy
+    // time-out: the item's first run has answered busy by then, unless it waited for the write.
+    const auto releaseAt = start + std::chrono::milliseconds(Db::busyTimeoutMs + 500);
+    ASSERT_TRUE(runMessagesUntil(
+        [&]
+        {
+            turn();
+            return Clock::now() > releaseAt;
+        },
+        60000));
+    const bool endedWhileHeld = !recorder.results.empty();
+    other.release();
+    ASSERT_TRUE(runMessagesUntil(
+        [&]
+        {
+            turn();
+            return recorder.results.size() >= 1 && !c->isJobThreadRunning();
+        },
+        60000));
+    std::printf("longest absence of the message thread: %.0f ms\n", longestMs);
+    EXPECT_EQ(other.waitForEnd(), "exit 0");
+    EXPECT_FALSE(endedWhileHeld) << "the item ended while the other instance still wrote";
+    EXPECT_LT(longestMs, 10000.0) << "the message thread waited out the other's write";
+    const auto& r = recorder.results[0];
+    EXPECT_EQ(juce::StringArray({preset}), r.importedPresets);
+    EXPECT_TRUE(r.failedPresets.isEmpty());
+    EXPECT_EQ(1u, PresetCount());
+    EXPECT_TRUE(harness->Logged(SLogEntry::Error).empty())
+        << ::testing::PrintToString(harness->Logged(SLogEntry::Error));
+}
+
+// The other's write outlasts the job's wait for an item, or the user cancels while the item waits
+// for it: the item fails with the Error of a transaction that could not begin, told once, and the
+// job ends while the other still writes.
+TEST_F(ImportDialogTest, AnItemWhosePresetsFileStaysHeldFailsOnceItsWaitHasPassedOrOnCancel)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto preset =
+        WriteFile(files / "Held.fxp", fximages::parameterPreset(fixtureId, "Held", {0.1f, 0.2f, 0.3f}));
+    for (const bool cancel : {false, true})
+    {
+        SCOPED_TRACE(cancel ? "Cancel" : "the item's wait passed");
+        recorder.results.clear();
+        nelvo::test::ChildProcess other("ImportDialog.HoldsThePresetsFile", {bar->GetDb().Path});
+        char byte = 0;
+        ASSERT_TRUE(other.awaitReport(byte)) << other.waitForEnd(0);
+        const auto errorsBefore = harness->Logged(SLogEntry::Error).size();
+
+        auto c = MakeComponent(cancel ? -1 : 3000);
+        c->startJob({preset}, false, 0, &harness->editor, {});
+        if (cancel)
+        {
+            const auto at = Clock::now() + std::chrono::milliseconds(Db::busyTimeoutMs + 500);
+            ASSERT_TRUE(runMessagesUntil([&] { return Clock::now() > at; }, 60000));
+            ASSERT_TRUE(recorder.results.empty()) << "the item ended while it could not get in";
+            c->cancelJob();
+        }
+        ASSERT_TRUE(WaitForEnd(*c, 1, 60000));
+        other.release();
+        EXPECT_EQ(other.waitForEnd(), "exit 0");
+        const auto& r = recorder.results[0];
+        EXPECT_EQ(juce::StringArray({preset}), r.failedPresets);
+        EXPECT_TRUE(r.importedPresets.isEmpty());
+        const auto errors = harness->Logged(SLogEntry::Error);
+        ASSERT_EQ(errorsBefore + 1, errors.size());
+        EXPECT_THAT(errors.back(), ::testing::StartsWith("Failed to import preset 'Held', because "
+                                                         "'BeginTransaction' failed with the following "
+                                                         "error: 5: database is locked"));
+        EXPECT_EQ(0u, PresetCount());
     }
 }
 

@@ -6,7 +6,6 @@
 #include <sqlite3.h>
 
 #include <thread>
-#include <utility>
 
 #include <sys/stat.h>
 
@@ -91,15 +90,14 @@ bool Db::Execute(const char* sql, DbError& error)
     return endDbFunction(sqlite3_exec(Handle, sql, nullptr, nullptr, nullptr), error);
 }
 
-bool Db::BeginTransaction(DbError& error, int waitMs)
+bool Db::BeginTransaction(DbError& error)
 {
     GiveWayToWaitingWriters();
-    return ExecuteWaiting("BEGIN IMMEDIATE", waitMs, error);
+    return Execute("BEGIN IMMEDIATE", error);
 }
 
-bool Db::CommitTransaction(DbError& error, int waitMs)
+bool Db::CommitTransaction(DbError& error)
 {
-    const int before = std::exchange(busyWaitMs, waitMs);
     bool committed = false;
     // SQLite keeps the transaction open only after a busy answer; anything else has ended it. The
     // waiting counts from the first attempt on (a busy handler that SQLite runs inside the commit
@@ -111,16 +109,7 @@ bool Db::CommitTransaction(DbError& error, int waitMs)
          ++attempt)
     {
     }
-    busyWaitMs = before;
     return committed;
-}
-
-bool Db::ExecuteWaiting(const char* sql, int waitMs, DbError& error)
-{
-    const int before = std::exchange(busyWaitMs, waitMs);
-    const bool done = Execute(sql, error);
-    busyWaitMs = before;
-    return done;
 }
 
 bool Db::RollbackTransaction(DbError& error)
@@ -141,7 +130,7 @@ int Db::WaitWhileBusy(void* db, int attempt)
     const auto now = std::chrono::steady_clock::now();
     if (attempt == 0)
         self.busySince = now;
-    if (now - self.busySince >= std::chrono::milliseconds(self.busyWaitMs))
+    if (now - self.busySince >= std::chrono::milliseconds(busyTimeoutMs))
         return 0;
     // Marked only while it sleeps: SQLite tells nobody when a later attempt gets the lock, and a
     // mark left behind would hold every other connection back. A writer that has just committed

@@ -147,14 +147,14 @@ public:
     // Runs one SQL text (sqlite3_exec). With nothing open it succeeds without action.
     bool Execute(const char* sql, DbError& error);
     // "BEGIN IMMEDIATE": the transaction takes the write lock at once (waiting for another
-    // instance's up to busyWaitMs), so that it never has to be refused half-way when it goes from
-    // reading to writing after another instance wrote. Another connection already waiting to
-    // write goes first (for up to giveWayMs).
-    bool BeginTransaction(DbError& error, int busyWaitMs = busyTimeoutMs);
+    // instance's up to the busy time-out), so that it never has to be refused half-way when it
+    // goes from reading to writing after another instance wrote. Another connection already
+    // waiting to write goes first (for up to giveWayMs).
+    bool BeginTransaction(DbError& error);
     // "COMMIT". A commit that another's hold refuses for a moment (the lock file's record, held by
     // a process that the machine left without the processor) leaves the transaction open, and is
-    // tried again for up to busyWaitMs, as SQLite's busy handler waits for a lock.
-    bool CommitTransaction(DbError& error, int busyWaitMs = busyTimeoutMs);
+    // tried again for up to the busy time-out, as SQLite's busy handler waits for a lock.
+    bool CommitTransaction(DbError& error);
     bool RollbackTransaction(DbError& error);
 
     // The connection's last inserted row ID, 0 with nothing open.
@@ -180,10 +180,6 @@ public:
     // The busy time-out of every connection: another instance of the same wrapper may hold the
     // shared presets file for a moment.
     static constexpr int busyTimeoutMs = 2000;
-    // The busy time-out of an import's transaction: the user waits for the import anyway, and it
-    // must not fail because another instance imports too, whose bank is written in one
-    // transaction (seconds on a loaded machine). Below the 60 s an import job waits for an item.
-    static constexpr int importBusyTimeoutMs = 20000;
 
 protected:
     // How long a transaction about to begin lets other connections that wait to write go first.
@@ -208,8 +204,6 @@ private:
     // replace it): tries again every millisecond until the busy time-out has passed, marked as
     // waiting to write (see DbFileLock) while it sleeps.
     static int WaitWhileBusy(void* db, int attempt);
-    // Runs one SQL text with the busy handler waiting up to waitMs.
-    bool ExecuteWaiting(const char* sql, int waitMs, DbError& error);
     void GiveWayToWaitingWriters();
     static void DeriveKeyInto(std::string_view keyText, std::string& key);
     // Moves the files of the given suffixes ("" for the database file itself) that exist to the
@@ -221,7 +215,6 @@ private:
 
     DbFileLock fileLock{Path};
     std::chrono::steady_clock::time_point busySince;
-    int busyWaitMs = busyTimeoutMs;
 };
 
 } // namespace Nelvo

@@ -5,7 +5,7 @@
 namespace Nelvo
 {
 
-DbTransaction::DbTransaction(Db& database, int busyWait) : db(database), busyWaitMs(busyWait) {}
+DbTransaction::DbTransaction(Db& database) : db(database) {}
 
 DbTransaction::~DbTransaction()
 {
@@ -19,13 +19,13 @@ bool DbTransaction::Begin(DbError& error)
         error = DbError{};
         return true;
     }
-    open = db.BeginTransaction(error, busyWaitMs);
+    open = db.BeginTransaction(error);
     return open;
 }
 
 bool DbTransaction::Commit(DbError& error)
 {
-    if (!db.CommitTransaction(error, busyWaitMs))
+    if (!db.CommitTransaction(error))
         return false;
     open = false;
     return true;
@@ -40,9 +40,9 @@ void DbTransaction::Rollback()
     db.RollbackTransaction(scratch);
 }
 
-bool DbTransaction::Run(Db& db, DbError& error, const std::function<bool(DbError&)>& steps, int busyWaitMs)
+bool DbTransaction::Run(Db& db, DbError& error, const std::function<bool(DbError&)>& steps)
 {
-    DbTransaction transaction(db, busyWaitMs);
+    DbTransaction transaction(db);
     return transaction.Begin(error) && steps(error) && transaction.Commit(error);
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "Db.h"
 #include "DbError.h"
 
 #include <functional>
 
 namespace Nelvo
 {
+
+class Db;
 
 // The one way a transaction ends in the database layer. Begin() runs "BEGIN IMMEDIATE" (only while a
 // database is open: with nothing open every statement fails on its own and there is nothing to
@@ -16,8 +17,7 @@ namespace Nelvo
 class DbTransaction
 {
 public:
-    // busyWaitMs: how long its beginning and its commit wait for another's hold on the file.
-    explicit DbTransaction(Db& db, int busyWaitMs = Db::busyTimeoutMs);
+    explicit DbTransaction(Db& db);
     ~DbTransaction();
     DbTransaction(const DbTransaction&) = delete;
     DbTransaction& operator=(const DbTransaction&) = delete;
@@ -28,12 +28,10 @@ public:
     void Rollback();
 
     // Begin, the steps, then Commit; error keeps the first failure.
-    static bool Run(Db& db, DbError& error, const std::function<bool(DbError&)>& steps,
-                    int busyWaitMs = Db::busyTimeoutMs);
+    static bool Run(Db& db, DbError& error, const std::function<bool(DbError&)>& steps);
 
 private:
     Db& db;
-    const int busyWaitMs;
     bool open = false;
 };
 

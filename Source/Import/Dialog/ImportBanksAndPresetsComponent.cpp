@@ -119,6 +119,8 @@ ImportBanksAndPresetsComponent::~ImportBanksAndPresetsComponent()
         // Cooperative: the worker only waits on its event or pauses briefly; no item runs on it.
         worker->signalThreadShouldExit();
         worker->notify();
+        // A kept item is answered: the worker waits for a taken item's answer.
+        giveUpKeptItem();
         worker->waitForThreadToExit(-1);
         if (jobActive)
         {
@@ -378,6 +380,7 @@ bool ImportBanksAndPresetsComponent::cancelJob()
     worker->signalThreadShouldExit();
     if (!jobStarted)
         worker->notify();
+    giveUpKeptItem();
     return true;
 }
 
@@ -388,6 +391,12 @@ bool ImportBanksAndPresetsComponent::isJobThreadRunning() const
 
 void ImportBanksAndPresetsComponent::timerCallback()
 {
+    if (keptItem.has_value())
+    {
+        stopTimer();
+        runTakenItem(*keptItem);
+        return;
+    }
     if (!jobActive || jobStarted)
     {
         stopTimer();
@@ -799,13 +808,40 @@ void ImportBanksAndPresetsComponent::handleImportItemMessage(const juce::String&
     // done.
     if (worker == nullptr || !worker->takeItem())
         return;
+    itemTakenNs = now();
+    runTakenItem(message);
+}
+
+void ImportBanksAndPresetsComponent::runTakenItem(const juce::String& message)
+{
+    keptItem.reset();
     SImportItem item;
     std::int32_t programCount = 0;
     SImportItemFindings findings;
     bool ok = false;
     if (ImportJobMessages::decodeImportItemMessage(message, item))
-        ok = runItem ? runItem(item, programCount) : runItemWithBar(item, programCount, findings);
+        ok = runItem ? runItem(item, programCount, findings) : runItemWithBar(item, programCount, findings);
+    if (!ok && findings.fileBusy)
+    {
+        keptItem = message;
+        keptItemFailure = findings.busyFailure;
+        const std::int64_t limitMs = worker->itemAnswerMs();
+        if (!worker->threadShouldExit() && (limitMs < 0 || (now() - itemTakenNs) / 1000000 < limitMs))
+            startTimer(busyItemRetryMs);
+        else
+            giveUpKeptItem();
+        return;
+    }
     worker->answer(jobNumber, ok, programCount, findings);
+}
+
+void ImportBanksAndPresetsComponent::giveUpKeptItem()
+{
+    if (!keptItem.has_value())
+        return;
+    keptItem.reset();
+    LogError(keptItemFailure.toRawUTF8(), ownerPilot != nullptr ? ownerPilot->getImportInstance() : 0);
+    worker->answer(jobNumber, false, 0);
 }
 
 void ImportBanksAndPresetsComponent::endJob()

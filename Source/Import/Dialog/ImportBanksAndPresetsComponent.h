@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Nelvo
@@ -108,8 +109,11 @@ public:
     void appearedOnScreen() override;
 
     // Runs one item instead of the control bar (tests); returns its result and writes a bank's
-    // program count.
-    std::function<bool(const SImportItem& item, std::int32_t& programCount)> runItem;
+    // program count and what it found.
+    std::function<bool(const SImportItem& item, std::int32_t& programCount, SImportItemFindings& findings)>
+        runItem;
+    // How often an item whose presets file another instance held is run again.
+    static constexpr int busyItemRetryMs = 250;
     // The clock of the start countdown and of the time-remaining label, in nanoseconds (tests set
     // it; empty: the steady clock).
     std::function<std::int64_t()> clockNs;
@@ -153,6 +157,14 @@ private:
     void notifyListeners(const SImportResult* result);
     void handleProgressMessage(const juce::String& message);
     void handleImportItemMessage(const juce::String& message);
+    // Runs the taken item of the message and answers the worker, unless another instance held the
+    // presets file: then the item is kept and runs again on a later tick of the timer, until the
+    // worker's wait for an item has passed since it was taken (or the job is cancelled), and only
+    // then fails with the Error it would have logged at once. The host's GUI thread so waits no
+    // longer than the busy time-out at a time, however long another instance writes.
+    void runTakenItem(const juce::String& message);
+    // Fails a kept item at once (Cancel, the component going): logs its Error and answers.
+    void giveUpKeptItem();
     void endJob();
     bool runItemWithBar(const SImportItem& item, std::int32_t& programCount, SImportItemFindings& findings);
     void fillTypesAndAuthors();
@@ -175,6 +187,11 @@ private:
     std::int64_t countdownStartNs = 0;
     std::int64_t lastTimeLabelUpdateNs = 0;
     bool waitCursorShown = false;
+    // The message of an item kept because another instance held the presets file, when it was
+    // taken, and the Error it fails with when it is given up.
+    std::optional<juce::String> keptItem;
+    std::int64_t itemTakenNs = 0;
+    juce::String keptItemFailure;
     std::vector<juce::WeakReference<Qyb_JuceEx::DialogEx>> addDialogs;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(ImportBanksAndPresetsComponent)

@@ -51,6 +51,9 @@ public:
     // must not run, as the job's end counts it as not done.
     bool takeItem();
 
+    // How long the worker waits for an item's answer (below 0: without limit).
+    int itemAnswerMs() const { return timeouts.itemAnswerMs; }
+
     // The result of the current or last job; read it after the job's "F:" message.
     SImportResult result;
 
