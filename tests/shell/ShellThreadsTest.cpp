@@ -34,7 +34,9 @@ using Clock = std::chrono::steady_clock;
 template <typename State>
 void waitForTheGuiThreadOrEnd(const std::atomic<bool>& guiDone, State state)
 {
-    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    // Longer than the GUI thread's own bounded waits together (two of 20 s) with an editor opening
+    // in a sanitizer's build on a loaded machine: only threads stuck for good reach it.
+    const auto deadline = Clock::now() + std::chrono::seconds(120);
     while (!guiDone && Clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
 
