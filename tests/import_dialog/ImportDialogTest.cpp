@@ -747,7 +747,6 @@ TEST_F(ImportDialogTest, AnItemWhosePresetsFileAnotherInstanceHoldsRunsAgainUnti
 // job ends while the other still writes.
 TEST_F(ImportDialogTest, AnItemWhosePresetsFileStaysHeldFailsOnceItsWaitHasPassedOrOnCancel)
 {
-    using Clock = std::chrono::steady_clock;
     const auto preset =
         WriteFile(files / "Held.fxp", fximages::parameterPreset(fixtureId, "Held", {0.1f, 0.2f, 0.3f}));
     for (const bool cancel : {false, true})
@@ -758,13 +757,21 @@ TEST_F(ImportDialogTest, AnItemWhosePresetsFileStaysHeldFailsOnceItsWaitHasPasse
         char byte = 0;
         ASSERT_TRUE(other.awaitReport(byte)) << other.waitForEnd(0);
         const auto errorsBefore = harness->Logged(SLogEntry::Error).size();
+        // Each run of the item says so on its way in; it runs on the message thread, so a run
+        // seen here has returned (busy: the item is kept).
+        const auto runs = [&]
+        {
+            const auto texts = harness->Logged(SLogEntry::Verbose);
+            return std::count_if(texts.begin(), texts.end(),
+                                 [&](const std::string& t) { return t.starts_with("Importing preset '"); });
+        };
+        const auto runsBefore = runs();
 
         auto c = MakeComponent(cancel ? -1 : 3000);
         c->startJob({preset}, false, 0, &harness->editor, {});
         if (cancel)
         {
-            const auto at = Clock::now() + std::chrono::milliseconds(Db::busyTimeoutMs + 500);
-            ASSERT_TRUE(runMessagesUntil([&] { return Clock::now() > at; }, 60000));
+            ASSERT_TRUE(runMessagesUntil([&] { return runs() > runsBefore; }, 60000));
             ASSERT_TRUE(recorder.results.empty()) << "the item ended while it could not get in";
             c->cancelJob();
         }
