@@ -428,7 +428,9 @@ std::atomic<bool> stepReleased{false};
 void HoldStepUntilReleased(const std::atomic<bool>&)
 {
     stepHeld = true;
-    while (!stepReleased)
+    // (Let go at the latest once the test has long failed.)
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!stepReleased && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 } // namespace
