@@ -30,10 +30,11 @@ Shot EditorOf(const char* plugin, const juce::String& name)
     shot.component = std::make_unique<nelvo::test::EditorHostWindow>(*editor);
     shot.component->setTopLeftPosition(40, 40);
     shot.component->addToDesktop(0);
-    shot.afterShown = [editor]
+    // (The editor itself is kept above, in the shot's order of ending: before its host.)
+    shot.afterShown = [shown = editor.get()]
     {
         // The bar as it is once it has its presets file, then the colours' attempts.
-        if (auto* nelvoEditor = dynamic_cast<NelvoEditor*>(editor.get()))
+        if (auto* nelvoEditor = dynamic_cast<NelvoEditor*>(shown))
             nelvo::test::awaitPresetsFileSettled(nelvoEditor->GetPilot());
         nelvo::test::runMessagesFor(1500);
     };
