@@ -10,6 +10,7 @@
 #include "TestSeams.h"
 #include "DialogEx.h"
 #include "FixturePaths.h"
+#include "HoldsOpeningLock.h"
 #include "ImportBanksAndPresetsComponent.h"
 #include "MessagePump.h"
 #include "NelvoDb.h"
@@ -112,20 +113,7 @@ TEST(BarPresetsFile, OpenedForAnInstrumentAndAnEffect)
 
 namespace
 {
-// Another instance in another process that is opening the presets file args[0]: it holds the
-// opening lock until the parent releases it.
-const nelvo::test::ChildRole holdsOpeningLock("BarPresetsFile.HoldsOpeningLock",
-                                              [](const std::vector<std::string>& args)
-                                              {
-                                                  Nelvo::NelvoDb other(args.at(0));
-                                                  DbError error;
-                                                  if (!other.LockOpening(error))
-                                                      return 1;
-                                                  nelvo::test::childReport('l');
-                                                  nelvo::test::childAwaitRelease();
-                                                  other.UnlockOpening();
-                                                  return 0;
-                                              });
+const nelvo::test::ChildRole holdsOpeningLock("BarPresetsFile.HoldsOpeningLock", nelvo::test::holdOpeningLock);
 } // namespace
 
 // While another instance is opening the presets file, the bar does not wait for it on the host's

@@ -5,7 +5,7 @@
 // Meant for the sanitizer build as much as for the normal one.
 #include "TestPictures.h"
 #include "ChildProcess.h"
-#include "NelvoDb.h"
+#include "HoldsOpeningLock.h"
 #include "RawHostEditor.h"
 #include "ScreenProbe.h"
 
@@ -410,20 +410,7 @@ TEST(ShellEditorOpening, EachOpeningBuildsTheEditorOnceAndOpensThePresetsFileOnc
 
 namespace
 {
-// Another instance in another process that is opening the presets file args[0]: it holds the
-// opening lock until the parent releases it.
-const nelvo::test::ChildRole holdsOpening("ShellEditorOpening.HoldsOpening",
-                                          [](const std::vector<std::string>& args)
-                                          {
-                                              Nelvo::NelvoDb other(args.at(0));
-                                              DbError error;
-                                              if (!other.LockOpening(error))
-                                                  return 1;
-                                              nelvo::test::childReport('l');
-                                              nelvo::test::childAwaitRelease();
-                                              other.UnlockOpening();
-                                              return 0;
-                                          });
+const nelvo::test::ChildRole holdsOpening("ShellEditorOpening.HoldsOpening", nelvo::test::holdOpeningLock);
 
 bool isLoaded(const std::string& path)
 {
